@@ -1,0 +1,30 @@
+# Helpers that keep the per-folder build uniform: every .cpp in a folder goes
+# into that folder's static library, so adding a module needs no CMake edit.
+
+set(Q71_LIBRARIES "" CACHE INTERNAL "")
+
+function(q71_library_at name folder)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_library(q71_${name} STATIC ${sources})
+  target_include_directories(q71_${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  set(Q71_LIBRARIES ${Q71_LIBRARIES} q71_${name} CACHE INTERNAL "")
+endfunction()
+
+function(q71_library folder)
+  q71_library_at(${folder} ${folder})
+endfunction()
+
+# q71_link(name dep...): links the folder's library to the others that exist.
+function(q71_link name)
+  if(NOT TARGET q71_${name})
+    return()
+  endif()
+  foreach(dep IN LISTS ARGN)
+    if(TARGET q71_${dep})
+      target_link_libraries(q71_${name} PUBLIC q71_${dep})
+    endif()
+  endforeach()
+endfunction()

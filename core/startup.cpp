@@ -1,0 +1,3 @@
+#include "core/startup.h"
+
+int GameMainEntry(int, char**) { return 0; }
