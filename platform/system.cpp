@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cctype>
 #include <cstring>
@@ -70,6 +71,11 @@ void sleepMs(std::uint32_t milliseconds) { std::this_thread::sleep_for(std::chro
 
 void parkForever() {
     for (;;) pause();
+}
+
+void exitProcess(int status) {
+    std::fflush(nullptr);
+    _exit(status);
 }
 
 Event::Event(bool manualReset, bool initiallySet) : manual_(manualReset), set_(initiallySet) {}

@@ -25,6 +25,9 @@ void sleepMs(std::uint32_t milliseconds);
 // Blocks the calling thread for good (used by a thread that must not go on
 // while another thread ends the process).
 [[noreturn]] void parkForever();
+// Flushes the standard streams and ends the process at once with the status,
+// without running static destructors or other threads' code.
+[[noreturn]] void exitProcess(int status);
 
 // ---- synchronisation --------------------------------------------------------
 

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing Q-71 need,
+# when any is missing. Safe to run again: it installs nothing that is present.
+set -euo pipefail
+
+packages=(
+  g++ cmake ninja-build pkg-config git
+  libsdl2-dev libfreetype-dev fonts-dejavu-core
+  libgtest-dev libgmock-dev libbenchmark-dev
+)
+if [ "${Q71_SETUP_TESTS:-0}" = 1 ]; then
+  # Tests: the fuzz targets need clang and its sanitizer runtimes; the
+  # screenshot test reads pictures back with ImageMagick; zlib is the
+  # decoder benchmark's yardstick.
+  packages+=(clang libclang-rt-14-dev imagemagick zlib1g-dev xvfb xauth)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  run=()
+  [ "$(id -u)" -ne 0 ] && run=(sudo)
+  export DEBIAN_FRONTEND=noninteractive
+  "${run[@]}" apt-get update -qq
+  "${run[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

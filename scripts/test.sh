@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs the tests: the GoogleTest suites under
+# AddressSanitizer and UndefinedBehaviorSanitizer, after a short run of
+# each fuzz target built with clang's libFuzzer (the suites run last so their
+# summary closes the output).
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+Q71_SETUP_TESTS=1 "$top/scripts/setup.sh"
+jobs=$(nproc)
+
+# Fuzz targets: a bounded smoke run so they keep building and stay clean.
+if ls "$top"/fuzz/*.cpp >/dev/null 2>&1; then
+  CC=clang CXX=clang++ cmake -S "$top" -B "$top/build-fuzz" -G Ninja -DQ71_FUZZ=ON >/dev/null
+  cmake --build "$top/build-fuzz" -j "$jobs"
+  for target in "$top"/build-fuzz/fuzz/fuzz_*; do
+    [ -x "$target" ] || continue
+    echo "fuzz smoke: $(basename "$target")"
+    "$target" -runs=20000 -seed=1 -max_len=4096 >/dev/null 2>&1 || { echo "fuzz target failed: $target"; "$target" -runs=20000 -seed=1 -max_len=4096 2>&1 | tail -40; exit 1; }
+  done
+fi
+
+cmake -S "$top" -B "$top/build-test" -G Ninja -DQ71_TESTS=ON -DQ71_SANITIZE=ON >/dev/null
+cmake --build "$top/build-test" -j "$jobs"
+(cd "$top/build-test" && ctest -j "$jobs" --output-on-failure --timeout 300)
