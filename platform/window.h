@@ -1,0 +1,530 @@
+// The window system: window classes and procedures, one message queue per
+// thread (post, send, get, peek, translate, dispatch), menus, scroll bars,
+// painting into the 800x600 desktop framebuffer, message boxes, and the
+// presenter that shows the desktop in a real window when a display exists.
+// The game's window thread owns the windows; any thread may post or send.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/system.h"
+
+namespace plat {
+
+// ---- basic types --------------------------------------------------------------
+
+using Hwnd = std::uint32_t;   // window handle; 0 = none
+using Hmenu = std::uint32_t;  // menu handle; 0 = none
+using Hdc = std::uint32_t;    // drawing-context handle; 0 = none
+using WPARAM = std::uintptr_t;
+using LPARAM = std::intptr_t;
+using LRESULT = std::intptr_t;
+using WndProc = LRESULT (*)(Hwnd window, unsigned message, WPARAM wParam, LPARAM lParam);
+// Colour as 0x00BBGGRR (red in the low byte).
+using ColorRef = std::uint32_t;
+
+constexpr ColorRef rgb(unsigned r, unsigned g, unsigned b) {
+    return (r & 0xFFu) | ((g & 0xFFu) << 8) | ((b & 0xFFu) << 16);
+}
+
+struct Msg {
+    Hwnd hwnd = 0;
+    unsigned message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+    std::uint32_t time = 0;  // msClock() when posted
+};
+
+struct Rect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
+struct Size {
+    int cx = 0;
+    int cy = 0;
+};
+
+constexpr unsigned loWord(std::uintptr_t value) { return static_cast<unsigned>(value & 0xFFFFu); }
+constexpr unsigned hiWord(std::uintptr_t value) { return static_cast<unsigned>((value >> 16) & 0xFFFFu); }
+constexpr std::uint32_t makeLong(unsigned low, unsigned high) {
+    return (low & 0xFFFFu) | ((high & 0xFFFFu) << 16);
+}
+// Signed 16-bit coordinates packed in a mouse message's lParam.
+constexpr int lParamX(LPARAM value) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(value & 0xFFFF)); }
+constexpr int lParamY(LPARAM value) {
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>((static_cast<std::uintptr_t>(value) >> 16) & 0xFFFF));
+}
+
+// ---- message numbers ----------------------------------------------------------
+
+constexpr unsigned WM_NULL = 0x0000;
+constexpr unsigned WM_CREATE = 0x0001;
+constexpr unsigned WM_DESTROY = 0x0002;
+constexpr unsigned WM_MOVE = 0x0003;
+constexpr unsigned WM_SIZE = 0x0005;
+constexpr unsigned WM_ACTIVATE = 0x0006;
+constexpr unsigned WM_SETFOCUS = 0x0007;
+constexpr unsigned WM_KILLFOCUS = 0x0008;
+constexpr unsigned WM_SETTEXT = 0x000C;
+constexpr unsigned WM_PAINT = 0x000F;
+constexpr unsigned WM_CLOSE = 0x0010;
+constexpr unsigned WM_QUIT = 0x0012;
+constexpr unsigned WM_ERASEBKGND = 0x0014;
+constexpr unsigned WM_SHOWWINDOW = 0x0018;
+constexpr unsigned WM_ACTIVATEAPP = 0x001C;
+constexpr unsigned WM_MEASUREITEM = 0x002C;
+constexpr unsigned WM_POWER = 0x0048;
+constexpr unsigned WM_NCDESTROY = 0x0082;
+constexpr unsigned WM_KEYDOWN = 0x0100;
+constexpr unsigned WM_KEYUP = 0x0101;
+constexpr unsigned WM_CHAR = 0x0102;
+constexpr unsigned WM_SYSKEYDOWN = 0x0104;
+constexpr unsigned WM_SYSKEYUP = 0x0105;
+constexpr unsigned WM_SYSCHAR = 0x0106;
+constexpr unsigned WM_COMMAND = 0x0111;
+constexpr unsigned WM_HSCROLL = 0x0114;
+constexpr unsigned WM_VSCROLL = 0x0115;
+constexpr unsigned WM_MOUSEMOVE = 0x0200;
+constexpr unsigned WM_LBUTTONDOWN = 0x0201;
+constexpr unsigned WM_LBUTTONUP = 0x0202;
+constexpr unsigned WM_LBUTTONDBLCLK = 0x0203;
+constexpr unsigned WM_RBUTTONDOWN = 0x0204;
+constexpr unsigned WM_RBUTTONUP = 0x0205;
+constexpr unsigned WM_RBUTTONDBLCLK = 0x0206;
+constexpr unsigned WM_MBUTTONDOWN = 0x0207;
+constexpr unsigned WM_MBUTTONUP = 0x0208;
+constexpr unsigned WM_MBUTTONDBLCLK = 0x0209;
+constexpr unsigned WM_POWERBROADCAST = 0x0218;
+constexpr unsigned WM_DEVICECHANGE = 0x0219;
+constexpr unsigned WM_USER = 0x0400;
+constexpr unsigned WM_APP = 0x8000;
+
+// WM_ACTIVATE's low word of wParam.
+constexpr unsigned WA_INACTIVE = 0;
+constexpr unsigned WA_ACTIVE = 1;
+constexpr unsigned WA_CLICKACTIVE = 2;
+
+// WM_SIZE's wParam.
+constexpr unsigned SIZE_RESTORED = 0;
+constexpr unsigned SIZE_MINIMIZED = 1;
+constexpr unsigned SIZE_MAXIMIZED = 2;
+
+// Mouse messages' wParam: buttons and modifier keys held.
+constexpr unsigned MK_LBUTTON = 0x0001;
+constexpr unsigned MK_RBUTTON = 0x0002;
+constexpr unsigned MK_SHIFT = 0x0004;
+constexpr unsigned MK_CONTROL = 0x0008;
+constexpr unsigned MK_MBUTTON = 0x0010;
+
+// WM_POWERBROADCAST events and WM_DEVICECHANGE events.
+constexpr unsigned PBT_APMSUSPEND = 0x0004;
+constexpr unsigned PBT_APMRESUMECRITICAL = 0x0006;
+constexpr unsigned PBT_APMRESUMESUSPEND = 0x0007;
+constexpr unsigned DBT_DEVNODES_CHANGED = 0x0007;
+constexpr unsigned DBT_DEVICEARRIVAL = 0x8000;
+constexpr unsigned DBT_DEVICEREMOVECOMPLETE = 0x8004;
+
+// ---- window and class styles -----------------------------------------------------
+
+constexpr std::uint32_t WS_OVERLAPPED = 0x00000000;
+constexpr std::uint32_t WS_POPUP = 0x80000000;
+constexpr std::uint32_t WS_CHILD = 0x40000000;
+constexpr std::uint32_t WS_MINIMIZE = 0x20000000;
+constexpr std::uint32_t WS_VISIBLE = 0x10000000;
+constexpr std::uint32_t WS_DISABLED = 0x08000000;
+constexpr std::uint32_t WS_CLIPSIBLINGS = 0x04000000;
+constexpr std::uint32_t WS_CLIPCHILDREN = 0x02000000;
+constexpr std::uint32_t WS_MAXIMIZE = 0x01000000;
+constexpr std::uint32_t WS_CAPTION = 0x00C00000;  // WS_BORDER | WS_DLGFRAME
+constexpr std::uint32_t WS_BORDER = 0x00800000;
+constexpr std::uint32_t WS_DLGFRAME = 0x00400000;
+constexpr std::uint32_t WS_VSCROLL = 0x00200000;
+constexpr std::uint32_t WS_HSCROLL = 0x00100000;
+constexpr std::uint32_t WS_SYSMENU = 0x00080000;
+constexpr std::uint32_t WS_THICKFRAME = 0x00040000;
+constexpr std::uint32_t WS_MINIMIZEBOX = 0x00020000;
+constexpr std::uint32_t WS_MAXIMIZEBOX = 0x00010000;
+constexpr std::uint32_t WS_OVERLAPPEDWINDOW =
+    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+
+constexpr std::uint32_t CS_VREDRAW = 0x0001;
+constexpr std::uint32_t CS_HREDRAW = 0x0002;
+constexpr std::uint32_t CS_DBLCLKS = 0x0008;
+constexpr std::uint32_t CS_OWNDC = 0x0020;
+constexpr std::uint32_t CS_CLASSDC = 0x0040;
+constexpr std::uint32_t CS_PARENTDC = 0x0080;
+constexpr std::uint32_t CS_NOCLOSE = 0x0200;
+constexpr std::uint32_t CS_SAVEBITS = 0x0800;
+constexpr std::uint32_t CS_BYTEALIGNCLIENT = 0x1000;
+constexpr std::uint32_t CS_BYTEALIGNWINDOW = 0x2000;
+constexpr std::uint32_t CS_GLOBALCLASS = 0x4000;
+
+// Position or size argument of CreateWindow that asks for the default.
+constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000u);
+
+// ShowWindow commands.
+constexpr int SW_HIDE = 0;
+constexpr int SW_SHOWNORMAL = 1;
+constexpr int SW_SHOWMINIMIZED = 2;
+constexpr int SW_MAXIMIZE = 3;
+constexpr int SW_SHOWNOACTIVATE = 4;
+constexpr int SW_SHOW = 5;
+constexpr int SW_MINIMIZE = 6;
+constexpr int SW_SHOWNA = 8;
+constexpr int SW_RESTORE = 9;
+
+// ---- scroll bars ------------------------------------------------------------------
+
+constexpr int SB_HORZ = 0;
+constexpr int SB_VERT = 1;
+// WM_VSCROLL / WM_HSCROLL request codes (low word of wParam; the high word
+// carries the position for SB_THUMBPOSITION and SB_THUMBTRACK).
+constexpr unsigned SB_LINEUP = 0;
+constexpr unsigned SB_LINEDOWN = 1;
+constexpr unsigned SB_PAGEUP = 2;
+constexpr unsigned SB_PAGEDOWN = 3;
+constexpr unsigned SB_THUMBPOSITION = 4;
+constexpr unsigned SB_THUMBTRACK = 5;
+constexpr unsigned SB_TOP = 6;
+constexpr unsigned SB_BOTTOM = 7;
+constexpr unsigned SB_ENDSCROLL = 8;
+
+// ---- menus ----------------------------------------------------------------------------
+
+constexpr unsigned MF_STRING = 0x0000;
+constexpr unsigned MF_BYCOMMAND = 0x0000;
+constexpr unsigned MF_UNCHECKED = 0x0000;
+constexpr unsigned MF_GRAYED = 0x0001;
+constexpr unsigned MF_DISABLED = 0x0002;
+constexpr unsigned MF_CHECKED = 0x0008;
+constexpr unsigned MF_POPUP = 0x0010;
+constexpr unsigned MF_BYPOSITION = 0x0400;
+constexpr unsigned MF_SEPARATOR = 0x0800;
+
+// ---- message boxes ------------------------------------------------------------------
+
+constexpr unsigned MB_OK = 0x0000;
+constexpr unsigned MB_OKCANCEL = 0x0001;
+constexpr unsigned MB_ABORTRETRYIGNORE = 0x0002;
+constexpr unsigned MB_YESNOCANCEL = 0x0003;
+constexpr unsigned MB_YESNO = 0x0004;
+constexpr unsigned MB_RETRYCANCEL = 0x0005;
+constexpr unsigned MB_ICONERROR = 0x0010;
+constexpr unsigned MB_ICONHAND = MB_ICONERROR;
+constexpr unsigned MB_ICONQUESTION = 0x0020;
+constexpr unsigned MB_ICONWARNING = 0x0030;
+constexpr unsigned MB_ICONEXCLAMATION = MB_ICONWARNING;
+constexpr unsigned MB_ICONINFORMATION = 0x0040;
+constexpr unsigned MB_DEFBUTTON1 = 0x0000;
+constexpr unsigned MB_DEFBUTTON2 = 0x0100;
+constexpr unsigned MB_DEFBUTTON3 = 0x0200;
+constexpr unsigned MB_APPLMODAL = 0x0000;
+constexpr unsigned MB_SYSTEMMODAL = 0x1000;
+constexpr unsigned MB_TASKMODAL = 0x2000;
+constexpr unsigned MB_SETFOREGROUND = 0x10000;
+constexpr unsigned MB_TOPMOST = 0x40000;
+
+constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
+constexpr int IDABORT = 3;
+constexpr int IDRETRY = 4;
+constexpr int IDIGNORE = 5;
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;
+
+// ---- virtual-key codes ---------------------------------------------------------------
+// Letters and digits are their upper-case ASCII codes ('A'..'Z', '0'..'9').
+
+constexpr unsigned VK_LBUTTON = 0x01;
+constexpr unsigned VK_RBUTTON = 0x02;
+constexpr unsigned VK_MBUTTON = 0x04;
+constexpr unsigned VK_BACK = 0x08;
+constexpr unsigned VK_TAB = 0x09;
+constexpr unsigned VK_RETURN = 0x0D;
+constexpr unsigned VK_SHIFT = 0x10;
+constexpr unsigned VK_CONTROL = 0x11;
+constexpr unsigned VK_MENU = 0x12;  // Alt
+constexpr unsigned VK_PAUSE = 0x13;
+constexpr unsigned VK_CAPITAL = 0x14;
+constexpr unsigned VK_ESCAPE = 0x1B;
+constexpr unsigned VK_SPACE = 0x20;
+constexpr unsigned VK_PRIOR = 0x21;
+constexpr unsigned VK_NEXT = 0x22;
+constexpr unsigned VK_END = 0x23;
+constexpr unsigned VK_HOME = 0x24;
+constexpr unsigned VK_LEFT = 0x25;
+constexpr unsigned VK_UP = 0x26;
+constexpr unsigned VK_RIGHT = 0x27;
+constexpr unsigned VK_DOWN = 0x28;
+constexpr unsigned VK_SNAPSHOT = 0x2C;
+constexpr unsigned VK_INSERT = 0x2D;
+constexpr unsigned VK_DELETE = 0x2E;
+constexpr unsigned VK_LWIN = 0x5B;
+constexpr unsigned VK_RWIN = 0x5C;
+constexpr unsigned VK_APPS = 0x5D;
+constexpr unsigned VK_NUMPAD0 = 0x60;  // .. VK_NUMPAD9 = 0x69
+constexpr unsigned VK_MULTIPLY = 0x6A;
+constexpr unsigned VK_ADD = 0x6B;
+constexpr unsigned VK_SUBTRACT = 0x6D;
+constexpr unsigned VK_DECIMAL = 0x6E;
+constexpr unsigned VK_DIVIDE = 0x6F;
+constexpr unsigned VK_F1 = 0x70;  // .. VK_F12 = 0x7B
+constexpr unsigned VK_NUMLOCK = 0x90;
+constexpr unsigned VK_SCROLL = 0x91;
+constexpr unsigned VK_OEM_1 = 0xBA;  // ;:
+constexpr unsigned VK_OEM_PLUS = 0xBB;
+constexpr unsigned VK_OEM_COMMA = 0xBC;
+constexpr unsigned VK_OEM_MINUS = 0xBD;
+constexpr unsigned VK_OEM_PERIOD = 0xBE;
+constexpr unsigned VK_OEM_2 = 0xBF;  // /?
+constexpr unsigned VK_OEM_3 = 0xC0;  // `~
+constexpr unsigned VK_OEM_4 = 0xDB;  // [{
+constexpr unsigned VK_OEM_5 = 0xDC;  // \|
+constexpr unsigned VK_OEM_6 = 0xDD;  // ]}
+constexpr unsigned VK_OEM_7 = 0xDE;  // '"
+
+// Key messages' lParam: bits 0-15 repeat count, 16-23 the PC scan code (set 1),
+// bit 24 extended key, bit 29 Alt held, bit 30 key was down before, bit 31 key
+// being released.
+constexpr std::uint32_t KF_EXTENDED_BIT = 1u << 24;
+constexpr std::uint32_t KF_ALTDOWN_BIT = 1u << 29;
+constexpr std::uint32_t KF_REPEAT_BIT = 1u << 30;
+constexpr std::uint32_t KF_UP_BIT = 1u << 31;
+
+// ---- window classes ---------------------------------------------------------------------
+
+// Class background: no fill, or a colour BeginPaint fills the update area with.
+constexpr std::int64_t NO_BACKGROUND = -1;
+
+struct WindowClass {
+    const char* name = nullptr;  // compared without regard to case
+    WndProc proc = nullptr;
+    std::uint32_t style = 0;     // CS_ bits
+    std::int64_t background = NO_BACKGROUND;  // ColorRef, or NO_BACKGROUND
+    Hmenu menu = 0;              // menu of windows created with no menu of their own
+};
+
+// Registers a class. false when the name is empty, the procedure is missing, or
+// a class of that name exists (the built-in "STATIC" included).
+bool RegisterClass(const WindowClass& windowClass);
+// false when no such class exists, it is built in, or windows of it still exist.
+bool UnregisterClass(const char* name);
+
+// ---- windows ------------------------------------------------------------------------------
+
+// Creates a window owned by the calling thread and sends it WM_CREATE (lParam =
+// createParam) and WM_SIZE with the client size; a WM_CREATE answer of -1
+// destroys it again. x, y, width, height may be CW_USEDEFAULT. Child windows
+// (WS_CHILD with a parent) sit at (x, y) of the parent's client area. A visible
+// top-level window becomes the active one. Returns 0 for an unknown class or a
+// missing or dead parent.
+Hwnd CreateWindow(const char* className, const char* title, std::uint32_t style, int x, int y, int width,
+                  int height, Hwnd parent, Hmenu menu, void* createParam = nullptr);
+// Destroys the window and its children (WM_DESTROY, children after parents).
+// false for an unknown window or when called from a thread that does not own it.
+bool DestroyWindow(Hwnd window);
+bool IsWindow(Hwnd window);
+// The thread that owns the window; 0 when it does not exist.
+ThreadId GetWindowThreadId(Hwnd window);
+
+WndProc GetWindowProc(Hwnd window);
+// Replaces the window's procedure and returns the old one (null for an unknown window).
+WndProc SetWindowProc(Hwnd window, WndProc proc);
+LRESULT CallWindowProc(WndProc proc, Hwnd window, unsigned message, WPARAM wParam, LPARAM lParam);
+// Default processing: WM_CLOSE destroys the window, WM_PAINT validates it,
+// everything else answers 0.
+LRESULT DefWindowProc(Hwnd window, unsigned message, WPARAM wParam, LPARAM lParam);
+
+// Shows, hides, minimises or restores; returns whether it was visible before.
+bool ShowWindow(Hwnd window, int command);
+bool IsWindowVisible(Hwnd window);
+// Moves and sizes the window (WM_SIZE when the client size changed).
+bool MoveWindow(Hwnd window, int x, int y, int width, int height, bool repaint);
+// Window rectangle in desktop coordinates; client rectangle from (0, 0).
+bool GetWindowRect(Hwnd window, Rect* rect);
+bool GetClientRect(Hwnd window, Rect* rect);
+Hwnd GetParent(Hwnd window);
+std::uint32_t GetWindowStyle(Hwnd window);
+bool SetWindowText(Hwnd window, const char* text);
+std::string GetWindowText(Hwnd window);
+
+// Activation (top-level windows) and keyboard focus. Activating sends
+// WM_ACTIVATE to the old and new windows and brings the new one to the top;
+// SetFocus sends WM_KILLFOCUS and WM_SETFOCUS. Each returns the previous window.
+Hwnd SetActiveWindow(Hwnd window);
+Hwnd GetActiveWindow();
+Hwnd SetFocus(Hwnd window);
+Hwnd GetFocus();
+// Mouse capture: mouse input goes to this window until released.
+Hwnd SetCapture(Hwnd window);
+bool ReleaseCapture();
+
+// ---- message queues ---------------------------------------------------------------------
+
+constexpr unsigned PM_NOREMOVE = 0x0000;
+constexpr unsigned PM_REMOVE = 0x0001;
+// Posted messages a queue holds before PostMessage fails.
+constexpr std::size_t MESSAGE_QUEUE_CAPACITY = 10000;
+
+// Queues the message on the owning thread of the window (window 0: the calling
+// thread's own queue). false for an unknown window, a full queue, or an owner
+// thread that has ended.
+bool PostMessage(Hwnd window, unsigned message, WPARAM wParam, LPARAM lParam);
+// false when that thread has no queue (a thread gets one by any message call).
+bool PostThreadMessage(ThreadId thread, unsigned message, WPARAM wParam, LPARAM lParam);
+// Makes the calling thread's GetMessage return 0 (with WM_QUIT, wParam = code)
+// once no posted messages are left before it.
+void PostQuitMessage(int exitCode);
+// On the owner's thread: a direct call. From another thread: the message waits
+// in the owner's queue as a sent message, served ahead of posted ones, and the
+// caller blocks until the owner has run the procedure, serving messages sent
+// to itself meanwhile. 0 for an unknown window or an owner thread that ended.
+LRESULT SendMessage(Hwnd window, unsigned message, WPARAM wParam, LPARAM lParam);
+
+// Waits for a message for the window (0: any window of the thread or a thread
+// message) in the range [first, last] (both 0: any). Serves sent messages while
+// it waits. 1 for a message, 0 for WM_QUIT, -1 when the window filter names a
+// window that does not exist. WM_PAINT is produced when nothing else is waiting.
+int GetMessage(Msg* message, Hwnd window, unsigned first, unsigned last);
+// Like GetMessage without waiting; false when no message is there. PM_NOREMOVE
+// leaves it in the queue. Any call gives the calling thread its queue.
+bool PeekMessage(Msg* message, Hwnd window, unsigned first, unsigned last, unsigned removeFlags);
+// A key-down of a key that makes a character queues WM_CHAR (WM_SYSCHAR for a
+// system key) to be read next. true when it queued one.
+bool TranslateMessage(const Msg* message);
+// Calls the window's procedure with the message; 0 for thread messages and
+// unknown windows. A WM_PAINT that the procedure left unpainted is validated.
+LRESULT DispatchMessage(const Msg* message);
+// Whether the calling thread has a message queue.
+bool HasMessageQueue();
+
+// Key state as of the key messages the calling process has retrieved: bit 15
+// set while down, bit 0 toggled by each press.
+std::int16_t GetKeyState(unsigned virtualKey);
+// The key state as of the last input event, independent of the queues.
+std::int16_t GetAsyncKeyState(unsigned virtualKey);
+
+// ---- painting ---------------------------------------------------------------------------------
+
+// Marks the area (client coordinates; null = whole client) to be repainted.
+bool InvalidateRect(Hwnd window, const Rect* area, bool erase);
+bool ValidateRect(Hwnd window, const Rect* area);
+// Sends WM_PAINT at once when the window has an area to repaint.
+bool UpdateWindow(Hwnd window);
+
+struct PaintStruct {
+    Hdc hdc = 0;
+    bool erase = false;  // whether the background still needs erasing (false: BeginPaint filled it)
+    Rect paint;          // the area to repaint, client coordinates
+};
+// Starts painting: a drawing context clipped to the client area, the update
+// area filled with the class background, the window validated.
+Hdc BeginPaint(Hwnd window, PaintStruct* paint);
+bool EndPaint(Hwnd window, const PaintStruct* paint);
+// A drawing context for the client area outside of painting.
+Hdc GetDC(Hwnd window);
+bool ReleaseDC(Hwnd window, Hdc hdc);
+// Drawing contexts open at once (painting and GetDC together).
+constexpr std::size_t MAX_DRAWING_CONTEXTS = 64;
+
+constexpr int TRANSPARENT = 1;
+constexpr int OPAQUE = 2;
+// Defaults: black text on a white opaque background.
+ColorRef SetTextColor(Hdc hdc, ColorRef colour);
+ColorRef SetBkColor(Hdc hdc, ColorRef colour);
+int SetBkMode(Hdc hdc, int mode);
+// Fills the rectangle (client coordinates; right and bottom excluded).
+bool FillRect(Hdc hdc, const Rect& rect, ColorRef colour);
+// Draws one line of text with its cell's top-left at (x, y), in the interface
+// font (bytes as Latin-1). The background of the cell is filled in OPAQUE mode.
+// false when no font is available (nothing is drawn then).
+bool TextOut(Hdc hdc, int x, int y, const char* text, int length);
+// Width and height of the text's cell in the interface font.
+Size GetTextExtent(Hdc hdc, const char* text, int length);
+
+// ---- menus --------------------------------------------------------------------------------------
+
+Hmenu CreateMenu();        // a menu bar
+Hmenu CreatePopupMenu();   // a drop-down menu
+// Appends an item: MF_STRING with a command id, MF_POPUP with idOrPopup the
+// drop-down menu's handle, or MF_SEPARATOR; MF_CHECKED and MF_GRAYED may be added.
+bool AppendMenu(Hmenu menu, unsigned flags, std::uintptr_t idOrPopup, const char* text);
+// Sets or clears the check mark of the item with that command id (searched in
+// drop-downs too) or at that position (MF_BYPOSITION). Returns the previous
+// state (MF_CHECKED or MF_UNCHECKED), or -1 when there is no such item.
+int CheckMenuItem(Hmenu menu, unsigned item, unsigned flags);
+// The item's flags (MF_CHECKED, MF_GRAYED, MF_POPUP, MF_SEPARATOR), -1 when missing.
+int GetMenuState(Hmenu menu, unsigned item, unsigned flags);
+Hmenu GetMenu(Hwnd window);
+// Destroys the menu and its drop-downs; a window using it loses its menu.
+bool DestroyMenu(Hmenu menu);
+// Chooses a menu item as the user would: WM_COMMAND with the id in the low
+// word of wParam (high word 0, lParam 0) is posted to the window.
+bool ChooseMenuItem(Hwnd window, unsigned id);
+
+// ---- scroll bars ----------------------------------------------------------------------------------
+
+// The window's own scroll bars (SB_VERT, SB_HORZ). The position is kept in the range.
+bool SetScrollRange(Hwnd window, int bar, int minimum, int maximum, bool redraw);
+bool GetScrollRange(Hwnd window, int bar, int* minimum, int* maximum);
+// Returns the previous position.
+int SetScrollPos(Hwnd window, int bar, int position, bool redraw);
+int GetScrollPos(Hwnd window, int bar);
+
+// ---- message boxes ---------------------------------------------------------------------------------
+
+// Shows a modal box and returns the answer (IDOK, IDCANCEL, IDYES, IDNO, ...).
+// Headless: writes "title: text" as one line to standard error (line breaks
+// in the text become spaces) and answers the default button (MB_DEFBUTTONn).
+// Any thread may call it. A null title reads "Error".
+int MessageBox(Hwnd owner, const char* text, const char* title, unsigned flags);
+
+// ---- desktop and presenter ------------------------------------------------------------------------
+
+constexpr int DESKTOP_WIDTH = 800;
+constexpr int DESKTOP_HEIGHT = 600;
+
+// true when no window is shown: Q71_VIDEO=headless, no display reachable, or
+// the video system failed to start (then it turns true when the presenter tries).
+bool isHeadless();
+// Composes the visible top-level windows in z-order and returns the desktop:
+// DESKTOP_WIDTH x DESKTOP_HEIGHT pixels, 0x00RRGGBB, rows top to bottom.
+std::vector<std::uint32_t> desktopPixels();
+// Makes the calling thread the presenter's owner when there is none yet (the
+// first thread to create a window otherwise becomes it) and, with a display,
+// opens the window that shows the desktop. GetMessage on that thread wakes
+// every 10 ms to pump the display's events and present a changed desktop.
+// false when headless.
+bool startPresenter();
+// Frames the presenter has shown (0 when headless).
+std::uint32_t presentedFrames();
+
+// Input as the presenter delivers it; tests and automation may feed it too.
+// Keys and characters go to the focus window (else the active one); mouse
+// input to the window under the pointer or the capture window; Close posts
+// WM_CLOSE to the active top-level window.
+enum class InputKind { KeyDown, KeyUp, MouseMove, ButtonDown, ButtonUp, Close, FocusGained, FocusLost };
+struct InputEvent {
+    InputKind kind = InputKind::KeyDown;
+    unsigned virtualKey = 0;   // VK_ code for keys
+    unsigned scanCode = 0;     // PC set-1 scan code for keys
+    bool extended = false;     // extended-key flag (right Ctrl, cursor block, keypad Enter, ...)
+    bool repeat = false;       // auto-repeat of a held key
+    int x = 0;                 // pointer position on the desktop
+    int y = 0;
+    int button = 0;            // 0 left, 1 right, 2 middle
+    std::uint32_t time = 0;    // ms clock of the event
+};
+void postInputEvent(const InputEvent& event);
+
+// Removes every window, menu, non-built-in class and queued message, and the
+// activation, focus and capture state (tests; no other thread may be using
+// the window system).
+void resetWindowSystem();
+
+}  // namespace plat
