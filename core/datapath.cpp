@@ -1,0 +1,218 @@
+#include "core/datapath.h"
+
+#include <cstring>
+
+#include "core/dosfile.h"
+#include "core/fatal.h"
+#include "platform/system.h"
+
+namespace {
+
+// The base directory once KBT has been seen set; while it is unset every call
+// looks again. A copy is kept because later environment changes may move the
+// run time's own string.
+char baseDirectory[DataPathMax];
+bool baseDirectoryKnown = false;
+
+const char* baseDir() {
+    if (!baseDirectoryKnown) {
+        const char* value = plat::environmentValue("KBT");
+        if (value == nullptr) {
+            return "";
+        }
+        std::size_t length = std::strlen(value);
+        if (length >= sizeof baseDirectory) {
+            length = sizeof baseDirectory - 1;
+        }
+        std::memcpy(baseDirectory, value, length);
+        baseDirectory[length] = '\0';
+        baseDirectoryKnown = true;
+    }
+    return baseDirectory;
+}
+
+char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Appends to a caller's buffer without passing its end; remembers a cut.
+struct PathWriter {
+    char* out;
+    std::size_t size;
+    std::size_t length = 0;
+    bool cut = false;
+
+    PathWriter(char* buffer, std::size_t bufferSize) : out(buffer), size(bufferSize) {
+        if (size > 0) {
+            out[0] = '\0';
+        } else {
+            cut = true;
+        }
+    }
+    void put(char c) {
+        if (length + 1 < size) {
+            out[length++] = c;
+            out[length] = '\0';
+        } else {
+            cut = true;
+        }
+    }
+    void append(const char* text) {
+        if (text == nullptr) {
+            return;
+        }
+        for (; *text != '\0'; ++text) {
+            put(*text);
+        }
+    }
+    void appendLower(const char* text) {
+        for (; *text != '\0'; ++text) {
+            put(lowerAscii(*text));
+        }
+    }
+    char last() const { return length > 0 ? out[length - 1] : '\0'; }
+};
+
+bool isEmpty(const char* text) { return text == nullptr || text[0] == '\0'; }
+
+// Copies [begin, end) into out (DataPathMax bytes), cut to fit; out may be null.
+void copyPart(char* out, const char* begin, const char* end) {
+    if (out == nullptr) {
+        return;
+    }
+    std::size_t length = static_cast<std::size_t>(end - begin);
+    if (length >= DataPathMax) {
+        length = DataPathMax - 1;
+    }
+    std::memcpy(out, begin, length);
+    out[length] = '\0';
+}
+
+}  // namespace
+
+void resetBaseDir() {
+    baseDirectoryKnown = false;
+    baseDirectory[0] = '\0';
+}
+
+bool GetBaseDir(char* out, std::size_t outSize) {
+    PathWriter writer(out, outSize);
+    writer.append(baseDir());
+    return !writer.cut;
+}
+
+bool MakeBasePath(char* out, std::size_t outSize, const char* relative) {
+    // relative may live in out: work from a copy.
+    char source[DataPathMax];
+    copyPart(source, relative, relative + std::strlen(relative));
+    const char* base = baseDir();
+    PathWriter writer(out, outSize);
+    const char* rest = source;
+    if (base[0] != '\0') {
+        writer.append(base);
+        writer.put('\\');
+        if (rest[0] == '\\') {
+            ++rest;
+        }
+    }
+    writer.appendLower(rest);
+    return !writer.cut;
+}
+
+bool MakeDataPath(const char* directory, const char* name, const char* extension, char* out,
+                  std::size_t outSize) {
+    char parts[3][DataPathMax];
+    const char* inputs[3] = {directory, name, extension};
+    for (int i = 0; i < 3; ++i) {
+        const char* text = inputs[i] != nullptr ? inputs[i] : "";
+        copyPart(parts[i], text, text + std::strlen(text));
+    }
+    PathWriter writer(out, outSize);
+    writer.append(baseDir());
+    writer.append(parts[0]);
+    writer.append(parts[1]);
+    if (parts[2][0] != '\0') {
+        writer.put('.');
+        writer.append(parts[2]);
+    }
+    return !writer.cut;
+}
+
+bool MakePath(char* out, std::size_t outSize, const char* drive, const char* directory, const char* name,
+              const char* extension) {
+    PathWriter writer(out, outSize);
+    if (!isEmpty(drive)) {
+        writer.append(drive);
+        if (writer.last() != ':') {
+            writer.put(':');
+        }
+    }
+    if (!isEmpty(directory)) {
+        writer.append(directory);
+        for (std::size_t i = 0; i < writer.length; ++i) {
+            if (out[i] == '/') {
+                out[i] = '\\';
+            }
+        }
+        if (writer.last() != '\\') {
+            writer.put('\\');
+        }
+    }
+    if (!isEmpty(name)) {
+        writer.append(name);
+        if (!isEmpty(extension)) {
+            if (extension[0] != '.') {
+                writer.put('.');
+            }
+            writer.append(extension);
+        }
+    }
+    return !writer.cut;
+}
+
+void SplitPath(char* path, char* drive, char* directory, char* name, char* extension) {
+    for (char* p = path; *p != '\0'; ++p) {
+        if (*p == '/') {
+            *p = '\\';
+        }
+    }
+    const char* end = path + std::strlen(path);
+    const char* rest = path;
+    if (const char* colon = std::strchr(path, ':')) {
+        rest = colon + 1;
+    }
+    copyPart(drive, path, rest);
+
+    const char* lastSeparator = std::strrchr(rest, '\\');
+    if (lastSeparator == nullptr) {
+        lastSeparator = std::strchr(rest, ':');
+    }
+    const char* fileName = lastSeparator != nullptr ? lastSeparator + 1 : rest;
+    copyPart(directory, rest, fileName);
+
+    const char* dot = std::strrchr(fileName, '.');
+    if (dot == nullptr) {
+        dot = end;
+    }
+    copyPart(name, fileName, dot);
+    copyPart(extension, dot, end);
+}
+
+const char* FindDataFile(const char* name) {
+    static char found[FindDataFileMax];
+    // A candidate that does not fit the buffer is skipped, never cut: a cut
+    // name could find a different file.
+    PathWriter local(found, sizeof found);
+    local.append("q71data\\");
+    local.append(name);
+    if (!local.cut && dosFileSize(found) != 0) {
+        return found;
+    }
+    PathWriter based(found, sizeof found);
+    based.append(baseDir());
+    based.append("\\q71data\\");
+    based.append(name);
+    if (!based.cut && dosFileSize(found) != 0) {
+        return found;
+    }
+    FatalError("Unable to find file %s in q71data directory", name);
+    return found;
+}
