@@ -1,0 +1,20 @@
+#include "missions/gamecfg.h"
+
+#include "core/capflags.h"
+
+void LoadGameSettings() {
+    // PENDING: poll the joystick once and copy its X and Y centre values aside
+    // (input layer).
+    // PENDING: clear the current-camera selector's top byte and read
+    // "views4.dat" (ReadGenViews, view system).
+    // PENDING: ResetGameOptions (game options) comes first here.
+    ReadVdxOptions();
+    EvaluateFeatures();
+    // PENDING: "GAME.CFG": ParseCfg_Load, ParseCfg_Main with the option
+    // variable table and reporting off, ParseCfg_End (game options file).
+    // PENDING: set the input layer's joystick option word from its flags.
+    // PENDING: ResetPlannerState and InitRoutePlannerSettings (planner),
+    // "seq4.dat" (ReadGenSeqs), "aid4.dat" (ReadAidData) and "\lev\coll.dat"
+    // (LoadCollisionData).
+    // PENDING: SaveOptionsBackup with 1 (game options).
+}
