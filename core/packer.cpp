@@ -381,7 +381,6 @@ void RaWriter::tree(const std::vector<int>& lengths, std::vector<Code>& codes) {
 void RaWriter::beginBlock(int items, const std::vector<int>& matchLengths, const std::vector<int>& literalLengths,
                           const std::vector<int>& distanceLengths) {
     bit(1);  // the start bit, or "another block follows"
-    started_ = true;
     byte(static_cast<std::uint8_t>(items & 0xFF));
     byte(static_cast<std::uint8_t>((items >> 8) & 0xFF));
     tree(matchLengths, matchCodes_);
@@ -420,7 +419,6 @@ void RaWriter::item(const std::uint8_t* literals, int count, int matchLength, in
 }
 
 std::vector<std::uint8_t> RaWriter::finish(const std::uint8_t* data, std::size_t size) {
-    if (!started_) throw std::logic_error("RA image without a block");
     bit(0);
     writeLe32(out_.data() + 4, static_cast<std::uint32_t>(size));
     writeLe16(out_.data() + 10, unpackChecksum(data, size));

@@ -49,8 +49,8 @@ public:
     RaWriter();
     // Starts a block of `items` items with these code lengths (256 entries for
     // the two length trees, 17 for the distance tree; symbols that an item uses
-    // must have a length). The first call writes the start bit, later ones the
-    // "another block" bit.
+    // must have a length). Each call first writes a 1 bit: the start bit, then
+    // "another block follows".
     void beginBlock(int items, const std::vector<int>& matchLengths,
                     const std::vector<int>& literalLengths, const std::vector<int>& distanceLengths);
     // One item: `literals` bytes copied, then a match (length 0 for none).
@@ -79,6 +79,5 @@ private:
     std::vector<std::uint8_t> out_;
     std::size_t byteAt_ = 0;  // where the current bit byte lies
     int bitsLeft_ = 0;
-    bool started_ = false;
     std::vector<Code> matchCodes_, literalCodes_, distanceCodes_;
 };

@@ -41,6 +41,7 @@ struct MemorySource {
     // Copies count bytes to out (the caller has checked the room there).
     void copy(std::uint8_t* out, std::size_t count) {
         if constexpr (!InPlace) {
+            if (count == 0) return;
             if (size - pos >= count) {
                 std::memcpy(out, data + pos, count);
                 pos += count;
@@ -344,10 +345,10 @@ std::uint16_t unpackChecksum(const std::uint8_t* data, std::size_t n) {
 }
 
 int unpackRA(void* destination, std::size_t capacity, const void* image, std::size_t imageSize) {
-    if (!destination || !image || imageSize < RA_HEADER_SIZE) return 0;
+    if (!image || imageSize < RA_HEADER_SIZE) return 0;
     const auto* bytes = static_cast<const std::uint8_t*>(image);
     std::size_t size = readLe32(bytes + 4);
-    if (size > capacity || overlaps(destination, size, image, imageSize)) return 0;
+    if (size > capacity || (size > 0 && !destination) || overlaps(destination, size, image, imageSize)) return 0;
     MemorySource<false> in{bytes, imageSize, RA_HEADER_SIZE};
     RaDecoder<MemorySource<false>> decoder(in, static_cast<std::uint8_t*>(destination), size);
     return decoder.run(false, readLe16(bytes + 10));
@@ -357,14 +358,14 @@ int unpackRAFile(void* destination, std::size_t capacity, int handle) {
     std::uint8_t header[RA_HEADER_SIZE];
     if (FileRead(header, static_cast<long>(RA_HEADER_SIZE), handle) != static_cast<long>(RA_HEADER_SIZE)) return 0;
     std::size_t size = readLe32(header + 4);
-    if (!destination || size > capacity) return 0;
+    if (size > capacity || (size > 0 && !destination)) return 0;
     HandleSource in{handle, static_cast<long>(size < RA_FILE_PIECE ? size : RA_FILE_PIECE), {}};
     RaDecoder<HandleSource> decoder(in, static_cast<std::uint8_t*>(destination), size);
     return decoder.run(true, readLe16(header + 10));
 }
 
 int unpackJR(const void* image, std::size_t imageSize, void* destination, std::size_t capacity) {
-    if (!image || !destination || imageSize < JR_HEADER_SIZE) return 0;
+    if (!image || imageSize < JR_HEADER_SIZE || (capacity > 0 && !destination)) return 0;
     const auto* bytes = static_cast<const std::uint8_t*>(image);
     auto* out = static_cast<std::uint8_t*>(destination);
     std::size_t size = readLe32(bytes + 4);
