@@ -1,0 +1,297 @@
+// The presenter: one SDL window that shows the desktop framebuffer and turns
+// the display's keyboard, mouse, focus and close events into window input.
+// It lives on the thread that owns the windows; that thread's message waits
+// wake every 10 ms to pump it.
+#include <atomic>
+#include <cstring>
+#include <vector>
+
+#include <SDL.h>
+
+#include "platform/window.h"
+#include "platform/window_internal.h"
+
+namespace plat {
+
+namespace {
+
+// The thread that owns the presenter (0: none yet); written once.
+std::atomic<ThreadId> presenterOwner{0};
+std::atomic<bool> presenterOpen{false};
+std::atomic<bool> presenterFailed{false};
+std::atomic<std::uint32_t> framesShown{0};
+bool openAttempted = false;  // owner thread only
+
+// Owner thread only.
+SDL_Window* sdlWindow = nullptr;
+SDL_Renderer* sdlRenderer = nullptr;
+SDL_Texture* sdlTexture = nullptr;
+std::uint32_t lastPresentMs = 0;
+std::string shownTitle;
+std::vector<std::uint32_t> frame;
+
+constexpr std::uint32_t PRESENT_INTERVAL_MS = 10;
+
+bool headlessByEnvironment() {
+    const char* video = environmentValue("Q71_VIDEO");
+    if (video && std::strcmp(video, "headless") == 0) return true;
+    const char* x11 = environmentValue("DISPLAY");
+    const char* wayland = environmentValue("WAYLAND_DISPLAY");
+    return !(x11 && *x11) && !(wayland && *wayland);
+}
+
+void closeDisplay() {
+    if (sdlTexture) SDL_DestroyTexture(sdlTexture);
+    if (sdlRenderer) SDL_DestroyRenderer(sdlRenderer);
+    if (sdlWindow) SDL_DestroyWindow(sdlWindow);
+    sdlTexture = nullptr;
+    sdlRenderer = nullptr;
+    sdlWindow = nullptr;
+}
+
+bool openDisplay() {
+    if (headlessByEnvironment()) return false;
+    // Ctrl+C should end the program as usual, not become a close request.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    sdlWindow = SDL_CreateWindow("Q-71", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, DESKTOP_WIDTH, DESKTOP_HEIGHT,
+                                 SDL_WINDOW_RESIZABLE);
+    if (sdlWindow) {
+        sdlRenderer = SDL_CreateRenderer(sdlWindow, -1, SDL_RENDERER_ACCELERATED);
+        if (!sdlRenderer) sdlRenderer = SDL_CreateRenderer(sdlWindow, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (sdlRenderer) {
+        sdlTexture = SDL_CreateTexture(sdlRenderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, DESKTOP_WIDTH,
+                                       DESKTOP_HEIGHT);
+        SDL_RenderSetLogicalSize(sdlRenderer, DESKTOP_WIDTH, DESKTOP_HEIGHT);
+    }
+    if (!sdlTexture) {
+        closeDisplay();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    // Characters come from the key messages (TranslateMessage), not from the
+    // display's text input.
+    SDL_StopTextInput();
+    frame.assign(static_cast<std::size_t>(DESKTOP_WIDTH) * DESKTOP_HEIGHT, 0);
+    return true;
+}
+
+struct KeyMapping {
+    SDL_Scancode scancode;
+    unsigned virtualKey;
+    unsigned scanCode;  // PC set 1
+    bool extended;
+};
+
+// Physical keys to virtual keys and PC scan codes. Letter keys take their
+// virtual key from the layout (the key's character), see keyFor.
+constexpr KeyMapping keyTable[] = {
+    {SDL_SCANCODE_A, 'A', 0x1E, false},        {SDL_SCANCODE_B, 'B', 0x30, false},
+    {SDL_SCANCODE_C, 'C', 0x2E, false},        {SDL_SCANCODE_D, 'D', 0x20, false},
+    {SDL_SCANCODE_E, 'E', 0x12, false},        {SDL_SCANCODE_F, 'F', 0x21, false},
+    {SDL_SCANCODE_G, 'G', 0x22, false},        {SDL_SCANCODE_H, 'H', 0x23, false},
+    {SDL_SCANCODE_I, 'I', 0x17, false},        {SDL_SCANCODE_J, 'J', 0x24, false},
+    {SDL_SCANCODE_K, 'K', 0x25, false},        {SDL_SCANCODE_L, 'L', 0x26, false},
+    {SDL_SCANCODE_M, 'M', 0x32, false},        {SDL_SCANCODE_N, 'N', 0x31, false},
+    {SDL_SCANCODE_O, 'O', 0x18, false},        {SDL_SCANCODE_P, 'P', 0x19, false},
+    {SDL_SCANCODE_Q, 'Q', 0x10, false},        {SDL_SCANCODE_R, 'R', 0x13, false},
+    {SDL_SCANCODE_S, 'S', 0x1F, false},        {SDL_SCANCODE_T, 'T', 0x14, false},
+    {SDL_SCANCODE_U, 'U', 0x16, false},        {SDL_SCANCODE_V, 'V', 0x2F, false},
+    {SDL_SCANCODE_W, 'W', 0x11, false},        {SDL_SCANCODE_X, 'X', 0x2D, false},
+    {SDL_SCANCODE_Y, 'Y', 0x15, false},        {SDL_SCANCODE_Z, 'Z', 0x2C, false},
+    {SDL_SCANCODE_1, '1', 0x02, false},        {SDL_SCANCODE_2, '2', 0x03, false},
+    {SDL_SCANCODE_3, '3', 0x04, false},        {SDL_SCANCODE_4, '4', 0x05, false},
+    {SDL_SCANCODE_5, '5', 0x06, false},        {SDL_SCANCODE_6, '6', 0x07, false},
+    {SDL_SCANCODE_7, '7', 0x08, false},        {SDL_SCANCODE_8, '8', 0x09, false},
+    {SDL_SCANCODE_9, '9', 0x0A, false},        {SDL_SCANCODE_0, '0', 0x0B, false},
+    {SDL_SCANCODE_RETURN, VK_RETURN, 0x1C, false},
+    {SDL_SCANCODE_ESCAPE, VK_ESCAPE, 0x01, false},
+    {SDL_SCANCODE_BACKSPACE, VK_BACK, 0x0E, false},
+    {SDL_SCANCODE_TAB, VK_TAB, 0x0F, false},
+    {SDL_SCANCODE_SPACE, VK_SPACE, 0x39, false},
+    {SDL_SCANCODE_MINUS, VK_OEM_MINUS, 0x0C, false},
+    {SDL_SCANCODE_EQUALS, VK_OEM_PLUS, 0x0D, false},
+    {SDL_SCANCODE_LEFTBRACKET, VK_OEM_4, 0x1A, false},
+    {SDL_SCANCODE_RIGHTBRACKET, VK_OEM_6, 0x1B, false},
+    {SDL_SCANCODE_BACKSLASH, VK_OEM_5, 0x2B, false},
+    {SDL_SCANCODE_SEMICOLON, VK_OEM_1, 0x27, false},
+    {SDL_SCANCODE_APOSTROPHE, VK_OEM_7, 0x28, false},
+    {SDL_SCANCODE_GRAVE, VK_OEM_3, 0x29, false},
+    {SDL_SCANCODE_COMMA, VK_OEM_COMMA, 0x33, false},
+    {SDL_SCANCODE_PERIOD, VK_OEM_PERIOD, 0x34, false},
+    {SDL_SCANCODE_SLASH, VK_OEM_2, 0x35, false},
+    {SDL_SCANCODE_CAPSLOCK, VK_CAPITAL, 0x3A, false},
+    {SDL_SCANCODE_F1, VK_F1 + 0, 0x3B, false}, {SDL_SCANCODE_F2, VK_F1 + 1, 0x3C, false},
+    {SDL_SCANCODE_F3, VK_F1 + 2, 0x3D, false}, {SDL_SCANCODE_F4, VK_F1 + 3, 0x3E, false},
+    {SDL_SCANCODE_F5, VK_F1 + 4, 0x3F, false}, {SDL_SCANCODE_F6, VK_F1 + 5, 0x40, false},
+    {SDL_SCANCODE_F7, VK_F1 + 6, 0x41, false}, {SDL_SCANCODE_F8, VK_F1 + 7, 0x42, false},
+    {SDL_SCANCODE_F9, VK_F1 + 8, 0x43, false}, {SDL_SCANCODE_F10, VK_F1 + 9, 0x44, false},
+    {SDL_SCANCODE_F11, VK_F1 + 10, 0x57, false}, {SDL_SCANCODE_F12, VK_F1 + 11, 0x58, false},
+    {SDL_SCANCODE_PRINTSCREEN, VK_SNAPSHOT, 0x37, true},
+    {SDL_SCANCODE_SCROLLLOCK, VK_SCROLL, 0x46, false},
+    {SDL_SCANCODE_PAUSE, VK_PAUSE, 0x45, false},
+    {SDL_SCANCODE_INSERT, VK_INSERT, 0x52, true},
+    {SDL_SCANCODE_HOME, VK_HOME, 0x47, true},
+    {SDL_SCANCODE_PAGEUP, VK_PRIOR, 0x49, true},
+    {SDL_SCANCODE_DELETE, VK_DELETE, 0x53, true},
+    {SDL_SCANCODE_END, VK_END, 0x4F, true},
+    {SDL_SCANCODE_PAGEDOWN, VK_NEXT, 0x51, true},
+    {SDL_SCANCODE_RIGHT, VK_RIGHT, 0x4D, true},
+    {SDL_SCANCODE_LEFT, VK_LEFT, 0x4B, true},
+    {SDL_SCANCODE_DOWN, VK_DOWN, 0x50, true},
+    {SDL_SCANCODE_UP, VK_UP, 0x48, true},
+    {SDL_SCANCODE_NUMLOCKCLEAR, VK_NUMLOCK, 0x45, true},
+    {SDL_SCANCODE_KP_DIVIDE, VK_DIVIDE, 0x35, true},
+    {SDL_SCANCODE_KP_MULTIPLY, VK_MULTIPLY, 0x37, false},
+    {SDL_SCANCODE_KP_MINUS, VK_SUBTRACT, 0x4A, false},
+    {SDL_SCANCODE_KP_PLUS, VK_ADD, 0x4E, false},
+    {SDL_SCANCODE_KP_ENTER, VK_RETURN, 0x1C, true},
+    {SDL_SCANCODE_KP_1, VK_NUMPAD0 + 1, 0x4F, false}, {SDL_SCANCODE_KP_2, VK_NUMPAD0 + 2, 0x50, false},
+    {SDL_SCANCODE_KP_3, VK_NUMPAD0 + 3, 0x51, false}, {SDL_SCANCODE_KP_4, VK_NUMPAD0 + 4, 0x4B, false},
+    {SDL_SCANCODE_KP_5, VK_NUMPAD0 + 5, 0x4C, false}, {SDL_SCANCODE_KP_6, VK_NUMPAD0 + 6, 0x4D, false},
+    {SDL_SCANCODE_KP_7, VK_NUMPAD0 + 7, 0x47, false}, {SDL_SCANCODE_KP_8, VK_NUMPAD0 + 8, 0x48, false},
+    {SDL_SCANCODE_KP_9, VK_NUMPAD0 + 9, 0x49, false}, {SDL_SCANCODE_KP_0, VK_NUMPAD0 + 0, 0x52, false},
+    {SDL_SCANCODE_KP_PERIOD, VK_DECIMAL, 0x53, false},
+    {SDL_SCANCODE_LCTRL, VK_CONTROL, 0x1D, false},
+    {SDL_SCANCODE_RCTRL, VK_CONTROL, 0x1D, true},
+    {SDL_SCANCODE_LSHIFT, VK_SHIFT, 0x2A, false},
+    {SDL_SCANCODE_RSHIFT, VK_SHIFT, 0x36, false},
+    {SDL_SCANCODE_LALT, VK_MENU, 0x38, false},
+    {SDL_SCANCODE_RALT, VK_MENU, 0x38, true},
+    {SDL_SCANCODE_LGUI, VK_LWIN, 0x5B, true},
+    {SDL_SCANCODE_RGUI, VK_RWIN, 0x5C, true},
+    {SDL_SCANCODE_APPLICATION, VK_APPS, 0x5D, true},
+};
+
+bool keyFor(const SDL_Keysym& key, InputEvent* event) {
+    for (const KeyMapping& mapping : keyTable) {
+        if (mapping.scancode != key.scancode) continue;
+        event->virtualKey = mapping.virtualKey;
+        event->scanCode = mapping.scanCode;
+        event->extended = mapping.extended;
+        // Letter keys follow the keyboard layout for their virtual key.
+        if (key.sym >= 'a' && key.sym <= 'z' && mapping.virtualKey >= 'A' && mapping.virtualKey <= 'Z')
+            event->virtualKey = static_cast<unsigned>(key.sym - 'a' + 'A');
+        return true;
+    }
+    return false;
+}
+
+int clampCoordinate(int value, int limit) { return value < 0 ? 0 : (value >= limit ? limit - 1 : value); }
+
+void translate(const SDL_Event& sdl) {
+    InputEvent event;
+    event.time = msClock();
+    switch (sdl.type) {
+    case SDL_QUIT: event.kind = InputKind::Close; break;
+    case SDL_WINDOWEVENT:
+        switch (sdl.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: event.kind = InputKind::Close; break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: event.kind = InputKind::FocusGained; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: event.kind = InputKind::FocusLost; break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+            detail::Store& s = detail::store();
+            std::lock_guard<std::recursive_mutex> guard(s.lock);
+            s.desktopDirty = true;
+            return;
+        }
+        default: return;
+        }
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        if (!keyFor(sdl.key.keysym, &event)) return;
+        event.kind = sdl.type == SDL_KEYDOWN ? InputKind::KeyDown : InputKind::KeyUp;
+        event.repeat = sdl.key.repeat != 0;
+        break;
+    case SDL_MOUSEMOTION:
+        event.kind = InputKind::MouseMove;
+        event.x = clampCoordinate(sdl.motion.x, DESKTOP_WIDTH);
+        event.y = clampCoordinate(sdl.motion.y, DESKTOP_HEIGHT);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (sdl.button.button == SDL_BUTTON_LEFT)
+            event.button = 0;
+        else if (sdl.button.button == SDL_BUTTON_RIGHT)
+            event.button = 1;
+        else if (sdl.button.button == SDL_BUTTON_MIDDLE)
+            event.button = 2;
+        else
+            return;
+        event.kind = sdl.type == SDL_MOUSEBUTTONDOWN ? InputKind::ButtonDown : InputKind::ButtonUp;
+        event.x = clampCoordinate(sdl.button.x, DESKTOP_WIDTH);
+        event.y = clampCoordinate(sdl.button.y, DESKTOP_HEIGHT);
+        break;
+    default: return;
+    }
+    postInputEvent(event);
+}
+
+void presentIfChanged() {
+    std::uint32_t now = msClock();
+    if (now - lastPresentMs < PRESENT_INTERVAL_MS) return;
+    std::string title;
+    {
+        detail::Store& s = detail::store();
+        std::lock_guard<std::recursive_mutex> guard(s.lock);
+        if (!s.desktopDirty) return;
+        s.desktopDirty = false;
+        detail::composeDesktop(frame.data());
+        if (detail::Window* active = detail::findWindow(s.active)) title = active->title;
+    }
+    lastPresentMs = now;
+    if (title.empty()) title = "Q-71";
+    if (title != shownTitle) {
+        SDL_SetWindowTitle(sdlWindow, title.c_str());
+        shownTitle = title;
+    }
+    SDL_UpdateTexture(sdlTexture, nullptr, frame.data(), DESKTOP_WIDTH * 4);
+    SDL_RenderClear(sdlRenderer);
+    SDL_RenderCopy(sdlRenderer, sdlTexture, nullptr, nullptr);
+    SDL_RenderPresent(sdlRenderer);
+    framesShown.fetch_add(1);
+}
+
+}  // namespace
+
+namespace detail {
+
+bool presenterOwnedHere() { return presenterOpen.load() && presenterOwner.load() == currentThreadId(); }
+
+void presenterPump() {
+    if (!presenterOwnedHere()) return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) translate(event);
+    presentIfChanged();
+}
+
+void presenterClaim() {
+    ThreadId me = currentThreadId();
+    ThreadId none = 0;
+    presenterOwner.compare_exchange_strong(none, me);
+    if (presenterOwner.load() != me || openAttempted) return;
+    openAttempted = true;
+    if (openDisplay())
+        presenterOpen.store(true);
+    else if (!headlessByEnvironment())
+        presenterFailed.store(true);
+}
+
+}  // namespace detail
+
+bool isHeadless() {
+    if (presenterOpen.load()) return false;
+    return presenterFailed.load() || headlessByEnvironment();
+}
+
+bool startPresenter() {
+    detail::presenterClaim();
+    return detail::presenterOwnedHere();
+}
+
+std::uint32_t presentedFrames() { return framesShown.load(); }
+
+}  // namespace plat

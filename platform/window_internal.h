@@ -1,0 +1,150 @@
+// Internal state of the window system, shared by its files (window.cpp: classes,
+// windows, queues and input; window_paint.cpp: drawing contexts, frames and the
+// desktop; present.cpp: the display window). Not for use outside platform/.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/window.h"
+
+namespace plat::detail {
+
+struct ScrollState {
+    int minimum = 0;
+    int maximum = 0;
+    int position = 0;
+};
+
+struct Window {
+    Hwnd id = 0;
+    std::size_t classIndex = 0;
+    WndProc proc = nullptr;
+    std::uint32_t style = 0;
+    std::uint32_t classStyle = 0;
+    std::int64_t background = NO_BACKGROUND;
+    std::string title;
+    Rect rect;           // top-level: desktop coordinates; child: parent's client coordinates
+    Hwnd parent = 0;
+    Hmenu menu = 0;
+    ThreadId owner = 0;
+    bool visible = false;
+    bool minimized = false;
+    ScrollState scroll[2];      // SB_HORZ, SB_VERT
+    bool invalid = false;       // has an area waiting for WM_PAINT
+    Rect invalidArea;           // client coordinates, bounding box of the invalid area
+    bool eraseNeeded = false;
+    std::vector<std::uint32_t> surface;  // top-level windows: their pixels, 0x00RRGGBB
+    bool destroyed = false;
+};
+
+struct ClassEntry {
+    std::string name;
+    WndProc proc = nullptr;
+    std::uint32_t style = 0;
+    std::int64_t background = NO_BACKGROUND;
+    Hmenu menu = 0;
+    bool builtIn = false;
+};
+
+struct MenuItem {
+    unsigned flags = 0;
+    unsigned id = 0;
+    Hmenu popup = 0;
+    std::string text;
+};
+
+struct Menu {
+    bool popup = false;
+    std::vector<MenuItem> items;
+};
+
+// Non-client geometry of a window, in its own window coordinates.
+struct Layout {
+    int frame = 0;      // border width on every side
+    int caption = 0;    // caption bar height
+    int menuBar = 0;    // menu bar height
+    Rect client;        // client area
+    Rect vscroll;       // vertical scroll bar (empty when none)
+    Rect hscroll;       // horizontal scroll bar (empty when none)
+};
+
+constexpr int CAPTION_HEIGHT = 18;
+constexpr int MENU_BAR_HEIGHT = 19;
+constexpr int MENU_ITEM_HEIGHT = 18;
+constexpr int MENU_SEPARATOR_HEIGHT = 8;
+constexpr int SCROLL_BAR_SIZE = 16;
+constexpr int SCROLL_THUMB_SIZE = 16;
+
+// The window system's store; lock before touching any of it, and never hold it
+// while a window procedure runs.
+struct Store {
+    std::recursive_mutex lock;
+    std::map<Hwnd, Window> windows;
+    std::vector<ClassEntry> classes;
+    std::map<Hmenu, Menu> menus;
+    std::vector<Hwnd> zOrder;  // top-level windows, bottom first
+    Hwnd active = 0;
+    Hwnd focus = 0;
+    Hwnd capture = 0;
+    Hwnd nextWindow = 0x100;
+    Hmenu nextMenu = 0x100;
+    bool desktopDirty = true;
+    // The open drop-down of a menu bar: the window and the index of its bar item.
+    Hwnd dropWindow = 0;
+    int dropIndex = -1;
+    // A scroll bar thumb being dragged.
+    Hwnd dragWindow = 0;
+    int dragBar = SB_VERT;
+    // The last button press, for double clicks.
+    Hwnd lastClickWindow = 0;
+    int lastClickButton = -1;
+    std::uint32_t lastClickTime = 0;
+    int lastClickX = 0;
+    int lastClickY = 0;
+};
+Store& store();
+
+// Lookups under the store's lock; null when missing or destroyed.
+Window* findWindow(Hwnd window);
+Layout layoutOf(const Window& window);
+// The top-level ancestor and the window's origin in that ancestor's surface.
+Window* topLevelOf(Window& window, int* originX, int* originY);
+// The window's client area in desktop coordinates.
+Rect clientOnDesktop(Window& window);
+bool rectContains(const Rect& rect, int x, int y);
+Rect intersect(const Rect& a, const Rect& b);
+bool rectEmpty(const Rect& rect);
+
+// Redraws frame, caption, menu bar and scroll bars into the surface.
+void paintNonClient(Window& window);
+// Resizes a top-level window's surface to its rectangle.
+void resizeSurface(Window& window);
+// Geometry of the menu bar items and of the open drop-down (desktop coordinates).
+std::vector<Rect> menuBarItems(Window& window);
+Rect dropDownRect(Window& window, int index, std::vector<Rect>* items);
+void composeDesktop(std::uint32_t* pixels);
+// The arrow buttons and the thumb of a scroll bar occupying area (window
+// coordinates); the thumb is empty while the range is empty.
+void scrollBarParts(const Rect& area, bool vertical, const ScrollState& state, Rect* lineUp, Rect* lineDown, Rect* thumb);
+// The scroll position for the thumb's centre at coordinate (window coordinates).
+int scrollPositionAt(const Rect& area, bool vertical, const ScrollState& state, int coordinate);
+// The colour in the surfaces' pixel layout.
+constexpr std::uint32_t toPixel(ColorRef colour) {
+    return ((colour & 0xFFu) << 16) | (colour & 0xFF00u) | ((colour >> 16) & 0xFFu);
+}
+// Releases the drawing contexts of a window that goes away.
+void dropContextsOf(Hwnd window);
+void resetPainting();
+
+// Presenter hooks: whether the calling thread owns an open presenter; pumping
+// of its events and presenting a changed desktop; claiming by a thread that
+// creates a window.
+bool presenterOwnedHere();
+void presenterPump();
+void presenterClaim();
+
+}  // namespace plat::detail
