@@ -1,0 +1,152 @@
+// The host-path resolver: separators, case, drive letters and the state
+// directory, and the whole-file replace.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/paths.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeText(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// Runs each test in a fresh folder as the current directory, with its own
+// state directory; restores both afterwards.
+class HostPaths : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        root_ = fs::path(Q71_BINARY_DIR) / "test-paths" / info->name();
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "work");
+        previousDirectory_ = fs::current_path();
+        fs::current_path(root_ / "work");
+        const char* state = std::getenv("XDG_STATE_HOME");
+        hadState_ = state != nullptr;
+        if (state) previousState_ = state;
+        ::setenv("XDG_STATE_HOME", (root_ / "state").c_str(), 1);
+    }
+    void TearDown() override {
+        fs::current_path(previousDirectory_);
+        if (hadState_) {
+            ::setenv("XDG_STATE_HOME", previousState_.c_str(), 1);
+        } else {
+            ::unsetenv("XDG_STATE_HOME");
+        }
+        fs::remove_all(root_);
+    }
+    fs::path root_;
+    fs::path previousDirectory_;
+    std::string previousState_;
+    bool hadState_ = false;
+};
+
+}  // namespace
+
+TEST_F(HostPaths, ComponentsAreFoundWithoutRegardToCase) {
+    fs::create_directories("Data/Lev");
+    writeText("Data/Lev/File.TXT", "x");
+    struct Case {
+        const char* game;
+        bool forWrite;
+        const char* host;
+    };
+    const Case cases[] = {
+        {"Data/Lev/File.TXT", false, "Data/Lev/File.TXT"},
+        {"data\\lev\\file.txt", false, "Data/Lev/File.TXT"},
+        {"DATA/lev\\FILE.txt", false, "Data/Lev/File.TXT"},  // mixed separators
+        {"data\\\\lev//file.txt", false, "Data/Lev/File.TXT"},  // doubled separators
+        {".\\data\\..\\DATA\\lev\\file.txt", false, "./Data/../Data/Lev/File.TXT"},
+        {"data\\nothere\\File.TXT", false, "Data/nothere/File.TXT"},  // the rest kept as written
+        {"data\\lev\\New.Txt", true, "Data/Lev/New.Txt"},             // a new file keeps its name
+        {"DATA\\LEV\\FILE.TXT", true, "Data/Lev/File.TXT"},           // an existing one is replaced
+    };
+    for (const Case& c : cases) EXPECT_EQ(plat::hostPath(c.game, c.forWrite), c.host) << c.game;
+}
+
+TEST_F(HostPaths, ExactNameWinsOverFoldedOnes) {
+    writeText("abc", "lower");
+    writeText("ABC", "upper");
+    EXPECT_EQ(plat::hostPath("abc", false), "abc");
+    EXPECT_EQ(plat::hostPath("ABC", false), "ABC");
+    EXPECT_EQ(plat::hostPath("Abc", false), "ABC") << "several folded matches: the byte-wise smallest";
+}
+
+TEST_F(HostPaths, WrittenLowerFoundUpper) {
+    writeText(plat::hostPath("custom.mdl", true), "mission");
+    EXPECT_TRUE(plat::hostFileExists("CUSTOM.MDL"));
+    EXPECT_EQ(readText(plat::hostPath("CUSTOM.MDL", false)), "mission");
+    EXPECT_FALSE(plat::hostFileExists("custom.pdl"));
+    fs::create_directory("dir");
+    EXPECT_FALSE(plat::hostFileExists("DIR")) << "a directory is not a file";
+}
+
+TEST_F(HostPaths, DriveLettersLandInTheStateDirectory) {
+    const std::string state = (root_ / "state" / "q71").string();
+    EXPECT_EQ(plat::stateDirectory(), state);
+    EXPECT_FALSE(fs::exists(state)) << "reading creates nothing";
+    EXPECT_EQ(plat::hostPath("c:\\x", false), state + "/x");
+    EXPECT_EQ(plat::hostPath("c:\\q71.$$$", true), state + "/q71.$$$");
+    EXPECT_TRUE(fs::is_directory(state)) << "writing creates the state directory";
+    EXPECT_EQ(plat::hostPath("D:x", false), state + "/x");
+    fs::create_directory(state + "/Saves");
+    EXPECT_EQ(plat::hostPath("c:/saves\\war1.sav", true), state + "/Saves/war1.sav");
+}
+
+TEST_F(HostPaths, AbsolutePathsStayAbsolute) {
+    fs::create_directories("Sub");
+    const std::string here = fs::current_path().string();
+    std::string game = here + "\\SUB\\f.bin";
+    EXPECT_EQ(plat::hostPath(game.c_str(), true), here + "/Sub/f.bin");
+    EXPECT_EQ(plat::hostPath("\\", false), "/");
+}
+
+TEST_F(HostPaths, StateDirectoryFallsBackToHome) {
+    const char* home = std::getenv("HOME");
+    std::string previousHome = home ? home : "";
+    ::setenv("HOME", "/home/pilot", 1);
+    ::setenv("XDG_STATE_HOME", "relative/state", 1);  // not absolute: ignored
+    EXPECT_EQ(plat::stateDirectory(), "/home/pilot/.local/state/q71");
+    ::unsetenv("XDG_STATE_HOME");
+    EXPECT_EQ(plat::stateDirectory(), "/home/pilot/.local/state/q71");
+    if (home) {
+        ::setenv("HOME", previousHome.c_str(), 1);
+    } else {
+        ::unsetenv("HOME");
+    }
+}
+
+TEST_F(HostPaths, ReplaceFileSwapsWholeContents) {
+    writeText("target.cfg", "old contents that are longer");
+    EXPECT_EQ(plat::replaceFile("target.cfg", "new", 3), plat::ReplaceResult::Done);
+    EXPECT_EQ(readText("target.cfg"), "new");
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(".")) {
+        (void)entry;
+        ++files;
+    }
+    EXPECT_EQ(files, 1) << "no temporary file is left behind";
+
+    EXPECT_EQ(plat::replaceFile("missing/dir/target.cfg", "x", 1), plat::ReplaceResult::CannotCreate);
+    fs::create_directory("adir");
+    EXPECT_EQ(plat::replaceFile("adir", "x", 1), plat::ReplaceResult::CannotWrite);
+    EXPECT_TRUE(fs::is_directory("adir"));
+    files = 0;
+    for (const auto& entry : fs::directory_iterator(".")) {
+        (void)entry;
+        ++files;
+    }
+    EXPECT_EQ(files, 2) << "a failed replace removes its temporary file";
+}
