@@ -1,0 +1,605 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/font.h"
+#include "platform/system.h"
+#include "platform/window.h"
+
+using namespace plat;
+
+namespace {
+
+// What the test procedures saw, in order: "<message>" entries as text.
+std::mutex logLock;
+std::vector<std::string> seen;
+
+void record(const std::string& entry) {
+    std::lock_guard<std::mutex> guard(logLock);
+    seen.push_back(entry);
+}
+
+std::vector<std::string> takeLog() {
+    std::lock_guard<std::mutex> guard(logLock);
+    std::vector<std::string> copy;
+    copy.swap(seen);
+    return copy;
+}
+
+constexpr unsigned MSG_A = WM_USER + 1;
+constexpr unsigned MSG_B = WM_USER + 2;
+constexpr unsigned MSG_SENT = WM_USER + 3;
+constexpr unsigned MSG_PING = WM_USER + 4;
+
+LRESULT recordingProc(Hwnd window, unsigned message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case MSG_A: record("A" + std::to_string(wParam)); return 0;
+    case MSG_B: record("B" + std::to_string(wParam)); return 0;
+    case MSG_SENT: record("sent" + std::to_string(wParam)); return static_cast<LRESULT>(wParam * 10);
+    case MSG_PING: return 1;
+    case WM_DESTROY: record("destroy"); return 0;
+    case WM_CLOSE: record("close"); break;
+    case WM_COMMAND: record("command" + std::to_string(loWord(wParam)) + "/" + std::to_string(hiWord(wParam))); return 0;
+    case WM_VSCROLL: record("vscroll" + std::to_string(loWord(wParam))); return 0;
+    case WM_CHAR: record(std::string("char:") + static_cast<char>(wParam)); return 0;
+    case WM_LBUTTONDOWN: record("ldown" + std::to_string(lParamX(lParam)) + "," + std::to_string(lParamY(lParam))); return 0;
+    case WM_LBUTTONDBLCLK: record("ldbl"); return 0;
+    default: break;
+    }
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+class WindowSystem : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetWindowSystem();
+        takeLog();
+        WindowClass windowClass;
+        windowClass.name = "TestClass";
+        windowClass.proc = recordingProc;
+        windowClass.style = CS_DBLCLKS;
+        windowClass.background = rgb(255, 255, 255);
+        ASSERT_TRUE(RegisterClass(windowClass));
+    }
+    void TearDown() override { resetWindowSystem(); }
+
+    // Runs every message waiting for the calling thread through translate and dispatch.
+    static void pump() {
+        Msg message;
+        while (PeekMessage(&message, 0, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessage(&message);
+        }
+    }
+};
+
+TEST_F(WindowSystem, ClassRegistrationRules) {
+    WindowClass again;
+    again.name = "testclass";  // names compare without regard to case
+    again.proc = recordingProc;
+    EXPECT_FALSE(RegisterClass(again));
+    again.name = "Static";
+    EXPECT_FALSE(RegisterClass(again)) << "the built-in STATIC class must already exist";
+    WindowClass noProc;
+    noProc.name = "NoProc";
+    EXPECT_FALSE(RegisterClass(noProc));
+
+    EXPECT_EQ(CreateWindow("Unknown", "", WS_POPUP, 0, 0, 10, 10, 0, 0), 0u);
+    Hwnd window = CreateWindow("TestClass", "t", WS_POPUP, 0, 0, 10, 10, 0, 0);
+    ASSERT_NE(window, 0u);
+    EXPECT_FALSE(UnregisterClass("TestClass")) << "a class with live windows cannot go";
+    EXPECT_FALSE(UnregisterClass("STATIC"));
+    ASSERT_TRUE(DestroyWindow(window));
+    EXPECT_TRUE(UnregisterClass("TestClass"));
+    WindowClass fresh;
+    fresh.name = "TestClass";
+    fresh.proc = recordingProc;
+    EXPECT_TRUE(RegisterClass(fresh));
+}
+
+TEST_F(WindowSystem, PostedMessagesComeInOrderAndQuitEndsTheLoop) {
+    Hwnd window = CreateWindow("TestClass", "", WS_POPUP, 0, 0, 10, 10, 0, 0);
+    ASSERT_NE(window, 0u);
+    Msg message;
+    EXPECT_EQ(GetMessage(nullptr, 0, 0, 0), -1);
+    EXPECT_EQ(GetMessage(&message, 0x7FFFFFFF, 0, 0), -1) << "a filter on a missing window is an error";
+    ASSERT_TRUE(PostMessage(window, MSG_A, 1, 0));
+    ASSERT_TRUE(PostMessage(window, MSG_B, 2, 0));
+    PostQuitMessage(7);
+    ASSERT_TRUE(PostMessage(window, MSG_A, 3, 0));  // posted after the quit: still read before it
+
+    int result;
+    while ((result = GetMessage(&message, 0, 0, 0)) == 1) DispatchMessage(&message);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(message.message, WM_QUIT);
+    EXPECT_EQ(message.wParam, 7u);
+    EXPECT_EQ(takeLog(), (std::vector<std::string>{"A1", "B2", "A3"}));
+    EXPECT_FALSE(PeekMessage(&message, 0, 0, 0, PM_REMOVE)) << "the quit is reported once";
+}
+
+TEST_F(WindowSystem, PeekWithoutRemoveAndRangeFilter) {
+    // A thread has no queue until its first message call; then posts to it work.
+    std::atomic<ThreadId> worker{0};
+    Event peeked;
+    Event posted;
+    bool beforeHad = true;
+    bool afterHad = false;
+    bool peekSaw = false;
+    bool getSaw = false;
+    std::thread thread([&] {
+        worker = currentThreadId();
+        beforeHad = HasMessageQueue();
+        Msg message;
+        PeekMessage(&message, 0, WM_USER, WM_USER, PM_NOREMOVE);
+        afterHad = HasMessageQueue();
+        peeked.set();
+        posted.wait();
+        peekSaw = PeekMessage(&message, 0, MSG_B, MSG_B, PM_NOREMOVE) && message.wParam == 5;
+        // Not removed by the peek, and the range skips MSG_A ahead of it.
+        getSaw = GetMessage(&message, 0, MSG_B, MSG_B) == 1 && message.message == MSG_B && message.wParam == 5;
+        getSaw = getSaw && PeekMessage(&message, 0, 0, 0, PM_REMOVE) && message.message == MSG_A;
+    });
+    while (worker.load() == 0) std::this_thread::yield();
+    peeked.wait();
+    EXPECT_FALSE(beforeHad);
+    EXPECT_TRUE(afterHad);
+    EXPECT_TRUE(PostThreadMessage(worker, MSG_A, 4, 0));
+    EXPECT_TRUE(PostThreadMessage(worker, MSG_B, 5, 0));
+    posted.set();
+    thread.join();
+    EXPECT_TRUE(peekSaw);
+    EXPECT_TRUE(getSaw);
+    EXPECT_FALSE(PostThreadMessage(worker, MSG_A, 1, 0)) << "the thread ended with its queue";
+}
+
+TEST_F(WindowSystem, SentMessagesAreServedBeforePostedOnes) {
+    // The worker owns the target window but does not look at its queue until told.
+    Hwnd target = 0;
+    Event created;
+    Event go;
+    Event done;
+    std::thread worker([&] {
+        target = CreateWindow("TestClass", "", WS_POPUP, 0, 0, 10, 10, 0, 0);
+        created.set();
+        go.wait();
+        Msg message;
+        while (GetMessage(&message, 0, 0, 0) == 1) {
+            DispatchMessage(&message);
+            if (message.message == MSG_A) break;
+        }
+        done.set();
+    });
+    created.wait();
+    ASSERT_NE(target, 0u);
+    EXPECT_EQ(GetWindowThreadId(target) != currentThreadId(), true);
+    ASSERT_TRUE(PostMessage(target, MSG_A, 1, 0));
+
+    // The sender owns a window too: it answers the ping only from inside its
+    // SendMessage wait, so a returned ping proves the sent message is queued.
+    Hwnd senderWindow = 0;
+    Event senderReady;
+    LRESULT sentResult = 0;
+    std::thread sender([&] {
+        senderWindow = CreateWindow("TestClass", "", WS_POPUP, 0, 0, 10, 10, 0, 0);
+        senderReady.set();
+        sentResult = SendMessage(target, MSG_SENT, 4, 0);
+    });
+    senderReady.wait();
+    EXPECT_EQ(SendMessage(senderWindow, MSG_PING, 0, 0), 1);
+    go.set();
+    done.wait();
+    sender.join();
+    worker.join();
+    EXPECT_EQ(sentResult, 40);
+    EXPECT_EQ(takeLog(), (std::vector<std::string>{"sent4", "A1"}));
+    EXPECT_FALSE(IsWindow(target)) << "a thread's windows end with it";
+    EXPECT_EQ(SendMessage(target, MSG_SENT, 1, 0), 0);
+}
+
+// Two threads that send to each other, the second from inside the first's
+// procedure, both get their answers.
+std::atomic<Hwnd> mutualA{0};
+std::atomic<Hwnd> mutualB{0};
+std::atomic<ThreadId> mutualThreadA{0};
+std::atomic<ThreadId> mutualThreadB{0};
+std::atomic<int> wrongThread{0};
+
+LRESULT mutualProc(Hwnd window, unsigned message, WPARAM wParam, LPARAM lParam) {
+    bool isA = window == mutualA.load();
+    if (message == MSG_SENT) {
+        if (currentThreadId() != (isA ? mutualThreadA.load() : mutualThreadB.load())) ++wrongThread;
+        // A's handler asks B back while B is still waiting for A.
+        if (isA && wParam == 1) return 100 + SendMessage(mutualB.load(), MSG_SENT, 2, 0);
+        return static_cast<LRESULT>(wParam);
+    }
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+TEST_F(WindowSystem, MutualSendsDoNotDeadlock) {
+    wrongThread = 0;
+    WindowClass windowClass;
+    windowClass.name = "Mutual";
+    windowClass.proc = mutualProc;
+    ASSERT_TRUE(RegisterClass(windowClass));
+    Event bothReady(true);
+    std::atomic<int> ready{0};
+    Event aDone;
+    Event bDone;
+    LRESULT answerToB = 0;
+    LRESULT answerToA = 0;
+    // Each thread sends, then keeps serving its queue until told to quit, so
+    // a send that reaches it after its own answer is still served.
+    auto serveUntilQuit = [] {
+        Msg message;
+        while (GetMessage(&message, 0, 0, 0) == 1) DispatchMessage(&message);
+    };
+    std::thread a([&] {
+        mutualThreadA = currentThreadId();
+        mutualA = CreateWindow("Mutual", "", WS_POPUP, 0, 0, 1, 1, 0, 0);
+        if (++ready == 2) bothReady.set();
+        bothReady.wait();
+        answerToA = SendMessage(mutualB.load(), MSG_SENT, 3, 0);
+        aDone.set();
+        serveUntilQuit();
+    });
+    std::thread b([&] {
+        mutualThreadB = currentThreadId();
+        mutualB = CreateWindow("Mutual", "", WS_POPUP, 0, 0, 1, 1, 0, 0);
+        if (++ready == 2) bothReady.set();
+        bothReady.wait();
+        answerToB = SendMessage(mutualA.load(), MSG_SENT, 1, 0);
+        bDone.set();
+        serveUntilQuit();
+    });
+    aDone.wait();
+    bDone.wait();
+    EXPECT_TRUE(PostThreadMessage(mutualThreadA.load(), WM_QUIT, 0, 0));
+    EXPECT_TRUE(PostThreadMessage(mutualThreadB.load(), WM_QUIT, 0, 0));
+    a.join();
+    b.join();
+    EXPECT_EQ(answerToB, 102);
+    EXPECT_EQ(answerToA, 3);
+    EXPECT_EQ(wrongThread.load(), 0) << "a procedure ran on a thread that does not own its window";
+}
+
+std::atomic<int> subclassCalls{0};
+WndProc originalProc = nullptr;
+
+LRESULT subclassProc(Hwnd window, unsigned message, WPARAM wParam, LPARAM lParam) {
+    if (message == MSG_A) {
+        ++subclassCalls;
+        return 5;
+    }
+    return CallWindowProc(originalProc, window, message, wParam, lParam);
+}
+
+TEST_F(WindowSystem, SubclassingReplacesAndForwards) {
+    subclassCalls = 0;
+    Hwnd window = CreateWindow("STATIC", "", WS_POPUP, 0, 0, 0, 0, 0, 0);
+    ASSERT_NE(window, 0u);
+    WndProc before = GetWindowProc(window);
+    ASSERT_NE(before, nullptr);
+    originalProc = SetWindowProc(window, subclassProc);
+    EXPECT_EQ(originalProc, before);
+    EXPECT_EQ(GetWindowProc(window), subclassProc);
+    EXPECT_EQ(SendMessage(window, MSG_A, 0, 0), 5);
+    ASSERT_TRUE(PostMessage(window, MSG_A, 0, 0));
+    pump();
+    EXPECT_EQ(subclassCalls.load(), 2);
+    // Everything else reaches the original procedure: its default closes the window.
+    SendMessage(window, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(SetWindowProc(window, subclassProc), nullptr);
+}
+
+LRESULT quitOnDestroyProc(Hwnd window, unsigned message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_DESTROY) PostQuitMessage(3);
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+TEST_F(WindowSystem, CloseDestroysAndDestroyEndsTheLoop) {
+    WindowClass windowClass;
+    windowClass.name = "Quitter";
+    windowClass.proc = quitOnDestroyProc;
+    ASSERT_TRUE(RegisterClass(windowClass));
+    Hwnd window = CreateWindow("Quitter", "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, 0, 0);
+    Hwnd child = CreateWindow("TestClass", "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, window, 0);
+    ASSERT_NE(child, 0u);
+    EXPECT_EQ(GetActiveWindow(), window);
+    // The display's close request reaches the active window as WM_CLOSE.
+    InputEvent close;
+    close.kind = InputKind::Close;
+    postInputEvent(close);
+    Msg message;
+    int result;
+    while ((result = GetMessage(&message, 0, 0, 0)) == 1) DispatchMessage(&message);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(message.wParam, 3u);
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_FALSE(IsWindow(child));
+    EXPECT_EQ(takeLog(), (std::vector<std::string>{"destroy"})) << "the child gets WM_DESTROY too";
+    EXPECT_EQ(GetActiveWindow(), 0u);
+}
+
+TEST_F(WindowSystem, DestroyFromAnotherThreadFails) {
+    Hwnd window = 0;
+    std::thread owner([&] { window = CreateWindow("TestClass", "", WS_POPUP, 0, 0, 1, 1, 0, 0); });
+    owner.join();
+    // The owner ended, taking the window with it.
+    EXPECT_FALSE(IsWindow(window));
+    Hwnd mine = CreateWindow("TestClass", "", WS_POPUP, 0, 0, 1, 1, 0, 0);
+    bool destroyedElsewhere = true;
+    std::thread other([&] { destroyedElsewhere = DestroyWindow(mine); });
+    other.join();
+    EXPECT_FALSE(destroyedElsewhere);
+    EXPECT_TRUE(IsWindow(mine));
+}
+
+TEST_F(WindowSystem, HeadlessMessageBoxWritesOneLineAndAnswersTheDefault) {
+    if (!isHeadless()) GTEST_SKIP() << "a display is reachable: a real box would wait for the user";
+    struct Case {
+        unsigned flags;
+        int answer;
+    };
+    const Case cases[] = {
+        {MB_OK | MB_ICONERROR | MB_TASKMODAL | MB_SETFOREGROUND, IDOK},
+        {MB_OKCANCEL, IDOK},
+        {MB_OKCANCEL | MB_DEFBUTTON2, IDCANCEL},
+        {MB_YESNO | MB_ICONQUESTION | MB_SETFOREGROUND, IDYES},
+        {MB_YESNO | MB_DEFBUTTON2, IDNO},
+        {MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL},
+        {MB_OK | MB_DEFBUTTON2, IDOK},  // no second button: the first
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStderr();
+        int answer = MessageBox(0, "Are you sure", "KBT Q71 Vardex", c.flags);
+        std::string line = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(answer, c.answer) << "flags 0x" << std::hex << c.flags;
+        EXPECT_EQ(line, "KBT Q71 Vardex: Are you sure\n");
+    }
+    testing::internal::CaptureStderr();
+    MessageBox(0, "Program fault at 0x10, cleanup up and exiting!\r00000001 00000002\r\nlast\r\n", nullptr, MB_OK);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Error: Program fault at 0x10, cleanup up and exiting! 00000001 00000002 last\n");
+}
+
+TEST_F(WindowSystem, KeysReachTheFocusWindowAndTranslateToCharacters) {
+    Hwnd window = CreateWindow("TestClass", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, 0, 0);
+    ASSERT_EQ(GetFocus(), window) << "an activated window takes the focus";
+    auto key = [](InputKind kind, unsigned vk, unsigned scan) {
+        InputEvent event;
+        event.kind = kind;
+        event.virtualKey = vk;
+        event.scanCode = scan;
+        postInputEvent(event);
+    };
+    key(InputKind::KeyDown, 'A', 0x1E);
+    Msg message;
+    ASSERT_TRUE(PeekMessage(&message, 0, 0, 0, PM_REMOVE));
+    EXPECT_EQ(message.message, WM_KEYDOWN);
+    EXPECT_EQ(message.hwnd, window);
+    EXPECT_EQ(message.wParam, static_cast<WPARAM>('A'));
+    EXPECT_EQ(static_cast<std::uint32_t>(message.lParam), 1u | (0x1Eu << 16));
+    EXPECT_TRUE(TranslateMessage(&message));
+    DispatchMessage(&message);
+    key(InputKind::KeyUp, 'A', 0x1E);
+    key(InputKind::KeyDown, VK_SHIFT, 0x2A);
+    key(InputKind::KeyDown, 'A', 0x1E);
+    key(InputKind::KeyUp, 'A', 0x1E);
+    key(InputKind::KeyUp, VK_SHIFT, 0x2A);
+    key(InputKind::KeyDown, VK_F1, 0x3B);  // makes no character
+    key(InputKind::KeyDown, '1', 0x02);
+    pump();
+    EXPECT_EQ(takeLog(), (std::vector<std::string>{"char:a", "char:A", "char:1"}));
+    EXPECT_EQ(GetKeyState('1') & 0x8000, 0x8000);
+    EXPECT_EQ(GetKeyState(VK_SHIFT) & 0x8000, 0);
+
+    // With Alt held keys arrive as system keys with the Alt bit; Alt's own
+    // release too. A key-up carries the previous-state and transition bits.
+    key(InputKind::KeyDown, VK_MENU, 0x38);
+    key(InputKind::KeyDown, 'C', 0x2E);
+    key(InputKind::KeyUp, 'C', 0x2E);
+    key(InputKind::KeyUp, VK_MENU, 0x38);
+    std::vector<unsigned> kinds;
+    std::vector<std::uint32_t> bits;
+    while (PeekMessage(&message, 0, 0, 0, PM_REMOVE)) {
+        kinds.push_back(message.message);
+        bits.push_back(static_cast<std::uint32_t>(message.lParam) & 0xE1FF0000u);
+    }
+    EXPECT_EQ(kinds, (std::vector<unsigned>{WM_SYSKEYDOWN, WM_SYSKEYDOWN, WM_SYSKEYUP, WM_SYSKEYUP}));
+    EXPECT_EQ(bits, (std::vector<std::uint32_t>{0x38u << 16 | KF_ALTDOWN_BIT, 0x2Eu << 16 | KF_ALTDOWN_BIT,
+                                                0x2Eu << 16 | KF_ALTDOWN_BIT | KF_REPEAT_BIT | KF_UP_BIT,
+                                                0x38u << 16 | KF_REPEAT_BIT | KF_UP_BIT}));
+}
+
+TEST_F(WindowSystem, MenusCheckAndSendCommands) {
+    Hmenu bar = CreateMenu();
+    Hmenu file = CreatePopupMenu();
+    Hmenu filter = CreatePopupMenu();
+    ASSERT_TRUE(AppendMenu(file, MF_STRING, 40001, "New"));
+    ASSERT_TRUE(AppendMenu(file, MF_SEPARATOR, 0, nullptr));
+    ASSERT_TRUE(AppendMenu(file, MF_STRING, 40002, "Save"));
+    ASSERT_TRUE(AppendMenu(filter, MF_STRING, 40003, "1"));
+    ASSERT_TRUE(AppendMenu(filter, MF_STRING | MF_CHECKED, 40004, "2"));
+    ASSERT_TRUE(AppendMenu(bar, MF_POPUP, file, "File"));
+    ASSERT_TRUE(AppendMenu(bar, MF_POPUP, filter, "Filter"));
+    EXPECT_FALSE(AppendMenu(bar, MF_POPUP, 0xDEAD, "Missing"));
+
+    EXPECT_EQ(CheckMenuItem(bar, 40003, MF_BYCOMMAND | MF_CHECKED), static_cast<int>(MF_UNCHECKED));
+    EXPECT_EQ(CheckMenuItem(bar, 40003, MF_BYCOMMAND | MF_CHECKED), static_cast<int>(MF_CHECKED));
+    EXPECT_EQ(CheckMenuItem(bar, 40004, MF_BYCOMMAND | MF_UNCHECKED), static_cast<int>(MF_CHECKED));
+    EXPECT_EQ(GetMenuState(filter, 40004, MF_BYCOMMAND) & static_cast<int>(MF_CHECKED), 0);
+    EXPECT_EQ(CheckMenuItem(bar, 49999, MF_BYCOMMAND | MF_CHECKED), -1);
+    EXPECT_EQ(CheckMenuItem(filter, 1, MF_BYPOSITION | MF_CHECKED), static_cast<int>(MF_UNCHECKED));
+    EXPECT_EQ(CheckMenuItem(filter, 2, MF_BYPOSITION | MF_CHECKED), -1);
+
+    Hwnd window = CreateWindow("TestClass", "Debug", WS_VISIBLE | WS_CAPTION | WS_THICKFRAME, 100, 100, 300, 200, 0, bar);
+    ASSERT_NE(window, 0u);
+    EXPECT_EQ(GetMenu(window), bar);
+    Rect client;
+    ASSERT_TRUE(GetClientRect(window, &client));
+    EXPECT_EQ(client.right, 300 - 2 * 4);
+    EXPECT_EQ(client.bottom, 200 - 2 * 4 - 18 - 19) << "the caption and the menu bar are not client area";
+
+    EXPECT_TRUE(ChooseMenuItem(window, 40002));
+    EXPECT_FALSE(ChooseMenuItem(window, 49999));
+    pump();
+    EXPECT_EQ(takeLog(), (std::vector<std::string>{"command40002/0"}));
+
+    // The same with the pointer: press "File" on the menu bar, then its third
+    // item ("Save", below a separator).
+    auto press = [](int x, int y) {
+        InputEvent event;
+        event.kind = InputKind::ButtonDown;
+        event.x = x;
+        event.y = y;
+        postInputEvent(event);
+        event.kind = InputKind::ButtonUp;
+        postInputEvent(event);
+    };
+    int barY = 100 + 4 + 18 + 9;
+    press(100 + 4 + 2 + 5, barY);
+    int saveY = 100 + 4 + 18 + 19 + 1 + 18 + 8 + 9;
+    press(100 + 4 + 2 + 20, saveY);
+    pump();
+    EXPECT_EQ(takeLog(), (std::vector<std::string>{"command40002/0"}));
+
+    EXPECT_TRUE(DestroyMenu(bar));
+    EXPECT_EQ(GetMenu(window), 0u);
+    EXPECT_EQ(GetMenuState(filter, 40003, MF_BYCOMMAND), -1) << "drop-downs go with their bar";
+}
+
+TEST_F(WindowSystem, ScrollBarStateAndClicks) {
+    Hwnd window = CreateWindow("TestClass", "", WS_POPUP | WS_VISIBLE | WS_VSCROLL, 0, 0, 200, 200, 0, 0);
+    Rect client;
+    ASSERT_TRUE(GetClientRect(window, &client));
+    EXPECT_EQ(client.right, 200 - 16);
+    ASSERT_TRUE(SetScrollRange(window, SB_VERT, 0, 10, true));
+    EXPECT_EQ(SetScrollPos(window, SB_VERT, 4, true), 0);
+    EXPECT_EQ(SetScrollPos(window, SB_VERT, 25, true), 4);
+    EXPECT_EQ(GetScrollPos(window, SB_VERT), 10) << "the position stays inside the range";
+    ASSERT_TRUE(SetScrollRange(window, SB_VERT, 0, 3, true));
+    EXPECT_EQ(GetScrollPos(window, SB_VERT), 3);
+    SetScrollPos(window, SB_VERT, 0, true);
+    int minimum = -1;
+    int maximum = -1;
+    ASSERT_TRUE(GetScrollRange(window, SB_VERT, &minimum, &maximum));
+    EXPECT_EQ(minimum, 0);
+    EXPECT_EQ(maximum, 3);
+    EXPECT_FALSE(SetScrollRange(window, 7, 0, 1, false));
+
+    auto press = [](int x, int y) {
+        InputEvent event;
+        event.kind = InputKind::ButtonDown;
+        event.x = x;
+        event.y = y;
+        postInputEvent(event);
+        event.kind = InputKind::ButtonUp;
+        postInputEvent(event);
+    };
+    press(192, 5);    // up arrow
+    press(192, 195);  // down arrow
+    press(192, 100);  // track below the thumb (at the top)
+    pump();
+    EXPECT_EQ(takeLog(), (std::vector<std::string>{"vscroll" + std::to_string(SB_LINEUP),
+                                                   "vscroll" + std::to_string(SB_LINEDOWN),
+                                                   "vscroll" + std::to_string(SB_PAGEDOWN)}));
+    // A press in the client area is a client message in client coordinates.
+    press(10, 20);
+    press(11, 21);  // soon and near: a double click for a CS_DBLCLKS class
+    pump();
+    EXPECT_EQ(takeLog(), (std::vector<std::string>{"ldown10,20", "ldbl"}));
+}
+
+// Paints one line of text at (1, 1) in black on the class's white background.
+LRESULT textProc(Hwnd window, unsigned message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT) {
+        PaintStruct paint;
+        Hdc hdc = BeginPaint(window, &paint);
+        record("paint");
+        const char* text = "00..Hello debug window, a line longer than the window is wide";
+        TextOut(hdc, 1, 1, text, static_cast<int>(std::string(text).size()));
+        EndPaint(window, &paint);
+        return 0;
+    }
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+TEST_F(WindowSystem, PaintingTextChangesTheDesktopInsideTheClientOnly) {
+    if (!fontAvailable()) GTEST_SKIP() << "no interface font installed";
+    WindowClass windowClass;
+    windowClass.name = "Text";
+    windowClass.proc = textProc;
+    windowClass.background = rgb(255, 255, 255);
+    ASSERT_TRUE(RegisterClass(windowClass));
+    const int left = 50;
+    const int top = 60;
+    Hwnd window = CreateWindow("Text", "Debug", WS_VISIBLE | WS_CAPTION | WS_VSCROLL, left, top, 200, 100, 0, 0);
+    ASSERT_NE(window, 0u);
+    std::vector<std::uint32_t> before = desktopPixels();
+    pump();
+    EXPECT_EQ(takeLog(), (std::vector<std::string>{"paint"}));
+    pump();
+    EXPECT_TRUE(takeLog().empty()) << "a painted window is not painted again";
+    std::vector<std::uint32_t> after = desktopPixels();
+
+    Rect client;
+    ASSERT_TRUE(GetClientRect(window, &client));
+    const int clientLeft = left + 3;  // WS_CAPTION's frame
+    const int clientTop = top + 3 + 18;
+    int dark = 0;
+    int white = 0;
+    int changedOutside = 0;
+    for (int y = 0; y < DESKTOP_HEIGHT; ++y) {
+        for (int x = 0; x < DESKTOP_WIDTH; ++x) {
+            std::size_t at = static_cast<std::size_t>(y) * DESKTOP_WIDTH + static_cast<std::size_t>(x);
+            bool inClient = x >= clientLeft && x < clientLeft + client.right && y >= clientTop && y < clientTop + client.bottom;
+            if (!inClient) {
+                changedOutside += before[at] != after[at];
+                continue;
+            }
+            dark += (after[at] & 0xFF) < 0x40;
+            white += after[at] == 0xFFFFFFu;
+        }
+    }
+    EXPECT_GT(dark, 100) << "the text's glyphs must be drawn";
+    EXPECT_GT(white, client.right * client.bottom / 2) << "the background must be erased to the class colour";
+    EXPECT_EQ(changedOutside, 0) << "painting must stay inside the client area";
+
+    // An invalidated window is painted again, at once with UpdateWindow.
+    ASSERT_TRUE(InvalidateRect(window, nullptr, true));
+    ASSERT_TRUE(UpdateWindow(window));
+    EXPECT_EQ(takeLog(), (std::vector<std::string>{"paint"}));
+    pump();
+    EXPECT_TRUE(takeLog().empty());
+    // A hidden window shows nothing on the desktop.
+    ShowWindow(window, SW_HIDE);
+    std::vector<std::uint32_t> hidden = desktopPixels();
+    EXPECT_EQ(hidden[static_cast<std::size_t>(clientTop + 5) * DESKTOP_WIDTH + static_cast<std::size_t>(clientLeft + 5)],
+              before[static_cast<std::size_t>(DESKTOP_HEIGHT - 1) * DESKTOP_WIDTH]);
+}
+
+TEST_F(WindowSystem, PresenterShowsTheDesktopWithADisplay) {
+    if (isHeadless()) GTEST_SKIP() << "headless: no display to present to";
+    Hwnd window = CreateWindow("TestClass", "Shown", WS_POPUP | WS_VISIBLE, 10, 10, 100, 100, 0, 0);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(startPresenter()) << "the first thread to create a window owns the presenter";
+    EXPECT_FALSE(isHeadless());
+    std::uint32_t before = presentedFrames();
+    // GetMessage on the presenter's thread pumps the display and presents the
+    // changed desktop; a posted message lets each call return.
+    Msg message;
+    for (int i = 0; i < 100000 && presentedFrames() == before; ++i) {
+        PostMessage(window, MSG_A, 0, 0);
+        ASSERT_EQ(GetMessage(&message, 0, 0, 0), 1);
+        DispatchMessage(&message);
+    }
+    EXPECT_GT(presentedFrames(), before);
+}
+
+}  // namespace
