@@ -1,0 +1,38 @@
+// Fuzzes the JR decoder on untrusted images, from a separate block and in
+// place at the end of its own destination (bounded to N + 16 bytes, so any
+// write past it is caught). Both must agree whenever both call the image valid.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "core/bytes.h"
+#include "core/unpack.h"
+
+namespace {
+// Outputs are bounded so that a run stays fast; buffers are left
+// uninitialised (a valid result writes every byte that is compared).
+constexpr std::size_t MAX_OUTPUT = 1 << 16;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < JR_HEADER_SIZE) {
+        std::uint8_t none[JR_SLACK];
+        if (unpackJR(data, size, none, sizeof none) != 0) std::abort();
+        return 0;
+    }
+    std::size_t n = readLe32(data + 4);
+    std::size_t capacity = (n < MAX_OUTPUT ? n : MAX_OUTPUT) + JR_SLACK;
+    std::unique_ptr<std::uint8_t[]> separate(new std::uint8_t[capacity]);
+    int first = unpackJR(data, size, separate.get(), capacity);
+    if (first == 1 && n + JR_SLACK > capacity) std::abort();
+
+    if (size <= capacity) {
+        std::unique_ptr<std::uint8_t[]> place(new std::uint8_t[capacity]);
+        std::uint8_t* image = place.get() + capacity - size;
+        std::memcpy(image, data, size);
+        int second = unpackJR(image, size, place.get(), capacity);
+        if (second == 1 && (first != 1 || std::memcmp(place.get(), separate.get(), n) != 0)) std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,40 @@
+// Fuzzes the RA decoder on untrusted images: a destination of exactly N bytes
+// (bounded), so any write past it is caught; a valid image must unpack again
+// identically from the packer's own image of its output.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "core/bytes.h"
+#include "core/packer.h"
+#include "core/unpack.h"
+
+namespace {
+// Outputs are bounded so that a run stays fast; buffers are left
+// uninitialised (a valid result writes every byte that is compared).
+constexpr std::size_t MAX_OUTPUT = 1 << 16;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < RA_HEADER_SIZE) {
+        std::uint8_t none = 0;
+        if (unpackRA(&none, 1, data, size) != 0) std::abort();
+        return 0;
+    }
+    std::size_t n = readLe32(data + 4);
+    std::size_t capacity = n < MAX_OUTPUT ? n : MAX_OUTPUT;
+    std::unique_ptr<std::uint8_t[]> out(new std::uint8_t[capacity]);
+    int result = unpackRA(out.get(), capacity, data, size);
+    if (result == 1) {
+        if (n > capacity) std::abort();  // valid only when N fits
+        std::vector<std::uint8_t> image = packRA(out.get(), capacity);
+        std::unique_ptr<std::uint8_t[]> again(new std::uint8_t[capacity]);
+        if (unpackRA(again.get(), capacity, image.data(), image.size()) != 1 ||
+            std::memcmp(again.get(), out.get(), capacity) != 0) {
+            std::abort();
+        }
+    }
+    return 0;
+}
