@@ -1,40 +1,138 @@
 #include "core/fatal.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
+#include <cstring>
+#include <string>
+
+#include "core/files.h"
+#include "core/startup.h"
+#include "core/windebug.h"
+#include "core/winthread.h"
+#include "hwacl/hwacl.h"
+#include "platform/system.h"
+#include "platform/window.h"
 
 FatalErrorFn FatalError = FatalErrorStartup;
 const char* ErrorLogName = nullptr;
 
-void FatalErrorStartup(const char* format, ...) {
-    char buffer[640];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    std::fprintf(stderr, "%s\n", buffer);
-    _exit(255);
-}
-
-void FatalErrorLogged(const char* format, ...) {
-    char buffer[640];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    std::fprintf(stderr, "%s\n", buffer);
-    _exit(255);
-}
-
 namespace {
+
+constexpr std::size_t FatalMessageSize = 640;
+
+// Stored as "$Revision: 5.191 $" and cut in place on first use.
+char revisionLine[] = "version $Revision: 5.191 $ by  on Nov 16 1998";
+
+// One-shot counters of the two reporters and the exit path.
+std::atomic<int> startupShot{0};
+std::atomic<int> loggedShot{0};
+// The thread that is ending the process (0 while none is).
+std::atomic<plat::ThreadId> exitingThread{0};
+
+// Decides whether this call of a one-shot step acts. The first caller acts.
+// A later call on the thread that is already ending the process returns (the
+// first exit goes on); a call from any other thread must not go on with the
+// failed operation, so it stops there while the first caller ends the process.
+bool firstShot(std::atomic<int>& counter) {
+    plat::ThreadId me = plat::currentThreadId();
+    plat::ThreadId owner = exitingThread.load();
+    if (owner != 0 && owner != me) StopThreadDuringFatalExit();
+    if (counter.fetch_add(1) == 0) {
+        plat::ThreadId none = 0;
+        if (!exitingThread.compare_exchange_strong(none, me) && none != me) StopThreadDuringFatalExit();
+        return true;
+    }
+    return false;
+}
+
+void formatMessage(char (&buffer)[FatalMessageSize], const char* format, va_list args) {
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+}
+
 ExitFunction* exitStack = nullptr;
 int exitCount = 0;
 int exitCapacity = 0;
+bool exitRegistered = false;
+
 }  // namespace
 
+void FatalErrorStartup(const char* format, ...) {
+    if (!firstShot(startupShot)) return;
+    char buffer[FatalMessageSize];
+    va_list args;
+    va_start(args, format);
+    formatMessage(buffer, format, args);
+    va_end(args);
+    std::size_t length = std::strlen(buffer);
+    if (length > 0) std::snprintf(buffer + length, sizeof buffer - length, "\r\n");
+    FatalExit(buffer);
+}
+
+void FatalErrorLogged(const char* format, ...) {
+    if (!firstShot(loggedShot)) return;
+    char buffer[FatalMessageSize];
+    va_list args;
+    va_start(args, format);
+    formatMessage(buffer, format, args);
+    va_end(args);
+    if (buffer[0] != '\0' && ErrorLogName) {
+        CutRevisionLine();
+        // The log text is cut to the reporter's buffer, as the message was.
+        std::string log = std::string(buffer) + "\r\n" + revisionLine + "\r\n";
+        if (log.size() > FatalMessageSize - 1) log.resize(FatalMessageSize - 1);
+        SaveDiskFile(ErrorLogName, log.data(), static_cast<long>(log.size()));
+        WinDebugPrintf(1, "%s", log.c_str());
+    }
+    FatalExit(buffer);
+}
+
+void CutRevisionLine() {
+    char* dollar = std::strchr(revisionLine, '$');
+    if (!dollar) return;
+    char* colon = std::strchr(dollar, ':');
+    if (!colon || colon[1] == '\0') return;
+    std::memmove(dollar, colon + 2, std::strlen(colon + 2) + 1);
+    char* second = std::strchr(dollar, '$');
+    if (!second || second == revisionLine) return;
+    std::memmove(second - 1, second + 1, std::strlen(second + 1) + 1);
+}
+
+const char* RevisionLine() { return revisionLine; }
+
+void FatalExit(const char* message) {
+    SetDeactivateModeAnyThread(1, 0);
+    static std::atomic<int> reentry{0};
+    if (!firstShot(reentry)) return;
+    if (message[0] != '\0') PlatformRecordFatalMessage(message);
+    FatalShutdown();
+}
+
+void FatalShutdown() {
+    hwaclStop();
+    LeaveExclusiveMode();
+    ClearGameThreadHandle();
+    std::fflush(nullptr);
+    RunExitFunctions();
+    std::fflush(nullptr);
+    plat::exitProcess(255);
+}
+
+void ShowFatalMessage() {
+    char* message = TakeFatalMessage();
+    if (!message) return;
+    plat::MessageBox(0, message, FatalBoxTitle(), plat::MB_OK | plat::MB_ICONERROR | plat::MB_TASKMODAL | plat::MB_SETFOREGROUND);
+    std::free(message);
+}
+
+void RaiseDeferredFatal() {}
+
 int AddExitFunction(ExitFunction function) {
+    if (!exitRegistered) {
+        exitRegistered = true;
+        std::atexit(RunExitFunctions);
+    }
     if (exitCount == exitCapacity) {
         auto* grown = static_cast<ExitFunction*>(std::realloc(exitStack, sizeof(ExitFunction) * (exitCapacity + 8)));
         if (!grown) return 1;

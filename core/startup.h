@@ -68,6 +68,13 @@ int StartWindowThread(int count, char** words);
 // Main function of the game thread; returns 0 when the front end quits.
 int ProgramMain(int count, char** words);
 
+// The pure steps of the chain: split the command line into words (entry 0 the
+// program; an eighth word is fatal) and return the count; note the lobby
+// words; move NAME=VALUE words into the environment and return the new count.
+int splitCommandWords(char* commandLine, char** words);
+void readLobbyWords(int count, char** words);
+int moveEnvironmentWords(int count, char** words);
+
 void CheckPlatform();
 void LoadStartupSettings();
 void ReadCommandSwitches(int count, char** words);

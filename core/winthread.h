@@ -67,8 +67,6 @@ void PumpMessage(plat::Msg& message);
 void EnsureThreadQueue();
 // Posts to the hidden request window.
 bool PostToRequestWindow(unsigned message, plat::WPARAM wParam, plat::LPARAM lParam);
-// Whether the caller runs on the window thread.
-bool OnWindowThread();
 
 // Thread-aware display operations: direct on the window thread, through a
 // window request elsewhere.

@@ -1,14 +1,109 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "core/fatal.h"
+#include "core/startup.h"
 #include "tests/support/fatal_throw.h"
 
 namespace {
-std::string ranOrder;
-void exitA() { ranOrder += 'A'; }
+
+std::string order;
+template <char C>
+void record() {
+    order += C;
+}
+void registersAnother() {
+    order += 'R';
+    AddExitFunction(record<'N'>);
+}
+
 }  // namespace
 
-TEST(ExitFunctions, Placeholder) {
-    int before = ExitFunctionCount();
-    ASSERT_EQ(AddExitFunction(exitA), 0);
-    EXPECT_EQ(ExitFunctionCount(), before + 1);
+TEST(ExitFunctions, RunLastRegisteredFirst) {
+    RunExitFunctions();  // start from an empty stack
+    order.clear();
+    ExitFunction functions[] = {record<'A'>, record<'B'>, record<'C'>, record<'D'>, record<'E'>,
+                                record<'F'>, record<'G'>, record<'H'>, record<'I'>, record<'J'>};
+    for (ExitFunction f : functions) ASSERT_EQ(AddExitFunction(f), 0);
+    EXPECT_EQ(ExitFunctionCount(), 10);
+    RunExitFunctions();
+    EXPECT_EQ(order, "JIHGFEDCBA");
+    EXPECT_EQ(ExitFunctionCount(), 0);
+}
+
+TEST(ExitFunctions, FunctionRegisteredWhileRunningRunsNext) {
+    RunExitFunctions();
+    order.clear();
+    AddExitFunction(record<'A'>);
+    AddExitFunction(registersAnother);
+    RunExitFunctions();
+    EXPECT_EQ(order, "RNA");
+}
+
+TEST(RevisionLine, IsCutOnceAndStaysCut) {
+    CutRevisionLine();
+    EXPECT_STREQ(RevisionLine(), "version 5.191 by  on Nov 16 1998");
+    CutRevisionLine();
+    EXPECT_STREQ(RevisionLine(), "version 5.191 by  on Nov 16 1998");
+}
+
+// The real exit path ends the process: these run in death-test children.
+using FatalDeathTest = ::testing::Test;
+
+TEST_F(FatalDeathTest, EmptyMessageEndsQuietlyWithStatus255) {
+    EXPECT_EXIT(
+        {
+            FatalError = FatalErrorStartup;
+            FatalError("%s", "");
+        },
+        ::testing::ExitedWithCode(255), "^$");
+}
+
+namespace {
+// Exit function that runs before the error box and prints the message the box
+// will show, with its line ends made visible.
+void printKeptMessage() {
+    char* kept = TakeFatalMessage();
+    std::string shown;
+    for (const char* p = kept ? kept : ""; *p; ++p) {
+        if (*p == '\r') shown += "<CR>";
+        else if (*p == '\n') shown += "<LF>";
+        else shown += *p;
+    }
+    std::fprintf(stderr, "kept [%s]\n", shown.c_str());
+    if (kept) PlatformRecordFatalMessage(kept);
+    std::free(kept);
+}
+}  // namespace
+
+TEST_F(FatalDeathTest, BoxGetsLineEndOnlyFromTheStartupVariant) {
+    EXPECT_EXIT(
+        {
+            AddExitFunction(ShowFatalMessage);
+            AddExitFunction(printKeptMessage);
+            FatalError = FatalErrorStartup;
+            FatalError("too many %s!", "cmdline args");
+        },
+        ::testing::ExitedWithCode(255), "kept \\[too many cmdline args!<CR><LF>\\]\nKBT Q71 Vardex: too many cmdline args!");
+    EXPECT_EXIT(
+        {
+            AddExitFunction(printKeptMessage);
+            FatalError = FatalErrorLogged;
+            FatalError("logged %d", 7);
+        },
+        ::testing::ExitedWithCode(255), "kept \\[logged 7\\]");
+}
+
+TEST_F(FatalDeathTest, SecondErrorFromAnExitFunctionIsAbsorbed) {
+    EXPECT_EXIT(
+        {
+            AddExitFunction(ShowFatalMessage);
+            AddExitFunction([] { FatalError("second"); });
+            FatalError = FatalErrorStartup;
+            FatalError("first");
+        },
+        ::testing::ExitedWithCode(255), "first");
 }

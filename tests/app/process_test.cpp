@@ -1,0 +1,119 @@
+// Runs the built q71 as a child process, the way a player starts it, and
+// checks its exit status, its standard error and the error log.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/system.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ChildRun {
+    int status = -1;  // exit status, or -1 when it did not exit normally
+    std::string err;
+};
+
+class Q71Process : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() / ("q71-process-" + std::to_string(getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        fs::create_directories(root / "state");
+        fs::create_directories(root / "run");
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    fs::path logPath() const { return root / "state" / "q71" / "q71.$$$"; }
+
+    ChildRun run(const std::vector<std::string>& args) {
+        fs::path errFile = root / "stderr.txt";
+        pid_t child = fork();
+        if (child == 0) {
+            int fd = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(fd, 2);
+            if (chdir(Q71_BINARY_DIR) != 0) _exit(120);
+            setenv("Q71_VIDEO", "headless", 1);
+            setenv("XDG_STATE_HOME", (root / "state").c_str(), 1);
+            setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
+            unsetenv("KBTDEBUG");
+            std::vector<char*> argv;
+            argv.push_back(const_cast<char*>(Q71_EXE));
+            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(Q71_EXE, argv.data());
+            _exit(121);
+        }
+        int raw = 0;
+        waitpid(child, &raw, 0);
+        ChildRun result;
+        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        std::ifstream in(errFile);
+        std::stringstream text;
+        text << in.rdbuf();
+        result.err = text.str();
+        return result;
+    }
+
+    fs::path root;
+};
+
+}  // namespace
+
+TEST_F(Q71Process, HeadlessStartRunsToTheFrontEndAndEndsNormally) {
+    ChildRun r = run({"dont_switch_rez", "KALI"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(fs::exists(logPath())) << "a clean run writes no error log";
+}
+
+TEST_F(Q71Process, EighthWordIsFatalWithoutALog) {
+    ChildRun r = run({"1", "2", "3", "4", "5", "6", "7", "8"});
+    EXPECT_EQ(r.status, 255);
+    EXPECT_NE(r.err.find("too many cmdline args!"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(logPath())) << "the start-up reporter writes no log";
+}
+
+TEST_F(Q71Process, SevenWordsWithEnvironmentWordsStart) {
+    ChildRun r = run({"A=1", "B=2", "1", "2", "3", "4", "5"});
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
+TEST_F(Q71Process, SecondInstanceStopsWithBoxAndLog) {
+    // This test process holds the single-instance lock, as a running game would.
+    setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
+    ASSERT_TRUE(plat::takeInstanceLock("KbT Q71PLK"));
+    ChildRun r = run({});
+    plat::releaseInstanceLock();
+    EXPECT_EQ(r.status, 255);
+    EXPECT_NE(r.err.find("KBT Q71 Vardex: Vardex is already running."), std::string::npos) << r.err;
+    std::ifstream log(logPath(), std::ios::binary);
+    ASSERT_TRUE(log) << "error log " << logPath();
+    std::stringstream text;
+    text << log.rdbuf();
+    EXPECT_EQ(text.str(), "Vardex is already running.\r\nversion 5.191 by  on Nov 16 1998\r\n");
+}
+
+TEST_F(Q71Process, LockOfADeadInstanceDoesNotLockThePlayerOut) {
+    // A first instance that died holding the lock leaves nothing behind.
+    pid_t child = fork();
+    if (child == 0) {
+        setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
+        _exit(plat::takeInstanceLock("KbT Q71PLK") ? 0 : 1);
+    }
+    int raw = 0;
+    waitpid(child, &raw, 0);
+    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
+    ChildRun r = run({});
+    EXPECT_EQ(r.status, 0) << r.err;
+}
