@@ -497,6 +497,16 @@ TEST_F(DosFileTest, DamagedPackedMembersAreNotHandedOut) {
     }
     EXPECT_EQ(dosFileSize("huge.ra"), 0u);
     EXPECT_EQ(dosOpen("huge.ra"), -1);
+
+    // A loose file of the same name is larger than the member: loading must
+    // not fall through to it and overrun a destination sized for the member.
+    fs::path previous = fs::current_path();
+    fs::current_path(dir_);
+    writeHostFile(dir_ / "bad.ra", sampleText(20000, 73));
+    Bytes out(dosFileSize("bad.ra"));
+    ASSERT_EQ(out.size(), 500u);
+    EXPECT_EQ(dosLoadFile("bad.ra", out.data()), 0);
+    fs::current_path(previous);
 }
 
 }  // namespace

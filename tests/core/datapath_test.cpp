@@ -1,0 +1,213 @@
+// Data paths: the base directory from KBT, the path builders, the search in
+// the q71data tree, and splitting and joining of path parts.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "core/datapath.h"
+#include "core/dosfile.h"
+#include "core/files.h"
+#include "tests/support/fatal_throw.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class DataPathTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous_ = fs::current_path();
+        dir_ = fs::path(Q71_BINARY_DIR) / "test-tmp" /
+               (std::string("datapath-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        dosShutdown();
+        CloseAllFiles();
+        unsetBase();
+    }
+    void TearDown() override {
+        fs::current_path(previous_);
+        unsetBase();
+        fs::remove_all(dir_);
+    }
+    static void setBase(const std::string& value) {
+        ::setenv("KBT", value.c_str(), 1);
+        resetBaseDir();
+    }
+    static void unsetBase() {
+        ::unsetenv("KBT");
+        resetBaseDir();
+    }
+    static void touch(const fs::path& path, const char* text) {
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+    }
+
+    fs::path dir_, previous_;
+};
+
+TEST_F(DataPathTest, WithoutKbtPathsStayRelative) {
+    char out[DataPathMax];
+    ASSERT_TRUE(GetBaseDir(out));
+    EXPECT_STREQ(out, "");
+    MakeBasePath(out, "kbt.dat");
+    EXPECT_STREQ(out, "kbt.dat");
+    MakeBasePath(out, "\\Lev\\A.TXT");
+    EXPECT_STREQ(out, "\\lev\\a.txt");
+    MakeDataPath("\\lev\\", "redsea", "env", out);
+    EXPECT_STREQ(out, "\\lev\\redsea.env");
+}
+
+TEST_F(DataPathTest, KbtIsUsedWithItsOwnCase) {
+    const struct {
+        const char* kbt;
+        const char* relative;
+        const char* based;
+    } cases[] = {
+        {"C:\\Games\\Sim", "\\lev\\A.TXT", "C:\\Games\\Sim\\lev\\a.txt"},  // one separator
+        {"C:\\Games\\Sim", "kbt.dat", "C:\\Games\\Sim\\kbt.dat"},
+        {"/home/Ann/Games", "3\\", "/home/Ann/Games\\3\\"},
+        {"/home/Ann/Games", "\\\\x", "/home/Ann/Games\\\\x"},  // only one leading "\" goes
+    };
+    for (const auto& c : cases) {
+        setBase(c.kbt);
+        char out[DataPathMax];
+        GetBaseDir(out);
+        EXPECT_STREQ(out, c.kbt);
+        MakeBasePath(out, c.relative);
+        EXPECT_STREQ(out, c.based) << c.kbt << " + " << c.relative;
+    }
+}
+
+TEST_F(DataPathTest, KbtIsRememberedOnceSeenAndLookedForUntilThen) {
+    char out[DataPathMax];
+    GetBaseDir(out);
+    EXPECT_STREQ(out, "");
+    ::setenv("KBT", "/first", 1);  // no reset: an unset KBT is looked for again
+    GetBaseDir(out);
+    EXPECT_STREQ(out, "/first");
+    ::setenv("KBT", "/second", 1);
+    GetBaseDir(out);
+    EXPECT_STREQ(out, "/first");
+}
+
+TEST_F(DataPathTest, MakeDataPathAddsTheExtensionOnlyWhenGiven) {
+    setBase("/Data");
+    const struct {
+        const char* directory;
+        const char* name;
+        const char* extension;
+        const char* path;
+    } cases[] = {
+        {"\\lev\\", "redsea", "", "/Data\\lev\\redsea"},
+        {"\\lev\\", "redsea", "env", "/Data\\lev\\redsea.env"},
+        {"\\colours\\", "Day", "col", "/Data\\colours\\Day.col"},
+        {"", "x", nullptr, "/Datax"},
+    };
+    for (const auto& c : cases) {
+        char out[DataPathMax];
+        MakeDataPath(c.directory, c.name, c.extension, out);
+        EXPECT_STREQ(out, c.path);
+    }
+}
+
+TEST_F(DataPathTest, SplitPathTable) {
+    const struct {
+        const char* path;
+        const char* written;
+        const char* drive;
+        const char* directory;
+        const char* name;
+        const char* extension;
+    } cases[] = {
+        {"c:/a/b.c/name.ext.gz", "c:\\a\\b.c\\name.ext.gz", "c:", "\\a\\b.c\\", "name.ext", ".gz"},
+        {"name", "name", "", "", "name", ""},
+        {"dir\\", "dir\\", "", "dir\\", "", ""},
+        {".profile", ".profile", "", "", "", ".profile"},
+        {"c:x.y", "c:x.y", "c:", "", "x", ".y"},
+        {"c:a:b", "c:a:b", "c:", "a:", "b", ""},  // no "\" in the rest: up to its first ":"
+        {"", "", "", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        char path[DataPathMax], drive[DataPathMax], directory[DataPathMax], name[DataPathMax], extension[DataPathMax];
+        std::strcpy(path, c.path);
+        SplitPath(path, drive, directory, name, extension);
+        EXPECT_STREQ(path, c.written) << c.path;
+        EXPECT_STREQ(drive, c.drive) << c.path;
+        EXPECT_STREQ(directory, c.directory) << c.path;
+        EXPECT_STREQ(name, c.name) << c.path;
+        EXPECT_STREQ(extension, c.extension) << c.path;
+    }
+    char path[] = "c:/a/b.c";
+    char name[DataPathMax];
+    SplitPath(path, nullptr, nullptr, name, nullptr);
+    EXPECT_STREQ(name, "b");
+}
+
+TEST_F(DataPathTest, MakePathTable) {
+    const struct {
+        const char* drive;
+        const char* directory;
+        const char* name;
+        const char* extension;
+        const char* path;
+    } cases[] = {
+        {"c", "a/b", "n", "x", "c:a\\b\\n.x"},
+        {"c:", "\\a\\", "n", ".x", "c:\\a\\n.x"},
+        {nullptr, "a", "n", nullptr, "a\\n"},
+        {"", "", "", "x", ""},        // an extension without a name is not written
+        {"d", nullptr, nullptr, nullptr, "d:"},
+        {nullptr, "/", "n", "", "\\n"},
+    };
+    for (const auto& c : cases) {
+        char out[DataPathMax];
+        MakePath(out, c.drive, c.directory, c.name, c.extension);
+        EXPECT_STREQ(out, c.path);
+    }
+}
+
+TEST_F(DataPathTest, BuildersNeverPassTheirBuffer) {
+    setBase("/a/very/long/base/directory");
+    char small[16];
+    std::memset(small, 'Z', sizeof small);
+    EXPECT_FALSE(MakeBasePath(small, "\\lev\\a.txt"));
+    EXPECT_STREQ(small, "/a/very/long/ba");
+    EXPECT_FALSE(MakeDataPath("\\lev\\", "name", "ext", small));
+    EXPECT_EQ(std::strlen(small), sizeof small - 1);
+    EXPECT_FALSE(MakePath(small, "c", "directory", "filename", "ext"));
+    EXPECT_STREQ(small, "c:directory\\fil");
+    EXPECT_FALSE(GetBaseDir(small));
+    EXPECT_TRUE(MakePath(small, "c", "d", "n", "e"));
+
+    // The parts of a path longer than a part buffer are cut to DataPathMax.
+    std::string longPath = "c:\\" + std::string(400, 'd') + "\\" + std::string(300, 'n') + ".e";
+    char directory[DataPathMax], name[DataPathMax], extension[DataPathMax];
+    SplitPath(longPath.data(), nullptr, directory, name, extension);
+    EXPECT_EQ(std::strlen(directory), DataPathMax - 1);
+    EXPECT_EQ(std::strlen(name), DataPathMax - 1);
+    EXPECT_STREQ(extension, ".e");
+}
+
+TEST_F(DataPathTest, FindDataFileTriesTheCurrentDirectoryThenTheBase) {
+    fs::path work = dir_ / "work", base = dir_ / "Base";
+    touch(work / "q71data" / "here.txt", "1");
+    touch(base / "q71data" / "there.txt", "2");
+    touch(work / "q71data" / "empty.txt", "");
+    fs::current_path(work);
+
+    EXPECT_STREQ(FindDataFile("here.txt"), "q71data\\here.txt");
+    EXPECT_FATAL(FindDataFile("there.txt"), "Unable to find file there.txt in q71data directory");
+    setBase(base.string());
+    EXPECT_STREQ(FindDataFile("here.txt"), "q71data\\here.txt");
+    EXPECT_EQ(std::string(FindDataFile("there.txt")), base.string() + "\\q71data\\there.txt");
+    EXPECT_FATAL(FindDataFile("empty.txt"), "Unable to find file empty.txt in q71data directory");
+    // A name that cannot fit the result buffer is not found, never cut.
+    std::string longName(FindDataFileMax, 'h');
+    EXPECT_FATAL(FindDataFile(longName.c_str()), "Unable to find file " + longName + " in q71data directory");
+}
+
+}  // namespace
