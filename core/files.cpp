@@ -4,15 +4,12 @@
 #include <string>
 
 #include "core/fatal.h"
+#include "core/memory.h"
 #include "core/unpack.h"
 #include "platform/paths.h"
 
 std::FILE* FileTable[FILE_TABLE_SLOTS] = {};
 
-// PENDING: the memory services have no allocation that may fail without
-// ending the program; until they do, the scratch block comes from the heap.
-void* (*FileScratchAlloc)(std::size_t bytes) = [](std::size_t bytes) { return std::malloc(bytes); };
-void (*FileScratchFree)(void* block) = [](void* block) { std::free(block); };
 
 namespace {
 
@@ -145,10 +142,11 @@ int LoadDiskFile(const char* name, void* destination) {
         long length = FileSeekEnd(0, handle);
         FileSeekStart(0, handle);
         std::size_t stored = length > 0 ? static_cast<std::size_t>(length) : 0;
-        auto* scratch = static_cast<std::uint8_t*>(FileScratchAlloc(stored + JR_SLACK));
+        // The plain heap allocation, which may fail without ending the program.
+        auto* scratch = static_cast<std::uint8_t*>(MemoryHeapAlloc(stored + JR_SLACK));
         if (scratch) {
             if (FileRead(scratch, length, handle) == length) result = unpackJR(scratch, stored, out, size);
-            FileScratchFree(scratch);
+            std::free(scratch);
         } else if (stored <= size) {
             // In place: the packed bytes end at the end of the N + 16 destination,
             // so the 16 bytes of slack keep the output behind the input still to

@@ -52,17 +52,14 @@ long FileLength(const char* name);
 // its stream could hold (such a file counts as missing).
 std::uint32_t GetDiskFileSize(const char* name);
 // Loads the whole file into a destination of GetDiskFileSize bytes, unpacking
-// packed files. 1 loaded; 0 when missing or the packed data is invalid.
+// packed files. 1 loaded; 0 when missing or the packed data is invalid. A "JR"
+// file is read into a scratch block from MemoryHeapAlloc; when that fails it
+// is unpacked in place at the end of the destination.
 int LoadDiskFile(const char* name, void* destination);
 // Writes the buffer as the whole file: written beside it and renamed over it,
 // so the old contents survive a failure half-way. Returns 0; failure is fatal
 // "unable to create %s" or "unable to write %s".
 int SaveDiskFile(const char* name, const void* buffer, long count);
-
-// Allocator of LoadDiskFile's scratch block for a "JR" file; it may fail
-// (null), and LoadDiskFile then unpacks in place. Tests replace it.
-extern void* (*FileScratchAlloc)(std::size_t bytes);
-extern void (*FileScratchFree)(void* block);
 
 // Closes every open handle (tests and shutdown).
 void CloseAllFiles();

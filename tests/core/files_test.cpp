@@ -12,6 +12,7 @@
 
 #include "core/bytes.h"
 #include "core/files.h"
+#include "core/memory.h"
 #include "core/packer.h"
 #include "core/unpack.h"
 #include "tests/support/fatal_throw.h"
@@ -56,7 +57,7 @@ protected:
     }
     void TearDown() override {
         CloseAllFiles();
-        FileScratchAlloc = savedAlloc_;
+        MemoryHeapAlloc = savedAlloc_;
         if (hadState_) {
             ::setenv("XDG_STATE_HOME", previousState_.c_str(), 1);
         } else {
@@ -77,7 +78,7 @@ protected:
     fs::path previous_;
     std::string previousState_;
     bool hadState_ = false;
-    void* (*savedAlloc_)(std::size_t) = FileScratchAlloc;
+    HeapAllocFn savedAlloc_ = MemoryHeapAlloc;
 };
 
 }  // namespace
@@ -151,7 +152,7 @@ TEST_F(Files, JrFileWithAndWithoutScratchBlock) {
     EXPECT_EQ(GetDiskFileSize("packed.jr"), 1016u);
     for (bool scratch : {true, false}) {
         SCOPED_TRACE(scratch ? "with a scratch block" : "without one, in place");
-        FileScratchAlloc = scratch ? savedAlloc_ : noScratch;
+        MemoryHeapAlloc = scratch ? savedAlloc_ : noScratch;
         int result = 0;
         Bytes out = load("packed.jr", &result);
         EXPECT_EQ(result, 1);
@@ -164,11 +165,11 @@ TEST_F(Files, JrFileWithAndWithoutScratchBlock) {
     std::mt19937 random(2);
     for (int i = 0; i < 2000; ++i) noisy.push_back(static_cast<std::uint8_t>(random()));
     writeBytes("noisy.jr", packJR(noisy.data(), noisy.size()));
-    FileScratchAlloc = noScratch;
+    MemoryHeapAlloc = noScratch;
     int result = 1;
     load("noisy.jr", &result);
     EXPECT_EQ(result, 0);
-    FileScratchAlloc = savedAlloc_;
+    MemoryHeapAlloc = savedAlloc_;
     Bytes out = load("noisy.jr", &result);
     EXPECT_EQ(result, 1);
     EXPECT_TRUE(std::equal(noisy.begin(), noisy.end(), out.begin()));
