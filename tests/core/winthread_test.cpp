@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+
+#include "core/startup.h"
+#include "core/winthread.h"
+#include "tests/support/fatal_throw.h"
+
+namespace {
+
+std::string calls;
+template <char C, int Answer>
+int handler(plat::Hwnd, unsigned message, plat::WPARAM, plat::LPARAM) {
+    if (message == plat::WM_USER) calls += C;
+    return Answer;
+}
+
+class MessageHandlers : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetMessageHandlers();
+        calls.clear();
+    }
+    void TearDown() override { ResetMessageHandlers(); }
+};
+
+}  // namespace
+
+TEST_F(MessageHandlers, OfferedByPriorityEqualOnesInRegistrationOrder) {
+    AddMessageHandler(50, handler<'c', 2>);
+    AddMessageHandler(10, handler<'a', 2>);
+    AddMessageHandler(50, handler<'d', 2>);
+    AddMessageHandler(20, handler<'b', 2>);
+    AddMessageHandler(200, handler<'e', 1>);
+    AddMessageHandler(250, handler<'f', 2>);
+    EXPECT_EQ(MainWindowProc(0, plat::WM_USER, 0, 0), 0);
+    EXPECT_EQ(calls, "abcde") << "the first handler answering 1 ends the offer";
+}
+
+TEST_F(MessageHandlers, AnswerThreeMakesTheProcedureReturnOne) {
+    AddMessageHandler(10, handler<'a', 3>);
+    AddMessageHandler(20, handler<'b', 1>);
+    EXPECT_EQ(MainWindowProc(0, plat::WM_USER, 0, 0), 1);
+    EXPECT_EQ(calls, "a");
+}
+
+TEST_F(MessageHandlers, SevenAcceptedEighthIsFatal) {
+    for (int i = 0; i < MAX_MESSAGE_HANDLERS; ++i) AddMessageHandler(static_cast<std::uint8_t>(i), handler<'x', 2>);
+    EXPECT_FATAL(AddMessageHandler(1, handler<'y', 2>), "too many message handlers");
+}
+
+TEST(PowerBroadcast, SuspendClearsAndResumeSetsThePowerFlag) {
+    PowerFlag = 1;
+    OnPowerBroadcast(plat::PBT_APMSUSPEND);
+    EXPECT_EQ(PowerFlag, 0);
+    OnPowerBroadcast(0x0A);  // an event the game ignores
+    EXPECT_EQ(PowerFlag, 0);
+    OnPowerBroadcast(plat::PBT_APMRESUMESUSPEND);
+    EXPECT_EQ(PowerFlag, 1);
+    EXPECT_EQ(OnDeviceChange(0x18, 0), 1) << "every device event is answered TRUE";
+}
+
+// Fault trapping ends the process, so these run in death-test children.
+using FaultTrapDeathTest = ::testing::Test;
+
+namespace {
+// Writes to an unmapped low address: a real access violation, not one the
+// sanitizers stop before it happens.
+volatile std::uintptr_t unmappedAddress = 0x10;
+__attribute__((no_sanitize("address", "undefined"))) void touchNull() {
+    *reinterpret_cast<volatile int*>(unmappedAddress) = 1;
+}
+}  // namespace
+
+TEST_F(FaultTrapDeathTest, HardFaultBecomesOneProgramFaultReport) {
+    EXPECT_EXIT(
+        {
+            AddExitFunction(ShowFatalMessage);
+            FatalError = FatalErrorStartup;
+            DontTrapFaults = 0;
+            InstallFaultFilter();
+            touchNull();
+        },
+        ::testing::ExitedWithCode(255), "KBT Q71 Vardex: Program fault at 0x[0-9A-F]+, cleanup up and exiting! [0-9A-F]{8,}");
+}
+
+TEST_F(FaultTrapDeathTest, SecondHardFaultDuringTheReportGoesToTheSystem) {
+    EXPECT_EXIT(
+        {
+            AddExitFunction(touchNull);  // the report's clean-up faults again
+            FatalError = FatalErrorStartup;
+            DontTrapFaults = 0;
+            InstallFaultFilter();
+            touchNull();
+        },
+        ::testing::KilledBySignal(SIGSEGV), "");
+}
+
+TEST_F(FaultTrapDeathTest, DontTrapFaultsHandsTheFaultToTheSystem) {
+    EXPECT_EXIT(
+        {
+            FatalError = FatalErrorStartup;
+            DontTrapFaults = 1;
+            InstallFaultFilter();
+            touchNull();
+        },
+        ::testing::KilledBySignal(SIGSEGV), "");
+}
+
+TEST(DivisionHandler, SecondInstallationIsFatal) {
+    // Start-up's engine tables may already have installed the one hook.
+    ThrowingFatalScope scope;
+    try {
+        SetDivisionHandler(DefaultDivisionHook);
+    } catch (const FatalErrorRaised&) {
+    }
+    EXPECT_FATAL(SetDivisionHandler(DefaultDivisionHook), "only 1 division handler allowed");
+}
