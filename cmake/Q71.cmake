@@ -10,6 +10,10 @@ function(q71_library_at name folder)
   endif()
   add_library(q71_${name} STATIC ${sources})
   target_include_directories(q71_${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  # The folders call each other (start-up calls its neighbours' entry points,
+  # which report through the fatal path): repeat the cycle often enough that
+  # the linker resolves every chain of calls between them.
+  set_property(TARGET q71_${name} PROPERTY LINK_INTERFACE_MULTIPLICITY 6)
   set(Q71_LIBRARIES ${Q71_LIBRARIES} q71_${name} CACHE INTERNAL "")
 endfunction()
 
