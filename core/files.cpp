@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/bytes.h"
 #include "core/fatal.h"
 #include "core/memory.h"
 #include "core/unpack.h"
@@ -43,11 +44,8 @@ PackedHeader readHeader(int handle, std::uint8_t (&head)[8], long& bytes) {
     bytes = FileRead(head, 8, handle);
     FileSeekStart(0, handle);
     PackedHeader header{0, 0};
-    if (bytes >= 2) header.magic = static_cast<std::uint16_t>(head[0] | (head[1] << 8));
-    if (bytes >= 8) {
-        header.unpackedSize = static_cast<std::uint32_t>(head[4]) | (static_cast<std::uint32_t>(head[5]) << 8) |
-                              (static_cast<std::uint32_t>(head[6]) << 16) | (static_cast<std::uint32_t>(head[7]) << 24);
-    }
+    if (bytes >= 2) header.magic = readLe16(head);
+    if (bytes >= 8) header.unpackedSize = readLe32(head + 4);
     return header;
 }
 
