@@ -7,6 +7,7 @@
 #include "core/dosfile.h"
 #include "core/fatal.h"
 #include "core/parser.h"
+#include "hwacl/hwacl.h"
 #include "platform/system.h"
 
 cfg_feature CfgFeatures[FEATURE_MAX + 1] = {};
@@ -149,10 +150,13 @@ unsigned cpuFamily() {
     return info.hasCpuid ? info.family : 4u;
 }
 
-// PENDING: the renderer is to be chosen here (hwaclInit) and the hardware
-// layer's AGP flag taken; the hardware layer has no AGP query yet, so the
+// Chooses the renderer (the first call does) and answers its AGP support.
+// PENDING: the hardware layer has no AGP flag yet; until it has one the
 // machine reports no AGP support.
-std::int32_t rendererAgpSupport() { return 0; }
+std::int32_t rendererAgpSupport() {
+    hwaclInit();
+    return 0;
+}
 
 // ---- the capability file's keywords -------------------------------------------
 
