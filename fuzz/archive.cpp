@@ -1,0 +1,106 @@
+// libFuzzer target for the archive reader: the input is written as an archive
+// file, opened, and every directory entry is sized, loaded and read through a
+// member handle; a few names are looked up through the data-file layer too.
+// A fatal report (the reader's own errors) ends the input cleanly.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/dosfile.h"
+#include "core/fatal.h"
+#include "core/files.h"
+
+namespace {
+
+struct FatalRaised : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+void throwingFatal(const char* format, ...) { throw FatalRaised(format); }
+
+// Larger loads are skipped to keep executions fast; the reader itself allows more.
+constexpr std::uint32_t MaxLoad = 1u << 24;
+constexpr std::size_t MaxEntries = 64;
+
+const std::string& archivePath() {
+    static const std::string path = [] {
+        std::random_device random;
+        auto dir = std::filesystem::temp_directory_path() / ("q71-fuzz-archive-" + std::to_string(random()));
+        std::filesystem::create_directories(dir);
+        return (dir / "fuzz.dat").string();
+    }();
+    return path;
+}
+
+void exercise(DatFile* archive) {
+    std::vector<std::uint8_t> buffer;
+    std::size_t entries = archive->dirCount < MaxEntries ? archive->dirCount : MaxEntries;
+    for (std::size_t i = 0; i < entries; ++i) {
+        const DirEntry* entry = &archive->directory[i];
+        std::uint32_t size = datfileEntrySize(entry, archive);
+        if (size > 0 && size <= MaxLoad) {
+            buffer.assign(size, 0);
+            datfileLoadEntry(entry, buffer.data(), archive);
+        }
+        if (size <= MaxLoad) {
+            std::int32_t handle = fileOpenEntry(entry, archive);
+            if (handle != -1) {
+                std::uint8_t piece[700];
+                for (int reads = 0; reads < 64; ++reads) {
+                    if (fileRead(piece, sizeof piece, handle, archive) < sizeof piece) {
+                        break;
+                    }
+                }
+                fileClose(handle, archive);
+            }
+        }
+    }
+    // Lookups by name go through the name conversion and the binary search.
+    DatFile1 = archive;
+    for (const char* name : {"q71data\\vdx_opts.cfg", "abc", "3\\f16.3", "a.b.c", ""}) {
+        std::uint32_t size = dosFileSize(name);
+        if (size > 0 && size <= MaxLoad) {
+            buffer.assign(size, 0);
+            dosLoadFile(name, buffer.data());
+        }
+        std::uint32_t stored = dosStoredSize(name);
+        if (stored > 0 && stored <= MaxLoad) {
+            buffer.assign(stored, 0);
+            dosLoadRaw(name, buffer.data(), stored);
+        }
+    }
+    DatFile1 = nullptr;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string& path = archivePath();
+    if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
+        if (size > 0) {
+            std::fwrite(data, 1, size, file);
+        }
+        std::fclose(file);
+    } else {
+        return 0;
+    }
+    FatalError = throwingFatal;
+    ArchiveSearchMask = 1;
+    DatFile* archive = nullptr;
+    try {
+        archive = datfileOpen(path.c_str(), false);
+        if (archive != nullptr) {
+            exercise(archive);
+        }
+    } catch (const FatalRaised&) {
+        DatFile1 = nullptr;
+    }
+    datfileClose(archive);
+    CloseAllFiles();
+    return 0;
+}
