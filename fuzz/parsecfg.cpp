@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -28,6 +29,16 @@ void throwingFatal(const char* format, ...) {
     throw FatalRaised(message);
 }
 
+std::filesystem::path& inputFolder() {
+    static std::filesystem::path folder;
+    return folder;
+}
+
+void removeInputFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(inputFolder(), ignored);
+}
+
 const std::string& inputPath() {
     static const std::string path = [] {
         std::random_device device;
@@ -37,6 +48,8 @@ const std::string& inputPath() {
                                                                                 : std::filesystem::temp_directory_path();
         std::filesystem::path dir = root / ("q71-fuzz-parsecfg-" + std::to_string(device()));
         std::filesystem::create_directories(dir);
+        inputFolder() = dir;
+        std::atexit(removeInputFolder);
         return (dir / "GAME.CFG").string();
     }();
     return path;

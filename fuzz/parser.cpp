@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -33,6 +34,16 @@ void throwingFatal(const char* format, ...) {
 }
 
 // Where each input is written: a folder of this process's own.
+std::filesystem::path& inputFolder() {
+    static std::filesystem::path folder;
+    return folder;
+}
+
+void removeInputFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(inputFolder(), ignored);
+}
+
 const std::string& inputPath() {
     static const std::string path = [] {
         std::random_device device;
@@ -42,6 +53,8 @@ const std::string& inputPath() {
                                                                                 : std::filesystem::temp_directory_path();
         std::filesystem::path dir = root / ("q71-fuzz-parser-" + std::to_string(device()));
         std::filesystem::create_directories(dir);
+        inputFolder() = dir;
+        std::atexit(removeInputFolder);
         return (dir / "input.txt").string();
     }();
     return path;
