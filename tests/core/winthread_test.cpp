@@ -117,3 +117,27 @@ TEST(DivisionHandler, SecondInstallationIsFatal) {
     }
     EXPECT_FATAL(SetDivisionHandler(DefaultDivisionHook), "only 1 division handler allowed");
 }
+
+using MainWindowDeathTest = ::testing::Test;
+
+TEST_F(MainWindowDeathTest, ClosingTheMainWindowAsksAndYesEndsQuietly) {
+    // Headless, the question box takes its default answer, Yes.
+    EXPECT_EXIT(
+        {
+            plat::resetWindowSystem();
+            FatalError = FatalErrorStartup;
+            plat::WindowClass mainClass;
+            mainClass.name = ProductTitle;
+            mainClass.proc = MainWindowProc;
+            plat::RegisterClass(mainClass);
+            plat::Hwnd window = plat::CreateWindow(ProductTitle, ProductTitle, plat::WS_POPUP | plat::WS_VISIBLE, 0, 0,
+                                                   800, 600, 0, 0);
+            plat::SetActiveWindow(window);
+            plat::InputEvent close;
+            close.kind = plat::InputKind::Close;
+            plat::postInputEvent(close);
+            plat::Msg message;
+            while (plat::GetMessage(&message, 0, 0, 0) == 1) plat::DispatchMessage(&message);
+        },
+        ::testing::ExitedWithCode(255), "^KBT Q71 Vardex: Are you sure\n$");
+}
