@@ -231,9 +231,14 @@ void paintNonClient(Window& window) {
     int height = window.rect.bottom - window.rect.top;
     Rect clip = clipInSurface(window);
     if (layout.frame > 0) {
-        Rect whole{x, y, x + width, y + height};
-        fillSurface(*top, whole, clip, SHADOW_COLOUR);
-        fillSurface(*top, Rect{x + 1, y + 1, x + width - 1, y + height - 1}, clip, FACE_COLOUR);
+        // Only the ring of the frame: the client's pixels stay as painted.
+        int f = layout.frame;
+        const Rect bands[4] = {Rect{x, y, x + width, y + f}, Rect{x, y + height - f, x + width, y + height},
+                               Rect{x, y + f, x + f, y + height - f}, Rect{x + width - f, y + f, x + width, y + height - f}};
+        for (const Rect& band : bands) fillSurface(*top, band, clip, FACE_COLOUR);
+        const Rect edges[4] = {Rect{x, y, x + width, y + 1}, Rect{x, y + height - 1, x + width, y + height},
+                               Rect{x, y, x + 1, y + height}, Rect{x + width - 1, y, x + width, y + height}};
+        for (const Rect& edge : edges) fillSurface(*top, edge, clip, SHADOW_COLOUR);
     }
     int cellHeight = fontCellHeight();
     if (layout.caption > 0) {

@@ -571,6 +571,23 @@ TEST_F(WindowSystem, PaintingTextChangesTheDesktopInsideTheClientOnly) {
     EXPECT_GT(white, client.right * client.bottom / 2) << "the background must be erased to the class colour";
     EXPECT_EQ(changedOutside, 0) << "painting must stay inside the client area";
 
+    // Redrawing the frame (scroll bar, caption) leaves the client's pixels alone.
+    SetScrollRange(window, SB_VERT, 0, 9, true);
+    SetScrollPos(window, SB_VERT, 9, true);
+    SetWindowText(window, "Renamed");
+    std::vector<std::uint32_t> reframed = desktopPixels();
+    int clientChanged = 0;
+    int frameChanged = 0;
+    for (int y = top; y < top + 100; ++y) {
+        for (int x = left; x < left + 200; ++x) {
+            std::size_t at = static_cast<std::size_t>(y) * DESKTOP_WIDTH + static_cast<std::size_t>(x);
+            bool inClient = x >= clientLeft && x < clientLeft + client.right && y >= clientTop && y < clientTop + client.bottom;
+            (inClient ? clientChanged : frameChanged) += after[at] != reframed[at];
+        }
+    }
+    EXPECT_EQ(clientChanged, 0);
+    EXPECT_GT(frameChanged, 0) << "the thumb and the caption text must be redrawn";
+
     // An invalidated window is painted again, at once with UpdateWindow.
     ASSERT_TRUE(InvalidateRect(window, nullptr, true));
     ASSERT_TRUE(UpdateWindow(window));
