@@ -151,11 +151,11 @@ unsigned cpuFamily() {
 }
 
 // Chooses the renderer (the first call does) and answers its AGP support.
-// PENDING: the hardware layer has no AGP flag yet; until it has one the
-// machine reports no AGP support.
+// The renderer is chosen first; the hardware layer then knows whether its
+// back end takes textures over AGP.
 std::int32_t rendererAgpSupport() {
     hwaclInit();
-    return 0;
+    return hwaclAgpFlag;
 }
 
 // ---- the capability file's keywords -------------------------------------------

@@ -9,6 +9,8 @@
 // window is a plain window of the main class on the window thread.
 plat::Hwnd GameWindow = 0;
 std::uint8_t hwaclQuitFlag = 0;
+// Only the software back end exists, which uses no AGP textures.
+std::uint8_t hwaclAgpFlag = 0;
 
 namespace {
 

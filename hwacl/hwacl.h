@@ -9,6 +9,8 @@
 
 // The game's window, created on the window thread by Create3DWindow.
 extern plat::Hwnd GameWindow;
+// 1 when the chosen back end takes textures over AGP; set by hwaclInit.
+extern std::uint8_t hwaclAgpFlag;
 // Raised by hwaclRequestQuit when the player confirms quitting.
 extern std::uint8_t hwaclQuitFlag;
 
