@@ -495,11 +495,15 @@ void sendSize(Hwnd window, unsigned kind) {
                                                                      static_cast<unsigned>(client.bottom))));
 }
 
-void invalidateWhole(Window& window) {
+// Marks the whole client area, and its child windows', to be painted.
+void invalidateWhole(Window& window, int depth = 0) {
     Layout layout = layoutOf(window);
     window.invalid = true;
     window.eraseNeeded = true;
     window.invalidArea = Rect{0, 0, layout.client.right - layout.client.left, layout.client.bottom - layout.client.top};
+    if (depth > 64) return;
+    for (auto& [id, child] : store().windows)
+        if (child.parent == window.id && (child.style & WS_CHILD) && !child.destroyed) invalidateWhole(child, depth + 1);
 }
 
 int defaultCascade = 0;
@@ -1112,6 +1116,11 @@ bool InvalidateRect(Hwnd window, const Rect* area, bool erase) {
         w->invalid = true;
         w->eraseNeeded = w->eraseNeeded || erase;
         owner = w->owner;
+        // The parent paints over its children's area, so children it covers
+        // are painted again after it (they come later in creation order).
+        for (auto& [id, child] : s.windows)
+            if (child.parent == window && (child.style & WS_CHILD) && !rectEmpty(intersect(child.rect, wanted)))
+                invalidateWhole(child);
     }
     wakeThread(owner);
     return true;

@@ -601,6 +601,46 @@ TEST_F(WindowSystem, PaintingTextChangesTheDesktopInsideTheClientOnly) {
               before[static_cast<std::size_t>(DESKTOP_HEIGHT - 1) * DESKTOP_WIDTH]);
 }
 
+LRESULT paintOrderProc(Hwnd window, unsigned message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT) {
+        PaintStruct paint;
+        BeginPaint(window, &paint);
+        record(GetWindowText(window));
+        EndPaint(window, &paint);
+        return 0;
+    }
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+TEST_F(WindowSystem, ChildWindowsArePaintedAfterTheParentThatCoversThem) {
+    WindowClass windowClass;
+    windowClass.name = "Order";
+    windowClass.proc = paintOrderProc;
+    windowClass.background = rgb(0, 0, 255);
+    ASSERT_TRUE(RegisterClass(windowClass));
+    Hwnd parent = CreateWindow("Order", "parent", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, 0, 0);
+    Hwnd child = CreateWindow("Order", "child", WS_CHILD | WS_VISIBLE, 10, 10, 50, 50, parent, 0);
+    ASSERT_NE(child, 0u);
+    pump();
+    EXPECT_EQ(takeLog(), (std::vector<std::string>{"parent", "child"}));
+    Rect overChild{0, 0, 30, 30};
+    Rect besideChild{100, 100, 150, 150};
+    InvalidateRect(parent, &besideChild, true);
+    pump();
+    EXPECT_EQ(takeLog(), (std::vector<std::string>{"parent"}));
+    InvalidateRect(parent, &overChild, true);
+    pump();
+    EXPECT_EQ(takeLog(), (std::vector<std::string>{"parent", "child"}));
+    // Hidden, the parent is not painted; shown again, both are.
+    ShowWindow(parent, SW_HIDE);
+    InvalidateRect(parent, nullptr, true);
+    pump();
+    EXPECT_TRUE(takeLog().empty());
+    ShowWindow(parent, SW_SHOW);
+    pump();
+    EXPECT_EQ(takeLog(), (std::vector<std::string>{"parent", "child"}));
+}
+
 TEST_F(WindowSystem, PresenterShowsTheDesktopWithADisplay) {
     if (isHeadless()) GTEST_SKIP() << "headless: no display to present to";
     Hwnd window = CreateWindow("TestClass", "Shown", WS_POPUP | WS_VISIBLE, 10, 10, 100, 100, 0, 0);
