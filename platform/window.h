@@ -336,8 +336,11 @@ WndProc GetWindowProc(Hwnd window);
 // Replaces the window's procedure and returns the old one (null for an unknown window).
 WndProc SetWindowProc(Hwnd window, WndProc proc);
 LRESULT CallWindowProc(WndProc proc, Hwnd window, unsigned message, WPARAM wParam, LPARAM lParam);
-// Default processing: WM_CLOSE destroys the window, WM_PAINT validates it,
-// everything else answers 0.
+// Default processing: WM_CLOSE destroys the window; WM_PAINT validates it;
+// WM_ERASEBKGND fills the client with the class background (wParam is the
+// drawing context) and answers 1, or answers 0 without one; WM_SETTEXT keeps
+// the text (lParam) as the title; WM_ACTIVATE gives an activated window the
+// focus; everything else answers 0.
 LRESULT DefWindowProc(Hwnd window, unsigned message, WPARAM wParam, LPARAM lParam);
 
 // Shows, hides, minimises or restores; returns whether it was visible before.
@@ -422,8 +425,9 @@ struct PaintStruct {
     bool erase = false;  // whether the background still needs erasing (false: BeginPaint filled it)
     Rect paint;          // the area to repaint, client coordinates
 };
-// Starts painting: a drawing context clipped to the client area, the update
-// area filled with the class background, the window validated.
+// Starts painting: a drawing context clipped to the area to repaint, and the
+// window validated. When the background needs erasing the window gets
+// WM_ERASEBKGND first (the default fills it with the class background).
 Hdc BeginPaint(Hwnd window, PaintStruct* paint);
 bool EndPaint(Hwnd window, const PaintStruct* paint);
 // A drawing context for the client area outside of painting.
