@@ -403,7 +403,8 @@ std::int32_t GraphSampleRow(double value, double minimum, double maximum) {
 void AddGraphSample(int trace, double value) {
     if (!DebugWindowExists() || trace < 0 || trace >= GRAPH_TRACES) return;
     GraphTrace& record = GraphWindow.traces[trace];
-    int step = GraphWindow.step < GRAPH_SAMPLES ? GraphWindow.step : GRAPH_SAMPLES;
+    // The step is a byte, so it always leaves samples to move.
+    int step = GraphWindow.step;
     if (step > 0)
         std::memmove(record.samples, record.samples + step, sizeof(std::int32_t) * static_cast<std::size_t>(GRAPH_SAMPLES - step));
     record.samples[GRAPH_SAMPLES - 1] = GraphSampleRow(value, record.minimum, record.maximum);

@@ -5,37 +5,19 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
-#include <random>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "core/dosfile.h"
 #include "core/fatal.h"
+#include "fuzz/support/fuzzinput.h"
 #include "core/files.h"
 
 namespace {
 
-struct FatalRaised : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-void throwingFatal(const char* format, ...) { throw FatalRaised(format); }
-
 // Larger loads are skipped to keep executions fast; the reader itself allows more.
 constexpr std::uint32_t MaxLoad = 1u << 24;
 constexpr std::size_t MaxEntries = 64;
-
-const std::string& archivePath() {
-    static const std::string path = [] {
-        std::random_device random;
-        auto dir = std::filesystem::temp_directory_path() / ("q71-fuzz-archive-" + std::to_string(random()));
-        std::filesystem::create_directories(dir);
-        return (dir / "fuzz.dat").string();
-    }();
-    return path;
-}
 
 void exercise(DatFile* archive) {
     std::vector<std::uint8_t> buffer;
@@ -80,16 +62,9 @@ void exercise(DatFile* archive) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string& path = archivePath();
-    if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
-        if (size > 0) {
-            std::fwrite(data, 1, size, file);
-        }
-        std::fclose(file);
-    } else {
-        return 0;
-    }
-    FatalError = throwingFatal;
+    const std::string& path = fuzzInputPath("fuzz.dat");
+    writeFuzzInput(path, data, size);
+    FatalError = ThrowingFatalError;
     ArchiveSearchMask = 1;
     DatFile* archive = nullptr;
     try {
@@ -97,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (archive != nullptr) {
             exercise(archive);
         }
-    } catch (const FatalRaised&) {
+    } catch (const FatalErrorRaised&) {
         DatFile1 = nullptr;
     }
     datfileClose(archive);

@@ -2,63 +2,19 @@
 // the input's lines (tokens, words, peeks, integers, floats, keyword dispatch
 // and ParseUntil), then the same file is read as a capability file and
 // evaluated. A fatal error ends the input, not the process.
-#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <random>
-#include <stdexcept>
 #include <string>
 
 #include "core/capflags.h"
 #include "core/dosfile.h"
 #include "core/fatal.h"
+#include "fuzz/support/fuzzinput.h"
 #include "core/parser.h"
 
 namespace {
-
-struct FatalRaised : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-void throwingFatal(const char* format, ...) {
-    char message[1024];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(message, sizeof message, format, args);
-    va_end(args);
-    throw FatalRaised(message);
-}
-
-// Where each input is written: a folder of this process's own.
-std::filesystem::path& inputFolder() {
-    static std::filesystem::path folder;
-    return folder;
-}
-
-void removeInputFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(inputFolder(), ignored);
-}
-
-const std::string& inputPath() {
-    static const std::string path = [] {
-        std::random_device device;
-        // A memory file system where there is one: rewriting a disk file for
-        // every input waits on the disk.
-        std::filesystem::path root = std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
-                                                                                : std::filesystem::temp_directory_path();
-        std::filesystem::path dir = root / ("q71-fuzz-parser-" + std::to_string(device()));
-        std::filesystem::create_directories(dir);
-        inputFolder() = dir;
-        std::atexit(removeInputFolder);
-        return (dir / "input.txt").string();
-    }();
-    return path;
-}
 
 unsigned handled = 0;
 void onNumbers(Parser* parser) {
@@ -113,17 +69,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Files beginning with a packer's mark are unpacked by the data-file
     // layer, whose decoders have fuzz targets of their own.
     if (size >= 2 && ((data[0] == 'J' && data[1] == 'R') || (data[0] == 'R' && data[1] == 'A'))) return 0;
-    FatalError = throwingFatal;
-    {
-        std::ofstream out(inputPath(), std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
-    DosHandle handle = dosOpen(inputPath().c_str());
+    FatalError = ThrowingFatalError;
+    const std::string& path = fuzzInputPath("input.txt");
+    writeFuzzInput(path, data, size);
+    DosHandle handle = dosOpen(path.c_str());
     if (handle == -1) return 0;  // an empty file is no file
     blockDepth = 0;
     try {
         readAll(handle);
-    } catch (const FatalRaised&) {
+    } catch (const FatalErrorRaised&) {
     }
     dosClose(handle);
 
@@ -131,10 +85,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         initCapabilityFlags();
         detectMachineCapabilities();
-        readCapabilityFile(inputPath().c_str());
+        readCapabilityFile(path.c_str());
         EvaluateFeatures();
         for (int id = 0; id < GetFeatureCount(); ++id) EnableFeature(id);
-    } catch (const FatalRaised&) {
+    } catch (const FatalErrorRaised&) {
     }
     return 0;
 }

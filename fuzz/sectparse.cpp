@@ -1,29 +1,15 @@
 // Fuzzes the section text parser on untrusted text in memory: section handlers
 // take numbers, words, expected characters and keywords from their lines. A
 // fatal error ends the input, not the process.
-#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
-#include <stdexcept>
 #include <vector>
 
 #include "core/fatal.h"
+#include "fuzz/support/fuzzinput.h"
 #include "core/sectparse.h"
 
 namespace {
-
-struct FatalRaised : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-void throwingFatal(const char* format, ...) {
-    char message[256];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(message, sizeof message, format, args);
-    va_end(args);
-    throw FatalRaised(message);
-}
 
 unsigned total = 0;
 const char* const Keywords[] = {"tex", "texture", "band", "", nullptr};
@@ -53,13 +39,13 @@ int onWords(char* line) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    FatalError = throwingFatal;
+    FatalError = ThrowingFatalError;
     std::vector<char> text(data, data + size);
     text.push_back('\0');
     IniSection table[] = {{"[numbers]", onNumbers}, {"[words]", onWords}, {nullptr, nullptr}};
     try {
         iniParse(text.data(), table, 3);
-    } catch (const FatalRaised&) {
+    } catch (const FatalErrorRaised&) {
     }
     return 0;
 }
