@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/workdir.h"
 #include "core/capflags.h"
 #include "core/datapath.h"
 #include "missions/gamecfg.h"
@@ -16,8 +17,7 @@
 namespace {
 
 std::string writeFixture(const std::string& name, const std::string& bytes) {
-    std::filesystem::path dir = std::filesystem::path(Q71_BINARY_DIR) / "test-work" / "capflags";
-    std::filesystem::create_directories(dir);
+    std::filesystem::path dir = testWorkDir("capflags");
     std::filesystem::path path = dir / name;
     std::ofstream(path, std::ios::binary) << bytes;
     return path.string();
@@ -159,7 +159,7 @@ TEST_F(CapFlagsTest, FileErrorsAreFatal) {
             },
             c.message);
     }
-    std::string missing = std::string(Q71_BINARY_DIR) + "/test-work/capflags/none.cfg";
+    std::string missing = (testWorkDir("capflags") / "none.cfg").string();
     EXPECT_FATAL(readCapabilityFile(missing.c_str()), "ERROR: Unable to find file - " + missing);
 }
 

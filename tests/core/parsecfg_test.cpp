@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/workdir.h"
 #include "core/parsecfg.h"
 #include "tests/support/fatal_throw.h"
 
 namespace {
 
 std::string writeFixture(const std::string& name, const std::string& bytes) {
-    std::filesystem::path dir = std::filesystem::path(Q71_BINARY_DIR) / "test-work" / "parsecfg";
-    std::filesystem::create_directories(dir);
+    std::filesystem::path dir = testWorkDir("parsecfg");
     std::filesystem::path path = dir / name;
     std::ofstream(path, std::ios::binary) << bytes;
     return path.string();
@@ -256,7 +256,7 @@ TEST_F(ParseCfgTest, EveryMainCallSeesTheWholeText) {
 
 TEST_F(ParseCfgTest, LoadResultsAndCallingOrder) {
     EXPECT_EQ(ParseCfg_Load(writeFixture("empty.cfg", "").c_str(), 0), 1);
-    EXPECT_EQ(ParseCfg_Load((std::string(Q71_BINARY_DIR) + "/test-work/parsecfg/missing.cfg").c_str(), 0), 1);
+    EXPECT_EQ(ParseCfg_Load((testWorkDir("parsecfg") / "missing.cfg").c_str(), 0), 1);
     if (parseCfgLoadState() == 0) {
         EXPECT_FATAL(ParseCfg_Main(Variables, 0), "parsecfg: ParseCfg_Main called before a sucessfull ParseCfg_Load");
         EXPECT_FATAL(ParseCfg_End(), "parsecfg: ParseCfg_End called before ParseCfg_Load");

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/workdir.h"
 #include "core/dosfile.h"
 #include "core/parser.h"
 #include "tests/support/fatal_throw.h"
@@ -14,8 +15,7 @@
 namespace {
 
 std::string writeFixture(const std::string& name, const std::string& bytes) {
-    std::filesystem::path dir = std::filesystem::path(Q71_BINARY_DIR) / "test-work" / "parser";
-    std::filesystem::create_directories(dir);
+    std::filesystem::path dir = testWorkDir("parser");
     std::filesystem::path path = dir / name;
     std::ofstream(path, std::ios::binary) << bytes;
     return path.string();
