@@ -6,6 +6,7 @@
 
 #include "core/fatal.h"
 #include "core/startup.h"
+#include "platform/system.h"
 #include "tests/support/fatal_throw.h"
 
 namespace {
@@ -106,4 +107,27 @@ TEST_F(FatalDeathTest, SecondErrorFromAnExitFunctionIsAbsorbed) {
             FatalError("first");
         },
         ::testing::ExitedWithCode(255), "first");
+}
+
+namespace {
+plat::Event bothReady(true, false);
+void countExit() { std::fputs("exit stack ran\n", stderr); }
+void fatalFromSecondThread(void*) {
+    bothReady.wait();
+    FatalError("from the second thread");
+}
+}  // namespace
+
+TEST_F(FatalDeathTest, TwoThreadsFailingAtOnceEndTheProcessOnce) {
+    // Whichever thread wins ends the process; the other stops where it is.
+    // The exit stack runs exactly once and nothing deadlocks.
+    EXPECT_EXIT(
+        {
+            FatalError = FatalErrorStartup;
+            AddExitFunction(countExit);
+            plat::startThread(fatalFromSecondThread, nullptr, 0x8000);
+            bothReady.set();
+            FatalError("from the first thread");
+        },
+        ::testing::ExitedWithCode(255), "^exit stack ran\n$");
 }
