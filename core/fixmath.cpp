@@ -127,33 +127,32 @@ Angle BinaryAtan2Scaled(std::int32_t s, std::int32_t c) {
     return BinaryAtan2(s, c);
 }
 
+namespace {
+
+// Pitch of a difference: halved until every axis fits 16 bits, then the
+// height against the horizontal length.
+Angle pitchOfDifference(std::int32_t dx, std::int32_t dy, std::int32_t dz) {
+    while (!fits16(dx) || !fits16(dy) || !fits16(dz)) {
+        dx >>= 1;
+        dy >>= 1;
+        dz >>= 1;
+    }
+    return BinaryAtan2Scaled(dy, IntLength2D(dz, dx));
+}
+
+}  // namespace
+
 void GetDirectionAngles(Angle out[2], const IntVector& to, const IntVector& from) {
     const std::int32_t dx = sub32(to.x, from.x);
-    const std::int32_t dy = sub32(to.y, from.y);
     const std::int32_t dz = sub32(to.z, from.z);
-    std::int32_t hx = dx, hy = dy, hz = dz;
-    while (!fits16(hx) || !fits16(hy) || !fits16(hz)) {
-        hx >>= 1;
-        hy >>= 1;
-        hz >>= 1;
-    }
-    const std::uint16_t horizontal = IntLength2D(hz, hx);
-    out[0] = BinaryAtan2Scaled(hy, horizontal);
+    out[0] = pitchOfDifference(dx, sub32(to.y, from.y), dz);
     out[1] = BinaryAtan2Scaled(dx, dz);
 }
 
 void GetDirectionAnglesShort(Angle out[2], const ShortVector& to, const ShortVector& from) {
     const std::int32_t dx = to.x - from.x;
-    const std::int32_t dy = to.y - from.y;
     const std::int32_t dz = to.z - from.z;
-    std::int32_t hx = dx, hy = dy, hz = dz;
-    while (!fits16(hx) || !fits16(hy) || !fits16(hz)) {
-        hx >>= 1;
-        hy >>= 1;
-        hz >>= 1;
-    }
-    const std::uint16_t horizontal = IntLength2D(hz, hx);
-    out[0] = BinaryAtan2Scaled(hy, horizontal);
+    out[0] = pitchOfDifference(dx, to.y - from.y, dz);
     out[1] = BinaryAtan2(dx, dz);
 }
 
