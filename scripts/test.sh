@@ -21,4 +21,10 @@ fi
 
 cmake -S "$top" -B "$top/build-test" -G Ninja -DQ71_TESTS=ON -DQ71_SANITIZE=ON >/dev/null
 cmake --build "$top/build-test" -j "$jobs"
+# The presenter needs a display: its test runs once more under a virtual one.
+if command -v xvfb-run >/dev/null 2>&1; then
+  echo "presenter under a virtual display:"
+    (cd "$top/build-test" && LSAN_OPTIONS="suppressions=$top/tests/lsan.supp" \
+    xvfb-run -a ./tests/test_platform --gtest_filter='*Presenter*' | tail -1)
+fi
 (cd "$top/build-test" && ctest -j "$jobs" --output-on-failure --timeout 300)
