@@ -85,6 +85,29 @@ TEST_F(FaultTrapDeathTest, HardFaultBecomesOneProgramFaultReport) {
         ::testing::ExitedWithCode(255), "KBT Q71 Vardex: Program fault at 0x[0-9A-F]+, cleanup up and exiting! [0-9A-F]{8,}");
 }
 
+namespace {
+// Recurses until the stack runs out; the volatile buffer keeps each frame.
+volatile bool keepRecursing = true;
+__attribute__((no_sanitize("address", "undefined"))) int recurseForever(int depth) {
+    volatile char frame[256];
+    frame[0] = static_cast<char>(depth);
+    if (!keepRecursing) return frame[0];
+    return recurseForever(depth + 1) + frame[0];
+}
+}  // namespace
+
+TEST_F(FaultTrapDeathTest, StackOverflowIsReportedFromTheAlternateStack) {
+    EXPECT_EXIT(
+        {
+            AddExitFunction(ShowFatalMessage);
+            FatalError = FatalErrorStartup;
+            DontTrapFaults = 0;
+            InstallFaultFilter();
+            recurseForever(0);
+        },
+        ::testing::ExitedWithCode(255), "KBT Q71 Vardex: Program fault at 0x[0-9A-F]+, cleanup up and exiting!");
+}
+
 TEST_F(FaultTrapDeathTest, SecondHardFaultDuringTheReportGoesToTheSystem) {
     EXPECT_EXIT(
         {
