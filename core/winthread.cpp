@@ -236,10 +236,6 @@ void CreateMainWindow() {
     PostWindowRequest(KBT_CREATE3DWINDOW, 0, &block);
 }
 
-bool PostToRequestWindow(unsigned message, plat::WPARAM wParam, plat::LPARAM lParam) {
-    return plat::PostMessage(Platform.requestWindow, message, wParam, lParam);
-}
-
 void LeaveExclusiveMode() {
     if (!Platform.windowThreadStarted || OnWindowThread())
         LeaveExclusiveModeDirect();

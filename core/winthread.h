@@ -65,8 +65,6 @@ void CreateMainWindow();
 void PumpMessage(plat::Msg& message);
 // Gives the calling thread its message queue.
 void EnsureThreadQueue();
-// Posts to the hidden request window.
-bool PostToRequestWindow(unsigned message, plat::WPARAM wParam, plat::LPARAM lParam);
 
 // Thread-aware display operations: direct on the window thread, through a
 // window request elsewhere.

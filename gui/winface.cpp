@@ -43,14 +43,18 @@ std::uint32_t PostWindowRequest(std::uint16_t message, std::uint32_t direct, Win
     // A post that fails queued nothing, so no handler will ever complete it:
     // return instead of waiting for good. Window 0 would post to this thread's
     // own queue, which nobody serves while it waits.
-    plat::Hwnd target = requestWindow.load(std::memory_order_acquire);
-    if (target == 0 || !plat::PostMessage(target, message, direct, reinterpret_cast<plat::LPARAM>(block))) {
+    if (!PostToRequestWindow(message, direct, reinterpret_cast<plat::LPARAM>(block))) {
         block->completion = nullptr;
         return WINDOW_REQUEST_NOT_QUEUED;
     }
     requestSemaphore->wait();
     block->completion = nullptr;
     return WINDOW_REQUEST_DONE;
+}
+
+bool PostToRequestWindow(unsigned message, plat::WPARAM wParam, plat::LPARAM lParam) {
+    plat::Hwnd target = requestWindow.load(std::memory_order_acquire);
+    return target != 0 && plat::PostMessage(target, message, wParam, lParam);
 }
 
 void CompleteWindowRequest(WindowRequest* block) {

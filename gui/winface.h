@@ -50,6 +50,9 @@ constexpr std::uint32_t WINDOW_REQUEST_NOT_QUEUED = 0xFFFFFFFFu;
 // window with wParam = direct and lParam = block, waits without a time-out,
 // clears the block's completion reference and returns the wait's result.
 std::uint32_t PostWindowRequest(std::uint16_t message, std::uint32_t direct, WindowRequest* block);
+// Posts to the hidden request window; false when there is none yet or the
+// post failed (nothing was queued).
+bool PostToRequestWindow(unsigned message, plat::WPARAM wParam, plat::LPARAM lParam);
 // Window thread: releases the request semaphore by one when the block has a
 // completion reference; does nothing for a block run directly.
 void CompleteWindowRequest(WindowRequest* block);
