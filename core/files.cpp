@@ -22,7 +22,7 @@ int openFile(const char* name, const char* mode, bool forWrite) {
     while (slot < FILE_TABLE_SLOTS && FileTable[slot]) ++slot;
     if (slot == FILE_TABLE_SLOTS || !name) return -1;
     std::string path = plat::hostPath(name, forWrite);
-    std::FILE* stream = std::fopen(path.c_str(), mode);
+    std::FILE* stream = plat::openHostFile(path, mode);
     if (!stream) return -1;
     FileTable[slot] = stream;
     return slot + FIRST_FILE_HANDLE;

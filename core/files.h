@@ -29,7 +29,7 @@ struct PackedHeader {
 
 // Opens the game path (resolved through plat::hostPath) in mode "rb" / "wb"
 // in the lowest free slot. -1 when all five slots are taken or the file
-// cannot be opened (no slot is taken then).
+// cannot be opened (no slot is taken then); a directory cannot be opened.
 int FileOpenRead(const char* name);
 int FileOpenWrite(const char* name);
 // The rest take a handle that must be open: any other is fatal "bad file handle".

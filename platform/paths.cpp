@@ -1,6 +1,7 @@
 #include "platform/paths.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -150,6 +151,18 @@ bool hostFileExists(const char* gamePath) {
     struct stat info;
     std::string path = hostPath(gamePath, false);
     return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::FILE* openHostFile(const std::string& hostPath, const char* mode) {
+    std::FILE* stream = std::fopen(hostPath.c_str(), mode);
+    if (!stream) return nullptr;
+    struct stat info;
+    if (::fstat(::fileno(stream), &info) == 0 && S_ISDIR(info.st_mode)) {
+        std::fclose(stream);
+        errno = EISDIR;
+        return nullptr;
+    }
+    return stream;
 }
 
 ReplaceResult replaceFile(const std::string& hostTarget, const void* data, std::size_t size) {

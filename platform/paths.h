@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 
 namespace plat {
@@ -31,6 +32,11 @@ std::string hostPath(const char* gamePath, bool forWrite);
 
 // True when the game path names an existing regular file.
 bool hostFileExists(const char* gamePath);
+
+// Opens a host file as std::fopen does, except that a directory is refused
+// (null): the game treats a directory like a missing file, and read as a
+// stream one would report a length no file has.
+std::FILE* openHostFile(const std::string& hostPath, const char* mode);
 
 // Result of replaceFile.
 enum class ReplaceResult {

@@ -144,6 +144,13 @@ TEST_F(Files, PlainEmptyAndMissingFiles) {
     EXPECT_EQ(LoadDiskFile("empty.dat", spare), 0);
     EXPECT_EQ(GetDiskFileSize("missing.dat"), 0u);
     EXPECT_EQ(LoadDiskFile("missing.dat", spare), 0);
+
+    // A directory is no file: it opens as missing and takes no slot.
+    fs::create_directory("Folder");
+    EXPECT_EQ(FileOpenRead("folder"), -1);
+    EXPECT_EQ(FileLength("folder"), -1);
+    EXPECT_EQ(GetDiskFileSize("folder"), 0u);
+    EXPECT_EQ(FileOpenRead("ten.dat"), 100);
 }
 
 TEST_F(Files, JrFileWithAndWithoutScratchBlock) {

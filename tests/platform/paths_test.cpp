@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <cstdio>
 #include <string>
 
 #include "platform/paths.h"
@@ -149,4 +150,14 @@ TEST_F(HostPaths, ReplaceFileSwapsWholeContents) {
         ++files;
     }
     EXPECT_EQ(files, 2) << "a failed replace removes its temporary file";
+}
+
+TEST_F(HostPaths, OpenHostFileRefusesDirectories) {
+    fs::create_directory("adir");
+    writeText("afile", "x");
+    EXPECT_EQ(plat::openHostFile("adir", "rb"), nullptr);
+    std::FILE* file = plat::openHostFile("afile", "rb");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(std::fgetc(file), 'x');
+    std::fclose(file);
 }
