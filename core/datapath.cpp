@@ -73,17 +73,20 @@ struct PathWriter {
 
 bool isEmpty(const char* text) { return text == nullptr || text[0] == '\0'; }
 
-// Copies [begin, end) into out (DataPathMax bytes), cut to fit; out may be null.
-void copyPart(char* out, const char* begin, const char* end) {
+// Copies [begin, end) into out (DataPathMax bytes), cut to fit; out may be
+// null. false when it had to cut.
+bool copyPart(char* out, const char* begin, const char* end) {
     if (out == nullptr) {
-        return;
+        return true;
     }
     std::size_t length = static_cast<std::size_t>(end - begin);
-    if (length >= DataPathMax) {
+    bool whole = length < DataPathMax;
+    if (!whole) {
         length = DataPathMax - 1;
     }
     std::memcpy(out, begin, length);
     out[length] = '\0';
+    return whole;
 }
 
 }  // namespace
@@ -102,9 +105,10 @@ bool GetBaseDir(char* out, std::size_t outSize) {
 bool MakeBasePath(char* out, std::size_t outSize, const char* relative) {
     // relative may live in out: work from a copy.
     char source[DataPathMax];
-    copyPart(source, relative, relative + std::strlen(relative));
+    bool whole = copyPart(source, relative, relative + std::strlen(relative));
     const char* base = baseDir();
     PathWriter writer(out, outSize);
+    writer.cut = writer.cut || !whole;
     const char* rest = source;
     if (base[0] != '\0') {
         writer.append(base);
@@ -121,11 +125,13 @@ bool MakeDataPath(const char* directory, const char* name, const char* extension
                   std::size_t outSize) {
     char parts[3][DataPathMax];
     const char* inputs[3] = {directory, name, extension};
+    bool whole = true;
     for (int i = 0; i < 3; ++i) {
         const char* text = inputs[i] != nullptr ? inputs[i] : "";
-        copyPart(parts[i], text, text + std::strlen(text));
+        whole = copyPart(parts[i], text, text + std::strlen(text)) && whole;
     }
     PathWriter writer(out, outSize);
+    writer.cut = writer.cut || !whole;
     writer.append(baseDir());
     writer.append(parts[0]);
     writer.append(parts[1]);

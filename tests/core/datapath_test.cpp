@@ -190,6 +190,14 @@ TEST_F(DataPathTest, BuildersNeverPassTheirBuffer) {
     EXPECT_EQ(std::strlen(directory), DataPathMax - 1);
     EXPECT_EQ(std::strlen(name), DataPathMax - 1);
     EXPECT_STREQ(extension, ".e");
+
+    // An input longer than a path is cut too, and said so, even where the
+    // caller's buffer could have held more.
+    unsetBase();
+    const std::string longRelative(DataPathMax + 40, 'r');
+    char wide[2 * DataPathMax];
+    EXPECT_FALSE(MakeBasePath(wide, longRelative.c_str()));
+    EXPECT_FALSE(MakeDataPath("\\", longRelative.c_str(), "", wide));
 }
 
 TEST_F(DataPathTest, FindDataFileTriesTheCurrentDirectoryThenTheBase) {
