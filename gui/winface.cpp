@@ -10,8 +10,13 @@ namespace {
 // The shared request semaphore's handle; null before the first request and
 // after CloseRequestSemaphore. Game thread (creation), exit path (closing).
 plat::Semaphore* requestSemaphore = nullptr;
+// A closed semaphore is kept here, never destroyed while the process lives:
+// the exit stack may close the channel on the window thread while the game
+// thread still waits in a request, and destroying the wait it sleeps in would
+// block the exit for good (or free memory under it).
+plat::Semaphore* retiredSemaphore = nullptr;
 bool semaphoreCreated = false;
-bool semaphoreClosed = false;
+std::atomic<bool> semaphoreClosed{false};
 int semaphoreCloses = 0;
 
 // The hidden request window and the thread that owns it; written once by the
@@ -39,6 +44,8 @@ std::uint32_t PostWindowRequest(std::uint16_t message, std::uint32_t direct, Win
         AddExitFunction(CloseRequestSemaphore);
         semaphoreCreated = true;
     }
+    // The wait uses this copy: closing at exit on another thread clears the shared handle.
+    plat::Semaphore* semaphore = requestSemaphore;
     block->completion = &requestSemaphore;
     // A post that fails queued nothing, so no handler will ever complete it:
     // return instead of waiting for good. Window 0 would post to this thread's
@@ -47,7 +54,7 @@ std::uint32_t PostWindowRequest(std::uint16_t message, std::uint32_t direct, Win
         block->completion = nullptr;
         return WINDOW_REQUEST_NOT_QUEUED;
     }
-    requestSemaphore->wait();
+    semaphore->wait();
     block->completion = nullptr;
     return WINDOW_REQUEST_DONE;
 }
@@ -73,7 +80,7 @@ void DispatchWindowRequest(plat::Hwnd, unsigned message, plat::WPARAM wParam, pl
 void CloseRequestSemaphore() {
     if (semaphoreClosed) return;
     if (requestSemaphore) {
-        delete requestSemaphore;
+        retiredSemaphore = requestSemaphore;
         requestSemaphore = nullptr;
         ++semaphoreCloses;
     }
@@ -127,6 +134,8 @@ RequestChannelState GetRequestChannelState() {
 void ResetWindowRequestChannel() {
     delete requestSemaphore;
     requestSemaphore = nullptr;
+    delete retiredSemaphore;
+    retiredSemaphore = nullptr;
     semaphoreCreated = false;
     semaphoreClosed = false;
     semaphoreCloses = 0;

@@ -258,4 +258,24 @@ TEST_F(WindowRequestChannel, FailedPostReturnsWithoutWaiting) {
     EXPECT_EQ(GetRequestChannelState().semaphore->count(), 0);
 }
 
+void failingHandler(WindowRequest*, std::uint32_t) { FatalError("handler failed"); }
+
+using WindowRequestChannelDeathTest = WindowRequestChannel;
+
+TEST_F(WindowRequestChannelDeathTest, FatalErrorInAHandlerEndsTheProcessWhileTheRequesterWaits) {
+    // The window thread runs the exit stack, closing the channel, while the
+    // game thread still waits on the semaphore for the failed request; the
+    // process must still end with the error box.
+    EXPECT_EXIT(
+        {
+            FatalError = FatalErrorStartup;
+            AddExitFunction(ShowFatalMessage);
+            SetWindowRequestHandler(WindowRequestKind(KBT_ADDMENU), failingHandler);
+            WindowThread windowThread;
+            SumRequest request;
+            PostWindowRequest(KBT_ADDMENU, 0, &request.request);
+        },
+        ::testing::ExitedWithCode(255), "KBT Q71 Vardex: handler failed");
+}
+
 }  // namespace
