@@ -31,20 +31,17 @@ std::atomic<int> loggedShot{0};
 // The thread that is ending the process (0 while none is).
 std::atomic<plat::ThreadId> exitingThread{0};
 
-// Decides whether this call of a one-shot step acts. The first caller acts.
-// A later call on the thread that is already ending the process returns (the
-// first exit goes on); a call from any other thread must not go on with the
-// failed operation, so it stops there while the first caller ends the process.
+// Decides whether this call of a one-shot step acts. The first thread to reach
+// any of them claims the exit, and only then is a counter read, so no other
+// thread can find a counter already used and return into the failed
+// operation: every other thread stops here while the first one ends the
+// process. On the exiting thread each step acts once; a later call (from a
+// clean-up function or the log write) returns and the first exit goes on.
 bool firstShot(std::atomic<int>& counter) {
     plat::ThreadId me = plat::currentThreadId();
-    plat::ThreadId owner = exitingThread.load();
-    if (owner != 0 && owner != me) StopThreadDuringFatalExit();
-    if (counter.fetch_add(1) == 0) {
-        plat::ThreadId none = 0;
-        if (!exitingThread.compare_exchange_strong(none, me) && none != me) StopThreadDuringFatalExit();
-        return true;
-    }
-    return false;
+    plat::ThreadId owner = 0;
+    if (!exitingThread.compare_exchange_strong(owner, me) && owner != me) StopThreadDuringFatalExit();
+    return counter.fetch_add(1) == 0;
 }
 
 void formatMessage(char (&buffer)[FatalMessageSize], const char* format, va_list args) {
