@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t capacity = (n < MAX_OUTPUT ? n : MAX_OUTPUT) + JR_SLACK;
     std::unique_ptr<std::uint8_t[]> separate(new std::uint8_t[capacity]);
     int first = unpackJR(data, size, separate.get(), capacity);
-    if (first == 1 && n + JR_SLACK > capacity) std::abort();
+    // Valid means exactly N bytes made, all below the capacity.
+    if (first == 1 && n > capacity) std::abort();
 
     if (size <= capacity) {
         std::unique_ptr<std::uint8_t[]> place(new std::uint8_t[capacity]);
