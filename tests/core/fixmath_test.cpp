@@ -267,6 +267,33 @@ TEST_F(FixMath, AddRotatedOffsetShiftsEachProductOnItsOwn) {
     EXPECT_EQ(q.z, 0);
 }
 
+TEST_F(FixMath, AddRotatedOffsetTurnsByTheObjectMatrixOfAllThreeAngles) {
+    // The object matrix of angles (a, b, c), row-major:
+    //   cb cc + sa sb sc   -ca sc   sa cb sc - sb cc
+    //   cb sc - sa sb cc    ca cc   -(sa cb cc + sb sc)
+    //   ca sb               sa      ca cb
+    // and the offset (ox, oy, oz) adds ox row 0 + oy row 1 + oz row 2.
+    const Angle cases[][3] = {{0x1238, 0x4560, 0x89A8}, {0xF000, 0x2000, 0x0100}, {0x2468, 0x9BD0, 0xE530}};
+    const ShortVector offset{12000, -20000, 30000};
+    for (const auto& c : cases) {
+        const double sa = std::sin(radiansOf(c[0])), ca = std::cos(radiansOf(c[0]));
+        const double sb = std::sin(radiansOf(c[1])), cb = std::cos(radiansOf(c[1]));
+        const double sc = std::sin(radiansOf(c[2])), cc = std::cos(radiansOf(c[2]));
+        const double r[9] = {cb * cc + sa * sb * sc, -ca * sc, sa * cb * sc - sb * cc,
+                             cb * sc - sa * sb * cc, ca * cc,  -(sa * cb * cc + sb * sc),
+                             ca * sb,                sa,       ca * cb};
+        IntVector p{100, 200, 300};
+        AddRotatedOffset(p, c[0], c[1], c[2], offset);
+        const double out[3] = {static_cast<double>(p.x - 100), static_cast<double>(p.y - 200),
+                               static_cast<double>(p.z - 300)};
+        for (int axis = 0; axis < 3; ++axis) {
+            const double expected = offset.x * r[axis] + offset.y * r[3 + axis] + offset.z * r[6 + axis];
+            // Each of the three products is shifted down on its own: at most 1 lost per term.
+            EXPECT_NEAR(out[axis], expected, 3.0) << c[0] << "," << c[1] << "," << c[2] << " axis " << axis;
+        }
+    }
+}
+
 TEST_F(FixMath, MoveAlongAnglesStepsAndLimitsTheHeight) {
     IntVector p{5, -100, 7};
     const Angle level[2] = {0, 0};
