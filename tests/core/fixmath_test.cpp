@@ -365,6 +365,12 @@ TEST_F(FixMath, EyeFromTargetStandsBackAlongTheView) {
     EXPECT_EQ(EyePosition.y, (6 << 16) + 32767 * 200);
     EXPECT_EQ(EyePosition.z, 7 << 16);
     EXPECT_EQ(EyePosition.wholeY, 105);
+    // A quarter-turn heading moves the eye along x alone: x - sn(-0x4000) * 199,
+    // with sn(-0x4000) = -32767.
+    SetEyeFromTarget(0, 0, 0, 0, 0x4000, 100);
+    EXPECT_EQ(EyePosition.x, 32767 * 199);
+    EXPECT_EQ(EyePosition.z, 0);
+    EXPECT_EQ(EyePosition.wholeX, 99);
 }
 
 TEST_F(FixMath, IntegerSquareRoot) {
