@@ -98,7 +98,9 @@ std::int32_t GetLevelRecommended(int id, Capability capability);
 
 // Adds a feature entry; returns its id.
 int AddFeature(const char* name);
-// The entry of an id; fatal "Feature not found!\n" for a bad id.
+// The entry of an id; fatal "Feature not found!\n" for a bad id. An id equal
+// to the count is refused too: it names no entry, and at a full table it would
+// lie past the end.
 CapabilityFeature* GetFeature(int id);
 // 1 when the level can be switched on on this machine.
 int IsFeatureAvailable(int id);

@@ -110,6 +110,20 @@ TEST_F(CapFlagsTest, EnablingOneLevelDisablesTheOthersOfItsFeature) {
     EXPECT_EQ(GetFeature(2)->enabled, 0);
     DisableFeature(1);
     EXPECT_EQ(GetFeature(1)->enabled, 0);
+
+    // Levels that suit the machine all start enabled; switching the middle one
+    // on again turns off both of its neighbours, before and after it.
+    resetCapabilityFlags();
+    initCapabilityFlags();
+    smallMachine();
+    readText("FEATURE \"G\"\r\n" + level("low") + level("mid") + level("high") + "ENDFEATURE\r\nEND\r\n", "all.cfg");
+    EvaluateFeatures();
+    ASSERT_EQ(GetFeature(0)->enabled + GetFeature(1)->enabled + GetFeature(2)->enabled, 3);
+    DisableFeature(1);
+    EnableFeature(1);
+    EXPECT_EQ(GetFeature(0)->enabled, 0);
+    EXPECT_EQ(GetFeature(1)->enabled, 1);
+    EXPECT_EQ(GetFeature(2)->enabled, 0);
 }
 
 TEST_F(CapFlagsTest, EvaluationWeighsPrerequisitesAndRecommendations) {
