@@ -184,7 +184,10 @@ void translate(const SDL_Event& sdl) {
     InputEvent event;
     event.time = msClock();
     switch (sdl.type) {
-    case SDL_QUIT: event.kind = InputKind::Close; break;
+    // The display's close button arrives as SDL_WINDOWEVENT_CLOSE and, for the
+    // last window, once more as SDL_QUIT; signal handlers are off, so SDL_QUIT
+    // has no other source here. Only the window event asks the game, so one
+    // click shows one quit confirmation.
     case SDL_WINDOWEVENT:
         switch (sdl.window.event) {
         case SDL_WINDOWEVENT_CLOSE: event.kind = InputKind::Close; break;

@@ -7,6 +7,9 @@
 #include <thread>
 #include <vector>
 
+#include <X11/Xlib.h>
+#include <dlfcn.h>
+
 #include "platform/font.h"
 #include "platform/system.h"
 #include "platform/window.h"
@@ -657,6 +660,144 @@ TEST_F(WindowSystem, PresenterShowsTheDesktopWithADisplay) {
         DispatchMessage(&message);
     }
     EXPECT_GT(presentedFrames(), before);
+}
+
+
+// The display's own close request, sent the way a window manager sends it
+// (WM_DELETE_WINDOW), followed by a pointer motion that marks the end of what
+// that request produced. libX11 is opened at run time: the display back end
+// has already loaded it.
+struct X11Client {
+    using OpenDisplay = Display* (*)(const char*);
+    using CloseDisplay = int (*)(Display*);
+    using RootWindow = Window (*)(Display*);
+    using QueryTree = Status (*)(Display*, Window, Window*, Window*, Window**, unsigned*);
+    using FetchName = Status (*)(Display*, Window, char**);
+    using Free = int (*)(void*);
+    using InternAtom = Atom (*)(Display*, const char*, Bool);
+    using SendEvent = Status (*)(Display*, Window, Bool, long, XEvent*);
+    using Flush = int (*)(Display*);
+
+    void* library = dlopen("libX11.so.6", RTLD_NOW);
+    Display* display = nullptr;
+    OpenDisplay openDisplay = nullptr;
+    CloseDisplay closeDisplay = nullptr;
+    RootWindow rootWindow = nullptr;
+    QueryTree queryTree = nullptr;
+    FetchName fetchName = nullptr;
+    Free free = nullptr;
+    InternAtom internAtom = nullptr;
+    SendEvent sendEvent = nullptr;
+    Flush flush = nullptr;
+
+    X11Client() {
+        if (!library) return;
+        openDisplay = reinterpret_cast<OpenDisplay>(dlsym(library, "XOpenDisplay"));
+        closeDisplay = reinterpret_cast<CloseDisplay>(dlsym(library, "XCloseDisplay"));
+        rootWindow = reinterpret_cast<RootWindow>(dlsym(library, "XDefaultRootWindow"));
+        queryTree = reinterpret_cast<QueryTree>(dlsym(library, "XQueryTree"));
+        fetchName = reinterpret_cast<FetchName>(dlsym(library, "XFetchName"));
+        free = reinterpret_cast<Free>(dlsym(library, "XFree"));
+        internAtom = reinterpret_cast<InternAtom>(dlsym(library, "XInternAtom"));
+        sendEvent = reinterpret_cast<SendEvent>(dlsym(library, "XSendEvent"));
+        flush = reinterpret_cast<Flush>(dlsym(library, "XFlush"));
+        if (openDisplay && closeDisplay && rootWindow && queryTree && fetchName && free && internAtom && sendEvent && flush)
+            display = openDisplay(nullptr);
+    }
+    ~X11Client() {
+        if (display) closeDisplay(display);
+        if (library) dlclose(library);
+    }
+    // The top-level X window with that title, or 0.
+    Window windowNamed(const char* title) {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        Window found = 0;
+        if (!queryTree(display, rootWindow(display), &root, &parent, &children, &count)) return 0;
+        for (unsigned i = 0; i < count && found == 0; ++i) {
+            char* name = nullptr;
+            if (fetchName(display, children[i], &name) && name) {
+                if (std::string(name) == title) found = children[i];
+                free(name);
+            }
+        }
+        if (children) free(children);
+        return found;
+    }
+    void requestClose(Window window) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = internAtom(display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(internAtom(display, "WM_DELETE_WINDOW", False));
+        sendEvent(display, window, False, NoEventMask, &event);
+    }
+    void movePointer(Window window, int x, int y) {
+        XEvent event{};
+        event.xmotion.type = MotionNotify;
+        event.xmotion.window = window;
+        event.xmotion.root = rootWindow(display);
+        event.xmotion.x = x;
+        event.xmotion.y = y;
+        event.xmotion.same_screen = True;
+        sendEvent(display, window, False, PointerMotionMask, &event);
+    }
+};
+
+std::atomic<int> closeRequests{0};
+std::atomic<int> pointerMoves{0};
+
+// Answers WM_CLOSE as a quit confirmation answered "No" would: the window stays.
+LRESULT keepOnCloseProc(Hwnd window, unsigned message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CLOSE) {
+        ++closeRequests;
+        return 0;
+    }
+    if (message == WM_MOUSEMOVE) ++pointerMoves;
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+TEST_F(WindowSystem, PresenterTurnsOneCloseRequestIntoOneClose) {
+    if (isHeadless()) GTEST_SKIP() << "headless: no display to present to";
+    X11Client x11;
+    if (!x11.display) GTEST_SKIP() << "the display is not an X server";
+    WindowClass windowClass;
+    windowClass.name = "KeepOnClose";
+    windowClass.proc = keepOnCloseProc;
+    ASSERT_TRUE(RegisterClass(windowClass));
+    Hwnd window = CreateWindow("KeepOnClose", "Close once", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, 0, 0);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(startPresenter());
+    // The display window takes the active window's title once a frame is shown.
+    Msg message;
+    std::uint32_t before = presentedFrames();
+    for (int i = 0; i < 100000 && presentedFrames() == before; ++i) {
+        PostMessage(window, MSG_PING, 0, 0);
+        ASSERT_EQ(GetMessage(&message, 0, 0, 0), 1);
+        DispatchMessage(&message);
+    }
+    Window shown = x11.windowNamed("Close once");
+    ASSERT_NE(shown, 0u);
+    closeRequests = 0;
+    pointerMoves = 0;
+    x11.requestClose(shown);
+    // A motion to where the pointer already is makes no event: go somewhere new.
+    static int pointerX = 20;
+    pointerX = pointerX == 20 ? 21 : 20;
+    x11.movePointer(shown, pointerX, 20);
+    x11.flush(x11.display);
+    int spins = 0;
+    for (; spins < 1000000 && pointerMoves.load() == 0; ++spins) {
+        PostMessage(window, MSG_PING, 0, 0);
+        ASSERT_EQ(GetMessage(&message, 0, 0, 0), 1);
+        DispatchMessage(&message);
+    }
+    ASSERT_EQ(pointerMoves.load(), 1) << "the pointer motion sent after the close request must arrive";
+    EXPECT_EQ(closeRequests.load(), 1) << "one close request must ask the game once";
+    EXPECT_TRUE(IsWindow(window));
 }
 
 }  // namespace
