@@ -506,6 +506,18 @@ void invalidateWhole(Window& window, int depth = 0) {
         if (child.parent == window.id && (child.style & WS_CHILD) && !child.destroyed) invalidateWhole(child, depth + 1);
 }
 
+// Child windows draw into their top-level window's surface, so where a shown
+// child stops showing (hidden, moved away, destroyed) its old pixels stay
+// until the parent paints there again. The parent and the child's area in the
+// parent's client coordinates; 0 when nothing needs repainting.
+Hwnd parentAreaUnderLocked(const Window& child, Rect* area) {
+    if (!(child.style & WS_CHILD) || !child.visible || child.minimized || child.parent == 0) return 0;
+    Window* parent = findWindow(child.parent);
+    if (!parent || parent->destroyed) return 0;
+    *area = child.rect;
+    return parent->id;
+}
+
 int defaultCascade = 0;
 
 }  // namespace
@@ -629,10 +641,13 @@ bool DestroyWindow(Hwnd window) {
     Store& s = store();
     bool wasActive = false;
     std::vector<Hwnd> children;
+    Hwnd exposedParent = 0;
+    Rect exposed;
     {
         std::lock_guard<std::recursive_mutex> guard(s.lock);
         Window* w = findWindow(window);
         if (!w || w->destroyed || w->owner != currentThreadId()) return false;
+        exposedParent = parentAreaUnderLocked(*w, &exposed);
         w->destroyed = true;
         w->visible = false;
         wasActive = s.active == window;
@@ -657,6 +672,7 @@ bool DestroyWindow(Hwnd window) {
             if (other.parent == window) other.parent = 0;
         forgetWindowLocked(s, window);
     }
+    if (exposedParent != 0) InvalidateRect(exposedParent, &exposed, true);
     return true;
 }
 
@@ -746,10 +762,13 @@ bool ShowWindow(Hwnd window, int command) {
     bool wasMinimized = false;
     bool activateIt = false;
     bool deactivate = false;
+    Hwnd exposedParent = 0;
+    Rect exposed;
     {
         std::lock_guard<std::recursive_mutex> guard(s.lock);
         Window* w = findWindow(window);
         if (!w || w->destroyed) return false;
+        exposedParent = parentAreaUnderLocked(*w, &exposed);
         wasVisible = w->visible;
         wasMinimized = w->minimized;
         topLevel = !(w->style & WS_CHILD);
@@ -772,7 +791,9 @@ bool ShowWindow(Hwnd window, int command) {
             break;
         }
         if (w->visible != wasVisible || w->minimized != wasMinimized) s.desktopDirty = true;
+        if (w->visible && !w->minimized) exposedParent = 0;
     }
+    if (exposedParent != 0) InvalidateRect(exposedParent, &exposed, true);
     bool nowMinimized = command == SW_MINIMIZE || command == SW_SHOWMINIMIZED;
     if (nowMinimized && !wasMinimized) SendMessage(window, WM_SIZE, SIZE_MINIMIZED, 0);
     if (!nowMinimized && command != SW_HIDE && wasMinimized) sendSize(window, SIZE_RESTORED);
@@ -795,20 +816,30 @@ bool IsWindowVisible(Hwnd window) {
 bool MoveWindow(Hwnd window, int x, int y, int width, int height, bool repaint) {
     Store& s = store();
     bool sizeChanged = false;
+    Hwnd exposedParent = 0;
+    Rect exposed;
     {
         std::lock_guard<std::recursive_mutex> guard(s.lock);
         Window* w = findWindow(window);
         if (!w || w->destroyed) return false;
         Layout before = layoutOf(*w);
+        Rect oldRect = w->rect;
+        exposedParent = parentAreaUnderLocked(*w, &exposed);
         w->rect = Rect{x, y, x + std::max(width, 0), y + std::max(height, 0)};
+        bool moved = oldRect.left != w->rect.left || oldRect.top != w->rect.top ||
+                     oldRect.right != w->rect.right || oldRect.bottom != w->rect.bottom;
+        if (!moved) exposedParent = 0;
         Layout after = layoutOf(*w);
         sizeChanged = (before.client.right - before.client.left) != (after.client.right - after.client.left) ||
                       (before.client.bottom - before.client.top) != (after.client.bottom - after.client.top);
         if (!(w->style & WS_CHILD)) resizeSurface(*w);
         paintNonClient(*w);
-        if (repaint || sizeChanged) invalidateWhole(*w);
+        // A moved child's pixels are not carried along in its top-level
+        // surface: it paints again at its new place.
+        if (repaint || sizeChanged || (moved && (w->style & WS_CHILD))) invalidateWhole(*w);
         s.desktopDirty = true;
     }
+    if (exposedParent != 0) InvalidateRect(exposedParent, &exposed, true);
     if (sizeChanged) sendSize(window, SIZE_RESTORED);
     wakeThread(GetWindowThreadId(window));
     return true;

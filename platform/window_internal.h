@@ -38,6 +38,7 @@ struct Window {
     Rect invalidArea;           // client coordinates, bounding box of the invalid area
     bool eraseNeeded = false;
     std::vector<std::uint32_t> surface;  // top-level windows: their pixels, 0x00RRGGBB
+    std::size_t surfaceColumns = 0;      // pixels per row of surface
     bool destroyed = false;
 };
 

@@ -150,8 +150,11 @@ Window* contextTarget(DrawingContext& dc, int* originX, int* originY, Rect* clip
 void resizeSurface(Window& window) {
     std::size_t width = static_cast<std::size_t>(std::max(0, window.rect.right - window.rect.left));
     std::size_t height = static_cast<std::size_t>(std::max(0, window.rect.bottom - window.rect.top));
+    // A window that only moves keeps its picture; a new size is painted anew.
+    if (window.surfaceColumns == width && window.surface.size() == width * height) return;
     std::vector<std::uint32_t> fresh(width * height, 0);
     window.surface.swap(fresh);
+    window.surfaceColumns = width;
 }
 
 void scrollBarParts(const Rect& area, bool vertical, const ScrollState& state, Rect* lineUp, Rect* lineDown, Rect* thumb) {

@@ -644,6 +644,52 @@ TEST_F(WindowSystem, ChildWindowsArePaintedAfterTheParentThatCoversThem) {
     EXPECT_EQ(takeLog(), (std::vector<std::string>{"parent", "child"}));
 }
 
+// A child window that is hidden, moved or destroyed leaves the parent's
+// background where it was, not its own last picture.
+TEST_F(WindowSystem, ParentRepaintsWhereAChildNoLongerIs) {
+    WindowClass parentClass;
+    parentClass.name = "BlueParent";
+    parentClass.proc = paintOrderProc;
+    parentClass.background = rgb(0, 0, 255);
+    ASSERT_TRUE(RegisterClass(parentClass));
+    WindowClass childClass;
+    childClass.name = "RedChild";
+    childClass.proc = paintOrderProc;
+    childClass.background = rgb(255, 0, 0);
+    ASSERT_TRUE(RegisterClass(childClass));
+    auto pixelAt = [](int x, int y) {
+        return desktopPixels()[static_cast<std::size_t>(y) * DESKTOP_WIDTH + static_cast<std::size_t>(x)];
+    };
+    constexpr std::uint32_t BLUE = 0x0000FF;
+    constexpr std::uint32_t RED = 0xFF0000;
+    enum class Change { Hide, Move, Destroy };
+    for (Change change : {Change::Hide, Change::Move, Change::Destroy}) {
+        Hwnd parent = CreateWindow("BlueParent", "parent", WS_POPUP | WS_VISIBLE, 100, 100, 200, 200, 0, 0);
+        Hwnd child = CreateWindow("RedChild", "child", WS_CHILD | WS_VISIBLE, 10, 10, 40, 40, parent, 0);
+        ASSERT_NE(child, 0u);
+        pump();
+        ASSERT_EQ(pixelAt(120, 120), RED);
+        ASSERT_EQ(pixelAt(200, 200), BLUE);
+        switch (change) {
+        case Change::Hide: ShowWindow(child, SW_HIDE); break;
+        case Change::Move: MoveWindow(child, 90, 90, 40, 40, true); break;
+        case Change::Destroy: DestroyWindow(child); break;
+        }
+        pump();
+        EXPECT_EQ(pixelAt(120, 120), BLUE) << "change " << static_cast<int>(change);
+        EXPECT_EQ(pixelAt(200, 200), change == Change::Move ? RED : BLUE) << "change " << static_cast<int>(change);
+        DestroyWindow(parent);
+        takeLog();
+    }
+    // A top-level window moved without a repaint keeps its picture.
+    Hwnd moved = CreateWindow("BlueParent", "moved", WS_POPUP | WS_VISIBLE, 100, 100, 50, 50, 0, 0);
+    pump();
+    ASSERT_EQ(pixelAt(120, 120), BLUE);
+    ASSERT_TRUE(MoveWindow(moved, 300, 300, 50, 50, false));
+    pump();
+    EXPECT_EQ(pixelAt(320, 320), BLUE);
+}
+
 TEST_F(WindowSystem, PresenterShowsTheDesktopWithADisplay) {
     if (isHeadless()) GTEST_SKIP() << "headless: no display to present to";
     Hwnd window = CreateWindow("TestClass", "Shown", WS_POPUP | WS_VISIBLE, 10, 10, 100, 100, 0, 0);
