@@ -204,6 +204,37 @@ TEST_F(WindowSystem, SentMessagesAreServedBeforePostedOnes) {
     EXPECT_EQ(SendMessage(target, MSG_SENT, 1, 0), 0);
 }
 
+// A message sent to a thread that ends without looking at its queue is
+// answered 0, and its procedure never runs.
+TEST_F(WindowSystem, SendToAThreadThatEndsWithoutServingReturnsZero) {
+    Hwnd target = 0;
+    Event created;
+    Event leave;
+    std::thread owner([&] {
+        target = CreateWindow("TestClass", "", WS_POPUP, 0, 0, 10, 10, 0, 0);
+        created.set();
+        leave.wait();
+    });
+    created.wait();
+    ASSERT_NE(target, 0u);
+    Hwnd senderWindow = 0;
+    Event senderReady;
+    std::atomic<LRESULT> sentResult{-1};
+    std::thread sender([&] {
+        senderWindow = CreateWindow("TestClass", "", WS_POPUP, 0, 0, 10, 10, 0, 0);
+        senderReady.set();
+        sentResult = SendMessage(target, MSG_SENT, 4, 0);
+    });
+    senderReady.wait();
+    // Answered only from inside the sender's wait: the message is queued.
+    EXPECT_EQ(SendMessage(senderWindow, MSG_PING, 0, 0), 1);
+    leave.set();
+    owner.join();
+    sender.join();
+    EXPECT_EQ(sentResult.load(), 0);
+    EXPECT_TRUE(takeLog().empty()) << "the ended thread's procedure must not run";
+}
+
 // Two threads that send to each other, the second from inside the first's
 // procedure, both get their answers.
 std::atomic<Hwnd> mutualA{0};
