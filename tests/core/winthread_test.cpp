@@ -71,15 +71,21 @@ volatile std::uintptr_t unmappedAddress = 0x10;
 __attribute__((no_sanitize("address", "undefined"))) void touchNull() {
     *reinterpret_cast<volatile int*>(unmappedAddress) = 1;
 }
+
+// Sets the child up as start-up does: the start-up reporter, the error box
+// as an exit function when wanted, and the game thread's fault trap.
+void trapFaultsAsStartupDoes(int dontTrap, bool withErrorBox) {
+    if (withErrorBox) AddExitFunction(ShowFatalMessage);
+    FatalError = FatalErrorStartup;
+    DontTrapFaults = dontTrap;
+    InstallFaultFilter();
+}
 }  // namespace
 
 TEST_F(FaultTrapDeathTest, HardFaultBecomesOneProgramFaultReport) {
     EXPECT_EXIT(
         {
-            AddExitFunction(ShowFatalMessage);
-            FatalError = FatalErrorStartup;
-            DontTrapFaults = 0;
-            InstallFaultFilter();
+            trapFaultsAsStartupDoes(0, true);
             touchNull();
         },
         ::testing::ExitedWithCode(255), "KBT Q71 Vardex: Program fault at 0x[0-9A-F]+, cleanup up and exiting! [0-9A-F]{8,}");
@@ -99,10 +105,7 @@ __attribute__((no_sanitize("address", "undefined"))) int recurseForever(int dept
 TEST_F(FaultTrapDeathTest, StackOverflowIsReportedFromTheAlternateStack) {
     EXPECT_EXIT(
         {
-            AddExitFunction(ShowFatalMessage);
-            FatalError = FatalErrorStartup;
-            DontTrapFaults = 0;
-            InstallFaultFilter();
+            trapFaultsAsStartupDoes(0, true);
             recurseForever(0);
         },
         ::testing::ExitedWithCode(255), "KBT Q71 Vardex: Program fault at 0x[0-9A-F]+, cleanup up and exiting!");
@@ -112,9 +115,7 @@ TEST_F(FaultTrapDeathTest, SecondHardFaultDuringTheReportGoesToTheSystem) {
     EXPECT_EXIT(
         {
             AddExitFunction(touchNull);  // the report's clean-up faults again
-            FatalError = FatalErrorStartup;
-            DontTrapFaults = 0;
-            InstallFaultFilter();
+            trapFaultsAsStartupDoes(0, false);
             touchNull();
         },
         ::testing::KilledBySignal(SIGSEGV), "");
@@ -123,9 +124,7 @@ TEST_F(FaultTrapDeathTest, SecondHardFaultDuringTheReportGoesToTheSystem) {
 TEST_F(FaultTrapDeathTest, DontTrapFaultsHandsTheFaultToTheSystem) {
     EXPECT_EXIT(
         {
-            FatalError = FatalErrorStartup;
-            DontTrapFaults = 1;
-            InstallFaultFilter();
+            trapFaultsAsStartupDoes(1, false);
             touchNull();
         },
         ::testing::KilledBySignal(SIGSEGV), "");
