@@ -311,6 +311,23 @@ LRESULT callProc(Hwnd window, unsigned message, WPARAM wParam, LPARAM lParam) {
     return proc ? proc(window, message, wParam, lParam) : 0;
 }
 
+std::uint32_t paintsBegunOf(Hwnd window) {
+    Store& s = store();
+    std::lock_guard<std::recursive_mutex> guard(s.lock);
+    Window* w = findWindow(window);
+    return w ? w->paintsBegun : 0;
+}
+
+// Runs WM_PAINT and validates the window only when the procedure did not
+// start painting: an area invalidated while it painted (by another thread,
+// or by the procedure itself) stays to be painted next.
+LRESULT sendPaint(Hwnd window, bool send) {
+    std::uint32_t before = paintsBegunOf(window);
+    LRESULT result = send ? SendMessage(window, WM_PAINT, 0, 0) : callProc(window, WM_PAINT, 0, 0);
+    if (paintsBegunOf(window) == before) ValidateRect(window, nullptr);
+    return result;
+}
+
 void serveSent(SentMessage* sent) {
     LRESULT result = callProc(sent->msg.hwnd, sent->msg.message, sent->msg.wParam, sent->msg.lParam);
     reply(sent, result);
@@ -1110,9 +1127,8 @@ bool TranslateMessage(const Msg* message) {
 
 LRESULT DispatchMessage(const Msg* message) {
     if (!message || message->hwnd == 0) return 0;
-    LRESULT result = callProc(message->hwnd, message->message, message->wParam, message->lParam);
-    if (message->message == WM_PAINT) ValidateRect(message->hwnd, nullptr);
-    return result;
+    if (message->message == WM_PAINT) return sendPaint(message->hwnd, false);
+    return callProc(message->hwnd, message->message, message->wParam, message->lParam);
 }
 
 std::int16_t GetKeyState(unsigned virtualKey) {
@@ -1180,8 +1196,7 @@ bool UpdateWindow(Hwnd window) {
         if (!w) return false;
         if (!w->invalid || !visibleChain(*w)) return true;
     }
-    SendMessage(window, WM_PAINT, 0, 0);
-    ValidateRect(window, nullptr);
+    sendPaint(window, true);
     return true;
 }
 

@@ -37,6 +37,7 @@ struct Window {
     bool invalid = false;       // has an area waiting for WM_PAINT
     Rect invalidArea;           // client coordinates, bounding box of the invalid area
     bool eraseNeeded = false;
+    std::uint32_t paintsBegun = 0;  // BeginPaint calls, to tell whether WM_PAINT was handled
     std::vector<std::uint32_t> surface;  // top-level windows: their pixels, 0x00RRGGBB
     std::size_t surfaceColumns = 0;      // pixels per row of surface
     bool destroyed = false;

@@ -365,6 +365,7 @@ Hdc BeginPaint(Hwnd window, PaintStruct* paint) {
         erase = w->invalid && w->eraseNeeded;
         w->invalid = false;
         w->eraseNeeded = false;
+        ++w->paintsBegun;
         paint->hdc = hdc;
         paint->paint = area;
     }

@@ -235,6 +235,51 @@ TEST_F(WindowSystem, SendToAThreadThatEndsWithoutServingReturnsZero) {
     EXPECT_TRUE(takeLog().empty()) << "the ended thread's procedure must not run";
 }
 
+Event* paintedSignal = nullptr;
+
+LRESULT signalPaintProc(Hwnd window, unsigned message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT) {
+        PaintStruct paint;
+        BeginPaint(window, &paint);
+        EndPaint(window, &paint);
+        paintedSignal->set();
+        return 0;
+    }
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+// A thread waiting in GetMessage wakes to paint when another thread shows,
+// invalidates or resizes its window.
+TEST_F(WindowSystem, ChangesFromAnotherThreadWakeTheOwnerToPaint) {
+    WindowClass windowClass;
+    windowClass.name = "SignalPaint";
+    windowClass.proc = signalPaintProc;
+    ASSERT_TRUE(RegisterClass(windowClass));
+    Event painted;
+    paintedSignal = &painted;
+    Hwnd target = 0;
+    std::atomic<ThreadId> ownerId{0};
+    Event created;
+    std::thread owner([&] {
+        ownerId = currentThreadId();
+        target = CreateWindow("SignalPaint", "", WS_POPUP, 0, 0, 50, 50, 0, 0);
+        created.set();
+        Msg message;
+        while (GetMessage(&message, 0, 0, 0) == 1) DispatchMessage(&message);
+    });
+    created.wait();
+    ASSERT_NE(target, 0u);
+    ShowWindow(target, SW_SHOWNA);
+    painted.wait();
+    InvalidateRect(target, nullptr, false);
+    painted.wait();
+    MoveWindow(target, 0, 0, 60, 60, false);
+    painted.wait();
+    PostThreadMessage(ownerId, WM_QUIT, 0, 0);
+    owner.join();
+    paintedSignal = nullptr;
+}
+
 // Two threads that send to each other, the second from inside the first's
 // procedure, both get their answers.
 std::atomic<Hwnd> mutualA{0};
@@ -673,6 +718,39 @@ TEST_F(WindowSystem, ChildWindowsArePaintedAfterTheParentThatCoversThem) {
     ShowWindow(parent, SW_SHOW);
     pump();
     EXPECT_EQ(takeLog(), (std::vector<std::string>{"parent", "child"}));
+}
+
+// Asks for one more repaint from inside its first WM_PAINT, after BeginPaint.
+LRESULT repaintOnceProc(Hwnd window, unsigned message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT) {
+        PaintStruct paint;
+        BeginPaint(window, &paint);
+        record("paint");
+        static bool again = false;
+        again = !again;
+        if (again) InvalidateRect(window, nullptr, false);
+        EndPaint(window, &paint);
+        return 0;
+    }
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+TEST_F(WindowSystem, AnAreaInvalidatedWhilePaintingIsPaintedNext) {
+    WindowClass windowClass;
+    windowClass.name = "RepaintOnce";
+    windowClass.proc = repaintOnceProc;
+    ASSERT_TRUE(RegisterClass(windowClass));
+    Hwnd window = CreateWindow("RepaintOnce", "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, 0, 0);
+    ASSERT_NE(window, 0u);
+    pump();
+    EXPECT_EQ(takeLog(), (std::vector<std::string>{"paint", "paint"}));
+    InvalidateRect(window, nullptr, false);
+    ASSERT_TRUE(UpdateWindow(window));
+    EXPECT_EQ(takeLog(), (std::vector<std::string>{"paint"}));
+    pump();
+    EXPECT_EQ(takeLog(), (std::vector<std::string>{"paint"})) << "the repaint asked for inside UpdateWindow's paint";
+    pump();
+    EXPECT_TRUE(takeLog().empty());
 }
 
 // A child window that is hidden, moved or destroyed leaves the parent's
