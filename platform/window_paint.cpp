@@ -170,7 +170,8 @@ void scrollBarParts(const Rect& area, bool vertical, const ScrollState& state, R
     int trackEnd = vertical ? lineDown->top : lineDown->left;
     int span = trackEnd - trackStart - SCROLL_THUMB_SIZE;
     if (state.maximum <= state.minimum || span < 0) return;
-    std::int64_t offset = static_cast<std::int64_t>(state.position - state.minimum) * span /
+    // In 64 bits: a range may span the whole of int.
+    std::int64_t offset = (static_cast<std::int64_t>(state.position) - state.minimum) * span /
                           (static_cast<std::int64_t>(state.maximum) - state.minimum);
     int start = trackStart + static_cast<int>(offset);
     if (vertical)
@@ -185,7 +186,7 @@ int scrollPositionAt(const Rect& area, bool vertical, const ScrollState& state, 
     if (span <= 0 || state.maximum <= state.minimum) return state.minimum;
     std::int64_t range = static_cast<std::int64_t>(state.maximum) - state.minimum;
     std::int64_t offset = std::clamp<std::int64_t>(coordinate - trackStart, 0, span);
-    return state.minimum + static_cast<int>((offset * range + span / 2) / span);
+    return static_cast<int>(state.minimum + (offset * range + span / 2) / span);
 }
 
 std::vector<Rect> menuBarItems(Window& window) {

@@ -593,6 +593,28 @@ TEST_F(WindowSystem, ScrollBarStateAndClicks) {
     press(11, 21);  // soon and near: a double click for a CS_DBLCLKS class
     pump();
     EXPECT_EQ(takeLog(), (std::vector<std::string>{"ldown10,20", "ldbl"}));
+
+    // The widest range: the thumb is drawn at the end and dragged back.
+    ASSERT_TRUE(SetScrollRange(window, SB_VERT, INT32_MIN, INT32_MAX, true));
+    EXPECT_EQ(SetScrollPos(window, SB_VERT, INT32_MAX, true), 0);
+    EXPECT_EQ(GetScrollPos(window, SB_VERT), INT32_MAX);
+    InputEvent drag;
+    drag.kind = InputKind::ButtonDown;
+    drag.x = 192;
+    drag.y = 200 - 16 - 8;  // the thumb, just above the down arrow
+    postInputEvent(drag);
+    drag.kind = InputKind::MouseMove;
+    drag.y = 199;
+    postInputEvent(drag);
+    drag.y = 5;
+    postInputEvent(drag);
+    drag.kind = InputKind::ButtonUp;
+    postInputEvent(drag);
+    pump();
+    EXPECT_EQ(takeLog(), (std::vector<std::string>{"vscroll" + std::to_string(SB_THUMBTRACK),
+                                                   "vscroll" + std::to_string(SB_THUMBTRACK),
+                                                   "vscroll" + std::to_string(SB_THUMBPOSITION),
+                                                   "vscroll" + std::to_string(SB_ENDSCROLL)}));
 }
 
 // Paints one line of text at (1, 1) in black on the class's white background.
