@@ -80,11 +80,11 @@ void exitProcess(int status) {
 
 Event::Event(bool manualReset, bool initiallySet) : manual_(manualReset), set_(initiallySet) {}
 
+// Waiters are woken while the lock is held: a woken waiter may destroy the
+// object as soon as it can take the lock, so nothing may touch it after.
 void Event::set() {
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        set_ = true;
-    }
+    std::lock_guard<std::mutex> guard(lock_);
+    set_ = true;
     if (manual_)
         changed_.notify_all();
     else
@@ -117,11 +117,9 @@ bool Event::isSet() const {
 Semaphore::Semaphore(long initial, long maximum) : count_(initial), maximum_(maximum) {}
 
 bool Semaphore::release(long count) {
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        if (count <= 0 || count_ + count > maximum_) return false;
-        count_ += count;
-    }
+    std::lock_guard<std::mutex> guard(lock_);
+    if (count <= 0 || count_ + count > maximum_) return false;
+    count_ += count;
     available_.notify_all();
     return true;
 }
