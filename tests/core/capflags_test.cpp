@@ -17,10 +17,7 @@
 namespace {
 
 std::string writeFixture(const std::string& name, const std::string& bytes) {
-    std::filesystem::path dir = testWorkDir("capflags");
-    std::filesystem::path path = dir / name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path.string();
+    return writeTestFile("capflags", name, bytes);
 }
 
 const char* const CapabilityKeywords[] = {"CPULEVEL", "MMX", "SYSMEM", "MODE", "3DSUPPORT", "AGP", "FOG", "ALPHA"};

@@ -13,10 +13,7 @@
 namespace {
 
 std::string writeFixture(const std::string& name, const std::string& bytes) {
-    std::filesystem::path dir = testWorkDir("parsecfg");
-    std::filesystem::path path = dir / name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path.string();
+    return writeTestFile("parsecfg", name, bytes);
 }
 
 // Values the table below fills, and what its callbacks saw.

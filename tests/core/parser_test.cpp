@@ -15,10 +15,7 @@
 namespace {
 
 std::string writeFixture(const std::string& name, const std::string& bytes) {
-    std::filesystem::path dir = testWorkDir("parser");
-    std::filesystem::path path = dir / name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path.string();
+    return writeTestFile("parser", name, bytes);
 }
 
 // A parser over a file holding the given bytes; closes and frees on the way out.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <unistd.h>
@@ -13,4 +14,12 @@ inline std::filesystem::path testWorkDir(const std::string& name) {
         std::filesystem::path(Q71_BINARY_DIR) / "test-work" / (name + "-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     return dir;
+}
+
+// Writes the bytes as a fixture file in the program's scratch folder `name`
+// and returns its path.
+inline std::string writeTestFile(const std::string& name, const std::string& file, const std::string& bytes) {
+    std::filesystem::path path = testWorkDir(name) / file;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path.string();
 }
