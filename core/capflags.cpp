@@ -7,6 +7,7 @@
 #include "core/dosfile.h"
 #include "core/fatal.h"
 #include "core/parser.h"
+#include "core/startup.h"
 #include "hwacl/hwacl.h"
 #include "platform/system.h"
 
@@ -141,13 +142,6 @@ std::int32_t getLevel(int id, Capability capability, bool wantRecommended) {
         return 0;
     }
     return wantRecommended ? feature.recommended[capIndex(capability)] : feature.prerequisite[capIndex(capability)];
-}
-
-// Processor family as start-up's processor check gives it: the CPUID family,
-// or 4 for a processor without CPUID.
-unsigned cpuFamily() {
-    plat::CpuInfo info = plat::cpuInfo();
-    return info.hasCpuid ? info.family : 4u;
 }
 
 // Chooses the renderer (the first call does) and answers its AGP support.
@@ -441,7 +435,7 @@ void initCapabilityFlags() {
 
 void detectMachineCapabilities() {
     SetCpuLevel(3);
-    SetMmxLevel(cpuFamily() > 4 && HasMmx() ? 1 : 0);
+    SetMmxLevel(GetCpuFamily() > 4 && HasMmx() ? 1 : 0);
     SetAgpSupport(rendererAgpSupport());
     SetSystemMemory(0x87000);
     SetCurrentModeLevel(0);
