@@ -1,6 +1,9 @@
 // Byte-order helpers: every file and network format is read and written
 // field by field through these, never by copying a structure's memory.
 // Little-endian for most formats; big-endian for shapes and ILBM pictures.
+// Readers of stored files and peers' messages go through ByteReader, whose
+// one bounds check covers every field; the raw-pointer helpers below serve
+// writers and code that already holds a checked span.
 #pragma once
 
 #include <cstddef>
@@ -41,3 +44,83 @@ inline void writeBe32(std::uint8_t* p, std::uint32_t v) {
     p[2] = static_cast<std::uint8_t>(v >> 8);
     p[3] = static_cast<std::uint8_t>(v);
 }
+
+// A read cursor over [data, data + size). Every read checks the bytes left:
+// a short read returns 0 (or null), consumes nothing and sets the failed flag,
+// which stays set, so a reader checks once after a run of fields and turns a
+// failure into its own message. The cursor never reads outside its span.
+class ByteReader {
+public:
+    ByteReader() = default;
+    ByteReader(const void* data, std::size_t size)
+        : begin_(static_cast<const std::uint8_t*>(data)), size_(data ? size : 0) {}
+
+    std::uint8_t u8() {
+        const std::uint8_t* p = take(1);
+        return p ? p[0] : 0;
+    }
+    std::uint16_t u16le() {
+        const std::uint8_t* p = take(2);
+        return p ? readLe16(p) : 0;
+    }
+    std::uint32_t u32le() {
+        const std::uint8_t* p = take(4);
+        return p ? readLe32(p) : 0;
+    }
+    std::uint16_t u16be() {
+        const std::uint8_t* p = take(2);
+        return p ? readBe16(p) : 0;
+    }
+    std::uint32_t u32be() {
+        const std::uint8_t* p = take(4);
+        return p ? readBe32(p) : 0;
+    }
+    // Signed forms: the same bytes, two's complement.
+    std::int16_t s16le() { return static_cast<std::int16_t>(u16le()); }
+    std::int32_t s32le() { return static_cast<std::int32_t>(u32le()); }
+    std::int16_t s16be() { return static_cast<std::int16_t>(u16be()); }
+    std::int32_t s32be() { return static_cast<std::int32_t>(u32be()); }
+
+    // The next n bytes, or null (and failed) when fewer are left.
+    const std::uint8_t* bytes(std::size_t n) { return take(n); }
+    // Copies the next n bytes into out; on a short read out is left alone.
+    bool copy(void* out, std::size_t n) {
+        const std::uint8_t* p = take(n);
+        if (!p) return false;
+        for (std::size_t i = 0; i < n; ++i) static_cast<std::uint8_t*>(out)[i] = p[i];
+        return true;
+    }
+    // Steps over n bytes; false (and failed) when fewer are left.
+    bool skip(std::size_t n) { return take(n) != nullptr; }
+    // Moves to an absolute offset within the span; false (and failed) beyond its end.
+    bool seek(std::size_t offset) {
+        if (offset > size_) {
+            failed_ = true;
+            return false;
+        }
+        pos_ = offset;
+        return true;
+    }
+
+    std::size_t remaining() const { return size_ - pos_; }
+    std::size_t offset() const { return pos_; }
+    std::size_t size() const { return size_; }
+    bool failed() const { return failed_; }
+    bool ok() const { return !failed_; }
+
+private:
+    const std::uint8_t* take(std::size_t n) {
+        if (n > size_ - pos_) {
+            failed_ = true;
+            return nullptr;
+        }
+        const std::uint8_t* p = begin_ + pos_;
+        pos_ += n;
+        return p;
+    }
+
+    const std::uint8_t* begin_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t pos_ = 0;
+    bool failed_ = false;
+};
