@@ -230,11 +230,19 @@ void ReadCommandSwitches(int count, char** words) {
 }
 
 void CheckSingleInstance(const char* mutexName, const char* message) {
-    if (!plat::takeInstanceLock(mutexName)) {
+    std::string reason;
+    switch (plat::takeInstanceLock(mutexName, &reason)) {
+    case plat::InstanceLockResult::Taken:
+        AddExitFunction(releaseSingleInstance);
+        return;
+    case plat::InstanceLockResult::HeldElsewhere:
         FatalError("%s", message);
         return;
+    case plat::InstanceLockResult::Unsafe:
+        // Not a second instance, but no lock that could stop one either.
+        FatalError("Cannot take the single-instance lock: %s.", reason.c_str());
+        return;
     }
-    AddExitFunction(releaseSingleInstance);
 }
 
 int CheckFpeMode(int mode) {

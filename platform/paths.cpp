@@ -71,7 +71,7 @@ bool makeDirectories(const std::string& path) {
         if (end == std::string::npos) end = path.size();
         if (end > start) {
             partial = joinPath(partial, path.substr(start, end - start));
-            if (::mkdir(partial.c_str(), 0777) != 0 && errno != EEXIST) return false;
+            if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) return false;
         }
         start = end + 1;
     }

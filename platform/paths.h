@@ -12,7 +12,8 @@ namespace plat {
 // The per-user state directory: $XDG_STATE_HOME/q71 when that variable holds
 // an absolute path, else ~/.local/state/q71. Not created by this call.
 std::string stateDirectory();
-// Creates the state directory (and its parents) when missing; false on failure.
+// Creates the state directory (and its parents) when missing, readable and
+// writable by this user only; false on failure.
 bool makeStateDirectory();
 
 // Resolves a game path to a host path:

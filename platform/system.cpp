@@ -9,12 +9,15 @@
 #include <cstring>
 #include <ctime>
 #include <thread>
+#include <utility>
 
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/paths.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
@@ -176,30 +179,102 @@ CpuInfo cpuInfo() {
 VersionInfo versionInfo() { return VersionInfo{2, 4, 0, 1381}; }
 
 std::string runtimeDirectory() {
-    std::string dir;
-    if (const char* xdg = std::getenv("XDG_RUNTIME_DIR"); xdg && *xdg)
-        dir = std::string(xdg) + "/q71";
-    else
-        dir = "/tmp/q71-" + std::to_string(static_cast<unsigned long>(getuid()));
-    mkdir(dir.c_str(), 0700);
-    return dir;
+    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
+    if (xdg && xdg[0] == '/') return std::string(xdg) + "/q71";
+    return stateDirectory();
 }
 
-bool takeInstanceLock(const std::string& name) {
+namespace {
+
+std::string errorText(int error) { return std::strerror(error); }
+
+// Creates the lock directory when missing (0700) and opens it, refusing one
+// that another user owns or can write: such a user could take the lock first
+// or swap the lock file. -1 with the reason on refusal.
+int openLockDirectory(const std::string& dir, std::string& reason) {
+    errno = 0;
+    bool made = dir == stateDirectory() ? makeStateDirectory() : (::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST);
+    int makeError = errno;
+    int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) {
+        int openError = errno;
+        if (openError == ENOTDIR)
+            reason = "the lock directory " + dir + " is not a directory";
+        else if (!made)
+            reason = "the lock directory " + dir + " cannot be created: " + errorText(makeError);
+        else
+            reason = "the lock directory " + dir + " cannot be opened: " + errorText(openError);
+        return -1;
+    }
+    struct stat info;
+    if (::fstat(dirFd, &info) != 0) {
+        reason = "the lock directory " + dir + " cannot be examined: " + errorText(errno);
+    } else if (info.st_uid != ::geteuid()) {
+        reason = "the lock directory " + dir + " is owned by another user";
+    } else if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        reason = "the lock directory " + dir + " can be written by other users";
+    } else {
+        return dirFd;
+    }
+    ::close(dirFd);
+    return -1;
+}
+
+}  // namespace
+
+InstanceLockResult takeInstanceLock(const std::string& name, std::string* reason) {
+    std::string why;
+    auto unsafe = [&](std::string text) {
+        if (reason) *reason = std::move(text);
+        return InstanceLockResult::Unsafe;
+    };
+    const std::string dir = runtimeDirectory();
+    int dirFd = openLockDirectory(dir, why);
+    if (dirFd < 0) return unsafe(why);
+
     // The lock file's name is the mutex name with anything but letters and digits replaced.
     std::string file;
     for (char c : name) file += (std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
-    std::string path = runtimeDirectory() + "/" + file + ".lock";
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return true;  // no lock file can be made: do not lock the player out
+    file += ".lock";
+    const std::string path = dir + "/" + file;
+
+    // Look before opening, so that a FIFO or a device standing there is never
+    // opened; the open itself neither follows a link nor waits on a FIFO.
+    struct stat info;
+    if (::fstatat(dirFd, file.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(info.st_mode)) {
+        ::close(dirFd);
+        return unsafe("the lock path " + path + " is not a regular file");
+    }
+    int fd = ::openat(dirFd, file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+    int openError = errno;
+    ::close(dirFd);
+    if (fd < 0) {
+        if (openError == ELOOP || openError == EISDIR || openError == ENXIO)
+            return unsafe("the lock path " + path + " is not a regular file");
+        return unsafe("the lock file " + path + " cannot be opened: " + errorText(openError));
+    }
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return unsafe("the lock path " + path + " is not a regular file");
+    }
+    if (info.st_uid != ::geteuid()) {
+        ::close(fd);
+        return unsafe("the lock file " + path + " is owned by another user");
+    }
+    // Anyone who can open the file can flock it and so hold the lock.
+    if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+        ::close(fd);
+        return unsafe("the lock file " + path + " is open to other users");
+    }
     // flock locks die with their process, so a crashed instance leaves nothing behind.
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         int error = errno;
-        close(fd);
-        return error != EWOULDBLOCK;
+        ::close(fd);
+        if (error == EWOULDBLOCK) return InstanceLockResult::HeldElsewhere;
+        return unsafe("the lock file " + path + " cannot be locked: " + errorText(error));
     }
     instanceLockFd = fd;
-    return true;
+    return InstanceLockResult::Taken;
 }
 
 void releaseInstanceLock() {

@@ -111,14 +111,24 @@ VersionInfo versionInfo();
 
 // ---- single instance ------------------------------------------------------
 
-// Takes the named single-instance lock for the life of the process (a lock file
-// under the runtime directory). Returns true when this process holds it, false
-// when another live process does. A lock left by a process that died is free.
-bool takeInstanceLock(const std::string& name);
+enum class InstanceLockResult {
+    Taken,           // this process holds the lock until it releases it or ends
+    HeldElsewhere,   // another live process holds it: a real second instance
+    Unsafe,          // the lock cannot be trusted (see the reason); not a second instance
+};
+
+// Takes the named single-instance lock for the life of the process: a lock file
+// in the lock directory (runtimeDirectory()), which is created 0700 when
+// missing and must be a directory of this user that no one else can write.
+// The lock file must be a regular file of this user closed to everyone else.
+// A lock left by a process that died is free. On Unsafe, *reason (when given)
+// says in one sentence what is wrong, naming the path.
+InstanceLockResult takeInstanceLock(const std::string& name, std::string* reason = nullptr);
 void releaseInstanceLock();
 
-// The per-user runtime directory for lock files ($XDG_RUNTIME_DIR/q71, else
-// /tmp/q71-<uid>), created when missing.
+// The per-user directory for lock files: $XDG_RUNTIME_DIR/q71 when that
+// variable holds an absolute path, else the state directory. Not created by
+// this call.
 std::string runtimeDirectory();
 
 }  // namespace plat

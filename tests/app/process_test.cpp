@@ -98,7 +98,7 @@ TEST_F(Q71Process, SevenWordsWithEnvironmentWordsStart) {
 TEST_F(Q71Process, SecondInstanceStopsWithBoxAndLog) {
     // This test process holds the single-instance lock, as a running game would.
     setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
-    ASSERT_TRUE(plat::takeInstanceLock("KbT Q71PLK"));
+    ASSERT_EQ(plat::takeInstanceLock("KbT Q71PLK"), plat::InstanceLockResult::Taken);
     ChildRun r = run({});
     plat::releaseInstanceLock();
     EXPECT_EQ(r.status, 255);
@@ -115,7 +115,7 @@ TEST_F(Q71Process, LockOfADeadInstanceDoesNotLockThePlayerOut) {
     pid_t child = fork();
     if (child == 0) {
         setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
-        _exit(plat::takeInstanceLock("KbT Q71PLK") ? 0 : 1);
+        _exit(plat::takeInstanceLock("KbT Q71PLK") == plat::InstanceLockResult::Taken ? 0 : 1);
     }
     int raw = 0;
     waitpid(child, &raw, 0);
@@ -126,7 +126,7 @@ TEST_F(Q71Process, LockOfADeadInstanceDoesNotLockThePlayerOut) {
 
 TEST_F(Q71Process, DebugWindowKeepsTheFatalReportInDebugTxt) {
     setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
-    ASSERT_TRUE(plat::takeInstanceLock("KbT Q71PLK"));
+    ASSERT_EQ(plat::takeInstanceLock("KbT Q71PLK"), plat::InstanceLockResult::Taken);
     ChildRun r = run({}, {"KBTDEBUG=1"});
     plat::releaseInstanceLock();
     EXPECT_EQ(r.status, 255) << r.err;
@@ -140,7 +140,7 @@ TEST_F(Q71Process, DebugWindowKeepsTheFatalReportInDebugTxt) {
 
 TEST_F(Q71Process, WithoutKbtdebugNoDebugReportIsWritten) {
     setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
-    ASSERT_TRUE(plat::takeInstanceLock("KbT Q71PLK"));
+    ASSERT_EQ(plat::takeInstanceLock("KbT Q71PLK"), plat::InstanceLockResult::Taken);
     ChildRun r = run({});
     plat::releaseInstanceLock();
     EXPECT_EQ(r.status, 255);
