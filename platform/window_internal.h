@@ -1,6 +1,9 @@
-// Internal state of the window system, shared by its files (window.cpp: classes,
-// windows, queues and input; window_paint.cpp: drawing contexts, frames and the
-// desktop; present.cpp: the display window). Not for use outside platform/.
+// Internal state of the window system, shared by its files (window.cpp: the
+// store, geometry, windows, activation and invalidation; window_queue.cpp:
+// queues, messages and calling procedures; window_input.cpp: key state and
+// input routing; window_class.cpp, window_menu.cpp, window_scroll.cpp;
+// window_paint.cpp: drawing contexts, frames and the desktop; present.cpp: the
+// display window). Not for use outside platform/.
 #pragma once
 
 #include <cstdint>
@@ -141,6 +144,46 @@ constexpr std::uint32_t toPixel(ColorRef colour) {
 // Releases the drawing contexts of a window that goes away.
 void dropContextsOf(Hwnd window);
 void resetPainting();
+
+// Window tree (window.cpp). Under the store's lock unless they take it:
+// whether window is ancestor or a child window below it (takes the lock);
+// whether the window and its parents are all shown and not minimised.
+bool isSelfOrDescendant(Hwnd window, Hwnd ancestor);
+bool visibleChain(Window& window);
+// Removes a window from the store and from every reference to it.
+void forgetWindowLocked(Store& s, Hwnd id);
+// Makes window the active top-level window (0: none) and brings it to the top;
+// sends WM_ACTIVATE to the old and the new one.
+void activate(Hwnd window, unsigned how);
+// The topmost visible top-level window other than except, or 0.
+Hwnd nextActivatable(Hwnd except);
+
+// Classes (window_class.cpp), under the store's lock.
+ClassEntry* findClassLocked(const char* name);
+void addBuiltInClasses(Store& s);
+
+// Menus (window_menu.cpp), under the store's lock.
+Menu* findMenuLocked(Hmenu menu);
+
+// Queues (window_queue.cpp). The calling thread gets its queue on first use.
+void ensureOwnQueue();
+// Posts to the queue of that thread or of the calling thread; false when it
+// has none, it ended, or the queue is full.
+bool postToThread(ThreadId thread, const Msg& message, bool atFront);
+bool postToOwnQueue(const Msg& message, bool atFront);
+// Wakes the thread's message wait so it looks again (windows to paint).
+void wakeThread(ThreadId thread);
+// Calls the window's procedure directly; 0 for an unknown window.
+LRESULT callProc(Hwnd window, unsigned message, WPARAM wParam, LPARAM lParam);
+// Runs WM_PAINT (sent, or called directly) and validates a window whose
+// procedure did not begin painting.
+LRESULT sendPaint(Hwnd window, bool send);
+// Empties every queue; waiting senders get 0.
+void resetQueues();
+
+// Input (window_input.cpp): the key state of a retrieved message; reset.
+void noteRetrieved(const Msg& message);
+void resetInput();
 
 // Presenter hooks: whether the calling thread owns an open presenter; pumping
 // of its events and presenting a changed desktop; claiming by a thread that

@@ -1,0 +1,81 @@
+// Window classes: registration and the built-in "STATIC" class.
+#include <string>
+
+#include <strings.h>
+
+#include "platform/window.h"
+#include "platform/window_internal.h"
+
+namespace plat {
+
+namespace detail {
+
+namespace {
+
+LRESULT staticProc(Hwnd window, unsigned message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT) {
+        PaintStruct paint;
+        Hdc hdc = BeginPaint(window, &paint);
+        if (hdc) {
+            std::string text = GetWindowText(window);
+            SetBkMode(hdc, TRANSPARENT);
+            TextOut(hdc, 0, 0, text.c_str(), static_cast<int>(text.size()));
+            EndPaint(window, &paint);
+        }
+        return 0;
+    }
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+void addBuiltInClasses(Store& s) {
+    ClassEntry staticClass;
+    staticClass.name = "STATIC";
+    staticClass.proc = staticProc;
+    staticClass.background = rgb(192, 192, 192);
+    staticClass.builtIn = true;
+    s.classes.push_back(staticClass);
+}
+
+ClassEntry* findClassLocked(const char* name) {
+    if (!name) return nullptr;
+    for (ClassEntry& entry : store().classes)
+        if (strcasecmp(entry.name.c_str(), name) == 0) return &entry;
+    return nullptr;
+}
+
+}  // namespace detail
+
+using namespace detail;
+
+bool RegisterClass(const WindowClass& windowClass) {
+    if (!windowClass.name || !*windowClass.name || !windowClass.proc) return false;
+    Store& s = store();
+    std::lock_guard<std::recursive_mutex> guard(s.lock);
+    if (findClassLocked(windowClass.name)) return false;
+    ClassEntry entry;
+    entry.name = windowClass.name;
+    entry.proc = windowClass.proc;
+    entry.style = windowClass.style;
+    entry.background = windowClass.background;
+    entry.menu = windowClass.menu;
+    s.classes.push_back(entry);
+    return true;
+}
+
+bool UnregisterClass(const char* name) {
+    Store& s = store();
+    std::lock_guard<std::recursive_mutex> guard(s.lock);
+    ClassEntry* entry = findClassLocked(name);
+    if (!entry || entry->builtIn) return false;
+    std::size_t index = static_cast<std::size_t>(entry - s.classes.data());
+    for (auto& [id, window] : s.windows)
+        if (window.classIndex == index) return false;
+    s.classes.erase(s.classes.begin() + static_cast<std::ptrdiff_t>(index));
+    for (auto& [id, window] : s.windows)
+        if (window.classIndex > index) --window.classIndex;
+    return true;
+}
+
+}  // namespace plat
