@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace plat {
@@ -113,10 +114,12 @@ std::string hostPath(const char* gamePath, bool forWrite) {
     if (!gamePath) return std::string();
     const char* rest = gamePath;
     std::string base;
+    bool drive = false;
     if (((rest[0] >= 'a' && rest[0] <= 'z') || (rest[0] >= 'A' && rest[0] <= 'Z')) && rest[1] == ':') {
         base = stateDirectory();
         if (forWrite) makeDirectories(base);
         rest += 2;
+        drive = true;
     } else if (isSeparator(rest[0])) {
         base = "/";
     }
@@ -126,7 +129,17 @@ std::string hostPath(const char* gamePath, bool forWrite) {
         while (isSeparator(*p)) ++p;
         const char* start = p;
         while (*p != '\0' && !isSeparator(*p)) ++p;
-        if (p > start) components.emplace_back(start, p);
+        if (p == start) continue;
+        std::string component(start, p);
+        // A drive's root has no parent: "." and ".." are resolved by name
+        // within the drive, so a drive-letter path never leaves the state
+        // directory ("c:\..\..\x" is "c:\x").
+        if (drive && component == ".") continue;
+        if (drive && component == "..") {
+            if (!components.empty()) components.pop_back();
+            continue;
+        }
+        components.push_back(std::move(component));
     }
 
     std::string path = base;
@@ -154,14 +167,44 @@ bool hostFileExists(const char* gamePath) {
 }
 
 std::FILE* openHostFile(const std::string& hostPath, const char* mode) {
-    std::FILE* stream = std::fopen(hostPath.c_str(), mode);
-    if (!stream) return nullptr;
+    if (!mode) return nullptr;
+    // The open flags of the fopen mode.
+    int flags = 0;
+    switch (mode[0]) {
+    case 'r': flags = O_RDONLY; break;
+    case 'w': flags = O_WRONLY | O_CREAT | O_TRUNC; break;
+    case 'a': flags = O_WRONLY | O_CREAT | O_APPEND; break;
+    default: errno = EINVAL; return nullptr;
+    }
+    for (const char* m = mode + 1; *m != '\0'; ++m) {
+        if (*m == '+') flags = (flags & ~O_WRONLY) | O_RDWR;
+        if (*m == 'x') flags |= O_EXCL;
+    }
+    // Look before opening: opening a FIFO waits for a writer and opening a
+    // device may act on it, while the game only ever wants regular files.
+    // Anything else reads as a missing file, so the caller gives its own message.
     struct stat info;
-    if (::fstat(::fileno(stream), &info) == 0 && S_ISDIR(info.st_mode)) {
-        std::fclose(stream);
-        errno = EISDIR;
+    if (::stat(hostPath.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        errno = S_ISDIR(info.st_mode) ? EISDIR : ENOENT;
         return nullptr;
     }
+    // Non-blocking, in case a FIFO took the file's place since the look.
+    int fd = ::open(hostPath.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    if (::fstat(fd, &info) != 0) {
+        int error = errno;
+        ::close(fd);
+        errno = error;
+        return nullptr;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        errno = S_ISDIR(info.st_mode) ? EISDIR : ENOENT;
+        return nullptr;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* stream = ::fdopen(fd, mode);
+    if (!stream) ::close(fd);
     return stream;
 }
 

@@ -18,7 +18,9 @@ bool makeStateDirectory();
 
 // Resolves a game path to a host path:
 // - "\" and "/" both separate; empty components are skipped;
-// - a drive-letter path ("c:\q71.$$$", "d:x") lands in the state directory;
+// - a drive-letter path ("c:\q71.$$$", "d:x") lands in the state directory,
+//   the drive's root: its "." and ".." are resolved by name first and ".." at
+//   the root stays there, so it never leaves the state directory;
 // - a path beginning with a separator is absolute, any other is relative to
 //   the current directory (and stays relative);
 // - each component is looked up without regard to ASCII case, an exact match
@@ -34,9 +36,11 @@ std::string hostPath(const char* gamePath, bool forWrite);
 // True when the game path names an existing regular file.
 bool hostFileExists(const char* gamePath);
 
-// Opens a host file as std::fopen does, except that a directory is refused
-// (null): the game treats a directory like a missing file, and read as a
-// stream one would report a length no file has.
+// Opens a host file as std::fopen does, except that anything but a regular
+// file is refused (null, errno EISDIR for a directory, else ENOENT) without
+// waiting: the game treats it like a missing file. A directory read as a
+// stream would report a length no file has; a FIFO would block the open until
+// a writer came and a device may act on being opened.
 std::FILE* openHostFile(const std::string& hostPath, const char* mode);
 
 // Result of replaceFile.

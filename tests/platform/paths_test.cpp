@@ -7,8 +7,17 @@
 #include <fstream>
 #include <cstdio>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/files.h"
 #include "platform/paths.h"
+#include "platform/system.h"
+#include "tests/support/fatal_throw.h"
 
 namespace fs = std::filesystem;
 
@@ -106,6 +115,34 @@ TEST_F(HostPaths, DriveLettersLandInTheStateDirectory) {
     EXPECT_EQ(plat::hostPath("c:/saves\\war1.sav", true), state + "/Saves/war1.sav");
 }
 
+TEST_F(HostPaths, DrivePathsNeverClimbOutOfTheStateDirectory) {
+    const std::string state = (root_ / "state" / "q71").string();
+    fs::create_directories(state + "/Saves");
+    struct Case {
+        const char* game;
+        std::string host;
+    };
+    const Case cases[] = {
+        {"c:\\..\\x", state + "/x"},
+        {"c:\\a\\..\\..\\x", state + "/x"},
+        {"c:\\a\\.\\b", state + "/a/b"},
+        {"C:/a\\..//.\\../..\\x", state + "/x"},  // mixed and doubled separators
+        {"d:..\\..\\etc\\passwd", state + "/etc/passwd"},  // drive-relative
+        {"c:..", state},
+        {"c:\\saves\\..\\..\\SAVES\\.\\war1.sav", state + "/Saves/war1.sav"},  // then found by case
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(plat::hostPath(c.game, false), c.host) << c.game;
+        EXPECT_EQ(plat::hostPath(c.game, true), c.host) << c.game << " for writing";
+    }
+
+    // The whole-file save of the game, as the error log is written.
+    ThrowingFatalScope fatal;
+    SaveDiskFile("c:\\..\\..\\escaped.txt", "log", 3);
+    EXPECT_FALSE(fs::exists(root_ / "escaped.txt")) << "the save left the state directory";
+    EXPECT_EQ(readText(state + "/escaped.txt"), "log");
+}
+
 TEST_F(HostPaths, AbsolutePathsStayAbsolute) {
     fs::create_directories("Sub");
     const std::string here = fs::current_path().string();
@@ -160,4 +197,47 @@ TEST_F(HostPaths, OpenHostFileRefusesDirectories) {
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(std::fgetc(file), 'x');
     std::fclose(file);
+}
+
+TEST_F(HostPaths, SpecialFilesOpenAsMissingWithoutWaiting) {
+    // A FIFO where a data file belongs once blocked the open until some writer
+    // came. The opens run on a worker; should one block, the FIFOs are opened
+    // for writing to free it and the test fails instead of hanging.
+    fs::create_directory("q71data");
+    const char* fifos[] = {"kbt1st.dat", "q71data/VDX_OPTS.CFG"};
+    for (const char* fifo : fifos) ASSERT_EQ(::mkfifo(fifo, 0600), 0) << fifo;
+
+    int kbt = 0, options = 0;
+    bool readNull = false, writeNull = false, deviceNull = false;
+    plat::Event done(true);
+    std::thread worker([&] {
+        kbt = FileOpenRead("KBT1ST.DAT");
+        options = FileOpenRead("q71data\\vdx_opts.cfg");
+        std::FILE* file = plat::openHostFile("kbt1st.dat", "rb");
+        readNull = file == nullptr;
+        if (file) std::fclose(file);
+        file = plat::openHostFile("kbt1st.dat", "r+b");
+        writeNull = file == nullptr;
+        if (file) std::fclose(file);
+        file = plat::openHostFile("/dev/null", "rb");  // a device, not a file
+        deviceNull = file == nullptr;
+        if (file) std::fclose(file);
+        done.set();
+    });
+    bool finished = done.waitFor(20000);
+    std::vector<int> writers;
+    if (!finished) {
+        for (const char* fifo : fifos) writers.push_back(::open(fifo, O_RDWR | O_NONBLOCK));
+    }
+    worker.join();
+    for (int fd : writers) {
+        if (fd >= 0) ::close(fd);
+    }
+    ASSERT_TRUE(finished) << "opening a FIFO waited for a writer";
+    EXPECT_EQ(kbt, -1) << "a FIFO reads as a missing data file";
+    EXPECT_EQ(options, -1) << "a FIFO reads as a missing data file (case-folded path)";
+    EXPECT_TRUE(readNull);
+    EXPECT_TRUE(writeNull) << "nor is a FIFO opened for writing";
+    EXPECT_TRUE(deviceNull) << "a device reads as a missing file";
+    CloseAllFiles();
 }
