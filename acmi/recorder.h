@@ -6,10 +6,12 @@
 
 #include <cstdint>
 
+#include "core/gametime.h"
+
 enum : std::uint8_t {
     RECORDER_OFF = 0,
-    RECORDER_RECORDING = 1,
-    RECORDER_PLAYING = 2,
+    RECORDER_RECORDING = RECORDER_MODE_RECORDING,
+    RECORDER_PLAYING = RECORDER_MODE_PLAYING,
 };
 
 // 0 off, 1 recording, 2 playing back: the "RECORDER" option byte.

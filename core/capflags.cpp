@@ -7,8 +7,6 @@
 #include "core/dosfile.h"
 #include "core/fatal.h"
 #include "core/parser.h"
-#include "core/startup.h"
-#include "hwacl/hwacl.h"
 #include "platform/system.h"
 
 cfg_feature CfgFeatures[FEATURE_MAX + 1] = {};
@@ -144,13 +142,10 @@ std::int32_t getLevel(int id, Capability capability, bool wantRecommended) {
     return wantRecommended ? feature.recommended[capIndex(capability)] : feature.prerequisite[capIndex(capability)];
 }
 
-// Chooses the renderer (the first call does) and answers its AGP support.
-// The renderer is chosen first; the hardware layer then knows whether its
-// back end takes textures over AGP.
-std::int32_t rendererAgpSupport() {
-    hwaclInit();
-    return hwaclAgpFlag;
-}
+AgpQuery agpQuery = nullptr;
+
+// The renderer's AGP support, or 0 while no renderer answers.
+std::int32_t rendererAgpSupport() { return agpQuery ? agpQuery() : 0; }
 
 // ---- the capability file's keywords -------------------------------------------
 
@@ -483,4 +478,13 @@ void resetCapabilityFlags() {
     cfgFeatureCount = 0;
     currentLevel = -1;
     currentFeature = -1;
+}
+
+void SetAgpQuery(AgpQuery query) { agpQuery = query; }
+
+std::uint8_t GetCpuFamily() {
+    plat::CpuInfo cpu = plat::cpuInfo();
+    // Without CPUID the processor is taken as the last family that lacked it.
+    if (!cpu.hasCpuid) return 4;
+    return static_cast<std::uint8_t>(cpu.family);
 }

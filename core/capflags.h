@@ -121,6 +121,14 @@ int GetFeatureCount();
 
 // 1 when the processor has MMX.
 int HasMmx();
+// The processor family from CPUID (bits 8-11 of leaf 1); 4 without CPUID.
+std::uint8_t GetCpuFamily();
+
+// Answers whether the chosen renderer takes textures over AGP. The hardware
+// layer sits above this module, so the game's settings loader installs the
+// query (it chooses the renderer on its first call); without one the answer is 0.
+using AgpQuery = std::int32_t (*)();
+void SetAgpQuery(AgpQuery query);
 
 // The steps of ReadVdxOptions, for tests: clear the table and the machine's
 // capabilities (only the first call after a reset does anything); fix this

@@ -8,6 +8,7 @@
 #include "core/datapath.h"
 #include "core/dosfile.h"
 #include "core/fatal.h"
+#include "core/diskfile.h"
 #include "core/files.h"
 #include "core/unpack.h"
 

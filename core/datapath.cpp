@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "core/dosfile.h"
 #include "core/fatal.h"
 #include "platform/system.h"
 
@@ -200,25 +199,4 @@ void SplitPath(char* path, char* drive, char* directory, char* name, char* exten
     }
     copyPart(name, fileName, dot);
     copyPart(extension, dot, end);
-}
-
-const char* FindDataFile(const char* name) {
-    static char found[FindDataFileMax];
-    // A candidate that does not fit the buffer is skipped, never cut: a cut
-    // name could find a different file.
-    PathWriter local(found, sizeof found);
-    local.append("q71data\\");
-    local.append(name);
-    if (!local.cut && dosFileSize(found) != 0) {
-        return found;
-    }
-    PathWriter based(found, sizeof found);
-    based.append(baseDir());
-    based.append("\\q71data\\");
-    based.append(name);
-    if (!based.cut && dosFileSize(found) != 0) {
-        return found;
-    }
-    FatalError("Unable to find file %s in q71data directory", name);
-    return found;
 }

@@ -1,6 +1,7 @@
 // Data paths: the base directory named by the environment variable KBT, paths
-// under it, the search for a file in the "q71data" tree, and the splitting and
-// joining of path parts. Every loader builds its file names through these.
+// under it, and the splitting and joining of path parts. Every loader builds
+// its file names through these; the search for a file in the "q71data" tree,
+// which asks the data-file layer, is FindDataFile (core/dosfile.h).
 #pragma once
 
 #include <cstddef>
@@ -8,8 +9,6 @@
 // Size of the game's path buffers in bytes, terminator included. Builders
 // called with an array use its own size; SplitPath's parts are cut to this.
 constexpr std::size_t DataPathMax = 260;
-// Size of FindDataFile's result buffer in bytes, terminator included.
-constexpr std::size_t FindDataFileMax = 256;
 
 // Every builder below writes at most outSize bytes (terminator included) and
 // cuts a longer result; it returns false when it had to cut.
@@ -49,12 +48,6 @@ bool MakePath(char (&out)[N], const char* drive, const char* directory, const ch
 // (with its "."). Every "/" of path is turned into "\" in place. Any output may
 // be null; each other one must hold DataPathMax bytes.
 void SplitPath(char* path, char* drive, char* directory, char* name, char* extension);
-
-// Path of an existing data file: "q71data\name" below the current directory,
-// else "<base>\q71data\name". Fatal "Unable to find file %s in q71data
-// directory" when neither is found. The result is one process-wide buffer of
-// FindDataFileMax bytes, overwritten by every call.
-const char* FindDataFile(const char* name);
 
 // Forgets the remembered base directory so the next call reads KBT again
 // (tests that change KBT).

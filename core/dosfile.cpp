@@ -3,9 +3,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "core/bytes.h"
 #include "core/datapath.h"
+#include "core/diskfile.h"
 #include "core/fatal.h"
 #include "core/files.h"
 #include "core/unpack.h"
@@ -745,4 +747,22 @@ void dosSetRedirect(const char* subPath) {
         std::strncpy(RedirectPath, subPath, sizeof RedirectPath - 1);
         RedirectPath[sizeof RedirectPath - 1] = '\0';
     }
+}
+
+const char* FindDataFile(const char* name) {
+    static char found[FindDataFileMax];
+    // A candidate that does not fit the buffer is skipped, never cut: a cut
+    // name could find a different file.
+    char base[DataPathMax];
+    const bool baseWhole = GetBaseDir(base);
+    const std::string candidates[2] = {std::string("q71data\\") + name, std::string(base) + "\\q71data\\" + name};
+    for (int i = 0; i < 2; ++i) {
+        if (i == 1 && !baseWhole) break;
+        const std::string& candidate = candidates[i];
+        if (candidate.size() >= sizeof found) continue;
+        std::memcpy(found, candidate.c_str(), candidate.size() + 1);
+        if (dosFileSize(found) != 0) return found;
+    }
+    FatalError("Unable to find file %s in q71data directory", name);
+    return found;
 }

@@ -162,3 +162,11 @@ std::uint32_t dosSetSearch(std::uint32_t mask);
 // With a non-empty sub-path, dosFileSize and dosLoadFile try
 // base + "\" + subPath + (path without a leading base directory) first.
 void dosSetRedirect(const char* subPath);
+
+// Size of FindDataFile's result buffer in bytes, terminator included.
+constexpr std::size_t FindDataFileMax = 256;
+// Path of an existing data file: "q71data\name" below the current directory,
+// else "<base>\q71data\name". Fatal "Unable to find file %s in q71data
+// directory" when neither is found. The result is one process-wide buffer of
+// FindDataFileMax bytes, overwritten by every call.
+const char* FindDataFile(const char* name);

@@ -7,11 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "core/files.h"
 #include "core/startup.h"
-#include "core/windebug.h"
-#include "core/winthread.h"
-#include "hwacl/hwacl.h"
+#include "platform/paths.h"
 #include "platform/system.h"
 #include "platform/window.h"
 
@@ -19,6 +16,14 @@ FatalErrorFn FatalError = FatalErrorStartup;
 const char* ErrorLogName = nullptr;
 
 namespace {
+
+FatalHooks hooks = {};
+
+[[noreturn]] void stopThisThread() {
+    if (hooks.stopThread) hooks.stopThread();
+    // Without a hook (or if it returned) wait for the exiting thread to end the process.
+    for (;;) plat::sleepMs(1000);
+}
 
 constexpr std::size_t FatalMessageSize = 640;
 
@@ -40,7 +45,7 @@ std::atomic<plat::ThreadId> exitingThread{0};
 bool firstShot(std::atomic<int>& counter) {
     plat::ThreadId me = plat::currentThreadId();
     plat::ThreadId owner = 0;
-    if (!exitingThread.compare_exchange_strong(owner, me) && owner != me) StopThreadDuringFatalExit();
+    if (!exitingThread.compare_exchange_strong(owner, me) && owner != me) stopThisThread();
     return counter.fetch_add(1) == 0;
 }
 
@@ -79,8 +84,10 @@ void FatalErrorLogged(const char* format, ...) {
         // The log text is cut to the reporter's buffer, as the message was.
         std::string log = std::string(buffer) + "\r\n" + revisionLine + "\r\n";
         if (log.size() > FatalMessageSize - 1) log.resize(FatalMessageSize - 1);
-        SaveDiskFile(ErrorLogName, log.data(), static_cast<long>(log.size()));
-        WinDebugPrintf(1, "%s", log.c_str());
+        // The whole file is replaced, as the disk layer's save does; a failed
+        // write is dropped, as the save's own fatal report would return here.
+        plat::replaceFile(plat::hostPath(ErrorLogName, true), log.data(), log.size());
+        if (hooks.debugLine) hooks.debugLine(log.c_str());
     }
     FatalExit(buffer);
 }
@@ -99,7 +106,7 @@ void CutRevisionLine() {
 const char* RevisionLine() { return revisionLine; }
 
 void FatalExit(const char* message) {
-    SetDeactivateModeAnyThread(1, 0);
+    if (hooks.setDeactivateMode) hooks.setDeactivateMode(1, 0);
     static std::atomic<int> reentry{0};
     if (!firstShot(reentry)) return;
     if (message[0] != '\0') PlatformRecordFatalMessage(message);
@@ -107,8 +114,8 @@ void FatalExit(const char* message) {
 }
 
 void FatalShutdown() {
-    hwaclStop();
-    LeaveExclusiveMode();
+    if (hooks.stopHardwareLayer) hooks.stopHardwareLayer();
+    if (hooks.leaveExclusiveMode) hooks.leaveExclusiveMode();
     ClearGameThreadHandle();
     std::fflush(nullptr);
     RunExitFunctions();
@@ -124,6 +131,24 @@ void ShowFatalMessage() {
 }
 
 void RaiseDeferredFatal() {}
+
+void PlatformRecordFatalMessage(const char* message) {
+    std::free(Platform.fatalMessage);
+    Platform.fatalMessage = strdup(message);
+}
+
+char* TakeFatalMessage() {
+    char* message = Platform.fatalMessage;
+    Platform.fatalMessage = nullptr;
+    return message;
+}
+
+const char* FatalBoxTitle() { return Platform.boxTitle ? Platform.boxTitle : ProductTitle; }
+
+void ClearGameThreadHandle() { Platform.gameThread = 0; }
+
+void SetFatalHooks(const FatalHooks& table) { hooks = table; }
+const FatalHooks& GetFatalHooks() { return hooks; }
 
 int AddExitFunction(ExitFunction function) {
     if (!exitRegistered) {

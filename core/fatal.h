@@ -40,6 +40,39 @@ void ShowFatalMessage();
 // Reports a deferred fatal message; nothing stores one, so it returns at once.
 void RaiseDeferredFatal();
 
+// The shutdown steps of the exit path that belong to modules above the core:
+// start-up fills the table (InstallFatalHooks, before anything can fail on
+// the window thread). Every slot may be null: a null step is skipped. They
+// run on the failing thread, in the order listed.
+struct FatalHooks {
+    // Sets the game window's deactivation mode (1, 0: no longer topmost, no
+    // minimising) from whichever thread fails; runs before the exit is claimed.
+    void (*setDeactivateMode)(int flag, int value);
+    // Copies the logged text to debug channel 1 (FatalErrorLogged only).
+    void (*debugLine)(const char* text);
+    // Returns drawing to the software tables and closes the hardware effects.
+    void (*stopHardwareLayer)();
+    // Leaves the exclusive display mode; also the fault filter's step before
+    // it hands a fault to the system.
+    void (*leaveExclusiveMode)();
+    // Runs on a thread that fails while another thread ends the process and
+    // must not return: the window thread keeps serving messages (so the
+    // exiting thread's window requests complete), any other thread stops.
+    // Null: the thread waits for the process to end.
+    void (*stopThread)();
+};
+// Replaces the whole table.
+void SetFatalHooks(const FatalHooks& hooks);
+const FatalHooks& GetFatalHooks();
+
+// The fatal path's part of the platform record (core/startup.h): the kept
+// message, the box title and the game-thread handle.
+void PlatformRecordFatalMessage(const char* message);  // keeps a heap copy
+char* TakeFatalMessage();                               // hands the copy over (caller frees)
+const char* FatalBoxTitle();
+void ClearGameThreadHandle();
+
+
 using ExitFunction = void (*)();
 // Pushes a clean-up function; 0 when pushed, 1 when the stack cannot grow.
 int AddExitFunction(ExitFunction function);

@@ -1,7 +1,7 @@
-// File handle layer: five numbered handles (100-104) over buffered streams, and
-// the whole-file size, load (unpacking "JR" and "RA" files) and save. Every
-// loose disk file the game reads or writes passes through here; the data-file
-// layer, the clump reader, the option files and the fatal log call it.
+// File handle layer: five numbered handles (100-104) over buffered streams.
+// Every loose disk file the game reads or writes passes through here; the
+// whole-file load and save (core/diskfile), the data-file layer, the clump
+// reader, the unpacker and the option files call it.
 #pragma once
 
 #include <cstddef>
@@ -19,13 +19,6 @@ constexpr int FILE_SEEK_START = 0;
 constexpr int FILE_SEEK_CURRENT = 1;
 constexpr int FILE_SEEK_END = 2;
 
-// The first 8 bytes of a disk file as the loaders look at them: magic word
-// (JR_MAGIC, RA_MAGIC or anything else for a plain file) and, at offset 4,
-// the unpacked size; both little-endian.
-struct PackedHeader {
-    std::uint16_t magic;
-    std::uint32_t unpackedSize;
-};
 
 // Opens the game path (resolved through plat::hostPath) in mode "rb" / "wb"
 // in the lowest free slot. -1 when all five slots are taken or the file
@@ -45,21 +38,6 @@ long FileSeekEnd(long offset, int handle);                    // FileSeekEnd(0, 
 void FileSetBuffer(long size, int handle);
 // Length in bytes (open, seek to the end, close), or -1 when it cannot be opened.
 long FileLength(const char* name);
-
-// Bytes LoadDiskFile needs for the file: the unpacked size + 16 for "JR", the
-// unpacked size for "RA", else the length. 0 when the file cannot be opened,
-// is empty, or is a packed file whose header is cut short or claims more than
-// its stream could hold (such a file counts as missing).
-std::uint32_t GetDiskFileSize(const char* name);
-// Loads the whole file into a destination of GetDiskFileSize bytes, unpacking
-// packed files. 1 loaded; 0 when missing or the packed data is invalid. A "JR"
-// file is read into a scratch block from MemoryHeapAlloc; when that fails it
-// is unpacked in place at the end of the destination.
-int LoadDiskFile(const char* name, void* destination);
-// Writes the buffer as the whole file: written beside it and renamed over it,
-// so the old contents survive a failure half-way. Returns 0; failure is fatal
-// "unable to create %s" or "unable to write %s".
-int SaveDiskFile(const char* name, const void* buffer, long count);
 
 // Closes every open handle (tests and shutdown).
 void CloseAllFiles();

@@ -94,6 +94,12 @@ void SetCurrentMatrix(unsigned flags, Angle a, Angle b, Angle c);
 void TransformByCurrentMatrix(IntVector& out, std::int32_t x, std::int32_t y, std::int32_t z);
 // The same sums of 64-bit products, shifted right by 15 and cut to 32 bits.
 void TransformByCurrentMatrix64(IntVector& out, std::int32_t x, std::int32_t y, std::int32_t z);
+// The rotation scratch matrix R, nine 1.24 elements row-major, written by
+// BuildRotationMatrix; the 3D engine's object transforms read it too.
+extern std::int32_t RotationScratch[9];
+// R from three binary angles in the caller's order, read from the 32-bit sine
+// table at the angles' sums and differences (one multiplication per element).
+void BuildRotationMatrix(std::uint16_t a, std::uint16_t b, std::uint16_t c);
 // Turns the 16-bit offset by the 3D engine's object matrix of the three angles
 // and adds it to the position.
 void AddRotatedOffset(IntVector& position, Angle a, Angle b, Angle c, const ShortVector& offset);

@@ -3,9 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "acmi/recorder.h"
 #include "platform/system.h"
-#include "sim/gamestate.h"
 
 CalendarDate GameDate = {1, 1, 0};
 
@@ -24,6 +22,9 @@ std::uint8_t TimeWarp = 0;
 FrameSleepFn FrameWaitSleep = plat::sleepMs;
 
 namespace {
+
+GameTimeSources sources;
+
 
 constexpr int DAYS_PER_MONTH[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
@@ -108,7 +109,8 @@ std::int16_t GameTimeMinutesOfDay(const GameTime* time) {
 }
 
 std::uint8_t IsGameTimeReached(const GameTime* time) {
-    const std::int16_t clock[4] = {GameClock.day, GameClock.hour, GameClock.minute, GameClock.second};
+    const GameTime now = sources.gameClock ? *sources.gameClock : GameTime{};
+    const std::int16_t clock[4] = {now.day, now.hour, now.minute, now.second};
     const std::int16_t wanted[4] = {time->day, time->hour, time->minute, time->second};
     for (int i = 0; i < 4; ++i) {
         if (clock[i] != wanted[i]) return clock[i] > wanted[i] ? 1 : 0;
@@ -157,7 +159,7 @@ void UpdateFrameClock() {
     lastFrameMs = previous;
 
     RawFrameTicks = tickCount(elapsed);
-    bool network = NetGameActive != 0;
+    bool network = sources.netGameActive && *sources.netGameActive != 0;
     if (!network && elapsed > FRAME_MAX_SINGLE_MS) elapsed = FRAME_MAX_SINGLE_MS;
 
     if (network) {
@@ -171,11 +173,12 @@ void UpdateFrameClock() {
     }
 
     std::int16_t ticks = tickCount(elapsed);
-    if (RecorderMode == RECORDER_RECORDING) {
+    const std::uint8_t recorderMode = sources.recorderMode ? *sources.recorderMode : 0;
+    if (recorderMode == RECORDER_MODE_RECORDING) {
         ticks = 2;
         FrameSeconds = 0.04;
-    } else if (RecorderMode == RECORDER_PLAYING) {
-        if (FastPlayback != 0) {
+    } else if (recorderMode == RECORDER_MODE_PLAYING) {
+        if (sources.fastPlayback && *sources.fastPlayback != 0) {
             ticks = 10;
             FrameSeconds = 0.2;
         } else {
@@ -215,3 +218,5 @@ void SleepTicks(int n) {
     if (n <= 0) return;
     plat::sleepMs(static_cast<std::uint32_t>(n) * FRAME_MIN_MS);
 }
+
+void SetGameTimeSources(const GameTimeSources& table) { sources = table; }

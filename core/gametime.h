@@ -19,6 +19,22 @@ struct GameTime {
     std::int16_t tick;  // 1/50 second
 };
 
+// The state of the layers above that the clocks read, reached through
+// pointers so the core does not depend on its owners: the world's game clock
+// and the network-game flag (game state), the recorder's mode (0 off, 1
+// recording, 2 playing back) and its fast-playback flag (flight recorder).
+// GameWinMain points them at their owners' globals when it sets the clock
+// hooks; a null pointer reads as 0.
+struct GameTimeSources {
+    const GameTime* gameClock = nullptr;
+    const std::uint8_t* netGameActive = nullptr;
+    const std::uint8_t* recorderMode = nullptr;
+    const std::int16_t* fastPlayback = nullptr;
+};
+void SetGameTimeSources(const GameTimeSources& sources);
+constexpr std::uint8_t RECORDER_MODE_RECORDING = 1;
+constexpr std::uint8_t RECORDER_MODE_PLAYING = 2;
+
 constexpr int TICKS_PER_SECOND = 50;
 constexpr int TICKS_PER_MINUTE = 3000;
 constexpr int TICKS_PER_HOUR = 180000;

@@ -10,7 +10,6 @@
 #include "core/bytes.h"
 #include "core/fatal.h"
 #include "core/files.h"
-#include "render/engine_pending.h"
 
 namespace {
 
@@ -75,9 +74,15 @@ std::size_t byteRunCompress(const std::uint8_t* row, std::size_t length, std::ui
     return written;
 }
 
+namespace {
+ScreenReader screen = {};
+}  // namespace
+
+void SetScreenReader(const ScreenReader& reader) { screen = reader; }
+
 void SaveScreenLbm(const char* fileName, const std::uint8_t* palette, int paletteMode) {
-    const std::int32_t width = Logbase.width;
-    const std::int32_t height = Logbase.height;
+    const std::int32_t width = screen.width ? screen.width() : 0;
+    const std::int32_t height = screen.height ? screen.height() : 0;
     const std::size_t planeRow = width > 0 ? static_cast<std::size_t>(width) / 8 : 0;
     const std::int32_t rows = height > 0 ? height : 0;
 
@@ -153,7 +158,7 @@ void SaveScreenLbm(const char* fileName, const std::uint8_t* palette, int palett
     std::uint32_t count = 0;
     for (std::int32_t y = 0; y < rows; ++y) {
         for (std::size_t x = 0; x < pixels.size(); ++x) {
-            pixels[x] = GetPixel(static_cast<std::int32_t>(x), y);
+            pixels[x] = screen.pixel(static_cast<std::int32_t>(x), y);
         }
         std::size_t packedBytes = 0;
         for (int bit = 0; bit < PLANES; ++bit) {

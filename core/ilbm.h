@@ -18,6 +18,17 @@ constexpr int LBM_BODY_SIZE_OFFSET = 820;
 constexpr std::uint32_t LBM_FORM_PLACEHOLDER = 66416;  // size fields while the rows are written
 constexpr std::uint32_t LBM_BODY_PLACEHOLDER = 65600;
 
+// How the screenshot reads the current drawing target, which belongs to the 3D
+// engine: its start-up installs the reader. Until then the target is empty
+// (0 x 0) and a screenshot holds only the header and palette.
+struct ScreenReader {
+    std::int32_t (*width)();   // pixels per row of the current target
+    std::int32_t (*height)();  // rows of the current target
+    // Byte at row y, column x; called only with 0 <= x < width, 0 <= y < height.
+    std::uint8_t (*pixel)(std::int32_t x, std::int32_t y);
+};
+void SetScreenReader(const ScreenReader& reader);
+
 // Writes the current drawing target (width / 8 bytes per plane row; pixels
 // past a multiple of 8 are not stored) with the palette in the given mode.
 // Fatal "couldn't create %s" when the file cannot be created, "couldn't write

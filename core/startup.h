@@ -1,7 +1,7 @@
-// Start-up and command line: takes the process from its entry to the front
-// end (platform check, command line, environment words, fault frame, window
-// thread, switches, settings, single instance). Owns the process-wide
-// platform record, the command-line word list and the start-up switch flags.
+// Start-up state: the process-wide platform record, the command-line word
+// list and the start-up switch flags, which the start-up chain (start/winmain)
+// writes on the game thread and every layer may read. Also the empty
+// replacements for services this system does not have.
 #pragma once
 
 #include <cstdint>
@@ -58,44 +58,9 @@ extern std::uint8_t SwitchRezFlag;
 extern std::uint8_t NormalModeFlag;
 extern std::uint8_t NormalModeSoundFlag;
 
-// The program's WinMain: platform check, clocks, exit stack, command line.
-int GameWinMain(void* instance, void* previousInstance, char* commandLine, int showMode);
-// The start-up chain; each calls the next and returns its result.
-int SplitCommandLine(char* commandLine);
-int ReadLobbySwitches(int count, char** words);
-int ApplyEnvironmentWords(int count, char** words);
-int StartWindowThread(int count, char** words);
-// Main function of the game thread; returns 0 when the front end quits.
-int ProgramMain(int count, char** words);
-
-// The pure steps of the chain: split the command line into words (entry 0 the
-// program; an eighth word is fatal) and return the count; note the lobby
-// words; move NAME=VALUE words into the environment and return the new count.
-int splitCommandWords(char* commandLine, char** words);
-void readLobbyWords(int count, char** words);
-int moveEnvironmentWords(int count, char** words);
-
-void CheckPlatform();
-void LoadStartupSettings();
-void ReadCommandSwitches(int count, char** words);
-void CheckSingleInstance(const char* mutexName, const char* message);
-int CheckFpeMode(int mode);
-std::uint8_t GetCpuFamily();
-
 std::uintptr_t ReturnArgument(std::uintptr_t value);
 // Empty replacements for services this system does not have.
 int CallInterruptStub(int interrupt, void* registers);
 int StubReturnZero();
 std::uintptr_t StubReleaseHandle(std::uintptr_t handle);
 int StubFalse();
-
-// The fatal path's view of the platform record.
-void PlatformRecordFatalMessage(const char* message);  // keeps a heap copy
-char* TakeFatalMessage();                               // hands the copy over (caller frees)
-const char* FatalBoxTitle();
-void ClearGameThreadHandle();
-
-// Process entry used by app/main.cpp: joins argv into the command line the
-// game's WinMain expects ("q71.exe word word ..."), runs it, runs the exit
-// stack and ends the process with its result.
-int GameMainEntry(int argc, char** argv);

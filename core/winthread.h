@@ -1,9 +1,8 @@
-// The window thread, the main window and fault trapping. The window thread
-// owns every window and runs the message loop; the game thread reaches it
-// only through window requests. The main window's procedure offers messages
-// to a registry of handlers that input, sound and display modules plug into.
-// The fault filter wraps the game thread and turns a hard fault into one
-// fatal report.
+// Fault trapping and the main window's message-handler registry: the parts of
+// the window-thread module that lower layers use. The fault filter wraps the
+// game thread and turns a hard fault into one fatal report; the main window's
+// procedure (start/mainwnd) offers messages to the registry, which input,
+// sound and display modules plug into.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +39,10 @@ using MessageHandler = int (*)(plat::Hwnd window, unsigned message, plat::WPARAM
 void AddMessageHandler(std::uint8_t priority, MessageHandler handler);
 // Empties the registry (tests).
 void ResetMessageHandlers();
+// Offers a main-window message to the handlers in order; true with the
+// procedure's result when one handled it.
+bool OfferToMessageHandlers(plat::Hwnd window, unsigned message, plat::WPARAM wParam, plat::LPARAM lParam,
+                            plat::LRESULT& result);
 
 // Power state: cleared on suspend, set on resume.
 extern std::uint8_t PowerFlag;
@@ -48,34 +51,4 @@ using AppSuspendCallback = void (*)(int suspended);
 void SetAppSuspendCallback(AppSuspendCallback callback);
 AppSuspendCallback GetAppSuspendCallback();
 
-plat::LRESULT MainWindowProc(plat::Hwnd window, unsigned message, plat::WPARAM wParam, plat::LPARAM lParam);
-plat::LRESULT RequestWindowProc(plat::Hwnd window, unsigned message, plat::WPARAM wParam, plat::LPARAM lParam);
 void OnPowerBroadcast(plat::WPARAM event);
-plat::LRESULT OnDeviceChange(plat::WPARAM event, plat::LPARAM data);
-// Asks the player to confirm quitting; Yes ends the program quietly.
-void ConfirmQuit();
-
-// ---- window thread ----------------------------------------------------------
-
-// Body of the window thread (started by StartWindowThread).
-void WindowThreadMain(void* unused);
-// Registers the main window class and creates the game's window; first call only.
-void CreateMainWindow();
-// Runs one message through the interface's dialog test, then translate and dispatch.
-void PumpMessage(plat::Msg& message);
-// Gives the calling thread its message queue.
-void EnsureThreadQueue();
-
-// Thread-aware display operations: direct on the window thread, through a
-// window request elsewhere.
-void LeaveExclusiveMode();
-void SetDeactivateModeAnyThread(int flag, int value);
-void EnterFast3DWindow(plat::Hwnd window);
-void ExitFast3DWindow(plat::Hwnd window);
-std::uint8_t IsFast3DWindow();
-void PrepareExitFast3DWindow();
-
-// Called by the fatal path on a thread that must not go on while another
-// thread ends the process: the window thread keeps serving messages (so the
-// exiting thread's window requests complete), any other thread stops.
-[[noreturn]] void StopThreadDuringFatalExit();

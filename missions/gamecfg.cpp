@@ -1,6 +1,19 @@
 #include "missions/gamecfg.h"
 
 #include "core/capflags.h"
+#include "hwacl/hwacl.h"
+
+namespace {
+
+// Chooses the renderer (the first call does) and answers its AGP support:
+// once the renderer is chosen the hardware layer knows whether its back end
+// takes textures over AGP.
+std::int32_t rendererAgpSupport() {
+    hwaclInit();
+    return hwaclAgpFlag;
+}
+
+}  // namespace
 
 void LoadGameSettings() {
     // PENDING: poll the joystick once and copy its X and Y centre values aside
@@ -8,6 +21,7 @@ void LoadGameSettings() {
     // PENDING: clear the current-camera selector's top byte and read
     // "views4.dat" (ReadGenViews, view system).
     // PENDING: ResetGameOptions (game options) comes first here.
+    SetAgpQuery(rendererAgpSupport);
     ReadVdxOptions();
     EvaluateFeatures();
     // PENDING: "GAME.CFG": ParseCfg_Load, ParseCfg_Main with the option

@@ -2,6 +2,7 @@
 
 #include "core/memory.h"
 #include "core/winthread.h"
+#include "render/engine_pending.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ void Init3DStartupTables(int) {
     tablesBuilt = true;
     SetDivisionHandler(engineDivisionHook);
     BuildSineTables();
+    InstallScreenReader();
     // PENDING: the fade tables, the shape interpreter's tables and the colour
     // table "coltab.dat" come with the 3D engine.
 }

@@ -10,7 +10,6 @@
 #include "tests/support/workdir.h"
 #include "core/capflags.h"
 #include "core/datapath.h"
-#include "missions/gamecfg.h"
 #include "platform/system.h"
 #include "tests/support/fatal_throw.h"
 
@@ -309,13 +308,14 @@ TEST_F(CapFlagsTest, ShippedFileCarriesEveryDetailFeatureWithCrLfOrLf) {
     expectEveryDetailFeatureCarried();
 }
 
-TEST_F(CapFlagsTest, LoadGameSettingsReadsTheCapabilityFileFromTheDataTree) {
+TEST_F(CapFlagsTest, ReadVdxOptionsReadsTheCapabilityFileFromTheDataTree) {
     resetCapabilityFlags();
     const char* previous = plat::environmentValue("KBT");
     std::string saved = previous ? previous : "";
     ASSERT_TRUE(plat::putEnvironmentWord(std::string("KBT=") + Q71_SOURCE_DIR + "/data"));
     resetBaseDir();
-    LoadGameSettings();
+    ReadVdxOptions();
+    EvaluateFeatures();
     plat::putEnvironmentWord("KBT=" + saved);
     resetBaseDir();
     expectEveryDetailFeatureCarried();

@@ -131,3 +131,39 @@ TEST_F(FatalDeathTest, TwoThreadsFailingAtOnceEndTheProcessOnce) {
         },
         ::testing::ExitedWithCode(255), "^exit stack ran\n$");
 }
+
+namespace {
+// Shutdown steps that print their name, so the child's output shows which
+// ran, how often and in what order.
+void hookDeactivate(int flag, int value) { std::fprintf(stderr, "deactivate %d %d\n", flag, value); }
+void hookDebugLine(const char* text) { std::fprintf(stderr, "debug [%s]\n", text); }
+void hookStopHardware() { std::fputs("stop hardware\n", stderr); }
+void hookLeaveExclusive() { std::fputs("leave exclusive\n", stderr); }
+void exitStackRan() { std::fputs("exit stack\n", stderr); }
+}  // namespace
+
+TEST_F(FatalDeathTest, ShutdownHooksRunOnceInOrderAndNullSlotsAreSkipped) {
+    // The logged variant with every slot but the thread stop: each step once,
+    // in the exit path's order, before the exit stack. The log write fails
+    // (no directory), which only returns: the first error's exit goes on.
+    EXPECT_EXIT(
+        {
+            SetFatalHooks({hookDeactivate, hookDebugLine, hookStopHardware, hookLeaveExclusive, nullptr});
+            AddExitFunction(exitStackRan);
+            ErrorLogName = "c:\\no such folder\\q71.$$$";
+            FatalError = FatalErrorLogged;
+            FatalError("broken %s", "world");
+        },
+        ::testing::ExitedWithCode(255),
+        "^debug \\[broken world\r\nversion 5.191 by  on Nov 16 1998\r\n\\]\ndeactivate 1 0\nstop hardware\nleave "
+        "exclusive\nexit stack\n$");
+    // Null slots are skipped: only the two set steps run.
+    EXPECT_EXIT(
+        {
+            SetFatalHooks({nullptr, nullptr, hookStopHardware, nullptr, nullptr});
+            AddExitFunction(exitStackRan);
+            FatalError = FatalErrorStartup;
+            FatalError("%s", "");
+        },
+        ::testing::ExitedWithCode(255), "^stop hardware\nexit stack\n$");
+}

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/bytes.h"
+#include "core/diskfile.h"
 #include "core/files.h"
 #include "core/memory.h"
 #include "core/packer.h"

@@ -10,7 +10,6 @@
 #include <numbers>
 
 #include "core/memory.h"
-#include "render/engine_pending.h"
 
 namespace {
 

@@ -4,8 +4,25 @@
 
 #include <cstdint>
 
-#include "acmi/recorder.h"
-#include "sim/gamestate.h"
+
+namespace {
+
+// The game state and recorder bytes the clocks read; in the game they belong
+// to the level above, here to the test, and the clocks reach them the same way.
+std::uint8_t NetGameActive = 0;
+GameTime GameClock = {};
+std::uint8_t RecorderMode = 0;
+std::int16_t FastPlayback = 0;
+constexpr std::uint8_t RECORDER_OFF = 0;
+constexpr std::uint8_t RECORDER_RECORDING = RECORDER_MODE_RECORDING;
+constexpr std::uint8_t RECORDER_PLAYING = RECORDER_MODE_PLAYING;
+
+struct GameTimeSourcesEnvironment : ::testing::Environment {
+    void SetUp() override { SetGameTimeSources({&GameClock, &NetGameActive, &RecorderMode, &FastPlayback}); }
+};
+const auto* const sourcesEnvironment = ::testing::AddGlobalTestEnvironment(new GameTimeSourcesEnvironment);
+
+}  // namespace
 
 namespace {
 

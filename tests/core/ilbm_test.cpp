@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,9 +14,10 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+
 #include "core/bytes.h"
 #include "core/files.h"
-#include "render/engine_pending.h"
 #include "tests/support/fatal_throw.h"
 
 namespace fs = std::filesystem;
@@ -63,10 +65,9 @@ protected:
         root_ = fs::path(Q71_BINARY_DIR) / "test-files" / "ilbm" / info->name();
         fs::remove_all(root_);
         fs::create_directories(root_);
-        saved_ = Logbase;
     }
     void TearDown() override {
-        Logbase = saved_;
+        SetScreenReader({});
         CloseAllFiles();
     }
     // Makes a picture the current drawing target.
@@ -74,13 +75,18 @@ protected:
         pixels_.assign(static_cast<std::size_t>(width) * height, 0);
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) pixels_[static_cast<std::size_t>(y) * width + x] = colour(x, y);
-        SetLogbase(pixels_.data(), width, height);
+        targetWidth = width;
+        targetHeight = height;
+        targetPixels = pixels_.data();
+        SetScreenReader({[] { return targetWidth; }, [] { return targetHeight; },
+                         [](std::int32_t x, std::int32_t y) { return targetPixels[y * targetWidth + x]; }});
     }
     fs::path root_;
     Bytes pixels_;
-
-private:
-    LogbaseRecord saved_{};
+    // The drawing target the installed screen reader shows.
+    static inline std::int32_t targetWidth = 0;
+    static inline std::int32_t targetHeight = 0;
+    static inline const std::uint8_t* targetPixels = nullptr;
 };
 
 }  // namespace
@@ -259,10 +265,25 @@ TEST_F(IlbmFile, FailuresAreFatal) {
     target(640, 480, [](int x, int y) { return static_cast<std::uint8_t>(x * 3 + y); });
     const std::string missing = (root_ / "no-such-folder" / "SCRN2.LBM").string();
     EXPECT_FATAL(SaveScreenLbm(missing.c_str(), nullptr, LBM_PALETTE_NONE), "couldn't create " + missing);
-    if (!fs::exists("/dev/full")) {
-        GTEST_SKIP() << "no /dev/full to stand for a full disk";
+    // A full disk: the file may not grow past 1,000 bytes, so the rows' writes
+    // come up short (EFBIG, with the limit's signal ignored).
+    const std::string full = (root_ / "SCRN3.LBM").string();
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 1000;
+    auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string raised;
+    try {
+        ThrowingFatalScope scope;
+        SaveScreenLbm(full.c_str(), nullptr, LBM_PALETTE_NONE);
+    } catch (const FatalErrorRaised& error) {
+        raised = error.what();
     }
-    EXPECT_FATAL(SaveScreenLbm("/dev/full", nullptr, LBM_PALETTE_NONE), "couldn't write .lbm picture");
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(raised, "couldn't write .lbm picture");
     for (int slot = 0; slot < FILE_TABLE_SLOTS; ++slot) {
         EXPECT_EQ(FileTable[slot], nullptr) << "the failed picture's handle is closed";
     }

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/startup.h"
+#include "core/capflags.h"
+#include "start/winmain.h"
 #include "tests/support/fatal_throw.h"
 
 namespace {

@@ -5,6 +5,8 @@
 
 #include "core/startup.h"
 #include "core/winthread.h"
+#include "start/mainwnd.h"
+#include "start/winmain.h"
 #include "tests/support/fatal_throw.h"
 
 namespace {
@@ -72,9 +74,10 @@ __attribute__((no_sanitize("address", "undefined"))) void touchNull() {
     *reinterpret_cast<volatile int*>(unmappedAddress) = 1;
 }
 
-// Sets the child up as start-up does: the start-up reporter, the error box
+// Sets the child up as start-up does: the fatal path's shutdown steps, the start-up reporter, the error box
 // as an exit function when wanted, and the game thread's fault trap.
 void trapFaultsAsStartupDoes(int dontTrap, bool withErrorBox) {
+    InstallFatalHooks();
     if (withErrorBox) AddExitFunction(ShowFatalMessage);
     FatalError = FatalErrorStartup;
     DontTrapFaults = dontTrap;
@@ -147,6 +150,7 @@ TEST_F(MainWindowDeathTest, ClosingTheMainWindowAsksAndYesEndsQuietly) {
     EXPECT_EXIT(
         {
             plat::resetWindowSystem();
+            InstallFatalHooks();
             FatalError = FatalErrorStartup;
             plat::WindowClass mainClass;
             mainClass.name = ProductTitle;
