@@ -1,0 +1,3 @@
+#include "flight/genflight.h"
+
+GeneralFlightState GeneralFlight = {};
