@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/diskfile.h"
 #include "core/files.h"
 #include "platform/paths.h"
 #include "platform/system.h"
