@@ -2,7 +2,9 @@
 
 #include "core/memory.h"
 #include "core/winthread.h"
-#include "render/engine_pending.h"
+#include "render/coltab.h"
+#include "render/fadetab.h"
+#include "render/logbase.h"
 
 namespace {
 
@@ -18,9 +20,12 @@ bool tablesBuilt = false;
 void Init3DStartupTables(int) {
     if (tablesBuilt) return;
     tablesBuilt = true;
+    fadetabInit();
+    // PENDING: the shape interpreter's tables (reciprocals, dither seeds) and
+    // its start-up come with the shape interpreter, between the fade tables
+    // and the colour table.
     SetDivisionHandler(engineDivisionHook);
     BuildSineTables();
+    LoadColourTable();
     InstallScreenReader();
-    // PENDING: the fade tables, the shape interpreter's tables and the colour
-    // table "coltab.dat" come with the 3D engine.
 }

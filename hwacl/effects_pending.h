@@ -1,0 +1,27 @@
+// The hardware effects that hwaclStart installs and hwaclStop closes, each
+// with its own operations per API: lighting control, screen fades, cloud
+// surfaces and the texture manager.
+#pragma once
+
+#include <cstdint>
+
+// Lighting control: reads the lighting tables (every hardware start);
+// UpdateTimeSlot takes the current time slot (every scene begin).
+void LoadLighting();
+void UpdateTimeSlot();
+// Screen fades: fadeInit (API) installs the fade set and reads the fade
+// list; fadeClose returns to uninitialised; fadeUpdate is the per-frame step.
+void fadeInit(int api);
+void fadeClose();
+void fadeUpdate();
+// Cloud surfaces: cloudInit (API), cloudClose, and a surface of the size.
+void cloudInit(int api);
+void cloudClose();
+std::int32_t cloudMakeSurface(int width, int height);
+// Texture manager: texmgrInit (API) installs and resets it; texmgrClearUsage
+// zeroes the usage counts; texmgrAgeSlots halves every count above 1;
+// texmgrMarkDirty marks the texture of a bitmap buffer for download.
+void texmgrInit(int api);
+void texmgrClearUsage();
+void texmgrAgeSlots();
+void texmgrMarkDirty(const std::uint8_t* buffer);

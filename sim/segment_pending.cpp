@@ -1,0 +1,6 @@
+// PENDING: the terrain's segment queries (line of sight, terrain and tile
+// object hits, the hit point and the short copy) are not built; only the
+// current segment record they read exists.
+#include "sim/segment_pending.h"
+
+SegmentRecord CurrentSegment = {};
