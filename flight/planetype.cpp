@@ -2,8 +2,12 @@
 
 #include <cmath>
 
+#include "ai/aimode.h"
 #include "flight/atmosphere.h"
 #include "missions/gameopts.h"
+#include "sim/flights.h"
+#include "sim/gamestate.h"
+#include "sim/wpalien.h"
 
 namespace {
 
@@ -231,6 +235,8 @@ const PlaneTypeData PlaneTypeTable[PLANE_TYPE_COUNT] = {
 };
 
 double GetPlaneMaxSpeed(int type) { return row(type).maxSpeed; }
+double GetPlaneMaxSpeed(const Plane* plane) { return GetPlaneMaxSpeed(plane->type); }
+double GetPlaneMaxSpeed(const Flight* flight) { return GetPlaneMaxSpeed(flight->planeType); }
 
 double GetSpeedForMach(double mach, double down) {
     double d = -std::fabs(down);
@@ -308,6 +314,20 @@ double DogfightThrustScale() {
     case 2: return 0.9;
     default: return 1.0;
     }
+}
+
+bool IsDogfightingPlayerFlight(const Plane* plane) {
+    if (plane->aiMode != AI_DOGFIGHTING) return false;
+    const Plane* target = GetPlane(plane->airTarget);
+    return target && PlayerFlightId >= 0 && target->flight == PlayerFlightId;
+}
+
+double GetMaxLiftCoefficient(const Plane* plane, double control) {
+    return MaxLiftCoefficientFor(plane->type, control, IsDogfightingPlayerFlight(plane));
+}
+
+double GetAvailableThrust(const Plane* plane, double densityRatio, double /*mach*/) {
+    return AvailableThrustFor(plane->type, densityRatio, IsDogfightingPlayerFlight(plane));
 }
 
 double MaxLiftCoefficientFor(int type, double control, bool dogfightsPlayerFlight) {

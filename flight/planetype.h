@@ -9,6 +9,9 @@
 
 #include "core/vecmath.h"
 
+struct Plane;
+struct Flight;
+
 // One aircraft type. Fields 1 to 34 keep the order of the type row; SI units,
 // float = 32-bit, double = 64-bit as the row stores them.
 struct PlaneTypeData {
@@ -98,10 +101,10 @@ inline bool HasInfraRedSet(const PlaneTypeData& row) { return row.infraRedRange 
 // Performance helpers. Speeds in m/s; `down` is the flight-model down
 // coordinate in metres (negative above sea level); `type` indexes the table.
 
-// The type's maximum speed. A flight, which may be abstract and have no
-// planes, passes its plane type.
-// PENDING: the overloads taking a Plane and a Flight record come with the plane
-// and flight stores (they read the same row through the record's type).
+// The type's maximum speed, of a plane, of a flight (which may be abstract and
+// have no planes: its plane type) or of a type.
+double GetPlaneMaxSpeed(const Plane* plane);
+double GetPlaneMaxSpeed(const Flight* flight);
 double GetPlaneMaxSpeed(int type);
 // Cruise true airspeed: Mach cruise above 15,000 ft (not for helicopters),
 // otherwise the cruise equivalent airspeed corrected for density.
@@ -124,10 +127,13 @@ double GetRequiredThrust(int type, double duration, double speed, double down);
 // levels 1 / 2 / 3 (1 at any other level).
 double DogfightLiftScale();
 double DogfightThrustScale();
-// The lift limit and the full-throttle thrust of a type with the realism scale
-// already chosen (1 unless the plane dogfights the player's flight).
-// PENDING: GetMaxLiftCoefficient(plane, control) and
-// GetAvailableThrust(plane, densityRatio, mach) test the plane's AI mode, air
-// target and the player's flight; they wrap these once the plane store lands.
+// True while the plane is dogfighting (AI mode 10) an existing air target of
+// the player's flight: then the realism scales apply.
+bool IsDogfightingPlayerFlight(const Plane* plane);
+// (CLmax + liftPerControl x control), realism-scaled.
+double GetMaxLiftCoefficient(const Plane* plane, double control);
+// (dry + reheat thrust) x densityRatio, realism-scaled; `mach` is not used.
+double GetAvailableThrust(const Plane* plane, double densityRatio, double mach);
+// The same for a type with the choice of scale made by the caller.
 double MaxLiftCoefficientFor(int type, double control, bool dogfightsPlayerFlight);
 double AvailableThrustFor(int type, double densityRatio, bool dogfightsPlayerFlight);

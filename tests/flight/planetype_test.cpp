@@ -3,10 +3,14 @@
 #include <cmath>
 #include <string>
 
+#include "ai/aimode.h"
 #include "flight/atmosphere.h"
 #include "flight/planetype.h"
 #include "missions/gameopts.h"
 #include "missions/options_pending.h"
+#include "sim/flights.h"
+#include "sim/gamestate.h"
+#include "sim/wpalien.h"
 
 namespace {
 
@@ -275,6 +279,80 @@ TEST_F(RealismLevel, ScalesLiftAndThrustOnlyAgainstThePlayersFlight) {
     // The lift per control scales with the control: the player's type at 0.5.
     GameOptions[OPTION_REALISM] = 1;
     EXPECT_NEAR(MaxLiftCoefficientFor(5, 0.5, true), (0.9 + 0.85 * 0.5) * 0.7, 1e-6);
+}
+
+}  // namespace
+
+namespace {
+
+// A plane table of three planes: 0 the computer-flown fighter, 1 a plane of the
+// player's flight, 2 a plane of another flight.
+class DogfightScale : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedTable_ = allyplanes;
+        savedFlight_ = PlayerFlightId;
+        savedRealism_ = GameOptions[OPTION_REALISM];
+        for (int i = 0; i < 3; ++i) {
+            planes_[i] = Plane{};
+            planes_[i].type = 2;
+            planes_[i].airTarget = -1;
+            table_[i] = &planes_[i];
+        }
+        planes_[1].flight = 7;
+        planes_[2].flight = 8;
+        PlayerFlightId = 7;
+        allyplanes = table_;
+    }
+    void TearDown() override {
+        allyplanes = savedTable_;
+        PlayerFlightId = savedFlight_;
+        GameOptions[OPTION_REALISM] = savedRealism_;
+    }
+    Plane planes_[3];
+    Plane* table_[MAX_PLANES] = {};
+    Plane** savedTable_ = nullptr;
+    std::int16_t savedFlight_ = -1;
+    std::uint8_t savedRealism_ = 0;
+};
+
+TEST_F(DogfightScale, OnlyADogfightAgainstThePlayersFlightIsScaled) {
+    GameOptions[OPTION_REALISM] = 1;
+    const double fullThrust = 75700.0 + 53700.0;
+    struct Case {
+        std::uint8_t mode;
+        ObjectId target;
+        bool scaled;
+    };
+    const Case cases[] = {
+        {AI_DOGFIGHTING, 1, true},      // dogfighting the player's flight
+        {AI_DOGFIGHTING, 2, false},     // another flight
+        {AI_DOGFIGHTING, -1, false},    // no air target
+        {AI_DOGFIGHTING, 5, false},     // a target that does not exist
+        {AI_DOGFIGHTING - 1, 1, false}, // the player's flight, but not dogfighting
+    };
+    for (const Case& c : cases) {
+        planes_[0].aiMode = c.mode;
+        planes_[0].airTarget = c.target;
+        SCOPED_TRACE(testing::Message() << "mode " << int(c.mode) << " target " << c.target);
+        EXPECT_EQ(IsDogfightingPlayerFlight(&planes_[0]), c.scaled);
+        EXPECT_NEAR(GetMaxLiftCoefficient(&planes_[0], 0.0), c.scaled ? 1.4 * 0.7 : 1.4, 1e-6);
+        EXPECT_NEAR(GetAvailableThrust(&planes_[0], 1.0, 0.9), c.scaled ? fullThrust * 0.9 : fullThrust, 1e-6);
+    }
+    // Outside a flight there is no player's flight to match.
+    PlayerFlightId = -1;
+    planes_[1].flight = -1;
+    planes_[0].aiMode = AI_DOGFIGHTING;
+    planes_[0].airTarget = 1;
+    EXPECT_FALSE(IsDogfightingPlayerFlight(&planes_[0]));
+}
+
+TEST_F(DogfightScale, MaxSpeedOfPlaneFlightAndType) {
+    Flight flight{};
+    flight.planeType = 17;
+    EXPECT_EQ(GetPlaneMaxSpeed(&planes_[0]), 561.0);
+    EXPECT_EQ(GetPlaneMaxSpeed(&flight), 244.0);
+    EXPECT_EQ(GetPlaneMaxSpeed(59), 265.0);
 }
 
 }  // namespace
