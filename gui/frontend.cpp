@@ -5,8 +5,10 @@
 #include <string>
 
 #include "core/fatal.h"
+#include "core/startup.h"
 #include "gui/winface.h"
 #include "platform/system.h"
+#include "sim/loadworld.h"
 
 // PENDING: the front-end interface (window descriptions, controls, screens,
 // fonts, tooltips, the edit superclass) is not built. These entry points keep
@@ -71,6 +73,9 @@ bool TranslateDialogKeys(plat::Msg*) { return false; }
 void MeasureOwnerDrawItem(plat::LPARAM, plat::WPARAM) {}
 
 void InitFrontEnd(int, char**) {
+    // The front end's build loads the world data once, unless "dont_load_world"
+    // leaves it to every flight.
+    if (PreloadWorldFlag) LoadWorldData();
     // PENDING: the front end's screens. Headless there is nothing to show, so
     // the front end ends at once; with a display the empty desktop stays up
     // until the player closes the window and confirms.

@@ -2,3 +2,7 @@
 
 std::uint8_t NetGameActive = 0;
 GameTime GameClock = {};
+std::uint8_t GameMode = 0;
+std::uint8_t CoopGame = 0;
+std::int16_t PlayerPlaneId = -1;
+std::int16_t PlayerFlightId = -1;

@@ -1,9 +1,10 @@
 // Shared game state of the level life cycle that other subsystems read: the
 // network-game flag and the game clock. The comms layer and the main loop write
 // them; the frame clock and the game-time checks read them.
-// PENDING: the rest of the shared game state (GameMode, PlayState, LevelEnd,
-// PauseRequest, Paused, CoopGame, MissionStartTime, the level names) and the
-// code that sets the clock come with the game main and level life cycle.
+// PENDING: the rest of the shared game state (PlayState, LevelEnd,
+// PauseRequest, Paused, MissionStartTime, the level names, the player's plane
+// pointer) and the code that sets the clock, the mode and the player's plane
+// come with the game main and level life cycle.
 #pragma once
 
 #include <cstdint>
@@ -15,3 +16,13 @@ extern std::uint8_t NetGameActive;
 // The world's time: set by the mission loaders, advanced by the main loop (on the
 // host only in a network game).
 extern GameTime GameClock;
+
+// Kind of game: 1 quick combat, 2 other single play and multiplayer, 3 campaign,
+// 4 custom combat (set by the launchers).
+extern std::uint8_t GameMode;
+constexpr std::uint8_t GAME_MODE_CAMPAIGN = 3;
+// 1 when the network game is co-operative (set by the RUDU description reader).
+extern std::uint8_t CoopGame;
+// The player's plane and its flight; -1 outside a flight (set with the player's plane).
+extern std::int16_t PlayerPlaneId;
+extern std::int16_t PlayerFlightId;

@@ -1,0 +1,3 @@
+#include "avionics/pod_pending.h"
+
+PodStateRecord PodState = {};

@@ -1,0 +1,3 @@
+#include "cockpit/targetpoint_pending.h"
+
+AssignedTargetPointRecord AssignedTargetPoint = {};

@@ -1,0 +1,9 @@
+#include "flight/damage_pending.h"
+
+#include <cstring>
+
+#include "sim/wpalien.h"
+
+void ResetPlaneDamage(ObjectId id) {
+    if (Plane* plane = GetPlaneSlot(id)) std::memset(plane->damage, 0, sizeof plane->damage);
+}

@@ -1,0 +1,56 @@
+#include "sim/loadworld.h"
+
+#include <cstdint>
+
+#include "core/fatal.h"
+#include "sim/flights.h"
+#include "sim/newmiss.h"
+#include "sim/wpalien.h"
+
+namespace {
+std::uint8_t freeQ71Registered = 0;
+}  // namespace
+
+void CreateDummyPlane() { CreatePlane(DUMMY_PLANE_ID, 0, 0, 0, 0, 0, 0); }
+
+void LoadWorldData() {
+    // PENDING: step 1, the 3D engine start, map palettes, colour noise table,
+    // map markers, flight recorder, flak, decoy shape and smoke pools.
+
+    // Step 2: the world stores.
+    AllocMissionStore();
+    AllocFlightStore(WORLD_FLIGHTS);
+    // PENDING: the 400 groups.
+    AllocPlaneTable();
+    AllocPlanes();
+    // PENDING: the ground-unit table and its 1500 units; the plane store's
+    // extra set-up.
+
+    // PENDING: steps 3-11, the borders and hex map, sounds and speech, weapon
+    // data, instrument tables and avionics, the level file and palette, the
+    // terrain and cloud worlds, airbases and ports, formations, turret types,
+    // vehicle types and callsigns.
+
+    // Step 12.
+    CreateDummyPlane();
+    // PENDING: ResetTankerShape, CollectTankers, InstallCraterCallback; steps
+    // 13-14, the waypoint subroutes and UseWorld (0).
+
+    // Step 15.
+    if (!freeQ71Registered) {
+        freeQ71Registered = 1;
+        if (AddExitFunction(FreeQ71) != 0) FatalError("Can't register atexit for FreeQ71");
+    }
+}
+
+void FreeQ71() {
+    FreeFlightStore();
+    FreePlanes();
+    // PENDING: the refueller table, the group store, the ground-unit store,
+    // the group routes, the vehicle types, airbases, airbase templates, ports,
+    // the planner and interface tables, the borders and the route planner's
+    // height picture come between, in that order.
+    FreeMissionStore();
+    // PENDING: the smoke pools, the 3D engine block, the planner table and the
+    // two interface blocks.
+}
