@@ -170,14 +170,17 @@ int ClumpOpen(Clump* clump) {
         entry.data = next;
         entry.size = entry.storedSize;
         if (entry.storedSize >= 2) {
-            std::uint16_t magic = readLe16(next);
+            ByteReader head(next, entry.storedSize);
+            std::uint16_t magic = head.u16le();
             if (magic == JR_MAGIC) {
                 state.abandon();
                 FatalError("clump: %s bad packer", path);
                 return 0;
             }
             if (magic == RA_MAGIC) {
-                entry.size = entry.storedSize >= 8 ? readLe32(next + 4) : 0;
+                // An RA member cut before its size field unpacks to nothing.
+                head.skip(2);
+                entry.size = head.u32le();
             }
         }
         entry.hash = NameHashFn(name);
@@ -216,7 +219,7 @@ void ClumpReadEntry(void* destination) {
     if (ClumpCurrent == nullptr) {
         return;
     }
-    if (ClumpCurrent->storedSize < 2 || readLe16(ClumpCurrent->data) != RA_MAGIC) {
+    if (ByteReader(ClumpCurrent->data, ClumpCurrent->storedSize).u16le() != RA_MAGIC) {
         std::memcpy(destination, ClumpCurrent->data, ClumpCurrent->size);
         return;
     }

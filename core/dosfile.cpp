@@ -363,9 +363,10 @@ DatFile* datfileOpen(const char* name, bool underBase) {
     if (!readExactly(header, sizeof header, archive->handle)) {
         return rejectArchive(archive, name);
     }
-    std::uint32_t tableOffset = readLe32(header) ^ ArchiveKey;
-    std::uint32_t version = readLe32(header + 4) ^ ArchiveKey;
-    std::uint32_t hashKind = readLe32(header + 8) ^ ArchiveKey;
+    ByteReader head(header, sizeof header);
+    std::uint32_t tableOffset = head.u32le() ^ ArchiveKey;
+    std::uint32_t version = head.u32le() ^ ArchiveKey;
+    std::uint32_t hashKind = head.u32le() ^ ArchiveKey;
     if (version != ArchiveVersionOld && version != ArchiveVersion) {
         return rejectArchive(archive, name);
     }
@@ -380,10 +381,11 @@ DatFile* datfileOpen(const char* name, bool underBase) {
         return rejectArchive(archive, name);
     }
     const auto key16 = static_cast<std::uint16_t>(ArchiveKey);
-    archive->dirCount = readLe16(counts) ^ key16;
-    archive->prefixCount = readLe16(counts + 2) ^ key16;
-    archive->extensionCount = readLe16(counts + 4) ^ key16;
-    archive->stringSpaceLeft = static_cast<std::uint16_t>(readLe16(counts + 6) ^ key16);
+    ByteReader table(counts, sizeof counts);
+    archive->dirCount = table.u16le() ^ key16;
+    archive->prefixCount = table.u16le() ^ key16;
+    archive->extensionCount = table.u16le() ^ key16;
+    archive->stringSpaceLeft = static_cast<std::uint16_t>(table.u16le() ^ key16);
 
     bool failed = false;
     archive->prefixes = static_cast<char**>(tableAlloc(sizeof(char*) * archive->prefixCount, failed));
@@ -416,9 +418,10 @@ DatFile* datfileOpen(const char* name, bool underBase) {
             return rejectArchive(archive, name);
         }
         DirEntry& entry = archive->directory[i];
-        entry.hash = readLe32(record);
-        entry.offset = readLe32(record + 4);
-        entry.size = readLe32(record + 8);
+        ByteReader fields(record, sizeof record);
+        entry.hash = fields.u32le();
+        entry.offset = fields.u32le();
+        entry.size = fields.u32le();
         // Every member must lie inside the file, so reads never run short.
         if (static_cast<std::uint64_t>(entry.offset) + entry.size > archive->length) {
             return rejectArchive(archive, name);

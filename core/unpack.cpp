@@ -344,31 +344,55 @@ std::uint16_t unpackChecksum(const std::uint8_t* data, std::size_t n) {
     return static_cast<std::uint16_t>((s2 << 8) | s1);
 }
 
+namespace {
+
+// The fields of an RA header (RA_HEADER_SIZE bytes the caller holds): the
+// unpacked size at offset 4 and the checksum at offset 10.
+struct RaHeader {
+    std::uint32_t size;
+    std::uint16_t checksum;
+};
+RaHeader readRaHeader(const std::uint8_t* header) {
+    ByteReader fields(header, RA_HEADER_SIZE);
+    fields.skip(4);
+    RaHeader result{};
+    result.size = fields.u32le();
+    fields.skip(2);
+    result.checksum = fields.u16le();
+    return result;
+}
+
+}  // namespace
+
 int unpackRA(void* destination, std::size_t capacity, const void* image, std::size_t imageSize) {
     if (!image || imageSize < RA_HEADER_SIZE) return 0;
     const auto* bytes = static_cast<const std::uint8_t*>(image);
-    std::size_t size = readLe32(bytes + 4);
+    const RaHeader header = readRaHeader(bytes);
+    std::size_t size = header.size;
     if (size > capacity || (size > 0 && !destination) || overlaps(destination, size, image, imageSize)) return 0;
     MemorySource<false> in{bytes, imageSize, RA_HEADER_SIZE};
     RaDecoder<MemorySource<false>> decoder(in, static_cast<std::uint8_t*>(destination), size);
-    return decoder.run(false, readLe16(bytes + 10));
+    return decoder.run(false, header.checksum);
 }
 
 int unpackRAFile(void* destination, std::size_t capacity, int handle) {
     std::uint8_t header[RA_HEADER_SIZE];
     if (FileRead(header, static_cast<long>(RA_HEADER_SIZE), handle) != static_cast<long>(RA_HEADER_SIZE)) return 0;
-    std::size_t size = readLe32(header + 4);
+    const RaHeader fields = readRaHeader(header);
+    std::size_t size = fields.size;
     if (size > capacity || (size > 0 && !destination)) return 0;
     HandleSource in{handle, static_cast<long>(size < RA_FILE_PIECE ? size : RA_FILE_PIECE), {}};
     RaDecoder<HandleSource> decoder(in, static_cast<std::uint8_t*>(destination), size);
-    return decoder.run(true, readLe16(header + 10));
+    return decoder.run(true, fields.checksum);
 }
 
 int unpackJR(const void* image, std::size_t imageSize, void* destination, std::size_t capacity) {
     if (!image || imageSize < JR_HEADER_SIZE || (capacity > 0 && !destination)) return 0;
     const auto* bytes = static_cast<const std::uint8_t*>(image);
     auto* out = static_cast<std::uint8_t*>(destination);
-    std::size_t size = readLe32(bytes + 4);
+    ByteReader head(bytes, JR_HEADER_SIZE);
+    head.skip(4);
+    std::size_t size = head.u32le();
     std::size_t limit = size + JR_SLACK < capacity ? size + JR_SLACK : capacity;
     if (overlaps(image, imageSize, destination, limit)) return runJr<true>(bytes, imageSize, out, limit, size);
     return runJr<false>(bytes, imageSize, out, limit, size);
@@ -376,8 +400,9 @@ int unpackJR(const void* image, std::size_t imageSize, void* destination, std::s
 
 PackedInfo inspectPacked(const std::uint8_t* head, std::size_t headBytes, std::uint64_t storedSize) {
     PackedInfo info{PackedKind::Plain, 0, 0};
+    ByteReader fields(head, headBytes);
     if (headBytes >= 2 && storedSize >= 2) {
-        std::uint16_t magic = readLe16(head);
+        std::uint16_t magic = fields.u16le();
         if (magic == JR_MAGIC) info.kind = PackedKind::JR;
         if (magic == RA_MAGIC) info.kind = PackedKind::RA;
     }
@@ -387,7 +412,8 @@ PackedInfo inspectPacked(const std::uint8_t* head, std::size_t headBytes, std::u
     }
     std::uint64_t header = info.kind == PackedKind::JR ? JR_HEADER_SIZE : RA_HEADER_SIZE;
     if (headBytes < 8 || storedSize < header) return info;
-    info.unpackedSize = readLe32(head + 4);
+    fields.seek(4);
+    info.unpackedSize = fields.u32le();
     // Sizes past what 32 bits can count are out anyway; this keeps the product small.
     std::uint64_t stream = storedSize - header;
     if (stream > 0xFFFFFFFFu) stream = 0xFFFFFFFFu;

@@ -8,6 +8,9 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 Q71_SETUP_TESTS=1 "$top/scripts/setup.sh"
 jobs=$(nproc)
 
+# No library includes a header of a layer above it.
+"$top/scripts/check_layers.sh"
+
 # Fuzz targets: a bounded smoke run so they keep building and stay clean.
 if ls "$top"/fuzz/*.cpp >/dev/null 2>&1; then
   CC=clang CXX=clang++ cmake -S "$top" -B "$top/build-fuzz" -G Ninja -DQ71_FUZZ=ON >/dev/null
