@@ -124,6 +124,20 @@ TEST_F(Q71Process, LockOfADeadInstanceDoesNotLockThePlayerOut) {
     EXPECT_EQ(r.status, 0) << r.err;
 }
 
+TEST_F(Q71Process, UnsafeLockPathStopsStartUpInsteadOfASecondInstance) {
+    // A directory standing where the lock file belongs once let every instance
+    // think it held the lock.
+    fs::create_directories(root / "run" / "q71" / "KbT_Q71PLK.lock");
+    fs::permissions(root / "run" / "q71", fs::perms::owner_all, fs::perm_options::replace);
+    ChildRun r = run({});
+    EXPECT_EQ(r.status, 255);
+    EXPECT_NE(r.err.find("Cannot take the single-instance lock: the lock path " +
+                         (root / "run" / "q71" / "KbT_Q71PLK.lock").string() + " is not a regular file."),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("already running"), std::string::npos) << r.err;
+}
+
 TEST_F(Q71Process, DebugWindowKeepsTheFatalReportInDebugTxt) {
     setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
     ASSERT_EQ(plat::takeInstanceLock("KbT Q71PLK"), plat::InstanceLockResult::Taken);
