@@ -4,6 +4,9 @@
 // wake every 10 ms to pump it.
 #include <atomic>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <string>
 #include <vector>
 
 #include <SDL.h>
@@ -20,6 +23,11 @@ std::atomic<ThreadId> presenterOwner{0};
 std::atomic<bool> presenterOpen{false};
 std::atomic<bool> presenterFailed{false};
 std::atomic<std::uint32_t> framesShown{0};
+std::atomic<std::uint64_t> eventsServed{0};
+// A close request of the display, taken out of the event stream as it arrives
+// (even when the display's event queue is full) and posted by the next pump;
+// it stays set while the post fails.
+std::atomic<bool> closeRequested{false};
 bool openAttempted = false;  // owner thread only
 
 // Owner thread only.
@@ -31,6 +39,9 @@ std::string shownTitle;
 std::vector<std::uint32_t> frame;
 
 constexpr std::uint32_t PRESENT_INTERVAL_MS = 10;
+// Display events served per pump: the thread goes back to its messages after
+// this many even while more keep coming.
+constexpr int EVENTS_PER_PUMP = 256;
 
 bool headlessByEnvironment() {
     const char* video = environmentValue("Q71_VIDEO");
@@ -49,11 +60,69 @@ void closeDisplay() {
     sdlWindow = nullptr;
 }
 
+// Pointer motions merge as they arrive: a motion that follows a motion still
+// waiting in the display's queue is not queued; the waiting one is delivered
+// with the latest position instead. Each waiting motion is known by its own
+// position and time, in queue order.
+struct WaitingMotion {
+    Sint32 x;
+    Sint32 y;
+    Uint32 timestamp;
+    Sint32 latestX;
+    Sint32 latestY;
+};
+std::mutex motionLock;
+std::deque<WaitingMotion> waitingMotions;
+bool lastQueuedIsMotion = false;
+
+// Runs for every event as the display delivers it, before it is queued (on
+// the thread that pumps, or one that pushes an event). The display's close
+// button arrives as SDL_WINDOWEVENT_CLOSE and, for the last window, once more
+// as SDL_QUIT; signal handlers are off, so SDL_QUIT has no other source here.
+// The window event becomes one close request (one click shows one quit
+// confirmation); neither is queued.
+int SDLCALL filterArrivingEvent(void*, SDL_Event* event) {
+    if (event->type == SDL_QUIT) return 0;
+    if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_CLOSE) {
+        closeRequested.store(true);
+        return 0;
+    }
+    std::lock_guard<std::mutex> guard(motionLock);
+    if (event->type != SDL_MOUSEMOTION) {
+        lastQueuedIsMotion = false;
+        return 1;
+    }
+    if (lastQueuedIsMotion && !waitingMotions.empty()) {
+        waitingMotions.back().latestX = event->motion.x;
+        waitingMotions.back().latestY = event->motion.y;
+        return 0;
+    }
+    waitingMotions.push_back({event->motion.x, event->motion.y, event->motion.timestamp, event->motion.x, event->motion.y});
+    lastQueuedIsMotion = true;
+    return 1;
+}
+
+// A motion taken from the queue gets the latest position merged into it.
+void takeLatestPosition(SDL_MouseMotionEvent* motion) {
+    std::lock_guard<std::mutex> guard(motionLock);
+    while (!waitingMotions.empty()) {
+        WaitingMotion waiting = waitingMotions.front();
+        waitingMotions.pop_front();
+        // Older entries are motions the display dropped after the filter let them pass (a full queue).
+        if (waiting.x == motion->x && waiting.y == motion->y && waiting.timestamp == motion->timestamp) {
+            motion->x = waiting.latestX;
+            motion->y = waiting.latestY;
+            return;
+        }
+    }
+}
+
 bool openDisplay() {
     if (headlessByEnvironment()) return false;
     // Ctrl+C should end the program as usual, not become a close request.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    SDL_SetEventFilter(filterArrivingEvent, nullptr);
     sdlWindow = SDL_CreateWindow("Q-71", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, DESKTOP_WIDTH, DESKTOP_HEIGHT,
                                  SDL_WINDOW_RESIZABLE);
     if (sdlWindow) {
@@ -184,13 +253,9 @@ void translate(const SDL_Event& sdl) {
     InputEvent event;
     event.time = msClock();
     switch (sdl.type) {
-    // The display's close button arrives as SDL_WINDOWEVENT_CLOSE and, for the
-    // last window, once more as SDL_QUIT; signal handlers are off, so SDL_QUIT
-    // has no other source here. Only the window event asks the game, so one
-    // click shows one quit confirmation.
+    // Close requests never get here: filterArrivingEvent takes them.
     case SDL_WINDOWEVENT:
         switch (sdl.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: event.kind = InputKind::Close; break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: event.kind = InputKind::FocusGained; break;
         case SDL_WINDOWEVENT_FOCUS_LOST: event.kind = InputKind::FocusLost; break;
         case SDL_WINDOWEVENT_EXPOSED:
@@ -266,8 +331,23 @@ bool presenterOwnedHere() { return presenterOpen.load() && presenterOwner.load()
 
 void presenterPump() {
     if (!presenterOwnedHere()) return;
+    SDL_PumpEvents();
+    // A close request goes ahead of the input still waiting, so a flood of
+    // input cannot hold it back.
+    if (closeRequested.exchange(false)) {
+        InputEvent close;
+        close.kind = InputKind::Close;
+        close.time = msClock();
+        if (!postInputEvent(close)) closeRequested.store(true);
+    }
     SDL_Event event;
-    while (SDL_PollEvent(&event)) translate(event);
+    int served = 0;
+    for (; served < EVENTS_PER_PUMP; ++served) {
+        if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1) break;
+        if (event.type == SDL_MOUSEMOTION) takeLatestPosition(&event.motion);
+        translate(event);
+    }
+    eventsServed.fetch_add(static_cast<std::uint64_t>(served));
     presentIfChanged();
 }
 
@@ -296,5 +376,7 @@ bool startPresenter() {
 }
 
 std::uint32_t presentedFrames() { return framesShown.load(); }
+
+std::uint64_t presentedEvents() { return eventsServed.load(); }
 
 }  // namespace plat

@@ -376,7 +376,10 @@ constexpr std::size_t MESSAGE_QUEUE_CAPACITY = 10000;
 
 // Queues the message on the owning thread of the window (window 0: the calling
 // thread's own queue). false for an unknown window, a full queue, or an owner
-// thread that has ended.
+// thread that has ended. A WM_MOUSEMOVE or WM_PAINT for the window of the
+// message waiting last in the queue replaces that message instead of queuing
+// another (so it succeeds on a full queue too): a flood of pointer moves or
+// repaints leaves one waiting.
 bool PostMessage(Hwnd window, unsigned message, WPARAM wParam, LPARAM lParam);
 // false when that thread has no queue (a thread gets one by any message call).
 bool PostThreadMessage(ThreadId thread, unsigned message, WPARAM wParam, LPARAM lParam);
@@ -507,11 +510,17 @@ std::vector<std::uint32_t> desktopPixels();
 bool startPresenter();
 // Frames the presenter has shown (0 when headless).
 std::uint32_t presentedFrames();
+// Display events the presenter has served (0 when headless). It serves at
+// most a bounded number per pump, so a flood of display events never keeps
+// its thread from its messages, and a close request from the display is kept
+// aside as it arrives: it is never lost behind a flood.
+std::uint64_t presentedEvents();
 
 // Input as the presenter delivers it; tests and automation may feed it too.
 // Keys and characters go to the focus window (else the active one); mouse
 // input to the window under the pointer or the capture window; Close posts
-// WM_CLOSE to the active top-level window.
+// WM_CLOSE to the active top-level window. false when the event was to reach
+// a window but the post failed (a full queue, or the owner thread ended).
 enum class InputKind { KeyDown, KeyUp, MouseMove, ButtonDown, ButtonUp, Close, FocusGained, FocusLost };
 struct InputEvent {
     InputKind kind = InputKind::KeyDown;
@@ -524,7 +533,7 @@ struct InputEvent {
     int button = 0;            // 0 left, 1 right, 2 middle
     std::uint32_t time = 0;    // ms clock of the event
 };
-void postInputEvent(const InputEvent& event);
+bool postInputEvent(const InputEvent& event);
 
 // Removes every window, menu, non-built-in class and queued message, and the
 // activation, focus and capture state (tests; no other thread may be using

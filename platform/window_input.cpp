@@ -185,8 +185,8 @@ LPARAM clientPoint(Hwnd window, int x, int y) {
     return static_cast<LPARAM>(makeLong(static_cast<unsigned>(x - client.left), static_cast<unsigned>(y - client.top)));
 }
 
-void postScroll(Hwnd window, int bar, unsigned code, int position) {
-    PostMessage(window, bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL,
+bool postScroll(Hwnd window, int bar, unsigned code, int position) {
+    return PostMessage(window, bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL,
                 makeLong(code, static_cast<unsigned>(position)), 0);
 }
 
@@ -233,8 +233,9 @@ bool pressNonClient(Hwnd id, int x, int y) {
 }
 
 // A press while a drop-down is open: an item sends its command, another title
-// switches the drop-down, anything else closes it.
-void pressWithDropDown(int x, int y) {
+// switches the drop-down, anything else closes it. false when the command
+// could not be posted.
+bool pressWithDropDown(int x, int y) {
     Store& s = store();
     Hwnd target = 0;
     unsigned command = 0;
@@ -244,7 +245,7 @@ void pressWithDropDown(int x, int y) {
         if (!w) {
             s.dropWindow = 0;
             s.dropIndex = -1;
-            return;
+            return true;
         }
         std::vector<Rect> titles = menuBarItems(*w);
         for (std::size_t i = 0; i < titles.size(); ++i) {
@@ -252,7 +253,7 @@ void pressWithDropDown(int x, int y) {
                 s.dropIndex = static_cast<int>(i) == s.dropIndex ? -1 : static_cast<int>(i);
                 if (s.dropIndex < 0) s.dropWindow = 0;
                 s.desktopDirty = true;
-                return;
+                return true;
             }
         }
         std::vector<Rect> items;
@@ -269,16 +270,16 @@ void pressWithDropDown(int x, int y) {
                     command = item.id;
                 }
             }
-            if (target == 0) return;  // a separator or a disabled item keeps the drop-down open
+            if (target == 0) return true;  // a separator or a disabled item keeps the drop-down open
         }
         s.dropWindow = 0;
         s.dropIndex = -1;
         s.desktopDirty = true;
     }
-    if (target != 0) PostMessage(target, WM_COMMAND, makeLong(command, 0), 0);
+    return target == 0 || PostMessage(target, WM_COMMAND, makeLong(command, 0), 0);
 }
 
-void routeKey(const InputEvent& event, bool down) {
+bool routeKey(const InputEvent& event, bool down) {
     unsigned key = event.virtualKey & 0xFFu;
     if (down && key == VK_ESCAPE) {
         Store& s = store();
@@ -287,7 +288,7 @@ void routeKey(const InputEvent& event, bool down) {
             s.dropWindow = 0;
             s.dropIndex = -1;
             s.desktopDirty = true;
-            return;
+            return true;
         }
     }
     noteKey(asyncKeyState, key, down);
@@ -308,13 +309,12 @@ void routeKey(const InputEvent& event, bool down) {
         target = s.active;
         if (s.focus != 0 && (s.active == 0 || isSelfOrDescendant(s.focus, s.active))) target = s.focus;
     }
-    if (target != 0) {
-        ThreadId owner = GetWindowThreadId(target);
-        postToThread(owner, Msg{target, message, key, static_cast<LPARAM>(lParam), event.time}, false);
-    }
+    if (target == 0) return true;
+    ThreadId owner = GetWindowThreadId(target);
+    return postToThread(owner, Msg{target, message, key, static_cast<LPARAM>(lParam), event.time}, false);
 }
 
-void routeMouse(const InputEvent& event) {
+bool routeMouse(const InputEvent& event) {
     Store& s = store();
     if (event.kind == InputKind::ButtonDown || event.kind == InputKind::ButtonUp) {
         static constexpr unsigned buttonKeys[3] = {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON};
@@ -337,7 +337,7 @@ void routeMouse(const InputEvent& event) {
             Window* w = findWindow(dragWindow);
             if (!w) {
                 s.dragWindow = 0;
-                return;
+                return true;
             }
             int originX = 0;
             int originY = 0;
@@ -348,25 +348,19 @@ void routeMouse(const InputEvent& event) {
             position = scrollPositionAt(area, dragBar == SB_VERT, w->scroll[dragBar], coordinate);
             if (event.kind == InputKind::ButtonUp) s.dragWindow = 0;
         }
-        if (event.kind == InputKind::MouseMove) {
-            postScroll(dragWindow, dragBar, SB_THUMBTRACK, position);
-        } else {
-            postScroll(dragWindow, dragBar, SB_THUMBPOSITION, position);
-            postScroll(dragWindow, dragBar, SB_ENDSCROLL, 0);
-            swallowNextUp = false;
-        }
-        return;
+        if (event.kind == InputKind::MouseMove) return postScroll(dragWindow, dragBar, SB_THUMBTRACK, position);
+        swallowNextUp = false;
+        bool posted = postScroll(dragWindow, dragBar, SB_THUMBPOSITION, position);
+        return postScroll(dragWindow, dragBar, SB_ENDSCROLL, 0) && posted;
     }
     if (dropOpen) {
-        if (event.kind == InputKind::ButtonDown) {
-            pressWithDropDown(event.x, event.y);
-            swallowNextUp = true;
-        }
-        return;
+        if (event.kind != InputKind::ButtonDown) return true;
+        swallowNextUp = true;
+        return pressWithDropDown(event.x, event.y);
     }
     if (event.kind == InputKind::ButtonUp && swallowNextUp) {
         swallowNextUp = false;
-        return;
+        return true;
     }
     Hwnd target = 0;
     bool inClient = true;
@@ -386,11 +380,11 @@ void routeMouse(const InputEvent& event) {
             classStyle = w->classStyle;
         }
     }
-    if (target == 0) return;
+    if (target == 0) return true;
     if (event.kind == InputKind::ButtonDown && topLevel != GetActiveWindow()) activate(topLevel, WA_CLICKACTIVE);
     if (!inClient) {
         if (event.kind == InputKind::ButtonDown && pressNonClient(target, event.x, event.y)) swallowNextUp = true;
-        return;
+        return true;
     }
     unsigned message = WM_MOUSEMOVE;
     int button = std::clamp(event.button, 0, 2);
@@ -417,23 +411,22 @@ void routeMouse(const InputEvent& event) {
         static constexpr unsigned ups[3] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP};
         message = ups[button];
     }
-    PostMessage(target, message, mouseKeyFlags(), clientPoint(target, event.x, event.y));
+    return PostMessage(target, message, mouseKeyFlags(), clientPoint(target, event.x, event.y));
 }
 
 }  // namespace
 
-void postInputEvent(const InputEvent& event) {
+bool postInputEvent(const InputEvent& event) {
     switch (event.kind) {
-    case InputKind::KeyDown: routeKey(event, true); break;
-    case InputKind::KeyUp: routeKey(event, false); break;
+    case InputKind::KeyDown: return routeKey(event, true);
+    case InputKind::KeyUp: return routeKey(event, false);
     case InputKind::MouseMove:
     case InputKind::ButtonDown:
-    case InputKind::ButtonUp: routeMouse(event); break;
+    case InputKind::ButtonUp: return routeMouse(event);
     case InputKind::Close: {
         Hwnd target = GetActiveWindow();
         if (target == 0) target = nextActivatable(0);
-        if (target != 0) PostMessage(target, WM_CLOSE, 0, 0);
-        break;
+        return target == 0 || PostMessage(target, WM_CLOSE, 0, 0);
     }
     case InputKind::FocusGained:
     case InputKind::FocusLost: {
@@ -443,10 +436,13 @@ void postInputEvent(const InputEvent& event) {
             std::lock_guard<std::recursive_mutex> guard(s.lock);
             topLevels = s.zOrder;
         }
-        for (Hwnd window : topLevels) PostMessage(window, WM_ACTIVATEAPP, event.kind == InputKind::FocusGained ? 1 : 0, 0);
-        break;
+        bool posted = true;
+        for (Hwnd window : topLevels)
+            posted = PostMessage(window, WM_ACTIVATEAPP, event.kind == InputKind::FocusGained ? 1 : 0, 0) && posted;
+        return posted;
     }
     }
+    return true;
 }
 
 namespace detail {

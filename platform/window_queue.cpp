@@ -259,14 +259,28 @@ void waitForChange(Queue& queue, std::uint64_t seen) {
         queue.wake.wait(guard, [&] { return queue.serial != seen || !queue.sent.empty(); });
 }
 
+// Whether a message posted behind last merges into it: a pointer that keeps
+// moving leaves one move waiting, carrying the latest position and buttons,
+// and a window asked again and again to paint paints once. Only the message
+// waiting last merges, so a move never overtakes a click posted after it.
+bool mergesInto(const Msg& last, const Msg& message) {
+    return last.hwnd == message.hwnd && last.message == message.message &&
+           (message.message == WM_MOUSEMOVE || message.message == WM_PAINT);
+}
+
 bool postTo(Queue& queue, const Msg& message, bool atFront) {
     {
         std::lock_guard<std::mutex> guard(queue.lock);
-        if (queue.dead || queue.posted.size() >= MESSAGE_QUEUE_CAPACITY) return false;
-        if (atFront)
-            queue.posted.push_front(message);
-        else
-            queue.posted.push_back(message);
+        if (queue.dead) return false;
+        if (!atFront && !queue.posted.empty() && mergesInto(queue.posted.back(), message)) {
+            queue.posted.back() = message;
+        } else {
+            if (queue.posted.size() >= MESSAGE_QUEUE_CAPACITY) return false;
+            if (atFront)
+                queue.posted.push_front(message);
+            else
+                queue.posted.push_back(message);
+        }
         ++queue.serial;
     }
     queue.wake.notify_all();

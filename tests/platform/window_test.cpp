@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -975,6 +976,118 @@ TEST_F(WindowSystem, PresenterTurnsOneCloseRequestIntoOneClose) {
     ASSERT_EQ(pointerMoves.load(), 1) << "the pointer motion sent after the close request must arrive";
     EXPECT_EQ(closeRequests.load(), 1) << "one close request must ask the game once";
     EXPECT_TRUE(IsWindow(window));
+}
+
+// What a window saw of a flood of input.
+struct FloodCounts {
+    std::atomic<int> moves{0};
+    std::atomic<int> paints{0};
+    std::atomic<int> closes{0};
+    std::atomic<int> lastMoveX{-1};
+};
+FloodCounts flood;
+
+LRESULT floodProc(Hwnd window, unsigned message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_MOUSEMOVE:
+        ++flood.moves;
+        flood.lastMoveX = lParamX(lParam);
+        return 0;
+    case WM_PAINT: ++flood.paints; break;
+    case WM_CLOSE: ++flood.closes; return 0;  // the window stays, as after a quit question answered "No"
+    default: break;
+    }
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+TEST_F(WindowSystem, PresenterAndQueuesSurviveAnInputFlood) {
+    WindowClass windowClass;
+    windowClass.name = "Flood";
+    windowClass.proc = floodProc;
+    ASSERT_TRUE(RegisterClass(windowClass));
+    Hwnd window = CreateWindow("Flood", "Flood", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, 0, 0);
+    ASSERT_NE(window, 0u);
+    pump();
+    auto drain = [] {
+        int retrieved = 0;
+        Msg message;
+        while (PeekMessage(&message, 0, 0, 0, PM_REMOVE)) {
+            ++retrieved;
+            DispatchMessage(&message);
+        }
+        return retrieved;
+    };
+
+    // Ten queues' worth of pointer moves and of repainting, then a close
+    // request, all before the window thread looks at its queue again.
+    const int floodSize = static_cast<int>(10 * MESSAGE_QUEUE_CAPACITY);
+    flood.moves = flood.paints = flood.closes = 0;
+    InputEvent move;
+    move.kind = InputKind::MouseMove;
+    move.y = 50;
+    for (int i = 0; i < floodSize; ++i) {
+        move.x = i % 200;
+        postInputEvent(move);
+    }
+    int paintPostsRefused = 0;
+    for (int i = 0; i < floodSize; ++i) paintPostsRefused += PostMessage(window, WM_PAINT, 0, 0) ? 0 : 1;
+    InputEvent close;
+    close.kind = InputKind::Close;
+    postInputEvent(close);
+    int retrieved = drain();
+    EXPECT_EQ(flood.moves.load(), 1) << "pending pointer moves merge into one";
+    EXPECT_EQ(flood.lastMoveX.load(), (floodSize - 1) % 200) << "the merged move carries the latest position";
+    EXPECT_EQ(paintPostsRefused, 0) << "a repeated paint merges with the waiting one instead of filling the queue";
+    EXPECT_EQ(flood.paints.load(), 1);
+    EXPECT_EQ(flood.closes.load(), 1) << "the close request after the flood must reach the window";
+    EXPECT_EQ(retrieved, 3) << "the flood left one move, one paint and the close waiting";
+
+    // The same through the display, where the presenter turns the display's
+    // events into input: a flood of pointer motion, then the close request.
+    if (isHeadless()) return;
+    X11Client x11;
+    if (!x11.display) return;
+    ASSERT_TRUE(startPresenter());
+    Msg message;
+    std::uint32_t framesBefore = presentedFrames();
+    for (int i = 0; i < 100000 && presentedFrames() == framesBefore; ++i) {
+        PostMessage(window, MSG_PING, 0, 0);
+        ASSERT_EQ(GetMessage(&message, 0, 0, 0), 1);
+        DispatchMessage(&message);
+    }
+    Window shown = x11.windowNamed("Flood");
+    if (shown == 0) return;
+    drain();
+    flood.moves = flood.closes = 0;
+    for (int i = 0; i < floodSize; ++i) x11.movePointer(shown, i % 200, 60);
+    x11.requestClose(shown);
+    x11.flush(x11.display);
+    std::uint64_t servedBefore = presentedEvents();
+    auto start = std::chrono::steady_clock::now();
+    auto spin = [&](auto done) {
+        int spins = 0;
+        for (; spins < 1000000 && !done(); ++spins) {
+            PostMessage(window, MSG_PING, 0, 0);
+            if (GetMessage(&message, 0, 0, 0) != 1) break;
+            DispatchMessage(&message);
+        }
+        return spins;
+    };
+    int spinsToClose = spin([] { return flood.closes.load() != 0; });
+    double secondsToClose = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(flood.closes.load(), 1) << "the display's close request after " << floodSize << " motions was lost";
+    const int lastX = (floodSize - 1) % 200;
+    spin([&] { return flood.lastMoveX.load() == lastX; });
+    double secondsToLastMotion = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(flood.lastMoveX.load(), lastX) << "the last motion's position must arrive";
+    std::uint64_t served = presentedEvents() - servedBefore;
+    EXPECT_LT(served, static_cast<std::uint64_t>(floodSize / 2))
+        << "pointer motions must merge as they arrive instead of filling the display's queue";
+    // Figures for the record (--gtest_output=xml), not asserted: they depend on the machine.
+    RecordProperty("spins_to_close", std::to_string(spinsToClose));
+    RecordProperty("seconds_to_close", std::to_string(secondsToClose));
+    RecordProperty("events_taken_from_queue", std::to_string(served));
+    RecordProperty("display_events_per_second", std::to_string((floodSize + 1) / secondsToLastMotion));
 }
 
 }  // namespace
