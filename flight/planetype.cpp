@@ -4,7 +4,7 @@
 
 #include "ai/aimode.h"
 #include "flight/atmosphere.h"
-#include "missions/gameopts.h"
+#include "missions/options_pending.h"
 #include "sim/flights.h"
 #include "sim/gamestate.h"
 #include "sim/wpalien.h"

@@ -1,3 +1,6 @@
 #include "missions/options_pending.h"
 
-std::uint8_t GameOptions[GAME_OPTION_COUNT] = {};
+// All 0 but byte 16, the realism level's default 2.
+std::uint8_t GameOptions[GAME_OPTION_COUNT] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2};
+
+std::uint8_t GetRealismOption() { return GameOptions[OPTION_REALISM]; }

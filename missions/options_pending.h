@@ -1,6 +1,7 @@
 // PENDING: stand-in for the game options mirrored in "GAME.CFG". Missing: the
-// option file, the changed flags, the backup copy and the detail features;
-// every option byte is 0 (off) until they come.
+// option file, the changed flags, the backup copy, the detail features, the
+// setters and the other getters; every option byte but the realism level
+// (default 2) is 0 (off) until they come.
 #pragma once
 
 #include <cstdint>
@@ -10,5 +11,11 @@ constexpr int GAME_OPTION_COUNT = 54;
 constexpr int OPTION_CAMOUFLAGE = 2;
 constexpr int OPTION_INVULNERABLE = 4;
 constexpr int OPTION_SMOKE = 30;
+// The realism level, 1 (easiest) to 3: read by the flight model, the damage
+// model and the air-combat figures.
+constexpr int OPTION_REALISM = 16;
 
 extern std::uint8_t GameOptions[GAME_OPTION_COUNT];
+
+// The realism level (byte 16).
+std::uint8_t GetRealismOption();

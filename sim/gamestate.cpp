@@ -6,3 +6,6 @@ std::uint8_t GameMode = 0;
 std::uint8_t CoopGame = 0;
 std::int16_t PlayerPlaneId = -1;
 std::int16_t PlayerFlightId = -1;
+double PlayerEyePosition[3] = {};
+double PlayerEyePositionPrevious[3] = {};
+double MilitaryPowerFraction = 0.555555;

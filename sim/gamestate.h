@@ -3,7 +3,8 @@
 // them; the frame clock and the game-time checks read them.
 // PENDING: the rest of the shared game state (PlayState, LevelEnd,
 // PauseRequest, Paused, MissionStartTime, the level names, the player's plane
-// pointer) and the code that sets the clock, the mode and the player's plane
+// pointer, the player state beyond the eye point and the military power) and
+// the code that sets the clock, the mode and the player's plane
 // come with the game main and level life cycle.
 #pragma once
 
@@ -26,3 +27,13 @@ extern std::uint8_t CoopGame;
 // The player's plane and its flight; -1 outside a flight (set with the player's plane).
 extern std::int16_t PlayerPlaneId;
 extern std::int16_t PlayerFlightId;
+
+// The player state's eye (canopy) point in 8-foot units, this frame's and the
+// last frame's: the flight model's hand-over writes the current one, the
+// player's flight-model step first moves it into the previous one.
+extern double PlayerEyePosition[3];
+extern double PlayerEyePositionPrevious[3];
+// Throttle fraction of full dry (military) power, 0.555555: the player's
+// engines map the throttle above it to the afterburner, and the auto-throttle
+// stops at it.
+extern double MilitaryPowerFraction;

@@ -6,7 +6,6 @@
 #include "ai/aimode.h"
 #include "flight/atmosphere.h"
 #include "flight/planetype.h"
-#include "missions/gameopts.h"
 #include "missions/options_pending.h"
 #include "sim/flights.h"
 #include "sim/gamestate.h"
