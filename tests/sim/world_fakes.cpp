@@ -1,0 +1,175 @@
+#include "tests/sim/world_fakes.h"
+
+#include <cstring>
+#include <sstream>
+
+#include "ai/ai_pending.h"
+#include "ai/aimode.h"
+#include "avionics/pod_pending.h"
+#include "cockpit/targetpoint_pending.h"
+#include "core/fixmath.h"
+#include "missions/options_pending.h"
+#include "net/net_pending.h"
+#include "render/shapes_pending.h"
+#include "sim/airbase_pending.h"
+#include "sim/cg_targ_pending.h"
+#include "sim/daylight_pending.h"
+#include "sim/gamestate.h"
+#include "sim/groups_pending.h"
+#include "sim/newmiss.h"
+#include "sim/planestate_pending.h"
+#include "sim/sides_pending.h"
+#include "sim/terrain_pending.h"
+#include "sim/weapons_pending.h"
+#include "sim/wpgbased_pending.h"
+
+WorldFake Fake;
+
+std::vector<std::string> WorldFake::callsStartingWith(const std::string& prefix) const {
+    std::vector<std::string> found;
+    for (const std::string& call : calls)
+        if (call.rfind(prefix, 0) == 0) found.push_back(call);
+    return found;
+}
+
+namespace {
+
+std::string words(const std::int32_t* block, int size) {
+    int last = size;
+    while (last > 0 && block[last - 1] == 0) --last;
+    std::ostringstream text;
+    for (int i = 0; i < last; ++i) text << (i ? "," : "") << block[i];
+    return text.str();
+}
+
+void record(const std::string& line) { Fake.calls.push_back(line); }
+
+}  // namespace
+
+// ---- the fake services (these definitions take the place of the stand-ins) ----
+
+std::int16_t ssLoad(const char* name) {
+    record(std::string("ssLoad ") + name);
+    return Fake.ssLoadFails ? std::int16_t{-1} : Fake.nextInstance++;
+}
+void ssUnload(std::int16_t instance) { record("ssUnload " + std::to_string(instance)); }
+void ssReset(std::int16_t instance) { record("ssReset " + std::to_string(instance)); }
+void ssRunSequence(std::int16_t instance, int sequence) {
+    record("ssRunSequence " + std::to_string(instance) + " " + std::to_string(sequence));
+}
+void ssSetLocalGlobal(std::int16_t instance, std::int32_t value, int n) {
+    record("ssSetLocalGlobal " + std::to_string(instance) + " " + std::to_string(value) + " " + std::to_string(n));
+}
+std::int16_t LoadShape(const char* name) {
+    record(std::string("LoadShape ") + name);
+    return 77;
+}
+
+std::uint8_t SendRadioMessage(int kind, const std::int32_t* messageData, const std::int32_t* avData) {
+    record("radio " + std::to_string(kind) + " m:" + words(messageData, MESSAGE_DATA_WORDS) +
+           " av:" + words(avData, AV_DATA_WORDS));
+    return 1;
+}
+void SendPlaneModeOrder(std::int16_t flight, ObjectId plane, std::uint8_t mode) {
+    record("SendPlaneModeOrder " + std::to_string(flight) + " " + std::to_string(plane) + " " + std::to_string(mode));
+}
+void SendNetFlight(std::int16_t flight) { record("SendNetFlight " + std::to_string(flight)); }
+int IsNetPlayerPlaneId(ObjectId plane) { return plane != -1 && plane == Fake.netPlayerPlane; }
+int IsNetPlayerPlaneInGame(ObjectId plane) { return plane != -1 && plane == Fake.netPlayerPlane; }
+int IsNetPlayerInFlight(std::int16_t flight) { return flight != -1 && flight == Fake.netPlayerFlight; }
+
+int AreEnemies(std::uint8_t a, std::uint8_t b) { return Fake.everyoneEnemies && a != b; }
+int AreNeutral(std::uint8_t a, std::uint8_t b) { return a == Fake.neutralAllegiance || b == Fake.neutralAllegiance; }
+std::uint8_t GetAllegianceSide(std::uint8_t) { return Fake.allegianceSide; }
+std::uint8_t GetAllegianceAt(std::int32_t tileX, std::int32_t tileY) {
+    record("GetAllegianceAt " + std::to_string(tileX) + " " + std::to_string(tileY));
+    return Fake.groundAllegiance;
+}
+std::uint8_t IsDaylight() { return Fake.daylight; }
+std::uint8_t GetGBVTypeRole(std::uint8_t) { return Fake.gbvRole; }
+
+void PickGroupTarget(ObjectId plane, std::int16_t group) {
+    record("PickGroupTarget " + std::to_string(plane) + " " + std::to_string(group));
+    if (Plane* record = GetPlane(plane)) record->groundTarget = Fake.pickedGroupTarget;
+}
+void ReleaseParkingSlots(std::uint8_t airbase, ObjectId plane) {
+    record("ReleaseParkingSlots " + std::to_string(airbase) + " " + std::to_string(plane));
+}
+void RegisterSideAwacs(ObjectId plane) { record("RegisterSideAwacs " + std::to_string(plane)); }
+void RegisterSideJstars(ObjectId plane) { record("RegisterSideJstars " + std::to_string(plane)); }
+std::int16_t CountTanker() {
+    record("CountTanker");
+    return 5;
+}
+void SwitchRadarOn(ObjectId plane) { record("SwitchRadarOn " + std::to_string(plane)); }
+
+// ---- the fixture ----
+
+void WorldTest::SetUp() {
+    Fake = WorldFake{};
+    GameMode = 2;
+    NetGameActive = 0;
+    CoopGame = 0;
+    PlayerPlaneId = -1;
+    PlayerFlightId = -1;
+    CommsInfo = {};
+    std::memset(GameOptions, 0, sizeof GameOptions);
+    GameClock = {};
+    SkipUnderThreat = 0;
+    SetRandomSeed(DefaultRandomSeed);
+    InitRefuellers();
+    for (GBased*& slot : GBasedSlots) slot = nullptr;
+    for (Weapon*& slot : WeaponSlots) slot = nullptr;
+    for (Group*& slot : GroupSlots) slot = nullptr;
+    StaticElements = nullptr;
+    StaticCount = 0;
+    PodState = {};
+    AssignedTargetPoint = {};
+    AllocPlaneTable();
+    AllocPlanes();
+    ResetPlanes();
+    AllocFlightStore(WORLD_FLIGHTS);
+    AllocMissionStore();
+    Fake.calls.clear();
+}
+
+void WorldTest::TearDown() {
+    FreeFlightStore();
+    FreePlanes();
+    FreeMissionStore();
+}
+
+Plane* WorldTest::makePlane(ObjectId id, std::uint8_t type, std::uint8_t allegiance) {
+    CreatePlane(id, type, allegiance, 0, 0, 0, 0);
+    return GetPlaneSlot(id);
+}
+
+Flight* WorldTest::makeFlight(std::vector<ObjectId> members, std::uint8_t allegiance, std::uint8_t type) {
+    Flight* flight = AllocFlight();
+    if (!flight) return nullptr;
+    flight->allegiance = allegiance;
+    flight->planeType = type;
+    flight->mode = AI_CRUISING;
+    flight->active = 1;
+    flight->targetKind = TARGET_NONE;
+    flight->targetId = -1;
+    flight->tankerFlight = -1;
+    flight->attackerFlight = -1;
+    flight->escortedFlight = -1;
+    flight->mission = -1;
+    for (int i = 0; i < FLIGHT_MEMBERS; ++i) {
+        flight->members[i] = -1;
+        flight->memberTargets[i] = -1;
+    }
+    for (FlightContact& contact : flight->contacts) contact.plane = -1;
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        flight->members[i] = members[i];
+        if (Plane* plane = GetPlane(members[i])) {
+            plane->flight = flight->id;
+            SetWingPosition(*plane, static_cast<int>(i));
+        }
+    }
+    flight->memberCount = static_cast<std::uint8_t>(members.size());
+    if (flight->id >= numflights) numflights = static_cast<std::int16_t>(flight->id + 1);
+    return flight;
+}
