@@ -329,6 +329,8 @@ namespace detail {
 
 bool presenterOwnedHere() { return presenterOpen.load() && presenterOwner.load() == currentThreadId(); }
 
+bool presenterServing() { return presenterOpen.load() && threadHasQueue(presenterOwner.load()); }
+
 void presenterPump() {
     if (!presenterOwnedHere()) return;
     SDL_PumpEvents();

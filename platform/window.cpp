@@ -134,6 +134,7 @@ void forgetWindowLocked(Store& s, Hwnd id) {
     if (s.capture == id) s.capture = 0;
     if (s.dropWindow == id) s.dropWindow = 0, s.dropIndex = -1;
     if (s.dragWindow == id) s.dragWindow = 0;
+    s.modal.erase(std::remove(s.modal.begin(), s.modal.end(), id), s.modal.end());
     dropContextsOf(id);
     s.desktopDirty = true;
 }
@@ -690,6 +691,7 @@ void resetWindowSystem() {
         s.menus.clear();
         s.zOrder.clear();
         s.active = s.focus = s.capture = 0;
+        s.modal.clear();
         s.dropWindow = 0;
         s.dropIndex = -1;
         s.dragWindow = 0;

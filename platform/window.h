@@ -486,9 +486,17 @@ int GetScrollPos(Hwnd window, int bar);
 // ---- message boxes ---------------------------------------------------------------------------------
 
 // Shows a modal box and returns the answer (IDOK, IDCANCEL, IDYES, IDNO, ...).
-// Headless: writes "title: text" as one line to standard error (line breaks
-// in the text become spaces) and answers the default button (MB_DEFBUTTONn).
-// Any thread may call it. A null title reads "Error".
+// While the presenter shows the desktop and a window in it, the box is a
+// window of its own in the middle of the desktop: the title in its caption,
+// the text wrapped (line breaks kept), and the buttons the flags ask for. A
+// click on a button answers it, Enter answers the default button
+// (MB_DEFBUTTONn; Tab and the arrow keys move it), Escape or the display's
+// close request the cancelling answer (Cancel, No, Abort, or OK when alone).
+// Until it is answered the calling thread serves its messages and input
+// reaches the box alone. Before any window shows, the display's own dialog.
+// Headless, or when no box can be shown: writes "title: text" as one line to
+// standard error (line breaks in the text become spaces) and answers the
+// default button. Any thread may call it. A null title reads "Error".
 int MessageBox(Hwnd owner, const char* text, const char* title, unsigned flags);
 
 // ---- desktop and presenter ------------------------------------------------------------------------

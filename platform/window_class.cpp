@@ -1,4 +1,5 @@
-// Window classes: registration and the built-in "STATIC" class.
+// Window classes: registration and the built-in classes ("STATIC" and the
+// message box's).
 #include <string>
 
 #include <strings.h>
@@ -36,6 +37,12 @@ void addBuiltInClasses(Store& s) {
     staticClass.background = rgb(192, 192, 192);
     staticClass.builtIn = true;
     s.classes.push_back(staticClass);
+    ClassEntry boxClass;
+    boxClass.name = MESSAGE_BOX_CLASS;
+    boxClass.proc = messageBoxProc;
+    boxClass.background = rgb(0xD4, 0xD0, 0xC8);
+    boxClass.builtIn = true;
+    s.classes.push_back(boxClass);
 }
 
 ClassEntry* findClassLocked(const char* name) {

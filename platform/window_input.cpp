@@ -306,8 +306,10 @@ bool routeKey(const InputEvent& event, bool down) {
     {
         Store& s = store();
         std::lock_guard<std::recursive_mutex> guard(s.lock);
-        target = s.active;
-        if (s.focus != 0 && (s.active == 0 || isSelfOrDescendant(s.focus, s.active))) target = s.focus;
+        // While a message box shows, keys go to it alone.
+        Hwnd owner = s.modal.empty() ? s.active : s.modal.back();
+        target = owner;
+        if (s.focus != 0 && (owner == 0 || isSelfOrDescendant(s.focus, owner))) target = s.focus;
     }
     if (target == 0) return true;
     ThreadId owner = GetWindowThreadId(target);
@@ -373,6 +375,8 @@ bool routeMouse(const InputEvent& event) {
         } else {
             target = windowAtLocked(event.x, event.y, &inClient);
         }
+        // While a message box shows, the pointer reaches it alone.
+        if (!s.modal.empty() && target != 0 && !isSelfOrDescendant(target, s.modal.back())) return true;
         if (Window* w = findWindow(target)) {
             int x = 0;
             int y = 0;
@@ -425,6 +429,11 @@ bool postInputEvent(const InputEvent& event) {
     case InputKind::ButtonUp: return routeMouse(event);
     case InputKind::Close: {
         Hwnd target = GetActiveWindow();
+        {
+            Store& s = store();
+            std::lock_guard<std::recursive_mutex> guard(s.lock);
+            if (!s.modal.empty()) target = s.modal.back();  // a message box takes it as Escape
+        }
         if (target == 0) target = nextActivatable(0);
         return target == 0 || PostMessage(target, WM_CLOSE, 0, 0);
     }

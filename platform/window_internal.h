@@ -95,6 +95,8 @@ struct Store {
     Hwnd active = 0;
     Hwnd focus = 0;
     Hwnd capture = 0;
+    // Message boxes showing, the innermost last: input reaches only that one.
+    std::vector<Hwnd> modal;
     Hwnd nextWindow = 0x100;
     Hmenu nextMenu = 0x100;
     bool desktopDirty = true;
@@ -185,11 +187,20 @@ void resetQueues();
 void noteRetrieved(const Msg& message);
 void resetInput();
 
+// Message boxes (msgbox.cpp): the procedure of the built-in box class.
+constexpr const char* MESSAGE_BOX_CLASS = "Q71MessageBox";
+LRESULT messageBoxProc(Hwnd window, unsigned message, WPARAM wParam, LPARAM lParam);
+// Whether the thread has a message queue (it has not ended).
+bool threadHasQueue(ThreadId thread);
+
 // Presenter hooks: whether the calling thread owns an open presenter; pumping
 // of its events and presenting a changed desktop; claiming by a thread that
 // creates a window.
 bool presenterOwnedHere();
 void presenterPump();
 void presenterClaim();
+// Whether the presenter shows the desktop on a display and its thread still
+// runs, so that what is drawn into the desktop is seen.
+bool presenterServing();
 
 }  // namespace plat::detail

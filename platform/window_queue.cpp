@@ -298,6 +298,8 @@ bool postToOwnQueue(const Msg& message, bool atFront) { return postTo(*ownQueue(
 
 void ensureOwnQueue() { ownQueue(); }
 
+bool threadHasQueue(ThreadId thread) { return queueOf(thread) != nullptr; }
+
 void resetQueues() {
     std::vector<std::shared_ptr<Queue>> queues;
     {

@@ -14,6 +14,7 @@
 #include "platform/font.h"
 #include "platform/system.h"
 #include "platform/window.h"
+#include "tests/support/golden.h"
 
 using namespace plat;
 
@@ -1042,6 +1043,12 @@ TEST_F(WindowSystem, PresenterAndQueuesSurviveAnInputFlood) {
     EXPECT_EQ(flood.closes.load(), 1) << "the close request after the flood must reach the window";
     EXPECT_EQ(retrieved, 3) << "the flood left one move, one paint and the close waiting";
 
+    // A full queue refuses other messages, and the caller hears of it.
+    for (std::size_t i = 0; i < MESSAGE_QUEUE_CAPACITY; ++i) ASSERT_TRUE(PostMessage(window, MSG_A, i, 0));
+    EXPECT_FALSE(PostMessage(window, MSG_A, 0, 0));
+    EXPECT_FALSE(postInputEvent(close)) << "a close request that could not be posted must be reported";
+    EXPECT_EQ(drain(), static_cast<int>(MESSAGE_QUEUE_CAPACITY));
+
     // The same through the display, where the presenter turns the display's
     // events into input: a flood of pointer motion, then the close request.
     if (isHeadless()) return;
@@ -1090,4 +1097,89 @@ TEST_F(WindowSystem, PresenterAndQueuesSurviveAnInputFlood) {
     RecordProperty("display_events_per_second", std::to_string((floodSize + 1) / secondsToLastMotion));
 }
 
+
+// A message box answered by a click on its middle button or by a key, fed
+// while the box shows; the desktop is photographed first.
+enum class BoxInput { ClickMiddleButton, Key };
+struct BoxScript {
+    BoxInput input = BoxInput::Key;
+    unsigned key = 0;
+    std::vector<std::uint32_t> shot;
+    Hwnd box = 0;
+};
+BoxScript boxScript;
+constexpr unsigned MSG_BOX_SHOWS = WM_USER + 5;
+
+// The window under the box: served by the box's loop, it photographs the
+// desktop and feeds the input the way the display would.
+LRESULT boxOwnerProc(Hwnd window, unsigned message, WPARAM wParam, LPARAM lParam) {
+    if (message != MSG_BOX_SHOWS) return DefWindowProc(window, message, wParam, lParam);
+    boxScript.shot = desktopPixels();
+    boxScript.box = GetActiveWindow();
+    Rect frame;
+    if (!GetWindowRect(boxScript.box, &frame)) return 0;
+    InputEvent event;
+    if (boxScript.input == BoxInput::ClickMiddleButton) {
+        // The buttons sit centred along the bottom of the box, 12 pixels above the frame.
+        event.x = (frame.left + frame.right) / 2;
+        event.y = frame.bottom - 3 - 20;
+        event.kind = InputKind::ButtonDown;
+        postInputEvent(event);
+        event.kind = InputKind::ButtonUp;
+        postInputEvent(event);
+    } else {
+        event.virtualKey = boxScript.key;
+        event.kind = InputKind::KeyDown;
+        postInputEvent(event);
+        event.kind = InputKind::KeyUp;
+        postInputEvent(event);
+    }
+    return 0;
+}
+
+TEST_F(WindowSystem, PresenterShowsMessageBoxesInTheDesktop) {
+    if (isHeadless()) GTEST_SKIP() << "headless: message boxes write a line instead";
+    WindowClass windowClass;
+    windowClass.name = "BoxOwner";
+    windowClass.proc = boxOwnerProc;
+    windowClass.background = rgb(0, 0, 0);
+    ASSERT_TRUE(RegisterClass(windowClass));
+    Hwnd main = CreateWindow("BoxOwner", "KBT Q71 Vardex", WS_POPUP | WS_VISIBLE, 0, 0, DESKTOP_WIDTH, DESKTOP_HEIGHT, 0, 0);
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(startPresenter());
+    pump();
+    const char* text =
+        "Quit the game now? The flight in progress ends here and is not saved; the campaign keeps its state "
+        "as of the last debriefing.\rChoose Cancel to go back to the game.";
+    struct Case {
+        BoxInput input;
+        unsigned key;
+        int answer;
+    };
+    const Case cases[] = {
+        {BoxInput::ClickMiddleButton, 0, IDNO},
+        {BoxInput::Key, VK_RETURN, IDYES},  // the default button
+        {BoxInput::Key, VK_ESCAPE, IDCANCEL},
+    };
+    std::vector<std::uint32_t> firstShot;
+    for (const Case& c : cases) {
+        boxScript = BoxScript{};
+        boxScript.input = c.input;
+        boxScript.key = c.key;
+        // Served by the box's own loop once the box is drawn.
+        ASSERT_TRUE(PostMessage(main, MSG_BOX_SHOWS, 0, 0));
+        testing::internal::CaptureStderr();
+        int answer = MessageBox(main, text, "KBT Q71 Vardex", MB_YESNOCANCEL | MB_ICONQUESTION | MB_SETFOREGROUND);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "the box shows in the desktop, not as a line";
+        EXPECT_EQ(answer, c.answer) << "input " << static_cast<int>(c.input) << " key " << c.key;
+        ASSERT_NE(boxScript.box, main) << "the box was the active window while it showed";
+        EXPECT_FALSE(IsWindow(boxScript.box));
+        EXPECT_EQ(GetActiveWindow(), main) << "the window under the box is active again";
+        if (firstShot.empty()) firstShot = boxScript.shot;
+    }
+    // The box as it first showed: title, wrapped text, three buttons, the first one the default.
+    ASSERT_EQ(firstShot.size(), static_cast<std::size_t>(DESKTOP_WIDTH) * DESKTOP_HEIGHT);
+    EXPECT_TRUE(matchesGolden("tests/platform/golden/message_box.png", firstShot.data(), DESKTOP_WIDTH, DESKTOP_HEIGHT));
+    pump();
+}
 }  // namespace
