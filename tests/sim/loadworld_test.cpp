@@ -1,0 +1,44 @@
+#include "sim/loadworld.h"
+
+#include <gtest/gtest.h>
+
+#include "core/fatal.h"
+#include "sim/flights.h"
+#include "sim/newmiss.h"
+#include "sim/wpalien.h"
+#include "tests/sim/world_fakes.h"
+
+namespace {
+
+TEST(LoadWorldTest, AllocatesTheStoresWithTheDummyPlaneAndFreesThemAtExit) {
+    Fake = WorldFake{};
+    const int exitFunctions = ExitFunctionCount();
+    LoadWorldData();
+    EXPECT_EQ(ExitFunctionCount(), exitFunctions + 1);  // FreeQ71 registered
+    ASSERT_NE(allyplanes, nullptr);
+    ASSERT_NE(MissionRecords, nullptr);
+    EXPECT_EQ(max_flights, WORLD_FLIGHTS);
+    EXPECT_EQ(numflightsfree, WORLD_FLIGHTS);
+    EXPECT_EQ(nummissionsfree, max_missions);
+    const Plane* dummy = GetPlaneSlot(DUMMY_PLANE_ID);
+    ASSERT_NE(dummy, nullptr);
+    EXPECT_FALSE(dummy->status & PLANE_FREE);
+    EXPECT_EQ(dummy->type, 0);
+    EXPECT_EQ(Fake.calls.at(0), "ssLoad f14");
+    EXPECT_EQ(GetPlane(DUMMY_PLANE_ID), nullptr);
+    EXPECT_EQ(planeCount, 0);
+
+    // A second load (as each "dont_load_world" flight does) replaces the stores
+    // cleanly and registers nothing more.
+    LoadWorldData();
+    EXPECT_EQ(ExitFunctionCount(), exitFunctions + 1);
+
+    FreeQ71();
+    EXPECT_EQ(allyplanes, nullptr);
+    EXPECT_EQ(FlightRecords, nullptr);
+    EXPECT_EQ(MissionRecords, nullptr);
+    EXPECT_EQ(numflights, 0);
+    FreeQ71();  // the exit stack may run it again: nothing left to free
+}
+
+}  // namespace
