@@ -1,0 +1,40 @@
+// Fuzzes the colour-table reader on untrusted "coltab.dat" files: a file of
+// 16,384 bytes or less fills rows 0-63 and every row then repeats modulo 64;
+// a longer one is the fatal "coltab is too big". A fatal error ends the input.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "core/datapath.h"
+#include "core/fatal.h"
+#include "fuzz/support/fuzzinput.h"
+#include "render/coltab.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // Packed files are unpacked by the data-file layer, fuzzed on its own.
+    if (size >= 2 && ((data[0] == 'J' && data[1] == 'R') || (data[0] == 'R' && data[1] == 'A'))) return 0;
+    FatalError = ThrowingFatalError;
+    const std::string& path = fuzzInputPath("coltab.dat");
+    writeFuzzInput(path, data, size);
+    static bool ready = false;
+    if (!ready) {
+        // The table is read from the base directory: make it the input's folder.
+        std::string folder = path.substr(0, path.rfind('/'));
+        setenv("KBT", folder.c_str(), 1);
+        resetBaseDir();
+        ready = true;
+    }
+    try {
+        LoadColourTable();
+    } catch (const FatalErrorRaised&) {
+        if (size <= 16384) std::abort();
+        return 0;
+    }
+    if (size > 16384) std::abort();
+    for (std::size_t i = 0; i < size; ++i)
+        if (ColourTableBase[i] != data[i]) std::abort();
+    for (int row = 64; row < 256; ++row)
+        if (std::memcmp(ColourTableBase + row * 256, ColourTableBase + (row % 64) * 256, 256) != 0) std::abort();
+    return 0;
+}
