@@ -1,0 +1,17 @@
+// The variants of the player's flight model: their initialisation (parameters
+// and option bits into the workspace) and their step pipelines.
+#pragma once
+
+struct FlightModelState;
+
+// Variant 3, the player's Q-71, and variant 5, the ejection seat.
+void InitPlayerAircraftModel(FlightModelState& state);
+void InitEjectionSeatModel(FlightModelState& state);
+// Their step routines.
+void StepPlayerAircraft();
+void StepEjectionSeat();
+
+// Variant 3's reference geometry: wing area (m2), span and mean chord (m).
+constexpr double Q71_REFERENCE_AREA = 77.70;
+constexpr double Q71_SPAN = 13.56;
+constexpr double Q71_MEAN_CHORD = 5.73;
