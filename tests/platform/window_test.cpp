@@ -1066,6 +1066,7 @@ TEST_F(WindowSystem, PresenterAndQueuesSurviveAnInputFlood) {
     if (shown == 0) return;
     drain();
     flood.moves = flood.closes = 0;
+    flood.lastMoveX = -1;
     for (int i = 0; i < floodSize; ++i) x11.movePointer(shown, i % 200, 60);
     x11.requestClose(shown);
     x11.flush(x11.display);
@@ -1096,7 +1097,6 @@ TEST_F(WindowSystem, PresenterAndQueuesSurviveAnInputFlood) {
     RecordProperty("events_taken_from_queue", std::to_string(served));
     RecordProperty("display_events_per_second", std::to_string((floodSize + 1) / secondsToLastMotion));
 }
-
 
 // A message box answered by a click on its middle button or by a key, fed
 // while the box shows; the desktop is photographed first.
