@@ -1,7 +1,5 @@
 #include "net/net_pending.h"
 
-CommsInfoRecord CommsInfo = {};
-
 __attribute__((weak)) int IsNetPlayerPlaneId(ObjectId) { return 0; }
 __attribute__((weak)) int IsNetPlayerPlaneInGame(ObjectId) { return 0; }
 __attribute__((weak)) int IsNetPlayerInFlight(std::int16_t) { return 0; }

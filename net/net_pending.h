@@ -1,20 +1,12 @@
-// PENDING: stand-ins for the comms state and the network players that the
-// world stores read, and the flight message they send. Missing: the comms
-// core, the player table and every network message.
+// PENDING: stand-ins for the network players that the world stores read and
+// the flight message they send. Missing: the player table and every network
+// message. The comms identities are CommsInfo's (net/commain.h).
 #pragma once
 
 #include <cstdint>
 
+#include "net/commain.h"
 #include "sim/objects.h"
-
-// The comms layer's identities: this machine's and the host's comms ids and
-// whether this machine is the host. All 0 in single play.
-struct CommsInfoRecord {
-    std::int32_t localId;
-    std::int32_t serverId;
-    std::uint8_t comms_server_flag;
-};
-extern CommsInfoRecord CommsInfo;
 
 // 1 when the id is the plane (or second plane) of a network player in use.
 int IsNetPlayerPlaneId(ObjectId plane);

@@ -9,3 +9,4 @@ std::int16_t PlayerFlightId = -1;
 double PlayerEyePosition[3] = {};
 double PlayerEyePositionPrevious[3] = {};
 double MilitaryPowerFraction = 0.555555;
+std::int16_t LevelEnd = 0;

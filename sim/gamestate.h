@@ -1,7 +1,7 @@
 // Shared game state of the level life cycle that other subsystems read: the
 // network-game flag and the game clock. The comms layer and the main loop write
 // them; the frame clock and the game-time checks read them.
-// PENDING: the rest of the shared game state (PlayState, LevelEnd,
+// PENDING: the rest of the shared game state (PlayState,
 // PauseRequest, Paused, MissionStartTime, the level names, the player's plane
 // pointer, the player state beyond the eye point and the military power) and
 // the code that sets the clock, the mode and the player's plane
@@ -37,3 +37,6 @@ extern double PlayerEyePositionPrevious[3];
 // engines map the throttle above it to the afterburner, and the auto-throttle
 // stops at it.
 extern double MilitaryPowerFraction;
+// 0 while the level runs; any writer sets 1 to end it at the end of the frame
+// (the main loop's level-end test clears it).
+extern std::int16_t LevelEnd;

@@ -1,0 +1,80 @@
+// The receivers of the game messages, one per type (types 46-48 share one):
+// each gets the message from its type byte on, the catalogue length long, and
+// the packet slot it came in; the sender is NetSender. The pump calls them
+// through the catalogue (netmsg.h).
+#pragma once
+
+#include "core/bytes.h"
+
+void ReceiveNetPlane(ByteReader message, int slot);
+void ReceiveRequestNetPlane(ByteReader message, int slot);
+void ReceiveTransferNetPlane(ByteReader message, int slot);
+void ReceiveNetMissile(ByteReader message, int slot);
+void ReceiveNetAddCrater(ByteReader message, int slot);
+void ReceiveNetRemoveMissile(ByteReader message, int slot);
+void ReceiveNetPlayerInfo(ByteReader message, int slot);
+void ReceiveNetAddKill(ByteReader message, int slot);
+void ReceiveNetAddDeath(ByteReader message, int slot);
+void ReceiveNetFlight(ByteReader message, int slot);
+void ReceiveNetLaunchSpoof(ByteReader message, int slot);
+void ReceiveNetMessage(ByteReader message, int slot);
+void ReceiveRequestNetFlight(ByteReader message, int slot);
+void ReceiveTransferNetFlight(ByteReader message, int slot);
+void ReceiveNetSkip(ByteReader message, int slot);
+void ReceiveNetSkipOverAcknowledge(ByteReader message, int slot);
+void ReceiveNetSkipOver(ByteReader message, int slot);
+void ReceiveNetGBased(ByteReader message, int slot);
+void ReceiveNetTurret(ByteReader message, int slot);
+void ReceiveTransferNetPlaneDenied(ByteReader message, int slot);
+void ReceiveNetGroup(ByteReader message, int slot);
+void ReceiveNetSkipAcknowledge(ByteReader message, int slot);
+void ReceiveNetDamageObject(ByteReader message, int slot);
+void ReceiveNetPlayerMessage(ByteReader message, int slot);
+void ReceiveNetEndGame(ByteReader message, int slot);
+void ReceiveNetRemoveStore(ByteReader message, int slot);
+void ReceiveNetTime(ByteReader message, int slot);
+void ReceiveNetServerSkip(ByteReader message, int slot);
+void ReceiveNetServerSkipFail(ByteReader message, int slot);
+void ReceiveNetTimewarp(ByteReader message, int slot);
+void ReceiveNetRefuellerContact(ByteReader message, int slot);
+void ReceiveNetRefuellerDisengage(ByteReader message, int slot);
+void ReceiveNetIsServerReady(ByteReader message, int slot);
+void ReceiveNetServerIsReady(ByteReader message, int slot);
+void ReceiveNetServerNotReady(ByteReader message, int slot);
+void ReceiveLinkGotoDetails(ByteReader message, int slot);
+void ReceiveLinkEnterGame(ByteReader message, int slot);
+void ReceiveNetPlaneStatus(ByteReader message, int slot);
+void ReceiveNetPlaneDamage(ByteReader message, int slot);
+void ReceiveNetAddSmoker(ByteReader message, int slot);
+void ReceiveNetRemoveSmoker(ByteReader message, int slot);
+void ReceiveNetCreatePlane(ByteReader message, int slot);
+void ReceiveNetNewPlane(ByteReader message, int slot);
+void ReceiveNetNewFlight(ByteReader message, int slot);
+void ReceiveNetNewMission(ByteReader message, int slot);
+void ReceiveNetFileData(ByteReader message, int slot);
+void ReceiveNetFileAck(ByteReader message, int slot);
+void ReceiveNetFiringCannon(ByteReader message, int slot);
+void ReceiveNetGameDetails(ByteReader message, int slot);
+void ReceiveNetPlayerStatus(ByteReader message, int slot);
+void ReceiveNetChatMessage(ByteReader message, int slot);
+void ReceiveNetRUDUEvent(ByteReader message, int slot);
+void ReceiveNetPlayerJoining(ByteReader message, int slot);
+void ReceiveNetServerMode(ByteReader message, int slot);
+void ReceiveNetRequestData(ByteReader message, int slot);
+void ReceiveNetHitByMissile(ByteReader message, int slot);
+void ReceiveNetTargetStatus(ByteReader message, int slot);
+void ReceiveNetPlayerQuit(ByteReader message, int slot);
+void ReceivedNetCancelGame(ByteReader message, int slot);
+void ReceivedNetRejectPlayer(ByteReader message, int slot);
+void ReceivedNetRequestPlayerStatus(ByteReader message, int slot);
+void ReceivedNetRunwayPos(ByteReader message, int slot);
+void ReceiveNetTargetDamage(ByteReader message, int slot);
+void ReceivedNetPlacePlaneOnNode(ByteReader message, int slot);
+void ReceivedNetMigrateHost(ByteReader message, int slot);
+void ReceivedNetRequestRunwayPos(ByteReader message, int slot);
+void ReceiveNetRequestPlayerData(ByteReader message, int slot);
+void ReceiveNetPlaneAllocationOrder(ByteReader message, int slot);
+void ReceiveNetRequestApronPoint(ByteReader message, int slot);
+void ReceiveNetCustomCombatDetails(ByteReader message, int slot);
+void ReceiveNetCollEvent(ByteReader message, int slot);
+void ReceiveNetPlaneSSCall(ByteReader message, int slot);
