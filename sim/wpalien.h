@@ -34,6 +34,11 @@ constexpr std::uint16_t PLANE_BRAKE_WANTED = 1u << 12;
 constexpr std::uint16_t PLANE_DRAG_CHUTE = 1u << 13;    // carries a drag chute: from the type row, set again on rearming
 constexpr std::uint16_t PLANE_BRAKE_SHOWN = 1u << 14;
 constexpr std::uint16_t PLANE_PAIR5_WANTED = 1u << 15;
+// The same bits as the flight model and the AI's speed laws use them: the
+// speed brake is bit 7; the drag chute is out while bit 12 is set, and bits 12
+// and 13 go together when it is released.
+constexpr std::uint16_t PLANE_SPEED_BRAKE = PLANE_CANOPY_WANTED;
+constexpr std::uint16_t PLANE_CHUTE_OUT = PLANE_BRAKE_WANTED;
 
 // Plane::flags bits.
 constexpr std::uint16_t PLANE_FLAG_PAIR5_SHOWN = 1u << 0;
@@ -124,6 +129,9 @@ struct Plane : ObjectHeader {
     std::int16_t refireDelay;   // ticks
     std::int16_t trailingWord;  // -1 at creation
     std::uint8_t trailingBytes[2];
+    // Kept by the general flight model and the AI's speed laws.
+    float throttleIntegral;     // the integral speed law's accumulated throttle
+    float acceleration;         // m/s2 along the flight path
 };
 
 // The store. allyplanes is null until AllocPlaneTable and after FreePlanes.
