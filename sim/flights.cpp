@@ -364,7 +364,8 @@ void SetFlightMembersAIMode(std::int16_t id, std::uint8_t mode) {
 void StartFlightIntercept(std::int16_t id, std::int16_t targetId) {
     Flight* flight = GetFlightSlot(id);
     if (!flight) return;
-    const double speed = 0.75 * GetPlaneMaxSpeed(flight->planeType);
+    // A flight may be abstract (no planes): its type row gives the speed.
+    const double speed = flight->planeType < PLANE_TYPE_COUNT ? 0.75 * GetPlaneMaxSpeed(flight) : 0.0;
     dropFlightTarget(id, *flight);
     flight->targetKind = TARGET_FLIGHT;
     flight->targetId = targetId;
@@ -470,9 +471,12 @@ int CalcInterceptTime(const Flight* target, const Flight* interceptor, double& s
         return 0;
     }
     seconds = distance / closing;
-    if (distance > INTERCEPT_FUEL_CHECK_DISTANCE &&
-        GetRequiredThrust(interceptor->planeType, seconds, speed, altitude) > interceptor->fuel * fuelFactor)
-        return 0;
+    if (distance > INTERCEPT_FUEL_CHECK_DISTANCE) {
+        // A type outside the table has no fuel figure: it cannot afford the trip.
+        if (interceptor->planeType >= PLANE_TYPE_COUNT) return 0;
+        if (GetRequiredThrust(interceptor->planeType, seconds, speed, altitude) > interceptor->fuel * fuelFactor)
+            return 0;
+    }
     return 1;
 }
 
