@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "core/fatal.h"
+#include "core/startup.h"
+#include "gui/frontend.h"
+#include "platform/window.h"
 #include "sim/flights.h"
 #include "sim/newmiss.h"
 #include "sim/wpalien.h"
@@ -39,6 +42,23 @@ TEST(LoadWorldTest, AllocatesTheStoresWithTheDummyPlaneAndFreesThemAtExit) {
     EXPECT_EQ(MissionRecords, nullptr);
     EXPECT_EQ(numflights, 0);
     FreeQ71();  // the exit stack may run it again: nothing left to free
+}
+
+// The front end's start loads the world stores unless "dont_load_world"
+// cleared PreloadWorldFlag.
+TEST(LoadWorldTest, FrontEndStartLoadsTheWorldOnlyWhenPreloading) {
+    if (!plat::isHeadless()) GTEST_SKIP() << "the front end waits for the player with a display";
+    Fake = WorldFake{};
+    const std::uint8_t saved = PreloadWorldFlag;
+    PreloadWorldFlag = 0;
+    InitFrontEnd(0, nullptr);
+    EXPECT_EQ(allyplanes, nullptr);
+    PreloadWorldFlag = 1;
+    InitFrontEnd(0, nullptr);
+    EXPECT_NE(allyplanes, nullptr);
+    EXPECT_NE(GetPlaneSlot(DUMMY_PLANE_ID), nullptr);
+    PreloadWorldFlag = saved;
+    FreeQ71();
 }
 
 }  // namespace
