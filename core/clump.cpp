@@ -105,7 +105,7 @@ int ClumpOpen(Clump* clump) {
     if (state.text == nullptr) {
         return 0;
     }
-    LoadDiskFile(listPath, state.text);
+    LoadDiskFile(listPath, state.text, size);
     state.text[size] = '\0';
 
     // Every CR counts a line, and goes.

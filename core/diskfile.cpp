@@ -40,23 +40,31 @@ std::uint32_t GetDiskFileSize(const char* name) {
     return inspectPacked(head, static_cast<std::size_t>(bytes), static_cast<std::uint64_t>(length)).loadSize;
 }
 
-int LoadDiskFile(const char* name, void* destination) {
-    std::uint32_t size = GetDiskFileSize(name);
-    if (size == 0) return 0;
+int LoadDiskFile(const char* name, void* destination, std::uint32_t capacity) {
     int handle = FileOpenRead(name);
     if (handle < 0) return 0;
+    // The file is measured again through the handle that reads it, and must
+    // still need exactly the caller's block: a file that grew or shrank since
+    // the caller's GetDiskFileSize is a failed load, never a longer write.
     std::uint8_t head[8];
     long bytes = 0;
     PackedHeader header = readHeader(handle, head, bytes);
+    long length = FileSeekEnd(0, handle);
+    FileSeekStart(0, handle);
+    std::uint32_t size = length > 0 ? inspectPacked(head, static_cast<std::size_t>(bytes),
+                                                    static_cast<std::uint64_t>(length)).loadSize
+                                    : 0;
+    if (size == 0 || size != capacity) {
+        FileClose(handle);
+        return 0;
+    }
     auto* out = static_cast<std::uint8_t*>(destination);
     int result = 0;
 
     if (header.magic == RA_MAGIC) {
         result = unpackRAFile(out, size, handle);
     } else if (header.magic == JR_MAGIC) {
-        long length = FileSeekEnd(0, handle);
-        FileSeekStart(0, handle);
-        std::size_t stored = length > 0 ? static_cast<std::size_t>(length) : 0;
+        auto stored = static_cast<std::size_t>(length);
         // The plain heap allocation, which may fail without ending the program.
         auto* scratch = static_cast<std::uint8_t*>(MemoryHeapAlloc(stored + JR_SLACK));
         if (scratch) {
@@ -70,7 +78,13 @@ int LoadDiskFile(const char* name, void* destination) {
             if (FileRead(at, length, handle) == length) result = unpackJR(at, stored, out, size);
         }
     } else {
-        result = FileRead(out, static_cast<long>(size), handle) == static_cast<long>(size) ? 1 : 0;
+        // A plain file must end where it was measured: a byte more means it
+        // is growing under us, and what was read is not the whole file.
+        std::uint8_t more = 0;
+        result = FileRead(out, static_cast<long>(size), handle) == static_cast<long>(size) &&
+                         FileRead(&more, 1, handle) == 0
+                     ? 1
+                     : 0;
     }
     FileClose(handle);
     return result;

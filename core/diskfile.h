@@ -18,11 +18,14 @@ struct PackedHeader {
 // is empty, or is a packed file whose header is cut short or claims more than
 // its stream could hold (such a file counts as missing).
 std::uint32_t GetDiskFileSize(const char* name);
-// Loads the whole file into a destination of GetDiskFileSize bytes, unpacking
-// packed files. 1 loaded; 0 when missing or the packed data is invalid. A "JR"
-// file is read into a scratch block from MemoryHeapAlloc; when that fails it
-// is unpacked in place at the end of the destination.
-int LoadDiskFile(const char* name, void* destination);
+// Loads the whole file into a destination of `capacity` bytes, unpacking
+// packed files; capacity is what GetDiskFileSize gave the caller. 1 loaded;
+// 0 when missing, when the packed data is invalid, or when the file no longer
+// needs exactly `capacity` bytes (it changed since the caller measured it).
+// Nothing is ever written past `capacity` bytes. A "JR" file is read into a
+// scratch block from MemoryHeapAlloc; when that fails it is unpacked in place
+// at the end of the destination.
+int LoadDiskFile(const char* name, void* destination, std::uint32_t capacity);
 // Writes the buffer as the whole file: written beside it and renamed over it,
 // so the old contents survive a failure half-way. Returns 0; failure is fatal
 // "unable to create %s" or "unable to write %s".

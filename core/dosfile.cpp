@@ -193,7 +193,9 @@ int plainLoadFile(const char* name, void* destination) {
             return datfileLoadMember(name, destination, archive);
         }
     }
-    return LoadDiskFile(name, destination);
+    // The layer's callers size their block with dosFileSize, which gave them
+    // the same measure for a loose file.
+    return LoadDiskFile(name, destination, GetDiskFileSize(name));
 }
 
 // The redirected form of path: base + "\" + sub-path + path without a leading
@@ -645,7 +647,7 @@ DosHandle dosOpen(const char* name) {
     }
     // The loose file itself is loaded (not whatever a redirect would pick),
     // so the block always has the size its header gave.
-    if (GetDiskFileSize(name) != info.loadSize || LoadDiskFile(name, block) != 1) {
+    if (LoadDiskFile(name, block, info.loadSize) != 1) {
         std::free(block);
         return -1;
     }

@@ -72,7 +72,7 @@ protected:
     Bytes load(const char* name, int* result) {
         std::uint32_t size = GetDiskFileSize(name);
         Bytes out(size);
-        *result = LoadDiskFile(name, out.data());
+        *result = LoadDiskFile(name, out.data(), size);
         return out;
     }
     fs::path root_;
@@ -142,9 +142,9 @@ TEST_F(Files, PlainEmptyAndMissingFiles) {
     EXPECT_EQ(result, 1);
     EXPECT_EQ(GetDiskFileSize("empty.dat"), 0u);
     std::uint8_t spare[4];
-    EXPECT_EQ(LoadDiskFile("empty.dat", spare), 0);
+    EXPECT_EQ(LoadDiskFile("empty.dat", spare, 0), 0);
     EXPECT_EQ(GetDiskFileSize("missing.dat"), 0u);
-    EXPECT_EQ(LoadDiskFile("missing.dat", spare), 0);
+    EXPECT_EQ(LoadDiskFile("missing.dat", spare, sizeof spare), 0);
 
     // A directory is no file: it opens as missing and takes no slot.
     fs::create_directory("Folder");
@@ -252,7 +252,39 @@ TEST_F(Files, DamagedPackedFilesCountAsMissingOrInvalid) {
         writeBytes("bad.dat", c.file);
         EXPECT_EQ(GetDiskFileSize("bad.dat"), c.size) << c.what;
         Bytes out(c.size + 1);
-        EXPECT_EQ(LoadDiskFile("bad.dat", out.data()), 0) << c.what;
+        EXPECT_EQ(LoadDiskFile("bad.dat", out.data(), c.size), 0) << c.what;
+    }
+}
+
+// The caller sizes its block, then the file changes before the load: the
+// load fails and the block is left as it was, never written past its end
+// (the block is exactly the measured size, so the sanitizer sees any overrun).
+TEST_F(Files, FileChangedSinceItWasMeasuredIsAFailedLoad) {
+    const Bytes small = compressible(2000);
+    const Bytes large = compressible(2600);
+    const struct Case {
+        const char* what;
+        Bytes before, after;
+    } cases[] = {
+        {"plain file grown", Bytes(small.begin(), small.begin() + 10), small},
+        {"plain file shrunk", small, Bytes(small.begin(), small.begin() + 10)},
+        {"JR file grown", packJR(small.data(), small.size()), packJR(large.data(), large.size())},
+        {"RA file grown", packRA(small.data(), small.size()), packRA(large.data(), large.size())},
+        {"RA file shrunk", packRA(large.data(), large.size()), packRA(small.data(), small.size())},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes("changing.dat", c.before);
+        std::uint32_t size = GetDiskFileSize("changing.dat");
+        ASSERT_GT(size, 0u);
+        Bytes block(size, 0xA5);
+        writeBytes("changing.dat", c.after);
+        EXPECT_EQ(LoadDiskFile("changing.dat", block.data(), size), 0);
+        EXPECT_EQ(block, Bytes(size, 0xA5)) << "the block was written";
+        // Measured again, the same file loads.
+        size = GetDiskFileSize("changing.dat");
+        block.assign(size, 0);
+        EXPECT_EQ(LoadDiskFile("changing.dat", block.data(), size), 1);
     }
 }
 
