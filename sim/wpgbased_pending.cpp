@@ -1,6 +1,7 @@
 #include "sim/wpgbased_pending.h"
 
 GBased* GBasedSlots[MAX_GBASED] = {};
+Vector3 WindVector = {0.0, 0.0, 0.0};
 
 GBased* GetGBased(ObjectId id) {
     if (id < FIRST_GBASED_ID || id > LAST_GBASED_ID) return nullptr;

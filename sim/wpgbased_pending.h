@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "core/vecmath.h"
 #include "sim/objects.h"
 
 constexpr int MAX_GBASED = 1500;
@@ -35,3 +36,10 @@ enum : std::uint8_t { GBV_UNARMED = 0, GBV_SURFACE_TO_AIR = 1, GBV_SURFACE_TO_SU
 constexpr std::uint8_t FIRST_SHIP_TYPE = 32;
 // PENDING: the role of a vehicle type row; GBV_UNARMED until the types file is read.
 std::uint8_t GetGBVTypeRole(std::uint8_t unitType);
+
+// The level's wind in the flight-model world frame (north, east, down), m/s;
+// z is always 0. Read by the flight models, the AI and the airbases.
+// PENDING: SetWind (which copies the world's wind speed and direction, sets
+// the wind-set flag and writes this vector as (speed cos direction, speed sin
+// direction, 0)) is not built; until it is, the wind stays calm.
+extern Vector3 WindVector;

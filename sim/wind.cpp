@@ -1,3 +1,0 @@
-#include "sim/wind.h"
-
-Vector3 WindVector = {0.0, 0.0, 0.0};
