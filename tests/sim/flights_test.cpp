@@ -262,6 +262,45 @@ TEST_F(FlightTargetTest, InterceptLinksBothFlightsAndLeadsTheTarget) {
     EXPECT_EQ(hunter_->targetId, -1);
 }
 
+TEST_F(FlightTargetTest, LeavingAnInterceptDropsTheLinkUnlessTheFightGoesOn) {
+    struct Case {
+        std::uint8_t active;
+        std::uint8_t newMode;
+        bool linkKept;
+    };
+    const Case cases[] = {
+        {1, AI_DOGFIGHTING, true},
+        {1, AI_INTERCEPTING_FLIGHT, true},
+        {1, AI_CRUISING, false},
+        {1, AI_SEARCHING, false},
+        {0, AI_CRUISING, true},  // an abstract flight keeps it
+    };
+    for (const Case& c : cases) {
+        hunter_->active = 1;
+        StartFlightIntercept(hunter_->id, prey_->id);
+        hunter_->active = c.active;
+        SetFlightMode(hunter_->id, c.newMode);
+        EXPECT_EQ(prey_->attackerFlight == hunter_->id, c.linkKept) << int(c.active) << " " << int(c.newMode);
+        EXPECT_EQ(hunter_->targetId == prey_->id, c.linkKept) << int(c.active) << " " << int(c.newMode);
+        SetFlightRecordMode(hunter_->id, AI_CRUISING);
+        hunter_->targetKind = TARGET_NONE;
+        hunter_->targetId = -1;
+        prey_->attackerFlight = -1;
+    }
+
+    hunter_->active = 1;
+    Group group{};
+    group.attackerFlight = -1;
+    GroupSlots[2] = &group;
+    SetFlightTargetGroup(hunter_->id, 2);
+    SetFlightMode(hunter_->id, AI_ATTACKING_VEHICLES);  // the attack goes on
+    EXPECT_EQ(group.attackerFlight, hunter_->id);
+    SetFlightMode(hunter_->id, AI_INTERCEPTING_GBASED);
+    SetFlightMode(hunter_->id, AI_SEARCHING);
+    EXPECT_EQ(group.attackerFlight, -1);
+    EXPECT_EQ(hunter_->targetKind, TARGET_NONE);
+}
+
 TEST_F(FlightTargetTest, ARunawayTargetCannotBeIntercepted) {
     prey_->speed = 900.0f;
     double t = 0.0;
