@@ -1,7 +1,7 @@
-// PENDING: stand-ins for the plane state changes (AI mode, group targets, the
-// device switch), the jammer set-up and the time skip's under-threat flag.
-// Missing: the mode rules and refusals of SetPlaneAIMode, the target choice of
-// PickGroupTarget, the jammer strengths and the time skip itself.
+// PENDING: stand-ins for the plane state changes (AI mode, group targets), the
+// jammer set-up and the time skip's under-threat flag. SwitchEcmOn is
+// complete. Missing: the mode rules and refusals of SetPlaneAIMode, the target
+// choice of PickGroupTarget, the jammer strengths and the time skip itself.
 #pragma once
 
 #include <cstdint>
