@@ -84,7 +84,8 @@ std::int32_t projectHorizon(std::int64_t along, std::int32_t scale, std::int64_t
 // Writes one pixel of the target; points outside it are dropped so that an
 // unclipped caller's stray point never lands outside the buffer.
 inline void putPixel(int colour, int x, int y) {
-    if (x < 0 || y < 0 || x >= Logbase.width || y >= Logbase.height || !Logbase.buffer) return;
+    if (x < 0 || y < 0 || x >= Logbase.width || y >= Logbase.height || y >= LOGBASE_MAX_ROWS || !Logbase.buffer)
+        return;
     Logbase.buffer[Logbase.rowTable[y] + x] = static_cast<std::uint8_t>(colour);
 }
 

@@ -67,6 +67,23 @@ TEST_F(Clip, TheWindowIsComparedInItsLowSixteenBits) {
     EXPECT_EQ(s.x0, 0);
 }
 
+TEST(ViewClip, StartsAtThreeTwentyByTwoHundredAndKeepsSixteenSixteenCopies) {
+    ResetViewClip();
+    EXPECT_EQ((std::vector<int>{ClipWindow.left, ClipWindow.right, ClipWindow.top, ClipWindow.bottom}),
+              (std::vector<int>{0, 319, 0, 199}));
+    EXPECT_EQ(ProjectionCentre.x, 159);
+    EXPECT_EQ(ProjectionCentre.y, 99);
+    SetClipWindow(-2, 10, 3, 4);
+    EXPECT_EQ(ClipWindow.fixedLeft, -2 * 65536 + 0x4000);
+    EXPECT_EQ(ClipWindow.fixedRight, 10 * 65536 - 0x4000);
+    EXPECT_EQ(ClipWindow.fixedTop, 3 * 65536 + 0x4000);
+    EXPECT_EQ(ClipWindow.fixedBottom, 4 * 65536 - 0x4000);
+    SetProjectionCentre(-1, 5);
+    EXPECT_EQ(ProjectionCentre.fixedX, -65536 + 0x8000);
+    EXPECT_EQ(ProjectionCentre.fixedY, 5 * 65536 + 0x8000);
+    ResetViewClip();
+}
+
 TEST(ClipFault, NoAddressIsTheClippers) { EXPECT_EQ(ClipFaultResume(0x1234), 0x1234u); }
 
 // ---- projection ------------------------------------------------------------------
