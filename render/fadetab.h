@@ -27,7 +27,8 @@ void fadetabFree(int slot);
 void fadetabFreeAll();
 // Working page (rows 0-127 from the base) = the unfaded rows through the
 // slot's table at the level and half. Nothing when level and slot are those of
-// the last apply (the half is not compared).
+// the last apply (the half is not compared), or before the colour table is
+// loaded. Fatal "fadetab: invalid fade table %d" for a slot outside 0-11.
 void fadetabApply(int level, int slot, int half);
 // The slot's table (null before fadetabInit), for tests and tools.
 const std::uint8_t* fadetabTable(int slot);
