@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
+
+#include <strings.h>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -22,15 +26,22 @@ struct Glyph {
     std::vector<std::uint8_t> coverage;  // width x rows, 0..255
 };
 
-struct FontState {
-    std::mutex lock;
-    bool tried = false;
-    bool ok = false;
-    FT_Library library = nullptr;
+struct Face {
+    std::string file;
+    int height = 0;
     FT_Face face = nullptr;
     int ascent = 0;      // pixels above the baseline
     int cellHeight = 0;  // pixels
     std::array<Glyph, 256> glyphs;
+};
+
+struct FontState {
+    std::mutex lock;
+    bool libraryTried = false;
+    FT_Library library = nullptr;
+    bool interfaceTried = false;
+    // Index = font id; entry 0 is the window system's face (null until loaded).
+    std::vector<std::unique_ptr<Face>> faces{1};
 };
 
 // Never destroyed: text may still be drawn by exit functions.
@@ -39,32 +50,51 @@ FontState& fontState() {
     return *state;
 }
 
-bool loadFaceLocked(FontState& font) {
-    if (font.tried) return font.ok;
-    font.tried = true;
-    if (FT_Init_FreeType(&font.library) != 0) return false;
-    if (FT_New_Face(font.library, INTERFACE_FONT_PATH, 0, &font.face) != 0 ||
-        FT_Set_Pixel_Sizes(font.face, 0, INTERFACE_FONT_PIXELS) != 0) {
-        if (font.face) FT_Done_Face(font.face);
-        font.face = nullptr;
-        FT_Done_FreeType(font.library);
-        font.library = nullptr;
-        return false;
+bool libraryLocked(FontState& font) {
+    if (!font.libraryTried) {
+        font.libraryTried = true;
+        if (FT_Init_FreeType(&font.library) != 0) font.library = nullptr;
     }
-    const FT_Size_Metrics& metrics = font.face->size->metrics;
-    font.ascent = static_cast<int>((metrics.ascender + 63) >> 6);
-    font.cellHeight = static_cast<int>((metrics.height + 63) >> 6);
-    font.ok = true;
-    return true;
+    return font.library != nullptr;
 }
 
-const Glyph& glyphLocked(FontState& font, unsigned char code) {
-    Glyph& glyph = font.glyphs[code];
+std::unique_ptr<Face> loadFace(FontState& font, const std::string& file, int height) {
+    if (!libraryLocked(font)) return nullptr;
+    auto face = std::make_unique<Face>();
+    face->file = file;
+    face->height = height;
+    if (FT_New_Face(font.library, file.c_str(), 0, &face->face) != 0) return nullptr;
+    FT_Size_RequestRec request{};
+    // A positive height is the cell (ascender + descender), a negative one the em.
+    request.type = height > 0 ? FT_SIZE_REQUEST_TYPE_CELL : FT_SIZE_REQUEST_TYPE_NOMINAL;
+    int pixels = height == 0 ? INTERFACE_FONT_PIXELS : (height > 0 ? height : -height);
+    request.height = static_cast<FT_Long>(pixels) << 6;
+    if (FT_Request_Size(face->face, &request) != 0) {
+        FT_Done_Face(face->face);
+        return nullptr;
+    }
+    const FT_Size_Metrics& metrics = face->face->size->metrics;
+    face->ascent = static_cast<int>((metrics.ascender + 63) >> 6);
+    face->cellHeight = static_cast<int>((metrics.height + 63) >> 6);
+    return face;
+}
+
+Face* faceLocked(FontState& font, int id) {
+    if (id == 0 && !font.interfaceTried) {
+        font.interfaceTried = true;
+        font.faces[0] = loadFace(font, INTERFACE_FONT_PATH, -INTERFACE_FONT_PIXELS);
+    }
+    if (id < 0 || static_cast<std::size_t>(id) >= font.faces.size()) return nullptr;
+    return font.faces[static_cast<std::size_t>(id)].get();
+}
+
+const Glyph& glyphOf(Face& face, unsigned char code) {
+    Glyph& glyph = face.glyphs[code];
     if (glyph.loaded) return glyph;
     glyph.loaded = true;
     // Bytes are Latin-1, whose code points equal the byte values.
-    if (FT_Load_Char(font.face, code, FT_LOAD_RENDER) != 0) return glyph;
-    FT_GlyphSlot slot = font.face->glyph;
+    if (FT_Load_Char(face.face, code, FT_LOAD_RENDER) != 0) return glyph;
+    FT_GlyphSlot slot = face.face->glyph;
     glyph.left = slot->bitmap_left;
     glyph.top = slot->bitmap_top;
     glyph.advance = static_cast<int>((slot->advance.x + 32) >> 6);
@@ -91,39 +121,14 @@ std::uint32_t blend(std::uint32_t under, std::uint32_t over, unsigned alpha) {
     return result;
 }
 
-}  // namespace
-
-bool fontAvailable() {
-    FontState& font = fontState();
-    std::lock_guard<std::mutex> guard(font.lock);
-    return loadFaceLocked(font);
-}
-
-int fontCellHeight() {
-    FontState& font = fontState();
-    std::lock_guard<std::mutex> guard(font.lock);
-    return loadFaceLocked(font) ? font.cellHeight : 0;
-}
-
-int fontTextWidth(const char* text, int length) {
-    FontState& font = fontState();
-    std::lock_guard<std::mutex> guard(font.lock);
-    if (!text || length <= 0 || !loadFaceLocked(font)) return 0;
-    int width = 0;
-    for (int i = 0; i < length; ++i) width += glyphLocked(font, static_cast<unsigned char>(text[i])).advance;
-    return width;
-}
-
-int fontDrawText(std::uint32_t* pixels, int width, int height, const Rect& clip, int x, int y, const char* text,
-                 int length, std::uint32_t colour) {
-    FontState& font = fontState();
-    std::lock_guard<std::mutex> guard(font.lock);
-    if (!pixels || !text || length <= 0 || !loadFaceLocked(font)) return 0;
+// Walks the covered pixels of a text inside clip and the surface bounds.
+template <typename Plot>
+int walkText(Face& face, int width, int height, const Rect& clip, int x, int y, const char* text, int length, Plot plot) {
     Rect bounds{std::max(clip.left, 0), std::max(clip.top, 0), std::min(clip.right, width), std::min(clip.bottom, height)};
     int penX = x;
-    int baseline = y + font.ascent;
+    int baseline = y + face.ascent;
     for (int i = 0; i < length; ++i) {
-        const Glyph& glyph = glyphLocked(font, static_cast<unsigned char>(text[i]));
+        const Glyph& glyph = glyphOf(face, static_cast<unsigned char>(text[i]));
         int left = penX + glyph.left;
         int top = baseline - glyph.top;
         for (int row = 0; row < glyph.rows; ++row) {
@@ -134,15 +139,84 @@ int fontDrawText(std::uint32_t* pixels, int width, int height, const Rect& clip,
                 if (px < bounds.left || px >= bounds.right) continue;
                 unsigned alpha = glyph.coverage[static_cast<std::size_t>(row) * static_cast<std::size_t>(glyph.width) +
                                                 static_cast<std::size_t>(column)];
-                if (alpha == 0) continue;
-                std::uint32_t& target = pixels[static_cast<std::size_t>(py) * static_cast<std::size_t>(width) +
-                                               static_cast<std::size_t>(px)];
-                target = alpha == 255 ? colour : blend(target, colour, alpha);
+                if (alpha != 0) plot(static_cast<std::size_t>(py) * static_cast<std::size_t>(width) + static_cast<std::size_t>(px), alpha);
             }
         }
         penX += glyph.advance;
     }
     return penX - x;
+}
+
+}  // namespace
+
+const char* fontFileFor(const char* face, int weight) {
+    bool bold = weight >= 600;
+    std::string name = face ? face : "";
+    if (strcasecmp(name.c_str(), "DejaVu Sans Mono") == 0)
+        return bold ? "DejaVuSansMono-Bold.ttf" : "DejaVuSansMono.ttf";
+    if (strcasecmp(name.c_str(), "DejaVu Serif") == 0) return bold ? "DejaVuSerif-Bold.ttf" : "DejaVuSerif.ttf";
+    if (strcasecmp(name.c_str(), "DejaVu Sans Condensed") == 0)
+        return bold ? "DejaVuSansCondensed-Bold.ttf" : "DejaVuSansCondensed.ttf";
+    return bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
+}
+
+int fontOpen(const char* face, int height, int weight) {
+    FontState& font = fontState();
+    std::lock_guard<std::mutex> guard(font.lock);
+    std::string file = std::string(FONT_DIRECTORY) + fontFileFor(face, weight);
+    for (std::size_t i = 1; i < font.faces.size(); ++i)
+        if (font.faces[i] && font.faces[i]->file == file && font.faces[i]->height == height) return static_cast<int>(i);
+    std::unique_ptr<Face> loaded = loadFace(font, file, height);
+    if (!loaded) return 0;
+    font.faces.push_back(std::move(loaded));
+    return static_cast<int>(font.faces.size() - 1);
+}
+
+int fontCellHeightOf(int id) {
+    FontState& font = fontState();
+    std::lock_guard<std::mutex> guard(font.lock);
+    Face* face = faceLocked(font, id);
+    return face ? face->cellHeight : 0;
+}
+
+int fontTextWidthOf(int id, const char* text, int length) {
+    FontState& font = fontState();
+    std::lock_guard<std::mutex> guard(font.lock);
+    Face* face = faceLocked(font, id);
+    if (!face || !text || length <= 0) return 0;
+    int width = 0;
+    for (int i = 0; i < length; ++i) width += glyphOf(*face, static_cast<unsigned char>(text[i])).advance;
+    return width;
+}
+
+int fontDrawTextOf(int id, std::uint32_t* pixels, int width, int height, const Rect& clip, int x, int y,
+                   const char* text, int length, std::uint32_t colour) {
+    FontState& font = fontState();
+    std::lock_guard<std::mutex> guard(font.lock);
+    Face* face = faceLocked(font, id);
+    if (!face || !pixels || !text || length <= 0) return 0;
+    return walkText(*face, width, height, clip, x, y, text, length, [&](std::size_t at, unsigned alpha) {
+        pixels[at] = alpha == 255 ? colour : blend(pixels[at], colour, alpha);
+    });
+}
+
+int fontDrawText8(int id, std::uint8_t* pixels, int width, int height, const Rect& clip, int x, int y,
+                  const char* text, int length, std::uint8_t index) {
+    FontState& font = fontState();
+    std::lock_guard<std::mutex> guard(font.lock);
+    Face* face = faceLocked(font, id);
+    if (!face || !pixels || !text || length <= 0) return 0;
+    return walkText(*face, width, height, clip, x, y, text, length, [&](std::size_t at, unsigned alpha) {
+        if (alpha >= 128) pixels[at] = index;
+    });
+}
+
+bool fontAvailable() { return fontCellHeightOf(0) > 0; }
+int fontCellHeight() { return fontCellHeightOf(0); }
+int fontTextWidth(const char* text, int length) { return fontTextWidthOf(0, text, length); }
+int fontDrawText(std::uint32_t* pixels, int width, int height, const Rect& clip, int x, int y, const char* text,
+                 int length, std::uint32_t colour) {
+    return fontDrawTextOf(0, pixels, width, height, clip, x, y, text, length, colour);
 }
 
 }  // namespace plat

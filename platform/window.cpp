@@ -56,6 +56,7 @@ Layout layoutOf(const Window& window) {
         layout.frame = 3;
     else if (window.style & WS_BORDER)
         layout.frame = 1;
+    if (window.exStyle & WS_EX_CLIENTEDGE) layout.frame += 2;
     if ((window.style & WS_CAPTION) == WS_CAPTION) layout.caption = CAPTION_HEIGHT;
     if (window.menu != 0 && !(window.style & WS_CHILD)) layout.menuBar = MENU_BAR_HEIGHT;
     Rect client{layout.frame, layout.frame + layout.caption + layout.menuBar, width - layout.frame, height - layout.frame};
@@ -159,7 +160,7 @@ void activate(Hwnd window, unsigned how) {
             if (!w || (w->style & WS_CHILD) || w->destroyed) return;
             s.zOrder.erase(std::remove(s.zOrder.begin(), s.zOrder.end(), window), s.zOrder.end());
             s.zOrder.push_back(window);
-            s.desktopDirty = true;
+            normaliseZOrderLocked(s);
         }
         old = s.active;
         if (old == window) return;
@@ -226,6 +227,11 @@ int defaultCascade = 0;
 
 Hwnd CreateWindow(const char* className, const char* title, std::uint32_t style, int x, int y, int width, int height,
                   Hwnd parent, Hmenu menu, void* createParam) {
+    return CreateWindowEx(0, className, title, style, x, y, width, height, parent, menu, createParam);
+}
+
+Hwnd CreateWindowEx(std::uint32_t exStyle, const char* className, const char* title, std::uint32_t style, int x, int y,
+                    int width, int height, Hwnd parent, Hmenu menu, void* createParam) {
     ensureOwnQueue();
     presenterClaim();
     Store& s = store();
@@ -266,6 +272,12 @@ Hwnd CreateWindow(const char* className, const char* title, std::uint32_t style,
         window.classIndex = static_cast<std::size_t>(entry - s.classes.data());
         window.proc = entry->proc;
         window.style = style;
+        window.exStyle = exStyle & ~WS_EX_TOPMOST;
+        window.topmost = topLevel && (exStyle & WS_EX_TOPMOST);
+        if (!topLevel) {
+            window.controlId = static_cast<int>(menu);
+            window.zRank = s.nextChildRank++;
+        }
         window.classStyle = entry->style;
         window.background = entry->background;
         window.title = title ? title : "";
@@ -282,6 +294,7 @@ Hwnd CreateWindow(const char* className, const char* title, std::uint32_t style,
         if (topLevel) {
             resizeSurface(stored);
             s.zOrder.push_back(id);
+            normaliseZOrderLocked(s);
         }
         paintNonClient(stored);
         if (stored.visible) invalidateWhole(stored);
@@ -400,6 +413,16 @@ LRESULT DefWindowProc(Hwnd window, unsigned message, WPARAM wParam, LPARAM lPara
         paintNonClient(*w);
         return 1;
     }
+    case WM_QUERYOPEN: return 1;
+    case WM_SETFONT:
+    case WM_GETFONT: {
+        Store& s = store();
+        std::lock_guard<std::recursive_mutex> guard(s.lock);
+        Window* w = findWindow(window);
+        if (!w) return 0;
+        if (message == WM_SETFONT) w->font = static_cast<std::uint32_t>(wParam);
+        return static_cast<LRESULT>(w->font);
+    }
     case WM_ACTIVATE:
         if (loWord(wParam) != WA_INACTIVE) {
             bool minimized = true;
@@ -456,7 +479,11 @@ bool ShowWindow(Hwnd window, int command) {
     if (exposedParent != 0) InvalidateRect(exposedParent, &exposed, true);
     bool nowMinimized = command == SW_MINIMIZE || command == SW_SHOWMINIMIZED;
     if (nowMinimized && !wasMinimized) SendMessage(window, WM_SIZE, SIZE_MINIMIZED, 0);
-    if (!nowMinimized && command != SW_HIDE && wasMinimized) sendSize(window, SIZE_RESTORED);
+    if (!nowMinimized && command != SW_HIDE && wasMinimized) {
+        // The procedure sees the restore as a pending position it may rewrite.
+        SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        sendSize(window, SIZE_RESTORED);
+    }
     if (deactivate) {
         Hwnd next = nextActivatable(window);
         activate(next, WA_ACTIVE);
@@ -679,6 +706,275 @@ bool UpdateWindow(Hwnd window) {
     return true;
 }
 
+// ---- extended styles, control ids, enabling, mapping ----------------------------------------
+
+std::uint32_t GetWindowExStyle(Hwnd window) {
+    Store& s = store();
+    std::lock_guard<std::recursive_mutex> guard(s.lock);
+    Window* w = findWindow(window);
+    return w ? (w->exStyle | (w->topmost ? WS_EX_TOPMOST : 0u)) : 0;
+}
+
+std::uint32_t SetWindowStyle(Hwnd window, std::uint32_t style) {
+    Store& s = store();
+    std::lock_guard<std::recursive_mutex> guard(s.lock);
+    Window* w = findWindow(window);
+    if (!w) return 0;
+    std::uint32_t previous = GetWindowStyle(window);
+    // WS_CHILD stays as created: a window does not change its place in the tree.
+    w->style = (style & ~(WS_VISIBLE | WS_MINIMIZE | WS_CHILD)) | (w->style & WS_CHILD);
+    paintNonClient(*w);
+    return previous;
+}
+
+std::uint32_t SetWindowExStyle(Hwnd window, std::uint32_t exStyle) {
+    Store& s = store();
+    std::lock_guard<std::recursive_mutex> guard(s.lock);
+    Window* w = findWindow(window);
+    if (!w) return 0;
+    std::uint32_t previous = w->exStyle;
+    w->exStyle = exStyle & ~WS_EX_TOPMOST;
+    return previous;
+}
+
+bool EnableWindow(Hwnd window, bool enable) {
+    bool wasDisabled = false;
+    {
+        Store& s = store();
+        std::lock_guard<std::recursive_mutex> guard(s.lock);
+        Window* w = findWindow(window);
+        if (!w) return false;
+        wasDisabled = (w->style & WS_DISABLED) != 0;
+        if (enable)
+            w->style &= ~WS_DISABLED;
+        else
+            w->style |= WS_DISABLED;
+        if (!enable && s.capture == window) s.capture = 0;
+    }
+    if (wasDisabled == enable) SendMessage(window, WM_ENABLE, enable ? 1 : 0, 0);
+    return wasDisabled;
+}
+
+bool IsWindowEnabled(Hwnd window) {
+    Store& s = store();
+    std::lock_guard<std::recursive_mutex> guard(s.lock);
+    Window* w = findWindow(window);
+    return w && !(w->style & WS_DISABLED);
+}
+
+bool IsIconic(Hwnd window) {
+    Store& s = store();
+    std::lock_guard<std::recursive_mutex> guard(s.lock);
+    Window* w = findWindow(window);
+    return w && w->minimized;
+}
+
+int GetDlgCtrlID(Hwnd window) {
+    Store& s = store();
+    std::lock_guard<std::recursive_mutex> guard(s.lock);
+    Window* w = findWindow(window);
+    return w ? w->controlId : 0;
+}
+
+int SetDlgCtrlID(Hwnd window, int id) {
+    Store& s = store();
+    std::lock_guard<std::recursive_mutex> guard(s.lock);
+    Window* w = findWindow(window);
+    if (!w || !(w->style & WS_CHILD)) return 0;
+    int previous = w->controlId;
+    w->controlId = id;
+    return previous;
+}
+
+Hwnd GetDlgItem(Hwnd parent, int id) {
+    Store& s = store();
+    std::lock_guard<std::recursive_mutex> guard(s.lock);
+    for (auto& [handle, w] : s.windows)
+        if (w.parent == parent && (w.style & WS_CHILD) && !w.destroyed && w.controlId == id) return handle;
+    return 0;
+}
+
+bool ClientToScreen(Hwnd window, Point* point) {
+    Store& s = store();
+    std::lock_guard<std::recursive_mutex> guard(s.lock);
+    Window* w = findWindow(window);
+    if (!w || !point) return false;
+    Rect client = clientOnDesktop(*w);
+    point->x += client.left;
+    point->y += client.top;
+    return true;
+}
+
+bool ScreenToClient(Hwnd window, Point* point) {
+    Store& s = store();
+    std::lock_guard<std::recursive_mutex> guard(s.lock);
+    Window* w = findWindow(window);
+    if (!w || !point) return false;
+    Rect client = clientOnDesktop(*w);
+    point->x -= client.left;
+    point->y -= client.top;
+    return true;
+}
+
+Hwnd ChildWindowFromPointEx(Hwnd parent, Point point, unsigned flags) {
+    Store& s = store();
+    std::lock_guard<std::recursive_mutex> guard(s.lock);
+    Window* p = findWindow(parent);
+    if (!p) return 0;
+    Layout layout = layoutOf(*p);
+    Rect client{0, 0, layout.client.right - layout.client.left, layout.client.bottom - layout.client.top};
+    if (!rectContains(client, point.x, point.y)) return 0;
+    Window* best = nullptr;
+    for (auto& [id, child] : s.windows) {
+        if (child.parent != parent || !(child.style & WS_CHILD) || child.destroyed) continue;
+        if ((flags & CWP_SKIPINVISIBLE) && !child.visible) continue;
+        if ((flags & CWP_SKIPDISABLED) && (child.style & WS_DISABLED)) continue;
+        if (rectContains(child.rect, point.x, point.y) && (!best || child.zRank > best->zRank)) best = &child;
+    }
+    return best ? best->id : parent;
+}
+
+bool AdjustWindowRectEx(Rect* rect, std::uint32_t style, bool hasMenu, std::uint32_t exStyle) {
+    if (!rect) return false;
+    Window probe;
+    probe.style = style;
+    probe.exStyle = exStyle;
+    Layout layout = layoutOf(probe);
+    int menuBar = hasMenu && !(style & WS_CHILD) ? MENU_BAR_HEIGHT : 0;
+    rect->left -= layout.frame;
+    rect->right += layout.frame;
+    rect->top -= layout.frame + layout.caption + menuBar;
+    rect->bottom += layout.frame;
+    return true;
+}
+
+// ---- z-order and the pending position -----------------------------------------------------------------
+
+namespace {
+
+// Places the window in the z-order as SetWindowPos's insert-after asks.
+// Returns whether its place changed.
+bool placeInZOrderLocked(Store& s, Window& w, Hwnd after) {
+    if (w.style & WS_CHILD) {
+        std::int64_t before = w.zRank;
+        std::int64_t lowest = w.zRank;
+        for (auto& [id, sibling] : s.windows)
+            if (sibling.parent == w.parent && (sibling.style & WS_CHILD)) lowest = std::min(lowest, sibling.zRank);
+        if (after == HWND_TOP || after == HWND_TOPMOST || after == HWND_NOTOPMOST) {
+            w.zRank = s.nextChildRank++;
+        } else if (after == HWND_BOTTOM) {
+            w.zRank = lowest - 1;
+        } else if (Window* other = findWindow(after)) {
+            if (other->parent != w.parent || other == &w) return false;
+            // Below the other window: it and everything above move up by one.
+            std::int64_t rank = other->zRank;
+            for (auto& [id, sibling] : s.windows)
+                if (sibling.parent == w.parent && (sibling.style & WS_CHILD) && sibling.zRank >= rank) ++sibling.zRank;
+            w.zRank = rank;
+        }
+        return w.zRank != before;
+    }
+    std::vector<Hwnd> before = s.zOrder;
+    bool wasTopmost = w.topmost;
+    auto at = std::find(s.zOrder.begin(), s.zOrder.end(), w.id);
+    std::size_t oldIndex = static_cast<std::size_t>(at - s.zOrder.begin());
+    if (at != s.zOrder.end()) s.zOrder.erase(at);
+    if (after == HWND_TOPMOST) {
+        w.topmost = true;
+        s.zOrder.push_back(w.id);
+    } else if (after == HWND_NOTOPMOST) {
+        if (wasTopmost) {
+            w.topmost = false;
+            s.zOrder.push_back(w.id);
+        } else {
+            s.zOrder.insert(s.zOrder.begin() + static_cast<std::ptrdiff_t>(std::min(oldIndex, s.zOrder.size())), w.id);
+        }
+    } else if (after == HWND_TOP) {
+        s.zOrder.push_back(w.id);
+    } else if (after == HWND_BOTTOM) {
+        w.topmost = false;
+        s.zOrder.insert(s.zOrder.begin(), w.id);
+    } else {
+        Window* other = findWindow(after);
+        auto otherAt = std::find(s.zOrder.begin(), s.zOrder.end(), after);
+        if (!other || otherAt == s.zOrder.end()) {
+            s.zOrder.insert(s.zOrder.begin() + static_cast<std::ptrdiff_t>(std::min(oldIndex, s.zOrder.size())), w.id);
+        } else {
+            w.topmost = other->topmost;
+            s.zOrder.insert(otherAt, w.id);
+        }
+    }
+    normaliseZOrderLocked(s);
+    return s.zOrder != before || w.topmost != wasTopmost;
+}
+
+}  // namespace
+
+bool SetWindowPos(Hwnd window, Hwnd insertAfter, int x, int y, int cx, int cy, unsigned flags) {
+    Rect oldRect;
+    bool wasVisible = false;
+    {
+        Store& s = store();
+        std::lock_guard<std::recursive_mutex> guard(s.lock);
+        Window* w = findWindow(window);
+        if (!w || w->destroyed) return false;
+        oldRect = w->rect;
+        wasVisible = w->visible;
+    }
+    WindowPos pos{window, insertAfter, x, y, cx, cy, flags};
+    if (!(flags & SWP_NOSENDCHANGING)) SendMessage(window, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
+    bool changed = false;
+    if (!(pos.flags & SWP_NOMOVE) || !(pos.flags & SWP_NOSIZE)) {
+        int nx = (pos.flags & SWP_NOMOVE) ? oldRect.left : pos.x;
+        int ny = (pos.flags & SWP_NOMOVE) ? oldRect.top : pos.y;
+        int ncx = (pos.flags & SWP_NOSIZE) ? oldRect.right - oldRect.left : pos.cx;
+        int ncy = (pos.flags & SWP_NOSIZE) ? oldRect.bottom - oldRect.top : pos.cy;
+        changed = nx != oldRect.left || ny != oldRect.top || ncx != oldRect.right - oldRect.left ||
+                  ncy != oldRect.bottom - oldRect.top;
+        if (changed && !MoveWindow(window, nx, ny, ncx, ncy, !(pos.flags & SWP_NOREDRAW))) return false;
+    }
+    bool topLevel = false;
+    {
+        Store& s = store();
+        std::lock_guard<std::recursive_mutex> guard(s.lock);
+        Window* w = findWindow(window);
+        if (!w || w->destroyed) return false;
+        topLevel = !(w->style & WS_CHILD);
+        if (!(pos.flags & SWP_NOZORDER) && placeInZOrderLocked(s, *w, pos.insertAfter)) {
+            changed = true;
+            // A child that moved up may now cover pixels of siblings: it paints again.
+            if (!topLevel) InvalidateRect(window, nullptr, true);
+        }
+    }
+    if ((pos.flags & SWP_SHOWWINDOW) && !wasVisible) {
+        ShowWindow(window, SW_SHOWNA);
+        changed = true;
+    }
+    if ((pos.flags & SWP_HIDEWINDOW) && wasVisible) {
+        ShowWindow(window, SW_HIDE);
+        changed = true;
+    }
+    if (!(pos.flags & SWP_NOACTIVATE) && topLevel && IsWindowVisible(window) && GetActiveWindow() != window)
+        activate(window, WA_ACTIVE);
+    // Nothing moved: no change to report (so a procedure that answers the
+    // report with another SetWindowPos comes to rest).
+    if (changed) SendMessage(window, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+    return true;
+}
+
+bool IsTopmost(Hwnd window) {
+    Store& s = store();
+    std::lock_guard<std::recursive_mutex> guard(s.lock);
+    Window* w = findWindow(window);
+    return w && w->topmost;
+}
+
+std::vector<Hwnd> topLevelZOrder() {
+    Store& s = store();
+    std::lock_guard<std::recursive_mutex> guard(s.lock);
+    return s.zOrder;
+}
+
 // ---- reset -------------------------------------------------------------------------------------------------
 
 void resetWindowSystem() {
@@ -691,6 +987,7 @@ void resetWindowSystem() {
         s.menus.clear();
         s.zOrder.clear();
         s.active = s.focus = s.capture = 0;
+        s.nextChildRank = 1;
         s.modal.clear();
         s.dropWindow = 0;
         s.dropIndex = -1;

@@ -72,13 +72,23 @@ constexpr unsigned WM_SETFOCUS = 0x0007;
 constexpr unsigned WM_KILLFOCUS = 0x0008;
 constexpr unsigned WM_SETTEXT = 0x000C;
 constexpr unsigned WM_PAINT = 0x000F;
+constexpr unsigned WM_ENABLE = 0x000A;
 constexpr unsigned WM_CLOSE = 0x0010;
 constexpr unsigned WM_QUIT = 0x0012;
+constexpr unsigned WM_QUERYOPEN = 0x0013;
 constexpr unsigned WM_ERASEBKGND = 0x0014;
+constexpr unsigned WM_SYSCOLORCHANGE = 0x0015;
 constexpr unsigned WM_SHOWWINDOW = 0x0018;
 constexpr unsigned WM_ACTIVATEAPP = 0x001C;
+constexpr unsigned WM_SETCURSOR = 0x0020;
+constexpr unsigned WM_DRAWITEM = 0x002B;
 constexpr unsigned WM_MEASUREITEM = 0x002C;
+constexpr unsigned WM_SETFONT = 0x0030;
+constexpr unsigned WM_GETFONT = 0x0031;
+constexpr unsigned WM_WINDOWPOSCHANGING = 0x0046;
+constexpr unsigned WM_WINDOWPOSCHANGED = 0x0047;
 constexpr unsigned WM_POWER = 0x0048;
+constexpr unsigned WM_NOTIFY = 0x004E;
 constexpr unsigned WM_NCDESTROY = 0x0082;
 constexpr unsigned WM_KEYDOWN = 0x0100;
 constexpr unsigned WM_KEYUP = 0x0101;
@@ -87,8 +97,15 @@ constexpr unsigned WM_SYSKEYDOWN = 0x0104;
 constexpr unsigned WM_SYSKEYUP = 0x0105;
 constexpr unsigned WM_SYSCHAR = 0x0106;
 constexpr unsigned WM_COMMAND = 0x0111;
+constexpr unsigned WM_SYSCOMMAND = 0x0112;
+constexpr unsigned WM_TIMER = 0x0113;
 constexpr unsigned WM_HSCROLL = 0x0114;
 constexpr unsigned WM_VSCROLL = 0x0115;
+constexpr unsigned WM_CTLCOLOREDIT = 0x0133;
+constexpr unsigned WM_CTLCOLORLISTBOX = 0x0134;
+constexpr unsigned WM_CTLCOLORBTN = 0x0135;
+constexpr unsigned WM_CTLCOLORSCROLLBAR = 0x0137;
+constexpr unsigned WM_CTLCOLORSTATIC = 0x0138;
 constexpr unsigned WM_MOUSEMOVE = 0x0200;
 constexpr unsigned WM_LBUTTONDOWN = 0x0201;
 constexpr unsigned WM_LBUTTONUP = 0x0202;
@@ -99,6 +116,7 @@ constexpr unsigned WM_RBUTTONDBLCLK = 0x0206;
 constexpr unsigned WM_MBUTTONDOWN = 0x0207;
 constexpr unsigned WM_MBUTTONUP = 0x0208;
 constexpr unsigned WM_MBUTTONDBLCLK = 0x0209;
+constexpr unsigned WM_SIZING = 0x0214;
 constexpr unsigned WM_POWERBROADCAST = 0x0218;
 constexpr unsigned WM_DEVICECHANGE = 0x0219;
 constexpr unsigned WM_USER = 0x0400;
@@ -108,6 +126,17 @@ constexpr unsigned WM_APP = 0x8000;
 constexpr unsigned WA_INACTIVE = 0;
 constexpr unsigned WA_ACTIVE = 1;
 constexpr unsigned WA_CLICKACTIVE = 2;
+
+// WM_SYSCOMMAND's wParam (the low four bits are the system's own).
+constexpr unsigned SC_MINIMIZE = 0xF020;
+constexpr unsigned SC_CLOSE = 0xF060;
+constexpr unsigned SC_RESTORE = 0xF120;
+constexpr unsigned SC_SCREENSAVE = 0xF140;
+constexpr unsigned SC_MONITORPOWER = 0xF170;
+
+// WM_SETCURSOR's hit-test code (low word of lParam; the high word is the
+// mouse message that follows).
+constexpr unsigned HTCLIENT = 1;
 
 // WM_SIZE's wParam.
 constexpr unsigned SIZE_RESTORED = 0;
@@ -151,6 +180,13 @@ constexpr std::uint32_t WS_MINIMIZEBOX = 0x00020000;
 constexpr std::uint32_t WS_MAXIMIZEBOX = 0x00010000;
 constexpr std::uint32_t WS_OVERLAPPEDWINDOW =
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+
+// Extended styles.
+constexpr std::uint32_t WS_EX_TOPMOST = 0x00000008;
+constexpr std::uint32_t WS_EX_TRANSPARENT = 0x00000020;
+constexpr std::uint32_t WS_EX_WINDOWEDGE = 0x00000100;
+constexpr std::uint32_t WS_EX_CLIENTEDGE = 0x00000200;
+constexpr std::uint32_t WS_EX_CONTROLPARENT = 0x00010000;
 
 constexpr std::uint32_t CS_VREDRAW = 0x0001;
 constexpr std::uint32_t CS_HREDRAW = 0x0002;
@@ -339,7 +375,8 @@ LRESULT CallWindowProc(WndProc proc, Hwnd window, unsigned message, WPARAM wPara
 // Default processing: WM_CLOSE destroys the window; WM_PAINT validates it;
 // WM_ERASEBKGND fills the client with the class background (wParam is the
 // drawing context) and answers 1, or answers 0 without one; WM_SETTEXT keeps
-// the text (lParam) as the title; WM_ACTIVATE gives an activated window the
+// the text (lParam) as the title; WM_SETFONT keeps the font (wParam) that
+// WM_GETFONT answers; WM_ACTIVATE gives an activated window the
 // focus; everything else answers 0.
 LRESULT DefWindowProc(Hwnd window, unsigned message, WPARAM wParam, LPARAM lParam);
 
@@ -366,6 +403,91 @@ Hwnd GetFocus();
 // Mouse capture: mouse input goes to this window until released.
 Hwnd SetCapture(Hwnd window);
 bool ReleaseCapture();
+
+// ---- the window tree: extended styles, control ids, z-order, enabling, mapping -------------
+
+// CreateWindow with an extended style; for a child window menu is its control id.
+Hwnd CreateWindowEx(std::uint32_t exStyle, const char* className, const char* title, std::uint32_t style, int x, int y,
+                    int width, int height, Hwnd parent, Hmenu menuOrId, void* createParam = nullptr);
+std::uint32_t GetWindowExStyle(Hwnd window);
+// Replace the style bits (WS_VISIBLE and WS_MINIMIZE are kept as the window's
+// state has them) or the extended style; return the previous value, 0 for an
+// unknown window. Only the style changes: no message is sent.
+std::uint32_t SetWindowStyle(Hwnd window, std::uint32_t style);
+std::uint32_t SetWindowExStyle(Hwnd window, std::uint32_t exStyle);
+// Sets or clears WS_DISABLED and sends WM_ENABLE when it changed; returns
+// whether the window was disabled before. A disabled window gets no mouse input.
+bool EnableWindow(Hwnd window, bool enable);
+bool IsWindowEnabled(Hwnd window);
+bool IsIconic(Hwnd window);
+// The control id a child was created with (its menu argument); 0 for top-level windows.
+int GetDlgCtrlID(Hwnd window);
+// Gives a child a new control id; returns the old one.
+int SetDlgCtrlID(Hwnd window, int id);
+// The child of parent with that control id, or 0.
+Hwnd GetDlgItem(Hwnd parent, int id);
+
+struct Point {
+    int x = 0;
+    int y = 0;
+};
+// Between a window's client coordinates and desktop coordinates.
+bool ClientToScreen(Hwnd window, Point* point);
+bool ScreenToClient(Hwnd window, Point* point);
+
+constexpr unsigned CWP_ALL = 0;
+constexpr unsigned CWP_SKIPINVISIBLE = 1;
+constexpr unsigned CWP_SKIPDISABLED = 2;
+// The topmost direct child of parent containing point (parent's client
+// coordinates), skipping hidden or disabled children as asked; the parent
+// itself when no child contains it; 0 when the point is outside the parent's client.
+Hwnd ChildWindowFromPointEx(Hwnd parent, Point point, unsigned flags);
+
+// Widens a client rectangle to the window rectangle of a window of that style
+// (frame, caption and, with hasMenu, the menu bar; scroll bars not counted).
+bool AdjustWindowRectEx(Rect* rect, std::uint32_t style, bool hasMenu, std::uint32_t exStyle);
+
+// SetWindowPos's insert-after values and flags.
+constexpr Hwnd HWND_TOP = 0;
+constexpr Hwnd HWND_BOTTOM = 1;
+constexpr Hwnd HWND_TOPMOST = 0xFFFFFFFFu;
+constexpr Hwnd HWND_NOTOPMOST = 0xFFFFFFFEu;
+constexpr unsigned SWP_NOSIZE = 0x0001;
+constexpr unsigned SWP_NOMOVE = 0x0002;
+constexpr unsigned SWP_NOZORDER = 0x0004;
+constexpr unsigned SWP_NOREDRAW = 0x0008;
+constexpr unsigned SWP_NOACTIVATE = 0x0010;
+constexpr unsigned SWP_FRAMECHANGED = 0x0020;
+constexpr unsigned SWP_SHOWWINDOW = 0x0040;
+constexpr unsigned SWP_HIDEWINDOW = 0x0080;
+constexpr unsigned SWP_NOCOPYBITS = 0x0100;
+constexpr unsigned SWP_NOOWNERZORDER = 0x0200;
+constexpr unsigned SWP_NOSENDCHANGING = 0x0400;
+
+// The pending position that WM_WINDOWPOSCHANGING (lParam points to it) lets
+// the procedure rewrite before it is applied; WM_WINDOWPOSCHANGED reports it.
+struct WindowPos {
+    Hwnd hwnd = 0;
+    Hwnd insertAfter = HWND_TOP;
+    int x = 0;
+    int y = 0;
+    int cx = 0;
+    int cy = 0;
+    unsigned flags = 0;
+};
+// Moves, sizes, shows or hides the window and places it in the z-order:
+// HWND_TOP / HWND_BOTTOM (top or bottom of its band), HWND_TOPMOST (into the
+// topmost band, above every other window), HWND_NOTOPMOST (out of it, at the
+// top of the others), or below the given window. Top-level windows are
+// activated unless SWP_NOACTIVATE. Sends WM_WINDOWPOSCHANGING first (unless
+// SWP_NOSENDCHANGING) and applies what the procedure left in the record, then
+// WM_WINDOWPOSCHANGED. Restoring a minimised window (ShowWindow) passes the
+// same way, so its procedure may rewrite where it comes back.
+bool SetWindowPos(Hwnd window, Hwnd insertAfter, int x, int y, int cx, int cy, unsigned flags);
+// Whether the top-level window is in the topmost band.
+bool IsTopmost(Hwnd window);
+// Top-level windows from the bottom of the z-order to the top.
+std::vector<Hwnd> topLevelZOrder();
 
 // ---- message queues ---------------------------------------------------------------------
 
@@ -436,8 +558,8 @@ bool EndPaint(Hwnd window, const PaintStruct* paint);
 // A drawing context for the client area outside of painting.
 Hdc GetDC(Hwnd window);
 bool ReleaseDC(Hwnd window, Hdc hdc);
-// Drawing contexts open at once (painting and GetDC together).
-constexpr std::size_t MAX_DRAWING_CONTEXTS = 64;
+// Drawing contexts open at once (painting, GetDC and memory contexts together).
+constexpr std::size_t MAX_DRAWING_CONTEXTS = 1024;
 
 constexpr int TRANSPARENT = 1;
 constexpr int OPAQUE = 2;
@@ -447,12 +569,114 @@ ColorRef SetBkColor(Hdc hdc, ColorRef colour);
 int SetBkMode(Hdc hdc, int mode);
 // Fills the rectangle (client coordinates; right and bottom excluded).
 bool FillRect(Hdc hdc, const Rect& rect, ColorRef colour);
-// Draws one line of text with its cell's top-left at (x, y), in the interface
-// font (bytes as Latin-1). The background of the cell is filled in OPAQUE mode.
+// Draws one line of text with its cell's top-left at (x, y), in the context's
+// selected font, else the interface font (bytes as Latin-1). The background of the cell is filled in OPAQUE mode.
 // false when no font is available (nothing is drawn then).
 bool TextOut(Hdc hdc, int x, int y, const char* text, int length);
-// Width and height of the text's cell in the interface font.
+// Width and height of the text's cell in the context's font, else the interface font.
 Size GetTextExtent(Hdc hdc, const char* text, int length);
+
+// ---- drawing objects: memory contexts, DIB sections, brushes, pens, fonts -----------------------
+// Handles of drawing objects are never reused. An object selected into a
+// drawing context cannot be deleted (DeleteObject refuses); deleting a memory
+// context releases what it had selected.
+
+using Hgdiobj = std::uint32_t;
+using Hbitmap = Hgdiobj;
+using Hbrush = Hgdiobj;
+using Hpen = Hgdiobj;
+using Hfont = Hgdiobj;
+
+// A colour-table entry (the byte order of the DIB formats: blue first).
+struct RgbQuad {
+    std::uint8_t blue = 0;
+    std::uint8_t green = 0;
+    std::uint8_t red = 0;
+    std::uint8_t reserved = 0;
+};
+
+// An 8-bit top-down DIB section: width x height palette indices, each row
+// exactly width bytes, rows top first, and a 256-entry colour table applied
+// when it is copied to a window (BitBlt). colours may be null (all black).
+// *bits receives the pixels, which stay where they are until the bitmap is
+// deleted. 0 for a size of 0 or below.
+Hbitmap CreateDIBSection8(int width, int height, const RgbQuad* colours, std::uint8_t** bits);
+// Width, height and pixels of a DIB section; false for another handle.
+bool GetDIBSectionInfo(Hbitmap bitmap, int* width, int* height, std::uint8_t** bits);
+// A drawing context in memory: it draws into the DIB section selected into it.
+Hdc CreateCompatibleDC(Hdc hdc);
+bool DeleteDC(Hdc hdc);
+// Selects a bitmap (memory contexts only), brush, pen or font; returns the
+// object of that kind selected before (0 for none) or 0 on failure.
+Hgdiobj SelectObject(Hdc hdc, Hgdiobj object);
+bool DeleteObject(Hgdiobj object);
+bool IsGdiObject(Hgdiobj object);
+// Sets or reads colour-table entries first..first+count-1 of the DIB section
+// selected into a memory context; returns how many were set (0 when none).
+unsigned SetDIBColorTable(Hdc hdc, unsigned first, unsigned count, const RgbQuad* colours);
+unsigned GetDIBColorTable(Hdc hdc, unsigned first, unsigned count, RgbQuad* colours);
+// Copies width x height pixels from (sourceX, sourceY) of the source memory
+// context's DIB section to (x, y) of the destination (a window's context, its
+// colour table applied, or another memory context, indices copied). The
+// rectangle is clipped to the source bitmap and to the destination's clip.
+// false when either context has nothing to copy from or to.
+bool BitBlt(Hdc destination, int x, int y, int width, int height, Hdc source, int sourceX, int sourceY);
+
+Hbrush CreateSolidBrush(ColorRef colour);
+// Fills with a brush (the brush-taking form of FillRect).
+bool FillRectBrush(Hdc hdc, const Rect& rect, Hbrush brush);
+// A solid pen one pixel wide.
+Hpen CreatePen(ColorRef colour);
+// Lines through the points with the selected pen (black without one); the
+// last point is not drawn.
+bool Polyline(Hdc hdc, const Point* points, int count);
+
+// A font by face name, height and weight. Faces come from the DejaVu files;
+// an unknown face (the interface's "MS Sans Serif" too) gives DejaVu Sans,
+// weight 600 and above its bold. height > 0 asks for the cell height, < 0 for
+// the em height, 0 for the interface's 13 pixels. width, escapement and
+// orientation are taken but not used. 0 when the font cannot be loaded.
+Hfont CreateFont(int height, int width, int escapement, int orientation, int weight, bool italic, const char* face);
+// Cell height of a font (0 for another handle).
+int FontHeight(Hfont font);
+
+// DrawText flags.
+constexpr unsigned DT_LEFT = 0x0000;
+constexpr unsigned DT_CENTER = 0x0001;
+constexpr unsigned DT_WORDBREAK = 0x0010;
+constexpr unsigned DT_SINGLELINE = 0x0020;
+constexpr unsigned DT_CALCRECT = 0x0400;
+// Draws text in the rectangle: one line (DT_SINGLELINE or no DT_WORDBREAK)
+// or broken at spaces to the rectangle's width (DT_WORDBREAK), each line
+// centred with DT_CENTER, from the top. DT_CALCRECT draws nothing and sets
+// the rectangle's bottom (and, for one line, its right) to what the text
+// needs. Returns the height of the text.
+int DrawText(Hdc hdc, const char* text, int length, Rect* rect, unsigned flags);
+
+// ---- system colours ------------------------------------------------------------------------------
+// Process-local: the user's own desktop never changes.
+
+constexpr int COLOR_SCROLLBAR = 0;
+constexpr int COLOR_BACKGROUND = 1;  // the bare desktop
+constexpr int COLOR_ACTIVECAPTION = 2;
+constexpr int COLOR_INACTIVECAPTION = 3;
+constexpr int COLOR_MENU = 4;
+constexpr int COLOR_WINDOW = 5;
+constexpr int COLOR_WINDOWFRAME = 6;
+constexpr int COLOR_MENUTEXT = 7;
+constexpr int COLOR_WINDOWTEXT = 8;
+constexpr int COLOR_CAPTIONTEXT = 9;
+constexpr int COLOR_BTNFACE = 15;
+constexpr int COLOR_BTNSHADOW = 16;
+constexpr int COLOR_GRAYTEXT = 17;
+constexpr int COLOR_BTNTEXT = 18;
+constexpr int COLOR_BTNHIGHLIGHT = 20;
+constexpr int SYSTEM_COLOUR_COUNT = 31;
+// 0 for an index outside 0..30.
+ColorRef GetSysColor(int index);
+// Sets the colours and posts WM_SYSCOLORCHANGE to every top-level window;
+// false (nothing set) when an index is outside 0..30.
+bool SetSysColors(int count, const int* indexes, const ColorRef* colours);
 
 // ---- menus --------------------------------------------------------------------------------------
 
@@ -529,7 +753,9 @@ std::uint64_t presentedEvents();
 // input to the window under the pointer or the capture window; Close posts
 // WM_CLOSE to the active top-level window. false when the event was to reach
 // a window but the post failed (a full queue, or the owner thread ended).
-enum class InputKind { KeyDown, KeyUp, MouseMove, ButtonDown, ButtonUp, Close, FocusGained, FocusLost };
+// Restore: the display window was restored; each minimised top-level window
+// is asked (WM_QUERYOPEN) and restored when it agrees.
+enum class InputKind { KeyDown, KeyUp, MouseMove, ButtonDown, ButtonUp, Close, FocusGained, FocusLost, Restore };
 struct InputEvent {
     InputKind kind = InputKind::KeyDown;
     unsigned virtualKey = 0;   // VK_ code for keys
@@ -542,6 +768,21 @@ struct InputEvent {
     std::uint32_t time = 0;    // ms clock of the event
 };
 bool postInputEvent(const InputEvent& event);
+
+// ---- observing (tests and diagnostics) --------------------------------------------------------------
+
+// One line per window, top-level windows bottom first and each child below
+// its parent indented by two spaces: handle, class, text, control id, rect
+// (desktop coordinates), visible, enabled, z position, and the focus,
+// capture and active marks.
+std::string dumpWindowTree();
+// While on, every call of a window procedure is recorded as
+// "<hwnd hex> <message hex> <wParam hex> <lParam hex>".
+void setMessageTrace(bool on);
+std::vector<std::string> takeMessageTrace();
+// Retrieves and dispatches the calling thread's messages (painting included)
+// until none is left; returns how many it dispatched.
+int pumpUntilIdle();
 
 // Removes every window, menu, non-built-in class and queued message, and the
 // activation, focus and capture state (tests; no other thread may be using

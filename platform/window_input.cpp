@@ -162,7 +162,7 @@ Hwnd windowAtLocked(int x, int y, bool* inClient) {
                     continue;
                 Rect r{client.left + child.rect.left, client.top + child.rect.top, client.left + child.rect.right,
                        client.top + child.rect.bottom};
-                if (rectContains(r, x, y)) hit = &child;
+                if (rectContains(r, x, y) && (!hit || child.zRank > hit->zRank)) hit = &child;
             }
             if (!hit) {
                 *inClient = true;
@@ -382,6 +382,8 @@ bool routeMouse(const InputEvent& event) {
             int y = 0;
             topLevel = topLevelOf(*w, &x, &y)->id;
             classStyle = w->classStyle;
+            // A disabled window takes no mouse input.
+            if (w->style & WS_DISABLED) return true;
         }
     }
     if (target == 0) return true;
@@ -436,6 +438,18 @@ bool postInputEvent(const InputEvent& event) {
         }
         if (target == 0) target = nextActivatable(0);
         return target == 0 || PostMessage(target, WM_CLOSE, 0, 0);
+    }
+    case InputKind::Restore: {
+        std::vector<Hwnd> minimised;
+        {
+            Store& s = store();
+            std::lock_guard<std::recursive_mutex> guard(s.lock);
+            for (Hwnd id : s.zOrder)
+                if (Window* w = findWindow(id); w && w->visible && w->minimized) minimised.push_back(id);
+        }
+        for (Hwnd window : minimised)
+            if (SendMessage(window, WM_QUERYOPEN, 0, 0) != 0) ShowWindow(window, SW_RESTORE);
+        return true;
     }
     case InputKind::FocusGained:
     case InputKind::FocusLost: {

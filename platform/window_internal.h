@@ -27,7 +27,12 @@ struct Window {
     std::size_t classIndex = 0;
     WndProc proc = nullptr;
     std::uint32_t style = 0;
+    std::uint32_t exStyle = 0;
     std::uint32_t classStyle = 0;
+    int controlId = 0;          // child windows: the id given at creation
+    bool topmost = false;       // top-level windows: in the topmost band
+    std::int64_t zRank = 0;     // child windows: higher is above its siblings
+    std::uint32_t font = 0;     // WM_SETFONT's font
     std::int64_t background = NO_BACKGROUND;
     std::string title;
     Rect rect;           // top-level: desktop coordinates; child: parent's client coordinates
@@ -98,6 +103,7 @@ struct Store {
     // Message boxes showing, the innermost last: input reaches only that one.
     std::vector<Hwnd> modal;
     Hwnd nextWindow = 0x100;
+    std::int64_t nextChildRank = 1;  // child z ranks: new children go on top
     Hmenu nextMenu = 0x100;
     bool desktopDirty = true;
     // The open drop-down of a menu bar: the window and the index of its bar item.
@@ -143,6 +149,59 @@ int scrollPositionAt(const Rect& area, bool vertical, const ScrollState& state, 
 constexpr std::uint32_t toPixel(ColorRef colour) {
     return ((colour & 0xFFu) << 16) | (colour & 0xFF00u) | ((colour >> 16) & 0xFFu);
 }
+// A drawing context: of a window (window set, clip in its client
+// coordinates) or in memory (window 0; draws into its selected bitmap).
+struct DrawingContext {
+    bool used = false;
+    std::uint32_t generation = 0;
+    Hwnd window = 0;
+    bool memory = false;
+    Rect clip;
+    ColorRef textColour = rgb(0, 0, 0);
+    ColorRef backColour = rgb(255, 255, 255);
+    int backMode = OPAQUE;
+    std::uint32_t bitmap = 0;
+    std::uint32_t brush = 0;
+    std::uint32_t pen = 0;
+    std::uint32_t font = 0;
+};
+// Under the store's lock: the live context of a handle, or null; a new context.
+DrawingContext* contextOf(Hdc hdc);
+Hdc allocateContext(Hwnd window, const Rect& clip, bool memory);
+// Frees a context and unselects its objects.
+void releaseContextLocked(DrawingContext& dc);
+// Where a window context draws: its top-level window, the client origin in
+// that window's surface and the clip in surface coordinates; null for a
+// memory context or a window that went away.
+Window* contextTarget(DrawingContext& dc, int* originX, int* originY, Rect* clip);
+
+// Drawing objects (window_gdi.cpp), under the store's lock.
+struct BitmapObject {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels;  // width x height, never resized
+    RgbQuad colours[256];
+};
+// Null for another kind of handle or a deleted object.
+BitmapObject* findBitmapLocked(std::uint32_t handle);
+// The colour of a brush or pen; false for another handle.
+bool brushColourLocked(std::uint32_t handle, ColorRef* colour);
+bool penColourLocked(std::uint32_t handle, ColorRef* colour);
+// The font id (platform/font.h) behind a font handle; -1 for another handle.
+int fontIdLocked(std::uint32_t handle);
+// Selection counts that keep selected objects from being deleted.
+void noteSelected(std::uint32_t handle, int delta);
+// The index of the colour-table entry nearest to colour.
+std::uint8_t nearestIndex(const BitmapObject& bitmap, ColorRef colour);
+void resetGdiObjects();
+// The system colours (window_gdi.cpp), under the store's lock.
+ColorRef sysColourLocked(int index);
+void resetSysColours();
+// Records a procedure call when the message trace is on.
+void traceCall(Hwnd window, unsigned message, WPARAM wParam, LPARAM lParam);
+// Keeps the z-order's topmost band above the other windows.
+void normaliseZOrderLocked(Store& s);
+
 // Releases the drawing contexts of a window that goes away.
 void dropContextsOf(Hwnd window);
 void resetPainting();

@@ -12,9 +12,14 @@ namespace plat {
 
 namespace detail {
 
+void releaseContextLocked(DrawingContext& dc) {
+    for (std::uint32_t object : {dc.bitmap, dc.brush, dc.pen, dc.font})
+        if (object != 0) noteSelected(object, -1);
+    dc.used = false;
+}
+
 namespace {
 
-constexpr std::uint32_t DESKTOP_COLOUR = 0x2A4A6A;
 constexpr std::uint32_t FACE_COLOUR = 0xD4D0C8;
 constexpr std::uint32_t SHADOW_COLOUR = 0x404040;
 constexpr std::uint32_t TRACK_COLOUR = 0xE8E8E8;
@@ -26,16 +31,6 @@ constexpr std::uint32_t TEXT_WHITE = 0xFFFFFF;
 constexpr std::uint32_t TEXT_GREY = 0x808080;
 // Average character width used for layout when no font is available.
 constexpr int FALLBACK_CHAR_WIDTH = 7;
-
-struct DrawingContext {
-    bool used = false;
-    std::uint32_t generation = 0;
-    Hwnd window = 0;
-    Rect clip;  // client coordinates
-    ColorRef textColour = rgb(0, 0, 0);
-    ColorRef backColour = rgb(255, 255, 255);
-    int backMode = OPAQUE;
-};
 
 std::array<DrawingContext, MAX_DRAWING_CONTEXTS> contexts;
 std::uint32_t nextGeneration = 1;
@@ -104,26 +99,29 @@ Rect clipInSurface(Window& window, int depth = 0) {
     return intersect(own, intersect(parentClient, clipInSurface(*parent, depth + 1)));
 }
 
+}  // namespace
+
 DrawingContext* contextOf(Hdc hdc) {
-    std::uint32_t index = (hdc & 0xFFu);
+    std::uint32_t index = (hdc & 0xFFFu);
     if (index == 0 || index > MAX_DRAWING_CONTEXTS) return nullptr;
     DrawingContext& dc = contexts[index - 1];
-    if (!dc.used || dc.generation != (hdc >> 8)) return nullptr;
+    if (!dc.used || dc.generation != (hdc >> 12)) return nullptr;
     return &dc;
 }
 
-Hdc allocateContext(Hwnd window, const Rect& clip) {
+Hdc allocateContext(Hwnd window, const Rect& clip, bool memory) {
     for (std::size_t i = 0; i < contexts.size(); ++i) {
         DrawingContext& dc = contexts[i];
         if (dc.used) continue;
         dc = DrawingContext{};
         dc.used = true;
         dc.generation = nextGeneration;
-        nextGeneration = (nextGeneration + 1) & 0xFFFFFFu;
+        nextGeneration = (nextGeneration + 1) & 0xFFFFFu;
         if (nextGeneration == 0) nextGeneration = 1;
         dc.window = window;
+        dc.memory = memory;
         dc.clip = clip;
-        return (dc.generation << 8) | static_cast<std::uint32_t>(i + 1);
+        return (dc.generation << 12) | static_cast<std::uint32_t>(i + 1);
     }
     return 0;
 }
@@ -131,6 +129,7 @@ Hdc allocateContext(Hwnd window, const Rect& clip) {
 // Where a context draws: the top-level window, the client origin in its
 // surface, and the clip in surface coordinates.
 Window* contextTarget(DrawingContext& dc, int* originX, int* originY, Rect* clip) {
+    if (dc.memory) return nullptr;
     Window* window = findWindow(dc.window);
     if (!window) return nullptr;
     int x = 0;
@@ -144,8 +143,6 @@ Window* contextTarget(DrawingContext& dc, int* originX, int* originY, Rect* clip
     *clip = intersect(intersect(client, dcClip), clipInSurface(*window));
     return top;
 }
-
-}  // namespace
 
 void resizeSurface(Window& window) {
     std::size_t width = static_cast<std::size_t>(std::max(0, window.rect.right - window.rect.left));
@@ -283,7 +280,7 @@ void paintNonClient(Window& window) {
 
 void composeDesktop(std::uint32_t* pixels) {
     Store& s = store();
-    std::fill(pixels, pixels + static_cast<std::size_t>(DESKTOP_WIDTH) * DESKTOP_HEIGHT, DESKTOP_COLOUR);
+    std::fill(pixels, pixels + static_cast<std::size_t>(DESKTOP_WIDTH) * DESKTOP_HEIGHT, toPixel(sysColourLocked(COLOR_BACKGROUND)));
     const Rect screen{0, 0, DESKTOP_WIDTH, DESKTOP_HEIGHT};
     for (Hwnd id : s.zOrder) {
         Window* window = findWindow(id);
@@ -338,11 +335,13 @@ void composeDesktop(std::uint32_t* pixels) {
 
 void dropContextsOf(Hwnd window) {
     for (DrawingContext& dc : contexts)
-        if (dc.used && dc.window == window) dc.used = false;
+        if (dc.used && !dc.memory && dc.window == window) releaseContextLocked(dc);
 }
 
 void resetPainting() {
     for (DrawingContext& dc : contexts) dc.used = false;
+    resetGdiObjects();
+    resetSysColours();
 }
 
 }  // namespace detail
@@ -361,7 +360,7 @@ Hdc BeginPaint(Hwnd window, PaintStruct* paint) {
         Layout layout = layoutOf(*w);
         Rect client{0, 0, layout.client.right - layout.client.left, layout.client.bottom - layout.client.top};
         Rect area = w->invalid ? intersect(w->invalidArea, client) : Rect{};
-        hdc = allocateContext(window, area);
+        hdc = allocateContext(window, area, false);
         if (!hdc) return 0;
         erase = w->invalid && w->eraseNeeded;
         w->invalid = false;
@@ -385,15 +384,15 @@ Hdc GetDC(Hwnd window) {
     Window* w = findWindow(window);
     if (!w) return 0;
     Layout layout = layoutOf(*w);
-    return allocateContext(window, Rect{0, 0, layout.client.right - layout.client.left, layout.client.bottom - layout.client.top});
+    return allocateContext(window, Rect{0, 0, layout.client.right - layout.client.left, layout.client.bottom - layout.client.top}, false);
 }
 
 bool ReleaseDC(Hwnd window, Hdc hdc) {
     Store& s = store();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     DrawingContext* dc = contextOf(hdc);
-    if (!dc || dc->window != window) return false;
-    dc->used = false;
+    if (!dc || dc->memory || dc->window != window) return false;
+    releaseContextLocked(*dc);
     return true;
 }
 
@@ -427,11 +426,19 @@ int SetBkMode(Hdc hdc, int mode) {
     return old;
 }
 
-bool FillRect(Hdc hdc, const Rect& rect, ColorRef colour) {
+static bool fillContextLocked(DrawingContext* dc, const Rect& rect, ColorRef colour) {
     Store& s = store();
-    std::lock_guard<std::recursive_mutex> guard(s.lock);
-    DrawingContext* dc = contextOf(hdc);
     if (!dc) return false;
+    if (dc->memory) {
+        BitmapObject* bitmap = findBitmapLocked(dc->bitmap);
+        if (!bitmap) return false;
+        Rect r = intersect(rect, Rect{0, 0, bitmap->width, bitmap->height});
+        std::uint8_t index = nearestIndex(*bitmap, colour);
+        for (int y = r.top; y < r.bottom; ++y)
+            std::fill_n(bitmap->pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(bitmap->width) + r.left,
+                        std::max(0, r.right - r.left), index);
+        return true;
+    }
     int originX = 0;
     int originY = 0;
     Rect clip;
@@ -443,32 +450,64 @@ bool FillRect(Hdc hdc, const Rect& rect, ColorRef colour) {
     return true;
 }
 
+bool FillRect(Hdc hdc, const Rect& rect, ColorRef colour) {
+    Store& s = store();
+    std::lock_guard<std::recursive_mutex> guard(s.lock);
+    return fillContextLocked(contextOf(hdc), rect, colour);
+}
+
+bool FillRectBrush(Hdc hdc, const Rect& rect, Hbrush brush) {
+    Store& s = store();
+    std::lock_guard<std::recursive_mutex> guard(s.lock);
+    ColorRef colour = 0;
+    if (!brushColourLocked(brush, &colour)) return false;
+    return fillContextLocked(contextOf(hdc), rect, colour);
+}
+
 bool TextOut(Hdc hdc, int x, int y, const char* text, int length) {
     if (!text || length < 0) return false;
     Store& s = store();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     DrawingContext* dc = contextOf(hdc);
     if (!dc) return false;
-    if (!fontAvailable()) return false;
+    int font = dc->font != 0 ? fontIdLocked(dc->font) : 0;
+    if (font < 0 || fontCellHeightOf(font) == 0) return false;
+    int width = fontTextWidthOf(font, text, length);
+    int height = fontCellHeightOf(font);
+    if (dc->memory) {
+        BitmapObject* bitmap = findBitmapLocked(dc->bitmap);
+        if (!bitmap) return false;
+        if (dc->backMode == OPAQUE) fillContextLocked(dc, Rect{x, y, x + width, y + height}, dc->backColour);
+        Rect clip{0, 0, bitmap->width, bitmap->height};
+        fontDrawText8(font, bitmap->pixels.data(), bitmap->width, bitmap->height, clip, x, y, text, length,
+                      nearestIndex(*bitmap, dc->textColour));
+        return true;
+    }
     int originX = 0;
     int originY = 0;
     Rect clip;
     Window* top = contextTarget(*dc, &originX, &originY, &clip);
     if (!top) return false;
     if (dc->backMode == OPAQUE) {
-        Rect cell{x + originX, y + originY, x + originX + fontTextWidth(text, length), y + originY + fontCellHeight()};
+        Rect cell{x + originX, y + originY, x + originX + width, y + originY + height};
         fillSurface(*top, cell, clip, toPixel(dc->backColour));
     }
-    fontDrawText(top->surface.data(), surfaceWidth(*top), surfaceHeight(*top), clip, x + originX, y + originY, text,
-                 length, toPixel(dc->textColour));
+    fontDrawTextOf(font, top->surface.data(), surfaceWidth(*top), surfaceHeight(*top), clip, x + originX, y + originY,
+                   text, length, toPixel(dc->textColour));
     s.desktopDirty = true;
     return true;
 }
 
 Size GetTextExtent(Hdc hdc, const char* text, int length) {
-    (void)hdc;
-    if (!text || length <= 0) return Size{0, fontCellHeight()};
-    return Size{fontTextWidth(text, length), fontCellHeight()};
+    int font = 0;
+    {
+        Store& s = store();
+        std::lock_guard<std::recursive_mutex> guard(s.lock);
+        DrawingContext* dc = contextOf(hdc);
+        if (dc && dc->font != 0) font = std::max(0, fontIdLocked(dc->font));
+    }
+    if (!text || length <= 0) return Size{0, fontCellHeightOf(font)};
+    return Size{fontTextWidthOf(font, text, length), fontCellHeightOf(font)};
 }
 
 std::vector<std::uint32_t> desktopPixels() {

@@ -133,6 +133,7 @@ LRESULT callProc(Hwnd window, unsigned message, WPARAM wParam, LPARAM lParam) {
         Window* w = findWindow(window);
         if (!w) return 0;
         proc = w->proc;
+        traceCall(window, message, wParam, lParam);
     }
     return proc ? proc(window, message, wParam, lParam) : 0;
 }
@@ -241,6 +242,10 @@ int retrieve(Queue& queue, Msg* out, Hwnd filter, unsigned first, unsigned last,
         }
         if (found) {
             if (remove) noteRetrieved(*out);
+            // The window learns where the pointer is before each mouse
+            // message, so it can set the cursor (or take the capture).
+            if (remove && out->hwnd != 0 && out->message >= WM_MOUSEMOVE && out->message <= WM_MBUTTONDBLCLK)
+                callProc(out->hwnd, WM_SETCURSOR, out->hwnd, static_cast<LPARAM>(makeLong(HTCLIENT, out->message)));
             return out->message == WM_QUIT ? 0 : 1;
         }
         if (findPaint(queue.thread, filter, first, last, out)) return 1;
