@@ -13,12 +13,20 @@ namespace {
 // Buffers given by FileSetBuffer, freed when their handle closes.
 char* slotBuffers[FILE_TABLE_SLOTS] = {};
 
+// Set by FileSetReadSource; null: reads open disk files.
+FileReadSource readSource = nullptr;
+
 int openFile(const char* name, const char* mode, bool forWrite) {
     int slot = 0;
     while (slot < FILE_TABLE_SLOTS && FileTable[slot]) ++slot;
     if (slot == FILE_TABLE_SLOTS || !name) return -1;
-    std::string path = plat::hostPath(name, forWrite);
-    std::FILE* stream = plat::openHostFile(path, mode);
+    std::FILE* stream = nullptr;
+    if (readSource && !forWrite) {
+        stream = readSource(name);
+    } else {
+        std::string path = plat::hostPath(name, forWrite);
+        stream = plat::openHostFile(path, mode);
+    }
     if (!stream) return -1;
     FileTable[slot] = stream;
     return slot + FIRST_FILE_HANDLE;
@@ -95,6 +103,8 @@ long FileLength(const char* name) {
     FileClose(handle);
     return length;
 }
+
+void FileSetReadSource(FileReadSource source) { readSource = source; }
 
 void CloseAllFiles() {
     for (int slot = 0; slot < FILE_TABLE_SLOTS; ++slot) {

@@ -41,3 +41,11 @@ long FileLength(const char* name);
 
 // Closes every open handle (tests and shutdown).
 void CloseAllFiles();
+
+// Where FileOpenRead takes its streams from instead of the disk, for harnesses
+// that run a reader thousands of times a second (the fuzz targets): the source
+// returns a stream open for reading, or null for a file that does not exist.
+// While one is installed the disk is never looked at for reading; writing is
+// unchanged. Null (the start state) reads from the disk again.
+using FileReadSource = std::FILE* (*)(const char* name);
+void FileSetReadSource(FileReadSource source);

@@ -7,77 +7,263 @@
 
 namespace {
 
-// ---- byte sources ------------------------------------------------------------
-// Each gives the next byte of the stream; once it runs out it sets `failed` and
-// gives zeros, and the decoders stop at their next check of `failed`.
+// ---- input ---------------------------------------------------------------------
+// Both formats mix bit fields and whole bytes in one stream. Bits come in
+// units (RA: bytes; JR: little-endian 16-bit words), most significant first,
+// and a unit is taken from the stream when its first bit is wanted; a whole
+// byte is the stream's next byte that no unit has been taken from.
+//
+// BitReader keeps a 64-bit window, most significant bit first: the bits left
+// of the unit begun last, then whole units read ahead of need. Bits below the
+// window's count are always zero. A whole-byte read first gives the units read
+// ahead back to the stream. Past the readable input the window fills with
+// zero units; the reader then remembers where the readable input stopped and
+// the image is invalid once a bit of such a unit is used, which is exactly
+// when a byte-at-a-time reader would have run out.
 
-// An image in memory. With InPlace, the image may lie inside the destination:
-// a byte that the output has already overwritten counts as running out.
-template <bool InPlace>
-struct MemorySource {
+// An image in memory that does not overlap the output.
+struct MemoryInput {
     const std::uint8_t* data;
     std::size_t size;
-    std::size_t pos;
-    bool failed = false;
-    // In-place bookkeeping: the image's offset from the destination's start
-    // (may be negative) and the destination's bytes written so far.
-    std::ptrdiff_t offsetFromDestination = 0;
-    const std::size_t* produced = nullptr;
+    std::size_t available(std::size_t pos) const { return pos < size ? size - pos : 0; }
+    const std::uint8_t* at(std::size_t pos) const { return data + pos; }
+    bool fetch(std::size_t) { return false; }
+    static constexpr bool inPlace = false;
+};
 
-    std::uint8_t next() {
-        if (pos >= size) {
-            failed = true;
+// An image inside its own destination (JR): a byte that the output has
+// already overwritten can no longer be read. Reads are in stream order and
+// every write follows a whole-byte read, which gives back the units read
+// ahead, so a unit read ahead is never used after the output has moved on.
+struct InPlaceInput {
+    const std::uint8_t* data;
+    std::size_t size;
+    std::ptrdiff_t offsetFromDestination;  // image start - destination start
+    const std::size_t* produced;           // bytes of the destination written
+    std::size_t available(std::size_t pos) const {
+        if (pos >= size) return 0;
+        std::size_t left = size - pos;
+        std::ptrdiff_t at = offsetFromDestination + static_cast<std::ptrdiff_t>(pos);
+        if (at >= 0) return static_cast<std::size_t>(at) < *produced ? 0 : left;
+        // Before the destination's start: readable up to it, and beyond it
+        // only while nothing has been written there.
+        auto before = static_cast<std::size_t>(-at);
+        return *produced == 0 || left < before ? left : before;
+    }
+    const std::uint8_t* at(std::size_t pos) const { return data + pos; }
+    bool fetch(std::size_t) { return false; }
+    static constexpr bool inPlace = true;
+};
+
+// A disk handle of the file layer, read in pieces of min(512, N) bytes into a
+// buffer that keeps a few bytes before the read position for units given back.
+struct HandleInput {
+    static constexpr std::size_t Keep = 16;
+    int handle;
+    long piece;
+    std::uint8_t buffer[Keep + 8 + RA_FILE_PIECE];
+    std::size_t base = 0;    // stream position of buffer[0]
+    std::size_t filled = 0;  // bytes held
+    bool ended = false;      // the handle gave nothing more
+    std::size_t available(std::size_t pos) const {
+        return pos >= base && pos < base + filled ? base + filled - pos : 0;
+    }
+    const std::uint8_t* at(std::size_t pos) const { return buffer + (pos - base); }
+    // Reads the next piece behind what is held from pos on (and a few bytes
+    // before pos). false when the handle has nothing more.
+    bool fetch(std::size_t pos) {
+        if (ended || piece <= 0) {
+            ended = true;
+            return false;
+        }
+        std::size_t from = pos > base + Keep ? pos - Keep : base;
+        if (from > base + filled) from = base + filled;
+        std::size_t held = base + filled - from;
+        if (held > Keep + 8) {
+            from = base + filled - (Keep + 8);
+            held = Keep + 8;
+        }
+        std::memmove(buffer, buffer + (from - base), held);
+        base = from;
+        filled = held;
+        long got = FileRead(buffer + filled, piece, handle);
+        if (got <= 0) {
+            ended = true;
+            return false;
+        }
+        filled += static_cast<std::size_t>(got);
+        return true;
+    }
+    static constexpr bool inPlace = false;
+};
+
+inline std::uint64_t loadBe64(const std::uint8_t* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return __builtin_bswap64(v);
+}
+
+// UnitBytes 1: RA (bytes); 2: JR (little-endian words).
+template <class Input, int UnitBytes>
+class BitReader {
+public:
+    static constexpr int UnitBits = 8 * UnitBytes;
+
+    BitReader(Input& input, std::size_t pos) : in_(input), pos_(pos) {}
+
+    // Makes at least `count` bits (count <= 64 - UnitBits + 1) ready to peek.
+    void need(int count) {
+        if (count_ >= count) return;
+        refill(count);
+    }
+    std::uint32_t peek(int count) const { return static_cast<std::uint32_t>(window_ >> (64 - count)); }
+    void drop(int count) {
+        window_ <<= count;
+        count_ -= count;
+    }
+    int bit() {
+        need(1);
+        int value = static_cast<int>(window_ >> 63);
+        drop(1);
+        return value;
+    }
+    // count <= 32 bits, most significant first.
+    std::uint32_t bits(int count) {
+        if (count == 0) return 0;
+        need(count);
+        std::uint32_t value = peek(count);
+        drop(count);
+        return value;
+    }
+
+    // The next whole byte.
+    std::uint8_t byte() {
+        giveBack();
+        if (in_.available(pos_) == 0 && !in_.fetch(pos_)) {
+            failed_ = true;
+            ++pos_;
             return 0;
         }
-        if constexpr (InPlace) {
-            std::ptrdiff_t at = offsetFromDestination + static_cast<std::ptrdiff_t>(pos);
-            if (at >= 0 && static_cast<std::size_t>(at) < *produced) {
-                failed = true;
-                return 0;
-            }
-        }
-        return data[pos++];
+        return *in_.at(pos_++);
     }
-    // Copies count bytes to out (the caller has checked the room there).
-    void copy(std::uint8_t* out, std::size_t count) {
-        if constexpr (!InPlace) {
-            if (count == 0) return;
-            if (size - pos >= count) {
-                std::memcpy(out, data + pos, count);
-                pos += count;
+    // Copies the next `count` whole bytes to out; false when they are not all there.
+    bool copy(std::uint8_t* out, std::size_t count) {
+        giveBack();
+        if constexpr (Input::inPlace) {
+            // Each byte is read before the one ahead of it is written.
+            for (std::size_t i = 0; i < count; ++i) {
+                if (in_.available(pos_) == 0) {
+                    failed_ = true;
+                    return false;
+                }
+                out[i] = *in_.at(pos_++);
+            }
+            return true;
+        } else {
+            while (count > 0) {
+                std::size_t ready = in_.available(pos_);
+                if (ready == 0) {
+                    if (!in_.fetch(pos_)) {
+                        failed_ = true;
+                        return false;
+                    }
+                    continue;
+                }
+                std::size_t take = ready < count ? ready : count;
+                std::memcpy(out, in_.at(pos_), take);
+                out += take;
+                pos_ += take;
+                count -= take;
+            }
+            return true;
+        }
+    }
+
+    // True once a bit or byte past the readable input has been used.
+    bool failed() const { return failed_ || used() > stop_; }
+
+private:
+    // Stream position up to which units have been begun.
+    std::size_t used() const { return pos_ - static_cast<std::size_t>(count_ / UnitBits) * UnitBytes; }
+
+    void giveBack() {
+        if (count_ >= UnitBits) {
+            if (used() > stop_) failed_ = true;
+            int whole = count_ / UnitBits;
+            pos_ -= static_cast<std::size_t>(whole) * UnitBytes;
+            count_ -= whole * UnitBits;
+            window_ = count_ == 0 ? 0 : window_ & ~(~std::uint64_t{0} >> count_);
+            // Zero units past the readable input were all given back.
+            if (pos_ <= stop_) stop_ = NoStop;
+        }
+    }
+
+    void refill(int count) {
+        if constexpr (UnitBytes == 1) {
+            if (in_.available(pos_) >= 8) {
+                int take = (64 - count_) >> 3;
+                std::uint64_t v = loadBe64(in_.at(pos_)) >> (64 - 8 * take);
+                window_ |= v << (64 - 8 * take - count_);
+                pos_ += static_cast<std::size_t>(take);
+                count_ += 8 * take;
                 return;
             }
-        }
-        for (std::size_t i = 0; i < count && !failed; ++i) out[i] = next();
-    }
-};
-
-// A disk handle of the file layer, read in pieces into a 512-byte buffer.
-struct HandleSource {
-    int handle;
-    long piece;  // min(512, N)
-    std::uint8_t buffer[RA_FILE_PIECE];
-    long pos = 0;
-    long end = 0;
-    bool failed = false;
-
-    std::uint8_t next() {
-        if (pos == end) {
-            if (failed) return 0;
-            end = piece > 0 ? FileRead(buffer, piece, handle) : 0;
-            pos = 0;
-            if (end <= 0) {
-                end = 0;
-                failed = true;
-                return 0;
+            while (count_ <= 56) {
+                std::uint64_t unit = 0;
+                if (in_.available(pos_) > 0 || in_.fetch(pos_)) {
+                    unit = *in_.at(pos_);
+                } else if (stop_ == NoStop) {
+                    stop_ = pos_;
+                }
+                window_ |= unit << (56 - count_);
+                ++pos_;
+                count_ += 8;
+                if (count_ >= count && stop_ != NoStop) break;
+            }
+        } else {
+            // Words are taken one at a time: most commands need few bits
+            // before their next whole byte gives read-ahead back.
+            while (count_ < count) {
+                std::uint64_t unit = 0;
+                std::size_t ready = in_.available(pos_);
+                if (ready >= 2) {
+                    const std::uint8_t* p = in_.at(pos_);
+                    unit = static_cast<std::uint64_t>(p[0] | (p[1] << 8));
+                } else if (stop_ == NoStop) {
+                    stop_ = pos_ + ready;
+                }
+                window_ |= unit << (48 - count_);
+                pos_ += 2;
+                count_ += 16;
             }
         }
-        return buffer[pos++];
     }
-    void copy(std::uint8_t* out, std::size_t count) {
-        for (std::size_t i = 0; i < count && !failed; ++i) out[i] = next();
-    }
+
+    static constexpr std::size_t NoStop = ~std::size_t{0};
+    Input& in_;
+    std::uint64_t window_ = 0;
+    int count_ = 0;
+    std::size_t pos_;
+    std::size_t stop_ = NoStop;  // first unreadable position read into the window
+    bool failed_ = false;
 };
+
+// Copies a match of `length` bytes from `distance` bytes back; the source may
+// overlap the bytes being made (a distance shorter than the length repeats
+// them). Never writes past to + length.
+inline void copyMatch(std::uint8_t* to, std::size_t distance, std::size_t length) {
+    const std::uint8_t* from = to - distance;
+    if (distance >= 8) {
+        // Every 8-byte piece reads only bytes written before it.
+        std::size_t i = 0;
+        for (; i + 8 <= length; i += 8) std::memcpy(to + i, from + i, 8);
+        for (; i < length; ++i) to[i] = from[i];
+    } else if (distance == 1) {
+        std::memset(to, *from, length);
+    } else {
+        for (std::size_t i = 0; i < length; ++i) to[i] = from[i];
+    }
+}
 
 // ---- RA ----------------------------------------------------------------------
 
@@ -86,89 +272,130 @@ struct TreeEntry {
     std::uint8_t value;
 };
 
-template <class Source>
+// A code tree with a lookup table on its first TableBits bits: each entry
+// gives either a leaf and its code length or the node reached after all
+// TableBits bits (longer codes continue one bit at a time from there).
+template <int MaxNodes, int TableBits>
+struct CodeTree {
+    struct Slot {
+        std::uint8_t value;   // leaf value, or the node to go on from
+        std::uint8_t length;  // code bits of a leaf; 0 for a node to go on from
+    };
+    TreeEntry entries[2 * MaxNodes];
+    Slot table[1 << TableBits];
+    int nodes = 0;
+
+    void build() {
+        if (nodes > 0) fill(0, 0, 0);
+    }
+
+private:
+    void fill(int node, int depth, std::uint32_t prefix) {
+        for (int b = 0; b < 2; ++b) {
+            const TreeEntry& entry = entries[2 * node + b];
+            std::uint32_t code = (prefix << 1) | static_cast<std::uint32_t>(b);
+            int length = depth + 1;
+            if (entry.child == 0) {
+                std::uint32_t first = code << (TableBits - length);
+                std::uint32_t count = std::uint32_t{1} << (TableBits - length);
+                for (std::uint32_t i = 0; i < count; ++i)
+                    table[first + i] = Slot{entry.value, static_cast<std::uint8_t>(length)};
+            } else if (length == TableBits) {
+                table[code] = Slot{entry.child, 0};
+            } else {
+                fill(entry.child, length, code);
+            }
+        }
+    }
+};
+
+constexpr int RA_LENGTH_TABLE_BITS = 10;
+constexpr int RA_DISTANCE_TABLE_BITS = 8;
+
+template <class Input>
 class RaDecoder {
 public:
-    RaDecoder(Source& in, std::uint8_t* out, std::size_t size) : in_(in), out_(out), size_(size) {}
+    RaDecoder(Input& input, std::size_t start, std::uint8_t* out, std::size_t size)
+        : in_(input, start), out_(out), size_(size) {}
 
     // 1 valid, 0 invalid. testStartBit: the file decoder's check of the first bit.
     int run(bool testStartBit, std::uint16_t checksum) {
-        if (bit() == 0 && testStartBit) return 0;
+        if (in_.bit() == 0 && testStartBit) return 0;
         do {
             if (!block()) return 0;
-        } while (bit() == 1);
-        if (in_.failed || produced_ != size_) return 0;
+        } while (in_.bit() == 1);
+        if (in_.failed() || produced_ != size_) return 0;
         return unpackChecksum(out_, size_) == checksum ? 1 : 0;
     }
 
 private:
-    int bit() {
-        if (pendingBits_ == 0) {
-            pending_ = in_.next();
-            pendingBits_ = 8;
-        }
-        --pendingBits_;
-        return (pending_ >> pendingBits_) & 1;
-    }
-    std::uint32_t bits(int count) {
-        std::uint32_t value = 0;
-        for (int i = 0; i < count; ++i) value = (value << 1) | static_cast<std::uint32_t>(bit());
-        return value;
-    }
-
-    bool readTree(TreeEntry* entries, int maxNodes, int& nodes) {
-        nodes = in_.next();
-        int childWidth = static_cast<int>(bits(3)) + 1;
-        int leafWidth = static_cast<int>(bits(3)) + 1;
-        if (nodes > maxNodes) return false;
-        for (int i = 0; i < 2 * nodes; ++i) {
-            if (bit() == 1) {
-                entries[i].child = 0;
-                entries[i].value = static_cast<std::uint8_t>(bits(leafWidth));
+    template <class Tree>
+    bool readTree(Tree& tree, int maxNodes) {
+        tree.nodes = in_.byte();
+        int childWidth = static_cast<int>(in_.bits(3)) + 1;
+        int leafWidth = static_cast<int>(in_.bits(3)) + 1;
+        if (tree.nodes > maxNodes) return false;
+        for (int i = 0; i < 2 * tree.nodes; ++i) {
+            if (in_.bit() == 1) {
+                tree.entries[i].child = 0;
+                tree.entries[i].value = static_cast<std::uint8_t>(in_.bits(leafWidth));
             } else {
-                std::uint32_t child = bits(childWidth);
-                if (child >= static_cast<std::uint32_t>(nodes)) return false;
-                entries[i].child = static_cast<std::uint8_t>(child);
-                entries[i].value = 0;
+                std::uint32_t child = in_.bits(childWidth);
+                if (child >= static_cast<std::uint32_t>(tree.nodes)) return false;
+                tree.entries[i].child = static_cast<std::uint8_t>(child);
+                tree.entries[i].value = 0;
             }
         }
-        return !in_.failed;
+        if (in_.failed()) return false;
+        tree.build();
+        return true;
     }
 
-    // -1 when the walk leaves the tree or the input runs out.
-    int decode(const TreeEntry* entries, int nodes) {
-        int node = 0;
+    // -1 for a tree without nodes, or a walk that runs past the input.
+    template <class Tree, int TableBits>
+    int decode(const Tree& tree) {
+        if (tree.nodes == 0) return -1;
+        in_.need(TableBits);
+        const auto& slot = tree.table[in_.peek(TableBits)];
+        if (slot.length != 0) {
+            in_.drop(slot.length);
+            return slot.value;
+        }
+        in_.drop(TableBits);
+        int node = slot.value;
         for (;;) {
-            if (node >= nodes || in_.failed) return -1;
-            const TreeEntry& entry = entries[2 * node + bit()];
-            if (entry.child == 0) return in_.failed ? -1 : entry.value;
+            // A tree may loop back on itself: such a code only ends with the input.
+            if (in_.failed()) return -1;
+            const TreeEntry& entry = tree.entries[2 * node + in_.bit()];
+            if (entry.child == 0) return entry.value;
             node = entry.child;
         }
     }
 
     bool block() {
-        std::uint32_t items = in_.next();
-        items |= static_cast<std::uint32_t>(in_.next()) << 8;
+        std::uint32_t items = in_.byte();
+        items |= static_cast<std::uint32_t>(in_.byte()) << 8;
         if (items == 0) return false;
-        if (!readTree(matchTree_, RA_LENGTH_TREE_NODES, matchNodes_)) return false;
-        if (!readTree(literalTree_, RA_LENGTH_TREE_NODES, literalNodes_)) return false;
-        if (!readTree(distanceTree_, RA_DISTANCE_TREE_NODES, distanceNodes_)) return false;
+        if (!readTree(matchTree_, RA_LENGTH_TREE_NODES)) return false;
+        if (!readTree(literalTree_, RA_LENGTH_TREE_NODES)) return false;
+        if (!readTree(distanceTree_, RA_DISTANCE_TREE_NODES)) return false;
         for (std::uint32_t item = 0; item < items; ++item) {
-            int literals = decode(literalTree_, literalNodes_);
+            int literals = decode<LengthTree, RA_LENGTH_TABLE_BITS>(literalTree_);
             if (literals < 0) return false;
             if (static_cast<std::size_t>(literals) > size_ - produced_) return false;
-            in_.copy(out_ + produced_, static_cast<std::size_t>(literals));
-            produced_ += static_cast<std::size_t>(literals);
+            if (literals > 0) {
+                if (!in_.copy(out_ + produced_, static_cast<std::size_t>(literals))) return false;
+                produced_ += static_cast<std::size_t>(literals);
+            }
 
-            int length = decode(matchTree_, matchNodes_);
+            int length = decode<LengthTree, RA_LENGTH_TABLE_BITS>(matchTree_);
             if (length < 0) return false;
             if (length == 255) {
-                int high = bit() * 2;
-                high += bit();
-                length = 255 + high * 256 + in_.next();
+                int high = static_cast<int>(in_.bits(2));
+                length = 255 + high * 256 + in_.byte();
             }
             if (length > 0) {
-                int v = decode(distanceTree_, distanceNodes_);
+                int v = decode<DistanceTree, RA_DISTANCE_TABLE_BITS>(distanceTree_);
                 if (v < 0) return false;
                 std::size_t distance;
                 if (v < 2) {
@@ -176,138 +403,206 @@ private:
                 } else {
                     // No output is near 2^32 bytes long: such a distance is invalid.
                     if (v > 32) return false;
-                    distance = (std::size_t{1} << (v - 1)) + bits(v - 1) + 1;
+                    distance = (std::size_t{1} << (v - 1)) + in_.bits(v - 1) + 1;
                 }
                 if (distance > produced_ || static_cast<std::size_t>(length) > size_ - produced_) return false;
-                std::uint8_t* to = out_ + produced_;
-                const std::uint8_t* from = to - distance;
-                for (int i = 0; i < length; ++i) to[i] = from[i];
+                copyMatch(out_ + produced_, distance, static_cast<std::size_t>(length));
                 produced_ += static_cast<std::size_t>(length);
             }
-            if (in_.failed) return false;
+            if (in_.failed()) return false;
         }
         return true;
     }
 
-    Source& in_;
+    using LengthTree = CodeTree<RA_LENGTH_TREE_NODES, RA_LENGTH_TABLE_BITS>;
+    using DistanceTree = CodeTree<RA_DISTANCE_TREE_NODES, RA_DISTANCE_TABLE_BITS>;
+    BitReader<Input, 1> in_;
     std::uint8_t* out_;
     std::size_t size_;
     std::size_t produced_ = 0;
-    std::uint8_t pending_ = 0;
-    int pendingBits_ = 0;
-    TreeEntry matchTree_[2 * RA_LENGTH_TREE_NODES];
-    TreeEntry literalTree_[2 * RA_LENGTH_TREE_NODES];
-    TreeEntry distanceTree_[2 * RA_DISTANCE_TREE_NODES];
-    int matchNodes_ = 0, literalNodes_ = 0, distanceNodes_ = 0;
+    LengthTree matchTree_;
+    LengthTree literalTree_;
+    DistanceTree distanceTree_;
 };
 
 // ---- JR ----------------------------------------------------------------------
 
-template <bool InPlace>
+// What the first bits of a JR command say, for every value of its first
+// JrCommandBits bits (the command code, then the high part of its coded
+// distance where it has one). Built once.
+constexpr int JR_COMMAND_BITS = 11;
+enum class JrKind : std::uint8_t {
+    Literal,      // one byte of the stream
+    ShortMatch,   // length 2, distance = next byte + 1
+    Match,        // length and high distance part given, low byte follows
+    LongMatch,    // a byte n follows: n + 8, or the no-op / end mark for 0
+    LiteralRun,   // 4 bits v follow: 4 * (v + 3) bytes of the stream
+    Distance,     // a coded-distance command whose high part is longer than the rest
+};
+struct JrCommand {
+    JrKind kind;
+    std::uint8_t bits;    // bits used
+    std::uint16_t length; // Match: length; Distance: length (high part still to read)
+    std::uint16_t high;   // Match: high part of the distance
+};
+
+// Decodes a coded distance's high part from the most significant bits of
+// `code` (width bits); returns the bits used, or 0 when width is too short.
+int jrHighPart(std::uint32_t code, int width, std::uint16_t& high) {
+    auto bitAt = [&](int i) { return static_cast<int>((code >> (width - 1 - i)) & 1); };
+    if (width < 1) return 0;
+    if (bitAt(0) == 0) {
+        high = 0;
+        return 1;
+    }
+    if (width < 3) return 0;
+    int i = bitAt(1);
+    if (bitAt(2) == 0) {
+        if (i == 1) {
+            high = 1;
+            return 3;
+        }
+        if (width < 4) return 0;
+        high = static_cast<std::uint16_t>(2 + bitAt(3));
+        return 4;
+    }
+    if (width < 5) return 0;
+    int t = 4 + 2 * i + bitAt(3);
+    if (bitAt(4) == 1) {
+        high = static_cast<std::uint16_t>(t);
+        return 5;
+    }
+    if (width < 6) return 0;
+    high = static_cast<std::uint16_t>(2 * t + bitAt(5));
+    return 6;
+}
+
+struct JrCommandTable {
+    JrCommand entries[1 << JR_COMMAND_BITS];
+    JrCommandTable() {
+        for (std::uint32_t code = 0; code < (1u << JR_COMMAND_BITS); ++code) {
+            auto bitAt = [&](int i) { return static_cast<int>((code >> (JR_COMMAND_BITS - 1 - i)) & 1); };
+            JrCommand& c = entries[code];
+            c = JrCommand{JrKind::Literal, 1, 0, 0};
+            if (bitAt(0) == 0) continue;
+            int used;
+            std::uint16_t length;
+            if (bitAt(1) == 1) {
+                if (bitAt(2) == 0) {
+                    c = JrCommand{JrKind::ShortMatch, 3, 2, 0};
+                    continue;
+                }
+                if (bitAt(3) == 1) {
+                    c = JrCommand{JrKind::LongMatch, 4, 0, 0};
+                    continue;
+                }
+                used = 4;
+                length = 3;
+            } else {
+                int b = bitAt(2);
+                if (bitAt(3) == 0) {
+                    used = 4;
+                    length = static_cast<std::uint16_t>(4 + b);
+                } else {
+                    int k = 6 + 2 * b + bitAt(4);
+                    if (k == 9) {
+                        c = JrCommand{JrKind::LiteralRun, 5, 0, 0};
+                        continue;
+                    }
+                    used = 5;
+                    length = static_cast<std::uint16_t>(k);
+                }
+            }
+            std::uint16_t high = 0;
+            int rest = JR_COMMAND_BITS - used;
+            int highBits = jrHighPart(code & ((1u << rest) - 1), rest, high);
+            if (highBits == 0) {
+                c = JrCommand{JrKind::Distance, static_cast<std::uint8_t>(used), length, 0};
+            } else {
+                c = JrCommand{JrKind::Match, static_cast<std::uint8_t>(used + highBits), length, high};
+            }
+        }
+    }
+};
+const JrCommandTable jrCommands;
+
+template <class Input>
 class JrDecoder {
 public:
-    JrDecoder(MemorySource<InPlace>& in, std::uint8_t* out, std::size_t limit) : in_(in), out_(out), limit_(limit) {
-        in_.produced = &produced_;
-    }
+    JrDecoder(Input& input, std::uint8_t* out, std::size_t limit)
+        : in_(input, JR_HEADER_SIZE), out_(out), limit_(limit) {}
 
     // true when the end mark was reached without an error.
     bool run() {
         for (;;) {
-            if (in_.failed) return false;
-            if (bit() == 0) {
-                std::uint8_t value = in_.next();
-                if (in_.failed || produced_ >= limit_) return false;
+            in_.need(JR_COMMAND_BITS);
+            const JrCommand& command = jrCommands.entries[in_.peek(JR_COMMAND_BITS)];
+            in_.drop(command.bits);
+            std::size_t length;
+            std::size_t distance;
+            switch (command.kind) {
+            case JrKind::Literal: {
+                std::uint8_t value = in_.byte();
+                if (in_.failed() || produced_ >= limit_) return false;
                 out_[produced_++] = value;
                 continue;
             }
-            std::size_t length;
-            std::size_t distance;
-            if (bit() == 1) {
-                if (bit() == 0) {
-                    length = 2;
-                    distance = static_cast<std::size_t>(in_.next()) + 1;
-                } else if (bit() == 0) {
-                    length = 3;
-                    distance = codedDistance();
-                } else {
-                    std::uint8_t n = in_.next();
-                    if (n == 0) {
-                        if (bit() == 1) continue;
-                        return !in_.failed;
-                    }
-                    length = static_cast<std::size_t>(n) + 8;
-                    distance = codedDistance();
-                }
-            } else {
-                int b = bit();
-                if (bit() == 0) {
-                    length = 4 + static_cast<std::size_t>(b);
-                } else {
-                    int k = 6 + 2 * b + bit();
-                    if (k == 9) {
-                        std::size_t count = 4 * (static_cast<std::size_t>(bits(4)) + 3);
-                        if (count > limit_ - produced_) return false;
-                        literalRun(count);
+            case JrKind::ShortMatch:
+                length = 2;
+                distance = static_cast<std::size_t>(in_.byte()) + 1;
+                break;
+            case JrKind::Match:
+                length = command.length;
+                distance = static_cast<std::size_t>(command.high) * 256 + in_.byte() + 1;
+                break;
+            case JrKind::Distance:
+                length = command.length;
+                distance = codedDistance();
+                break;
+            case JrKind::LongMatch: {
+                std::uint8_t n = in_.byte();
+                if (n == 0) {
+                    if (in_.bit() == 1) {
+                        if (in_.failed()) return false;
                         continue;
                     }
-                    length = static_cast<std::size_t>(k);
+                    return !in_.failed();
                 }
+                length = static_cast<std::size_t>(n) + 8;
                 distance = codedDistance();
+                break;
             }
-            if (in_.failed || distance > produced_ || length > limit_ - produced_) return false;
-            std::uint8_t* to = out_ + produced_;
-            const std::uint8_t* from = to - distance;
-            for (std::size_t i = 0; i < length; ++i) to[i] = from[i];
+            case JrKind::LiteralRun:
+            default: {
+                std::size_t count = 4 * (static_cast<std::size_t>(in_.bits(4)) + 3);
+                if (in_.failed() || count > limit_ - produced_) return false;
+                if (!in_.copy(out_ + produced_, count)) return false;
+                produced_ += count;
+                continue;
+            }
+            }
+            if (in_.failed() || distance > produced_ || length > limit_ - produced_) return false;
+            copyMatch(out_ + produced_, distance, length);
             produced_ += length;
         }
     }
 
     std::size_t produced() const { return produced_; }
+    const std::size_t* producedCounter() const { return &produced_; }
 
 private:
-    int bit() {
-        if (pendingBits_ == 0) {
-            pending_ = in_.next();
-            pending_ = static_cast<std::uint16_t>(pending_ | (in_.next() << 8));
-            pendingBits_ = 16;
-        }
-        --pendingBits_;
-        return (pending_ >> pendingBits_) & 1;
-    }
-    std::uint32_t bits(int count) {
-        std::uint32_t value = 0;
-        for (int i = 0; i < count; ++i) value = (value << 1) | static_cast<std::uint32_t>(bit());
-        return value;
-    }
     std::size_t codedDistance() {
-        std::size_t high = 0;
-        if (bit() == 1) {
-            int i = bit();
-            if (bit() == 0) {
-                high = i == 1 ? 1 : 2 + static_cast<std::size_t>(bit());
-            } else {
-                std::size_t t = 4 + 2 * static_cast<std::size_t>(i) + static_cast<std::size_t>(bit());
-                high = bit() == 1 ? t : 2 * t + static_cast<std::size_t>(bit());
-            }
-        }
-        return high * 256 + in_.next() + 1;
-    }
-    // Literal bytes are read one by one before each is written, so an image
-    // in place may be overwritten right behind the read position.
-    void literalRun(std::size_t count) {
-        for (std::size_t i = 0; i < count; ++i) {
-            std::uint8_t value = in_.next();
-            if (in_.failed) return;
-            out_[produced_++] = value;
-        }
+        in_.need(6);
+        std::uint16_t high = 0;
+        int used = jrHighPart(in_.peek(6), 6, high);
+        in_.drop(used);
+        return static_cast<std::size_t>(high) * 256 + in_.byte() + 1;
     }
 
-    MemorySource<InPlace>& in_;
+    BitReader<Input, 2> in_;
     std::uint8_t* out_;
     std::size_t limit_;
     std::size_t produced_ = 0;
-    std::uint16_t pending_ = 0;
-    int pendingBits_ = 0;
 };
 
 bool overlaps(const void* a, std::size_t aSize, const void* b, std::size_t bSize) {
@@ -316,12 +611,21 @@ bool overlaps(const void* a, std::size_t aSize, const void* b, std::size_t bSize
     return aStart < bStart + bSize && bStart < aStart + aSize;
 }
 
-template <bool InPlace>
-int runJr(const std::uint8_t* image, std::size_t imageSize, std::uint8_t* out, std::size_t limit, std::size_t expected) {
-    MemorySource<InPlace> in{image, imageSize, JR_HEADER_SIZE};
-    in.offsetFromDestination = static_cast<std::ptrdiff_t>(reinterpret_cast<std::uintptr_t>(image) -
-                                                           reinterpret_cast<std::uintptr_t>(out));
-    JrDecoder<InPlace> decoder(in, out, limit);
+int runJrSeparate(const std::uint8_t* image, std::size_t imageSize, std::uint8_t* out, std::size_t limit,
+                  std::size_t expected) {
+    MemoryInput in{image, imageSize};
+    JrDecoder<MemoryInput> decoder(in, out, limit);
+    return decoder.run() && decoder.produced() == expected ? 1 : 0;
+}
+
+int runJrInPlace(const std::uint8_t* image, std::size_t imageSize, std::uint8_t* out, std::size_t limit,
+                 std::size_t expected) {
+    InPlaceInput in{image, imageSize,
+                    static_cast<std::ptrdiff_t>(reinterpret_cast<std::uintptr_t>(image) -
+                                                reinterpret_cast<std::uintptr_t>(out)),
+                    nullptr};
+    JrDecoder<InPlaceInput> decoder(in, out, limit);
+    in.produced = decoder.producedCounter();
     return decoder.run() && decoder.produced() == expected ? 1 : 0;
 }
 
@@ -335,13 +639,29 @@ std::uint64_t maxOutput(std::uint64_t streamBytes, std::uint64_t perBits, std::u
 }  // namespace
 
 std::uint16_t unpackChecksum(const std::uint8_t* data, std::size_t n) {
-    std::uint8_t s1 = 0;
-    std::uint8_t s2 = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        s1 = static_cast<std::uint8_t>(s1 + data[i]);
-        s2 = static_cast<std::uint8_t>(s2 + s1);
+    // s1 and s2 are sums modulo 256, so they may be kept in wider words and cut
+    // at the end. Over a block of B bytes c[0..B-1], s1 grows by the sum of c[j]
+    // and s2 by B * s1 + the sum of (B - j) * c[j]: independent sums that the
+    // compiler can run side by side, instead of one long chain of additions.
+    constexpr std::size_t Block = 32;
+    std::uint32_t s1 = 0;
+    std::uint32_t s2 = 0;
+    std::size_t i = 0;
+    for (; i + Block <= n; i += Block) {
+        std::uint32_t sum = 0;
+        std::uint32_t weighted = 0;
+        for (std::size_t j = 0; j < Block; ++j) {
+            sum += data[i + j];
+            weighted += static_cast<std::uint32_t>(Block - j) * data[i + j];
+        }
+        s2 += static_cast<std::uint32_t>(Block) * s1 + weighted;
+        s1 += sum;
     }
-    return static_cast<std::uint16_t>((s2 << 8) | s1);
+    for (; i < n; ++i) {
+        s1 += data[i];
+        s2 += s1;
+    }
+    return static_cast<std::uint16_t>(((s2 & 0xFF) << 8) | (s1 & 0xFF));
 }
 
 namespace {
@@ -370,8 +690,8 @@ int unpackRA(void* destination, std::size_t capacity, const void* image, std::si
     const RaHeader header = readRaHeader(bytes);
     std::size_t size = header.size;
     if (size > capacity || (size > 0 && !destination) || overlaps(destination, size, image, imageSize)) return 0;
-    MemorySource<false> in{bytes, imageSize, RA_HEADER_SIZE};
-    RaDecoder<MemorySource<false>> decoder(in, static_cast<std::uint8_t*>(destination), size);
+    MemoryInput in{bytes, imageSize};
+    RaDecoder<MemoryInput> decoder(in, RA_HEADER_SIZE, static_cast<std::uint8_t*>(destination), size);
     return decoder.run(false, header.checksum);
 }
 
@@ -381,8 +701,8 @@ int unpackRAFile(void* destination, std::size_t capacity, int handle) {
     const RaHeader fields = readRaHeader(header);
     std::size_t size = fields.size;
     if (size > capacity || (size > 0 && !destination)) return 0;
-    HandleSource in{handle, static_cast<long>(size < RA_FILE_PIECE ? size : RA_FILE_PIECE), {}};
-    RaDecoder<HandleSource> decoder(in, static_cast<std::uint8_t*>(destination), size);
+    HandleInput in{handle, static_cast<long>(size < RA_FILE_PIECE ? size : RA_FILE_PIECE), {}};
+    RaDecoder<HandleInput> decoder(in, 0, static_cast<std::uint8_t*>(destination), size);
     return decoder.run(true, fields.checksum);
 }
 
@@ -394,8 +714,8 @@ int unpackJR(const void* image, std::size_t imageSize, void* destination, std::s
     head.skip(4);
     std::size_t size = head.u32le();
     std::size_t limit = size + JR_SLACK < capacity ? size + JR_SLACK : capacity;
-    if (overlaps(image, imageSize, destination, limit)) return runJr<true>(bytes, imageSize, out, limit, size);
-    return runJr<false>(bytes, imageSize, out, limit, size);
+    if (overlaps(image, imageSize, destination, limit)) return runJrInPlace(bytes, imageSize, out, limit, size);
+    return runJrSeparate(bytes, imageSize, out, limit, size);
 }
 
 PackedInfo inspectPacked(const std::uint8_t* head, std::size_t headBytes, std::uint64_t storedSize) {

@@ -1,7 +1,8 @@
-// libFuzzer target for the archive reader: the input is written as an archive
-// file, opened, and every directory entry is sized, loaded and read through a
-// member handle; a few names are looked up through the data-file layer too.
-// A fatal report (the reader's own errors) ends the input cleanly.
+// libFuzzer target for the archive reader: the input is served as an archive
+// file from memory (the handle layer's in-memory file set, so no input waits
+// on a disk), opened, and every directory entry is sized, loaded and read
+// through a member handle; a few names are looked up through the data-file
+// layer too. A fatal report (the reader's own errors) ends the input cleanly.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -10,8 +11,9 @@
 
 #include "core/dosfile.h"
 #include "core/fatal.h"
-#include "fuzz/support/fuzzinput.h"
 #include "core/files.h"
+#include "fuzz/support/fuzzinput.h"
+#include "fuzz/support/memfiles.h"
 
 namespace {
 
@@ -62,13 +64,13 @@ void exercise(DatFile* archive) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string& path = fuzzInputPath("fuzz.dat");
-    writeFuzzInput(path, data, size);
+    const char* path = "fuzz.dat";
+    memfiles::install({{path, data, size}});
     FatalError = ThrowingFatalError;
     ArchiveSearchMask = 1;
     DatFile* archive = nullptr;
     try {
-        archive = datfileOpen(path.c_str(), false);
+        archive = datfileOpen(path, false);
         if (archive != nullptr) {
             exercise(archive);
         }
