@@ -241,11 +241,6 @@ int boxInDesktop(const std::string& text, const char* title, const ButtonSet& bu
     Hwnd window = CreateWindow(detail::MESSAGE_BOX_CLASS, title, WS_POPUP | WS_CAPTION | WS_VISIBLE,
                                (DESKTOP_WIDTH - width) / 2, (DESKTOP_HEIGHT - height) / 2, width, height, 0, 0, &box);
     if (window == 0) return buttons.answers[chosen];
-    {
-        detail::Store& s = detail::store();
-        std::lock_guard<std::recursive_mutex> guard(s.lock);
-        s.modal.push_back(window);
-    }
     // Drawn before anything else is served, so the box is whole when it first shows.
     UpdateWindow(window);
     Msg message;
@@ -288,8 +283,17 @@ namespace detail {
 
 LRESULT messageBoxProc(Hwnd window, unsigned message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CREATE) {
-        std::lock_guard<std::mutex> guard(boxesLock);
-        boxes[window] = reinterpret_cast<Box*>(lParam);
+        {
+            std::lock_guard<std::mutex> guard(boxesLock);
+            boxes[window] = reinterpret_cast<Box*>(lParam);
+        }
+        // Modal from here on: CreateWindow shows and activates the box right
+        // after this message, and input routed from then on (by the display's
+        // thread, while this one may still wait in that activation) must
+        // reach the box alone.
+        Store& s = store();
+        std::lock_guard<std::recursive_mutex> guard(s.lock);
+        s.modal.push_back(window);
         return 0;
     }
     if (message == WM_DESTROY) {

@@ -1180,6 +1180,58 @@ TEST_F(WindowSystem, PresenterShowsMessageBoxesInTheDesktop) {
     // The box as it first showed: title, wrapped text, three buttons, the first one the default.
     ASSERT_EQ(firstShot.size(), static_cast<std::size_t>(DESKTOP_WIDTH) * DESKTOP_HEIGHT);
     EXPECT_TRUE(matchesGolden("tests/platform/golden/message_box.png", firstShot.data(), DESKTOP_WIDTH, DESKTOP_HEIGHT));
+
+    // Asked from another thread, as the game thread asks (a fatal error, a
+    // warning): the box waits there while this thread keeps the display going.
+    // A click on the window below is no answer; the display's close request
+    // cancels.
+    std::atomic<int> fromOtherThread{0};
+    std::thread asker([&] { fromOtherThread = MessageBox(main, text, "KBT Q71 Vardex", MB_OKCANCEL); });
+    auto turn = [&] {
+        Msg message;
+        PostMessage(main, MSG_PING, 0, 0);
+        if (GetMessage(&message, 0, 0, 0) == 1) DispatchMessage(&message);
+    };
+    Hwnd box = main;
+    for (int i = 0; i < 1000000 && (box == main || box == 0) && fromOtherThread == 0; ++i) {
+        turn();
+        box = GetActiveWindow();
+    }
+    if (box == main || box == 0) {
+        if (fromOtherThread != 0)
+            asker.join();
+        else
+            asker.detach();  // shown somewhere else, waiting for good
+        FAIL() << "a box asked from another thread must show in the desktop; answered " << fromOtherThread.load();
+    }
+    InputEvent below;
+    below.x = 5;
+    below.y = 5;
+    below.kind = InputKind::ButtonDown;
+    postInputEvent(below);
+    below.kind = InputKind::ButtonUp;
+    postInputEvent(below);
+    turn();
+    EXPECT_EQ(GetActiveWindow(), box) << "a click on the window below must not take it above the box";
+    InputEvent close;
+    close.kind = InputKind::Close;
+    postInputEvent(close);
+    for (int i = 0; i < 1000000 && fromOtherThread == 0; ++i) turn();
+    if (fromOtherThread == 0) {
+        ADD_FAILURE() << "the close request did not answer the box";
+        below.kind = InputKind::KeyDown;
+        below.virtualKey = VK_ESCAPE;
+        postInputEvent(below);
+        for (int i = 0; i < 1000000 && fromOtherThread == 0; ++i) turn();
+    }
+    if (fromOtherThread == 0) {
+        asker.detach();
+        FAIL() << "the box from another thread takes no answer";
+    }
+    asker.join();
+    EXPECT_EQ(fromOtherThread.load(), IDCANCEL);
+    EXPECT_FALSE(IsWindow(box));
+    EXPECT_EQ(GetActiveWindow(), main) << "the window under the box is active again";
     pump();
 }
 }  // namespace
