@@ -400,7 +400,9 @@ LRESULT DefWindowProc(Hwnd window, unsigned message, WPARAM wParam, LPARAM lPara
         }
         Rect client;
         if (background == NO_BACKGROUND || !GetClientRect(window, &client)) return 0;
-        FillRect(static_cast<Hdc>(wParam), client, static_cast<ColorRef>(background));
+        ColorRef colour = background < NO_BACKGROUND ? GetSysColor(static_cast<int>(-2 - background))
+                                                     : static_cast<ColorRef>(background);
+        FillRect(static_cast<Hdc>(wParam), client, colour);
         return 1;
     }
     case WM_SETTEXT: {

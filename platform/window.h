@@ -106,6 +106,7 @@ constexpr unsigned WM_CTLCOLORLISTBOX = 0x0134;
 constexpr unsigned WM_CTLCOLORBTN = 0x0135;
 constexpr unsigned WM_CTLCOLORSCROLLBAR = 0x0137;
 constexpr unsigned WM_CTLCOLORSTATIC = 0x0138;
+constexpr unsigned CB_GETCURSEL = 0x0147;
 constexpr unsigned WM_MOUSEMOVE = 0x0200;
 constexpr unsigned WM_LBUTTONDOWN = 0x0201;
 constexpr unsigned WM_LBUTTONUP = 0x0202;
@@ -218,6 +219,7 @@ constexpr int SW_RESTORE = 9;
 
 constexpr int SB_HORZ = 0;
 constexpr int SB_VERT = 1;
+constexpr int SB_CTL = 2;  // a scroll bar control's own state
 // WM_VSCROLL / WM_HSCROLL request codes (low word of wParam; the high word
 // carries the position for SB_THUMBPOSITION and SB_THUMBTRACK).
 constexpr unsigned SB_LINEUP = 0;
@@ -334,8 +336,10 @@ constexpr std::uint32_t KF_UP_BIT = 1u << 31;
 
 // ---- window classes ---------------------------------------------------------------------
 
-// Class background: no fill, or a colour BeginPaint fills the update area with.
+// Class background: no fill, a colour (ColorRef) BeginPaint fills the update
+// area with, or a system colour (systemColourBackground), read when filling.
 constexpr std::int64_t NO_BACKGROUND = -1;
+constexpr std::int64_t systemColourBackground(int index) { return -2 - index; }
 
 struct WindowClass {
     const char* name = nullptr;  // compared without regard to case
@@ -350,6 +354,11 @@ struct WindowClass {
 bool RegisterClass(const WindowClass& windowClass);
 // false when no such class exists, it is built in, or windows of it still exist.
 bool UnregisterClass(const char* name);
+// A class's registration (its name points into the class store); false when
+// there is none. The built-in classes are "STATIC" and "EDIT" (a single-line
+// edit field: typed characters are added to its text, backspace removes the
+// last one, and it paints its text).
+bool GetClassInfo(const char* name, WindowClass* windowClass);
 
 // ---- windows ------------------------------------------------------------------------------
 
@@ -706,6 +715,17 @@ bool GetScrollRange(Hwnd window, int bar, int* minimum, int* maximum);
 // Returns the previous position.
 int SetScrollPos(Hwnd window, int bar, int position, bool redraw);
 int GetScrollPos(Hwnd window, int bar);
+// All values of a bar at once (SB_CTL: the state of a scroll bar control
+// window); the position is kept in minimum..maximum - page + 1.
+struct ScrollInfo {
+    int minimum = 0;
+    int maximum = 0;
+    unsigned page = 0;
+    int position = 0;
+    int trackPosition = 0;
+};
+bool SetScrollInfo(Hwnd window, int bar, const ScrollInfo& info, bool redraw);
+bool GetScrollInfo(Hwnd window, int bar, ScrollInfo* info);
 
 // ---- message boxes ---------------------------------------------------------------------------------
 
@@ -768,6 +788,15 @@ struct InputEvent {
     std::uint32_t time = 0;    // ms clock of the event
 };
 bool postInputEvent(const InputEvent& event);
+
+// ---- dialog navigation -------------------------------------------------------------------------
+
+// Offers a message to a dialog-like window: a key press in the window or its
+// children is navigation. Tab moves the focus to the next visible, enabled
+// child (Shift+Tab to the previous); Enter and Escape post WM_COMMAND with id
+// 1 and 2 (lParam the handle of the child bearing that id, 0 when none) to
+// the window. true when the message was taken.
+bool IsDialogMessage(Hwnd dialog, Msg* message);
 
 // ---- observing (tests and diagnostics) --------------------------------------------------------------
 

@@ -28,9 +28,47 @@ LRESULT staticProc(Hwnd window, unsigned message, WPARAM wParam, LPARAM lParam) 
     return DefWindowProc(window, message, wParam, lParam);
 }
 
+// A single-line edit field: characters add to the text, backspace removes the
+// last one; the text is painted from the left.
+LRESULT editProc(Hwnd window, unsigned message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CHAR: {
+        std::string text = GetWindowText(window);
+        if (wParam == 0x08) {
+            if (!text.empty()) text.pop_back();
+        } else if (wParam >= 0x20 && wParam <= 0xFF && wParam != 0x7F) {
+            text.push_back(static_cast<char>(wParam));
+        } else {
+            return 0;
+        }
+        SetWindowText(window, text.c_str());
+        InvalidateRect(window, nullptr, true);
+        return 0;
+    }
+    case WM_PAINT: {
+        PaintStruct paint;
+        Hdc hdc = BeginPaint(window, &paint);
+        if (hdc) {
+            std::string text = GetWindowText(window);
+            SetBkMode(hdc, TRANSPARENT);
+            TextOut(hdc, 2, 2, text.c_str(), static_cast<int>(text.size()));
+            EndPaint(window, &paint);
+        }
+        return 0;
+    }
+    default: return DefWindowProc(window, message, wParam, lParam);
+    }
+}
+
 }  // namespace
 
 void addBuiltInClasses(Store& s) {
+    ClassEntry editClass;
+    editClass.name = "EDIT";
+    editClass.proc = editProc;
+    editClass.background = rgb(255, 255, 255);
+    editClass.builtIn = true;
+    s.classes.push_back(editClass);
     ClassEntry staticClass;
     staticClass.name = "STATIC";
     staticClass.proc = staticProc;
@@ -68,6 +106,19 @@ bool RegisterClass(const WindowClass& windowClass) {
     entry.background = windowClass.background;
     entry.menu = windowClass.menu;
     s.classes.push_back(entry);
+    return true;
+}
+
+bool GetClassInfo(const char* name, WindowClass* windowClass) {
+    Store& s = store();
+    std::lock_guard<std::recursive_mutex> guard(s.lock);
+    ClassEntry* entry = findClassLocked(name);
+    if (!entry || !windowClass) return false;
+    windowClass->name = entry->name.c_str();
+    windowClass->proc = entry->proc;
+    windowClass->style = entry->style;
+    windowClass->background = entry->background;
+    windowClass->menu = entry->menu;
     return true;
 }
 

@@ -484,6 +484,39 @@ std::vector<std::string> takeMessageTrace() {
     return taken;
 }
 
+bool IsDialogMessage(Hwnd dialog, Msg* message) {
+    if (!message || message->message != WM_KEYDOWN || !IsWindow(dialog) || !isSelfOrDescendant(message->hwnd, dialog))
+        return false;
+    unsigned key = static_cast<unsigned>(message->wParam) & 0xFFu;
+    if (key == VK_RETURN || key == VK_ESCAPE) {
+        int id = key == VK_RETURN ? IDOK : IDCANCEL;
+        PostMessage(dialog, WM_COMMAND, makeLong(static_cast<unsigned>(id), 0), static_cast<LPARAM>(GetDlgItem(dialog, id)));
+        return true;
+    }
+    if (key != VK_TAB) return false;
+    std::vector<Hwnd> stops;
+    {
+        Store& s = store();
+        std::lock_guard<std::recursive_mutex> guard(s.lock);
+        for (auto& [id, w] : s.windows)
+            if (w.parent == dialog && (w.style & WS_CHILD) && !w.destroyed && w.visible && !(w.style & WS_DISABLED))
+                stops.push_back(id);
+    }
+    if (stops.empty()) return true;
+    Hwnd focus = GetFocus();
+    auto at = std::find(stops.begin(), stops.end(), focus);
+    bool back = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+    std::size_t index = 0;
+    if (at != stops.end()) {
+        std::size_t current = static_cast<std::size_t>(at - stops.begin());
+        index = back ? (current + stops.size() - 1) % stops.size() : (current + 1) % stops.size();
+    } else if (back) {
+        index = stops.size() - 1;
+    }
+    SetFocus(stops[index]);
+    return true;
+}
+
 int pumpUntilIdle() {
     Msg message;
     int count = 0;

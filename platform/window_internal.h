@@ -20,6 +20,8 @@ struct ScrollState {
     int minimum = 0;
     int maximum = 0;
     int position = 0;
+    unsigned page = 0;
+    int trackPosition = 0;
 };
 
 struct Window {
@@ -41,7 +43,7 @@ struct Window {
     ThreadId owner = 0;
     bool visible = false;
     bool minimized = false;
-    ScrollState scroll[2];      // SB_HORZ, SB_VERT
+    ScrollState scroll[3];      // SB_HORZ, SB_VERT, SB_CTL
     bool invalid = false;       // has an area waiting for WM_PAINT
     Rect invalidArea;           // client coordinates, bounding box of the invalid area
     bool eraseNeeded = false;

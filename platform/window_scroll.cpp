@@ -54,4 +54,32 @@ int GetScrollPos(Hwnd window, int bar) {
     return w ? w->scroll[bar].position : 0;
 }
 
+bool SetScrollInfo(Hwnd window, int bar, const ScrollInfo& info, bool redraw) {
+    if (bar != SB_HORZ && bar != SB_VERT && bar != SB_CTL) return false;
+    Store& s = store();
+    std::lock_guard<std::recursive_mutex> guard(s.lock);
+    Window* w = findWindow(window);
+    if (!w) return false;
+    ScrollState& state = w->scroll[bar];
+    state.minimum = info.minimum;
+    state.maximum = info.maximum;
+    state.page = info.page;
+    int highest = info.maximum - static_cast<int>(info.page > 0 ? info.page - 1 : 0);
+    state.position = std::clamp(info.position, info.minimum, std::max(info.minimum, highest));
+    state.trackPosition = info.trackPosition;
+    if (redraw && bar != SB_CTL) paintNonClient(*w);
+    return true;
+}
+
+bool GetScrollInfo(Hwnd window, int bar, ScrollInfo* info) {
+    if ((bar != SB_HORZ && bar != SB_VERT && bar != SB_CTL) || !info) return false;
+    Store& s = store();
+    std::lock_guard<std::recursive_mutex> guard(s.lock);
+    Window* w = findWindow(window);
+    if (!w) return false;
+    const ScrollState& state = w->scroll[bar];
+    *info = ScrollInfo{state.minimum, state.maximum, state.page, state.position, state.trackPosition};
+    return true;
+}
+
 }  // namespace plat

@@ -1,0 +1,3 @@
+#include "gui/pilot_pending.h"
+
+const char* GetPilotName() { return "PILOT"; }
