@@ -182,6 +182,26 @@ public:
     // True once a bit or byte past the readable input has been used.
     bool failed() const { return failed_ || used() > stop_; }
 
+    // The reader's state for a decoder's fast loop, which reads the input
+    // directly where it knows it to be readable: the units read ahead are given
+    // back first, so the window holds only the rest of the unit begun last.
+    struct State {
+        std::uint64_t window;
+        int count;
+        std::size_t pos;
+    };
+    State release() {
+        giveBack();
+        return State{window_, count_, pos_};
+    }
+    void resume(const State& state) {
+        window_ = state.window;
+        count_ = state.count;
+        pos_ = state.pos;
+    }
+    bool readAhead() const { return stop_ != NoStop; }
+    const Input& input() const { return in_; }
+
 private:
     // Stream position up to which units have been begun.
     std::size_t used() const { return pos_ - static_cast<std::size_t>(count_ / UnitBits) * UnitBytes; }
@@ -258,6 +278,22 @@ inline void copyMatch(std::uint8_t* to, std::size_t distance, std::size_t length
         std::size_t i = 0;
         for (; i + 8 <= length; i += 8) std::memcpy(to + i, from + i, 8);
         for (; i < length; ++i) to[i] = from[i];
+    } else if (distance == 1) {
+        std::memset(to, *from, length);
+    } else {
+        for (std::size_t i = 0; i < length; ++i) to[i] = from[i];
+    }
+}
+
+// copyMatch for a destination with at least 16 bytes of room past to + length:
+// the last piece may write up to 15 bytes beyond the match, which later output
+// overwrites.
+inline void copyMatchWithRoom(std::uint8_t* to, std::size_t distance, std::size_t length) {
+    const std::uint8_t* from = to - distance;
+    if (distance >= 16) {
+        for (std::size_t i = 0; i < length; i += 16) std::memcpy(to + i, from + i, 16);
+    } else if (distance >= 8) {
+        for (std::size_t i = 0; i < length; i += 8) std::memcpy(to + i, from + i, 8);
     } else if (distance == 1) {
         std::memset(to, *from, length);
     } else {
@@ -433,8 +469,8 @@ private:
 constexpr int JR_COMMAND_BITS = 11;
 enum class JrKind : std::uint8_t {
     Literal,      // one byte of the stream
-    ShortMatch,   // length 2, distance = next byte + 1
-    Match,        // length and high distance part given, low byte follows
+    Match,        // length and high distance part given, low byte follows (also
+                  // the length-2 match, whose distance is one byte: high part 0)
     LongMatch,    // a byte n follows: n + 8, or the no-op / end mark for 0
     LiteralRun,   // 4 bits v follow: 4 * (v + 3) bytes of the stream
     Distance,     // a coded-distance command whose high part is longer than the rest
@@ -489,7 +525,7 @@ struct JrCommandTable {
             std::uint16_t length;
             if (bitAt(1) == 1) {
                 if (bitAt(2) == 0) {
-                    c = JrCommand{JrKind::ShortMatch, 3, 2, 0};
+                    c = JrCommand{JrKind::Match, 3, 2, 0};  // distance: next byte + 1
                     continue;
                 }
                 if (bitAt(3) == 1) {
@@ -535,6 +571,14 @@ public:
     // true when the end mark was reached without an error.
     bool run() {
         for (;;) {
+            switch (fastLoop()) {
+            case Fast::Ended:
+                return true;
+            case Fast::Failed:
+                return false;
+            case Fast::Slow:
+                break;
+            }
             in_.need(JR_COMMAND_BITS);
             const JrCommand& command = jrCommands.entries[in_.peek(JR_COMMAND_BITS)];
             in_.drop(command.bits);
@@ -547,10 +591,6 @@ public:
                 out_[produced_++] = value;
                 continue;
             }
-            case JrKind::ShortMatch:
-                length = 2;
-                distance = static_cast<std::size_t>(in_.byte()) + 1;
-                break;
             case JrKind::Match:
                 length = command.length;
                 distance = static_cast<std::size_t>(command.high) * 256 + in_.byte() + 1;
@@ -591,6 +631,116 @@ public:
     const std::size_t* producedCounter() const { return &produced_; }
 
 private:
+    enum class Fast { Slow, Failed, Ended };
+    // Most input one round of the fast loop reads (a bit word, up to 16 literal
+    // bytes, then a 72-byte literal run or a match with its bit words and
+    // bytes) and most output it writes, with the over-long last piece.
+    static constexpr std::size_t FastInput = 128;
+    static constexpr std::size_t FastOutput = 16 + JR_MAX_MATCH + 16;
+
+    // Decodes commands while every byte they may read is known to be there
+    // (and, in place, not yet overwritten) and every byte they may write has
+    // room: no check per read. Each round copies the literal commands coded by
+    // the bits pending in the current word in one piece, then decodes the
+    // command that follows them. Bits come only from
+    // the word begun last; a command that needs more looks at the next word
+    // without taking it, and takes it when it uses one of its bits.
+    Fast fastLoop() {
+        if (in_.failed() || in_.readAhead()) return Fast::Slow;
+        typename BitReader<Input, 2>::State state = in_.release();
+        const std::uint8_t* data = in_.input().data;
+        const std::size_t size = in_.input().size;
+        std::uint64_t bits = state.window;  // pending bits, most significant first; zeros below
+        int pending = state.count;          // 0 to 15
+        std::size_t pos = state.pos;
+        std::uint8_t* out = out_;
+        std::size_t produced = produced_;
+        Fast result = Fast::Slow;
+
+        auto word = [&]() { return static_cast<std::uint64_t>(data[pos] | (data[pos + 1] << 8)); };
+        // The next `count` (1 to 16) bits without using them.
+        auto look = [&](int count) {
+            return static_cast<std::uint32_t>((bits | (word() << (48 - pending))) >> (64 - count));
+        };
+        // Without a branch on whether the bits run into the next word (which
+        // depends on the data and would be mispredicted often).
+        auto use = [&](int count) {
+            std::uint64_t both = (bits | (word() << (48 - pending))) << count;
+            bool intoNext = count > pending;
+            pending = pending + 16 - count - (intoNext ? 0 : 16);
+            bits = both & ~(~std::uint64_t{0} >> pending);
+            pos += intoNext ? 2 : 0;
+        };
+        auto take = [&](int count) {
+            std::uint32_t value = look(count);
+            use(count);
+            return value;
+        };
+
+        for (;;) {
+            if (size - pos < FastInput || pos > size || limit_ - produced < FastOutput) break;
+            if constexpr (Input::inPlace) {
+                // Every read of the command lies beyond every write of it.
+                std::ptrdiff_t readAt = in_.input().offsetFromDestination + static_cast<std::ptrdiff_t>(pos);
+                if (readAt < static_cast<std::ptrdiff_t>(produced + FastOutput)) break;
+            }
+            if (pending == 0) {
+                bits = word() << 48;
+                pending = 16;
+                pos += 2;
+            }
+            // The literal commands coded by the pending bits (zero bits; none
+            // or more), copied in one piece without a branch on their number.
+            int zeros = __builtin_clzll(bits | 1);
+            int run = zeros < pending ? zeros : pending;
+            std::memcpy(out + produced, data + pos, 16);
+            produced += static_cast<std::size_t>(run);
+            pos += static_cast<std::size_t>(run);
+            bits <<= run;
+            pending -= run;
+            if (pending == 0) continue;  // the word ended in literals: take the next
+            const JrCommand& command = jrCommands.entries[look(JR_COMMAND_BITS)];
+            use(command.bits);
+            std::size_t length;
+            std::size_t distance;
+            if (command.kind == JrKind::Match) {
+                length = command.length;
+                distance = static_cast<std::size_t>(command.high) * 256 + data[pos++] + 1;
+            } else if (command.kind == JrKind::LiteralRun) {
+                std::size_t count = 4 * (static_cast<std::size_t>(take(4)) + 3);
+                std::memcpy(out + produced, data + pos, count);
+                produced += count;
+                pos += count;
+                continue;
+            } else if (command.kind == JrKind::LongMatch) {
+                std::uint8_t n = data[pos++];
+                if (n == 0) {
+                    if (take(1) == 1) continue;
+                    result = Fast::Ended;
+                    break;
+                }
+                length = static_cast<std::size_t>(n) + 8;
+                std::uint16_t high = 0;
+                use(jrHighPart(look(6), 6, high));
+                distance = static_cast<std::size_t>(high) * 256 + data[pos++] + 1;
+            } else {
+                // Kinds the first bits decide alone are all above; this one
+                // cannot occur with JR_COMMAND_BITS covering every high part.
+                result = Fast::Failed;
+                break;
+            }
+            if (distance > produced) {
+                result = Fast::Failed;
+                break;
+            }
+            copyMatchWithRoom(out + produced, distance, length);
+            produced += length;
+        }
+        in_.resume({bits, pending, pos});
+        produced_ = produced;
+        return result;
+    }
+
     std::size_t codedDistance() {
         in_.need(6);
         std::uint16_t high = 0;
