@@ -1,10 +1,13 @@
-// The shape interpreter's shared records: the shape vertex of its vertex
-// array and the draw-list item that its object opcodes, the shape callbacks
-// and the scene code fill. The interpreter itself (dispatch, opcodes, draw
-// entries) is another module's; these records are read across the engine.
+// The shape interpreter: runs the prepared code of ".3" shapes (shapeprep.h)
+// for one object at a time. Its state is one global record; every opcode
+// handler reads its operands from the code pointer. Also the records read
+// across the engine: the shape vertex and the draw-list item. Game thread
+// only; not reentrant except through its own call levels.
 #pragma once
 
 #include <cstdint>
+
+#include "hwacl/tables.h"
 
 // One record of the shape vertex array.
 struct ShapeVertex {
@@ -15,6 +18,7 @@ struct ShapeVertex {
     std::int32_t u, v;                    // texture coordinates of the polygon drawn, 16.16 texels
     std::int32_t shade;                   // shade of the polygon drawn, 16.16
 };
+static_assert(sizeof(ShapeVertex) == 48, "vertex operands are byte offsets of 48-byte records");
 constexpr std::uint32_t SV_PROJECTED = 0x1;  // screen position valid
 constexpr std::uint32_t SV_TEXTURE = 0x2;    // u and v present
 constexpr std::uint32_t SV_SHADE = 0x4;      // shade present
@@ -24,9 +28,9 @@ constexpr std::uint32_t SV_SHADE = 0x4;      // shade present
 // callback kind as its callback's arguments (first, second, third, the
 // fourth's two halves, fifth).
 struct DrawItem {
-    std::int32_t x;              // first argument: view position x, 16.16
-    std::int32_t y;              // second argument: view position y
-    std::int32_t z;              // depth, 16.16; its upper half (whole units) sorts the list
+    std::int32_t x;              // first argument: camera-space position x, 17.15
+    std::int32_t y;              // second argument: camera-space y
+    std::int32_t z;              // depth, 17.15
     std::intptr_t variables;     // third argument: address of the shape's variable bytes
     std::uint16_t shape;         // shape number (its memory handle); 0 none
     std::int16_t pitch;          // fourth argument, high half
@@ -35,12 +39,104 @@ struct DrawItem {
     std::int16_t instance;       // fifth argument: supershape instance handle
     std::int16_t depthWord;      // absolute view depth in whole units
     std::uint8_t kind;           // kind k stored as 4k
-    std::uint8_t firstVariable;
+    std::uint8_t firstVariable;  // the object's state byte
     std::int8_t scale;           // scale code; the callback number for kind 17
     std::uint8_t colour;
 };
 
 // The shadow entry's plane routine, called with the object's x and z before
-// the shadow matrix is built; SetShapePointTransform replaces it.
+// the shadow matrix is built; SetShapePointTransform replaces it and Init3D
+// puts DefaultShadowPlane back.
 using ShadowPlaneFn = void (*)(std::int32_t x, std::int32_t z);
 extern ShadowPlaneFn ShadowPlaneRoutine;
+// The plane normal (1.15) that the plane routine sets.
+extern std::int32_t ShadowPlaneNormal[3];
+// Horizontal ground whatever it is given: the normal (0, 0x7FFF, 0).
+void DefaultShadowPlane(std::int32_t x, std::int32_t z);
+
+// ---- the interpreter's state --------------------------------------------------
+
+// Records 0-1365 are reachable by vertex operands; 2000 on are scratch.
+constexpr int SHAPE_VERTEX_RECORDS = 2017;
+extern ShapeVertex ShapeVertices[SHAPE_VERTEX_RECORDS];
+
+// Call levels deeper than this abandon the object: the format leaves the
+// nesting unbounded, and a shape that calls itself would exhaust the stack.
+constexpr int SHAPE_CALL_DEPTH_MAX = 64;
+
+// 1.24 row-major matrices: camera = M x local, so row 0 gives camera x.
+extern std::int32_t ShapeObjectMatrix[9];
+extern std::int32_t ShapeViewMatrix[9];
+
+struct ShapeInterpreterState {
+    const std::uint8_t* code;          // next word of the loaded form
+    ShapeVertex* vertexBase;           // vertex operands are byte offsets from it
+    std::int32_t cursor;               // record the relative vertex opcodes write next
+    std::int32_t origin[3];            // camera-space origin, 17.15
+    std::int32_t baseOrigin[3];        // the origin as the draw list gave it
+    std::int32_t unitDivisor, unitMultiplier;
+    std::int8_t scaleCode;
+    std::uint8_t stateByte;
+    std::int16_t distance;             // of the level selection, refined by opcode 74
+    std::uint16_t timeOfDay;
+    const std::uint8_t* info;          // the object's variable bytes
+    std::uint8_t itemState;
+    std::int16_t instance;
+    std::uint8_t lastColour;           // untranslated index of the last colour operand
+    std::uint8_t colourOffset;
+    const std::uint8_t* colourRow;     // 256-byte translation row; null: untranslated
+    std::uint8_t polygonColour, lineColour;
+    std::int32_t polygonAttribute;     // -1 none
+    std::int32_t shadeMode;            // 0-3, kept x 4
+    std::int32_t primitiveDepth;       // of the last line, dot or circle
+    std::int32_t callDepth;            // nested call levels of the object drawn
+    std::int32_t lodShift;             // 16 by default
+};
+extern ShapeInterpreterState ShapeState;
+
+// An opcode handler: reads its operands from ShapeState.code; true returns
+// from the current call level. Entry 0 is the end word's, entry k + 1 opcode k's.
+using ShapeOpHandler = bool (*)();
+constexpr int SHAPE_HANDLERS = 182;
+extern ShapeOpHandler ShapeHandlers[SHAPE_HANDLERS];
+
+// Runs after an abandoned object: puts the drawing mode back.
+extern void (*ShapeRestartRoutine)();
+
+// ---- entries ----------------------------------------------------------------
+
+// The handler table's defaults and the draw list's kind 0 and 6 entries.
+void InitShapeInterpreter();
+
+// Runs a call level from `code` until opcode 0 or the end word returns.
+// Deeper than SHAPE_CALL_DEPTH_MAX abandons the object.
+void RunShapeLevel(const std::uint8_t* code);
+
+// Draws a code level: ShapeState is set for the object; `block` is the
+// level's first word (B), which is skipped. An abandoned object (arithmetic
+// overflow, call levels too deep) is unwound here: nothing it drew is taken
+// back, the default global shapes, no polygon attribute, the restart routine.
+void RunShapeObject(const std::uint8_t* block);
+
+// Abandons the object being drawn: unwinds to RunShapeObject.
+[[noreturn]] void AbortShape();
+
+// Chooses the level of the shape for `distance` and draws it (a code level
+// through RunShapeObject, a dot level as a dot); nothing below the near limit.
+void SelectLevelOfDetail(const std::uint8_t* image, std::int16_t distance);
+
+// Sets ShapeState for a draw-list item (the least plain entry: no scale, no
+// rotation) and draws its shape. The draw list's kind 0.
+void DrawPlainItem(DrawItem& item);
+// Kind 6: a flat shape facing the viewer at the item's depth.
+void DrawFlatItem(DrawItem& item);
+
+// Whether a vertex can be drawn as a single point: projected already, or in
+// front (depth at least 0x10000) and inside the view volume (radius 0 is
+// taken as -1: the point one unit inside), then projected.
+bool IsPointVisible(ShapeVertex& vertex, std::int32_t radius);
+
+// M x (x, y, z): each term (coordinate x entry) >> 9, summed in 32 bits.
+void RotateShapeVector(std::int32_t out[3], std::int32_t x, std::int32_t y, std::int32_t z);
+// Camera position = offset + origin; an overflow abandons the object.
+void FinishShapeVertex(ShapeVertex& vertex);

@@ -12,4 +12,3 @@ __attribute__((weak)) void ssUnload(std::int16_t) {}
 __attribute__((weak)) void ssReset(std::int16_t) {}
 __attribute__((weak)) void ssRunSequence(std::int16_t, int) {}
 __attribute__((weak)) void ssSetLocalGlobal(std::int16_t, std::int32_t, int) {}
-__attribute__((weak)) std::int16_t LoadShape(const char*) { return 1; }

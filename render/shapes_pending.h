@@ -1,10 +1,12 @@
-// PENDING: stand-ins for the supershape instances and the shape loader that
-// the world stores call. Missing: templates, sequences, the interpreter and
-// the ".3" file loader; ssLoad hands out instance numbers from 1 and the
-// other calls change nothing.
+// PENDING: stand-ins for the supershape instances that the world stores call.
+// Missing: templates, sequences and the interpreter; ssLoad hands out
+// instance numbers from 1 and the other calls change nothing. LoadShape is
+// the shape table's (render/shapetab.h).
 #pragma once
 
 #include <cstdint>
+
+#include "render/shapetab.h"
 
 // A new instance of the named supershape (fatal itself on an unknown name).
 std::int16_t ssLoad(const char* name);
@@ -16,5 +18,3 @@ void ssReset(std::int16_t instance);
 void ssRunSequence(std::int16_t instance, int sequence);
 // Entry n of the instance's LOCAL_GLOBALS block = value.
 void ssSetLocalGlobal(std::int16_t instance, std::int32_t value, int n);
-// The shape number (at least 1) of a ".3" shape, loaded on first use.
-std::int16_t LoadShape(const char* name);

@@ -172,7 +172,7 @@ int StartWindowThread(int count, char** words) {
     Platform.gameThread = plat::currentThreadId();
     dosInit();
     emmInit();
-    Init3DStartupTables(1);
+    Init3DStartupTables();
     hwaclInstallWindowRequests();
     guiInstallWindowRequests();
     static plat::Event startEvent(false, false);
