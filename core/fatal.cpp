@@ -126,6 +126,9 @@ void FatalShutdown() {
 void ShowFatalMessage() {
     char* message = TakeFatalMessage();
     if (!message) return;
+    // The box comes up over the program's windows: the active one goes to the bottom.
+    if (plat::Hwnd active = plat::GetActiveWindow())
+        plat::SetWindowPos(active, plat::HWND_BOTTOM, 0, 0, 0, 0, plat::SWP_NOMOVE | plat::SWP_NOSIZE);
     plat::MessageBox(0, message, FatalBoxTitle(), plat::MB_OK | plat::MB_ICONERROR | plat::MB_TASKMODAL | plat::MB_SETFOREGROUND);
     std::free(message);
 }

@@ -186,7 +186,7 @@ void AddBitmapRegion(BitmapRegion* region, GuiWindow* window) {
     RegionBlock block{};
     block.region = region;
     block.window = window;
-    PostWindowRequest(KBT_ADDBITMAPREGION, 0, &block.request);
+    RunWindowRequestAnyThread(WindowRequestKind(KBT_ADDBITMAPREGION), 0, &block.request);
 }
 
 void AddRegionOnBitmap(BitmapRegion* region, WinfoBitmap* bitmap, GuiWindow* window) {
@@ -204,7 +204,7 @@ void ShowBitmapRegion(BitmapRegion* region) {
     if (region->blitWidth <= 0 || region->blitHeight <= 0) return;
     RegionBlock block{};
     block.region = region;
-    PostWindowRequest(KBT_SHOWBITMAPREGION, 0, &block.request);
+    RunWindowRequestAnyThread(WindowRequestKind(KBT_SHOWBITMAPREGION), 0, &block.request);
 }
 
 void ShowBitmapSubRegion(BitmapRegion* region, std::int16_t left, std::int16_t top, std::int16_t right,
@@ -215,7 +215,7 @@ void ShowBitmapSubRegion(BitmapRegion* region, std::int16_t left, std::int16_t t
     block.right = std::min<int>(right, region->width);
     block.top = std::min<int>(top, region->height);
     block.bottom = std::min<int>(bottom, region->height);
-    PostWindowRequest(KBT_SHOWBITMAPSUBREGION, 0, &block.request);
+    RunWindowRequestAnyThread(WindowRequestKind(KBT_SHOWBITMAPSUBREGION), 0, &block.request);
 }
 
 void ChangeBitmapRegionPalette(BitmapRegion* region, int first, int count, const std::uint8_t* rgb) {
@@ -230,13 +230,13 @@ void ChangeBitmapRegionPalette(BitmapRegion* region, int first, int count, const
     block.first = first;
     block.count = count;
     block.rgb = rgb;
-    PostWindowRequest(KBT_SETBITMAPREGIONPALETTE, 0, &block.request);
+    RunWindowRequestAnyThread(WindowRequestKind(KBT_SETBITMAPREGIONPALETTE), 0, &block.request);
 }
 
 void DeleteBitmapRegion(BitmapRegion* region) {
     RegionBlock block{};
     block.region = region;
-    PostWindowRequest(KBT_DELETEBITMAPREGION, 0, &block.request);
+    RunWindowRequestAnyThread(WindowRequestKind(KBT_DELETEBITMAPREGION), 0, &block.request);
 }
 
 void DeleteRegion(BitmapRegion* region) {
@@ -262,13 +262,13 @@ void DeleteWindowRegions(GuiWindow* window) {
 void AddDibSection(WinfoBitmap* bitmap) {
     DibBlock block{};
     block.bitmap = bitmap;
-    PostWindowRequest(KBT_ADDDIBSECT, 0, &block.request);
+    RunWindowRequestAnyThread(WindowRequestKind(KBT_ADDDIBSECT), 0, &block.request);
 }
 
 void DeleteDibSection(WinfoBitmap* bitmap) {
     DibBlock block{};
     block.bitmap = bitmap;
-    PostWindowRequest(KBT_DELDIBSECT, 0, &block.request);
+    RunWindowRequestAnyThread(WindowRequestKind(KBT_DELDIBSECT), 0, &block.request);
 }
 
 void UseWinfoBitmap(WinfoBitmap* bitmap, int slot, int target) {

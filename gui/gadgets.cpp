@@ -362,22 +362,22 @@ void RevealGadget(int slot, int kind, int flag) {
     GetGadgethwnd(slot, kind, &handle, hasSecondHandle(kind) ? &second : nullptr);
     GadgetRequest block{};
     std::uint16_t message = flag ? KBT_REVEALGADGET : KBT_CONCEALGADGET;
-    PostWindowRequest(message, handle, &block.request);
-    if (hasSecondHandle(kind)) PostWindowRequest(message, second, &block.request);
+    RunWindowRequestAnyThread(WindowRequestKind(message), handle, &block.request);
+    if (hasSecondHandle(kind)) RunWindowRequestAnyThread(WindowRequestKind(message), second, &block.request);
 }
 
 void EnableGadget(int slot, int kind) {
     plat::Hwnd handle = 0;
     GetGadgethwnd(slot, kind, &handle, nullptr);
     GadgetRequest block{};
-    PostWindowRequest(KBT_ENABLEGADGET, handle, &block.request);
+    RunWindowRequestAnyThread(WindowRequestKind(KBT_ENABLEGADGET), handle, &block.request);
 }
 
 void DisableGadget(int slot, int kind) {
     plat::Hwnd handle = 0;
     GetGadgethwnd(slot, kind, &handle, nullptr);
     GadgetRequest block{};
-    PostWindowRequest(KBT_DISABLEGADGET, handle, &block.request);
+    RunWindowRequestAnyThread(WindowRequestKind(KBT_DISABLEGADGET), handle, &block.request);
 }
 
 // ---- focus, capture, dialog keys, one-shot styles -----------------------------------------
@@ -447,7 +447,7 @@ const char* GetCursorFile() { return CursorFileName; }
 
 void CreateGuiFont() {
     WindowRequest block{};
-    PostWindowRequest(KBT_BEGINGUI, 0, &block);
+    RunWindowRequestAnyThread(WindowRequestKind(KBT_BEGINGUI), 0, &block);
     AddWinFontRequest(&DefaultWinFont);
     SetCurrentFont(&DefaultWinFont);
     AddExitFunction(EndGui);
@@ -623,7 +623,7 @@ void InstallGadgetRequests() {
 void DeleteWindow(GuiWindow* window) {
     DeleteWindowBlock block{};
     block.window = window;
-    PostWindowRequest(KBT_DELETEWINDOW, 0, &block.request);
+    RunWindowRequestAnyThread(WindowRequestKind(KBT_DELETEWINDOW), 0, &block.request);
 }
 
 void ResetGuiRegistry() {

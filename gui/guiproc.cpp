@@ -345,7 +345,7 @@ void SetDeactivateModeDirect(int flag, int stay) {
 void SetDeactivateMode(int flag, int stay) {
     DeactivateBlock block{};
     block.stay = stay;
-    PostWindowRequest(KBT_SETDEACTIVATEMODE, static_cast<std::uint32_t>(flag), &block.request);
+    RunWindowRequestAnyThread(WindowRequestKind(KBT_SETDEACTIVATEMODE), static_cast<std::uint32_t>(flag), &block.request);
 }
 
 void IgnoreWindowResize() { ResizeWatching = 0; }

@@ -404,39 +404,39 @@ void AddWindowRequest(GuiWindow* window, std::uint32_t flags) {
     WindowBlock block{};
     block.window = window;
     block.flags = flags;
-    PostWindowRequest(KBT_OPENWINDOW, 0, &block.request);
+    RunWindowRequestAnyThread(WindowRequestKind(KBT_OPENWINDOW), 0, &block.request);
     ClearCreationStyles();
 }
 
 void RevealWindow(GuiWindow* window) {
     WindowBlock block{};
     block.window = window;
-    PostWindowRequest(KBT_REVEALWINDOW, 0, &block.request);
+    RunWindowRequestAnyThread(WindowRequestKind(KBT_REVEALWINDOW), 0, &block.request);
 }
 
 void ConcealWindow(GuiWindow* window) {
     // PENDING: the tooltip's hide request (HideKBTToolTip) comes with the tooltips.
     WindowBlock block{};
     block.window = window;
-    PostWindowRequest(KBT_CONCEALWINDOW, 0, &block.request);
+    RunWindowRequestAnyThread(WindowRequestKind(KBT_CONCEALWINDOW), 0, &block.request);
 }
 
 void ChangeCurrentFocus(GuiWindow* window) {
     WindowBlock block{};
     block.window = window;
-    PostWindowRequest(KBT_CHANGECURRENTFOCUS, 0, &block.request);
+    RunWindowRequestAnyThread(WindowRequestKind(KBT_CHANGECURRENTFOCUS), 0, &block.request);
 }
 
 void ChangeKeyboardFocus(int slot, int kind) {
     FocusBlock block{};
     block.slot = slot;
-    PostWindowRequest(KBT_CHANGEKBFOCUS, static_cast<std::uint32_t>(kind), &block.request);
+    RunWindowRequestAnyThread(WindowRequestKind(KBT_CHANGEKBFOCUS), static_cast<std::uint32_t>(kind), &block.request);
 }
 
 void RepaintWindow(GuiWindow* window) {
     WindowBlock block{};
     block.window = window;
-    PostWindowRequest(KBT_REPAINTWINDOW, 0, &block.request);
+    RunWindowRequestAnyThread(WindowRequestKind(KBT_REPAINTWINDOW), 0, &block.request);
 }
 
 namespace {
@@ -508,7 +508,7 @@ void AddStaticWindow(GuiWindow* owner, StaticWindowRecord* record, int type) {
     block.owner = owner;
     block.record = record;
     block.type = type;
-    PostWindowRequest(KBT_ADDSTATICWINDOW, 0, &block.request);
+    RunWindowRequestAnyThread(WindowRequestKind(KBT_ADDSTATICWINDOW), 0, &block.request);
     ClearCreationStyles();
 }
 
@@ -518,20 +518,20 @@ void AddText(GuiText* text, GuiWindow* window) {
     TextBlock block{};
     block.text = text;
     block.window = window;
-    PostWindowRequest(KBT_ADDTEXT, 0, &block.request);
+    RunWindowRequestAnyThread(WindowRequestKind(KBT_ADDTEXT), 0, &block.request);
 }
 
 void UpdateWinText(GuiText* text, const char* newText) {
     TextBlock block{};
     block.text = text;
     block.newText = newText;
-    PostWindowRequest(KBT_UPDATEWINTEXT, 0, &block.request);
+    RunWindowRequestAnyThread(WindowRequestKind(KBT_UPDATEWINTEXT), 0, &block.request);
 }
 
 void DeleteText(GuiText* text) {
     TextBlock block{};
     block.text = text;
-    PostWindowRequest(KBT_DELETETEXT, 0, &block.request);
+    RunWindowRequestAnyThread(WindowRequestKind(KBT_DELETETEXT), 0, &block.request);
 }
 
 void DrawWinText(GuiText* text, plat::Hdc hdc) {
@@ -572,19 +572,19 @@ void SetCurrentFont(WinFont* font) { CurrentWinFont = font ? font : &DefaultWinF
 void AddWinFontRequest(WinFont* font) {
     FontBlock block{};
     block.font = font;
-    PostWindowRequest(KBT_ADDWINFONT, 0, &block.request);
+    RunWindowRequestAnyThread(WindowRequestKind(KBT_ADDWINFONT), 0, &block.request);
 }
 
 void DeleteWinFont(WinFont* font) {
     FontBlock block{};
     block.font = font;
-    PostWindowRequest(KBT_DELETEWINFONT, 0, &block.request);
+    RunWindowRequestAnyThread(WindowRequestKind(KBT_DELETEWINFONT), 0, &block.request);
 }
 
 void CreateWinFontRequest(const char* fileName) {
     FontBlock block{};
     block.fileName = fileName;
-    PostWindowRequest(KBT_CREATEWINFONT, 0, &block.request);
+    RunWindowRequestAnyThread(WindowRequestKind(KBT_CREATEWINFONT), 0, &block.request);
 }
 
 plat::Hfont WinFontHandle(const WinFont* font) {
@@ -601,7 +601,7 @@ int RegisterBrushRequest(int red, int green, int blue) {
     block.red = red;
     block.green = green;
     block.blue = blue;
-    PostWindowRequest(KBT_REGISTERBRUSH, 0, &block.request);
+    RunWindowRequestAnyThread(WindowRequestKind(KBT_REGISTERBRUSH), 0, &block.request);
     return block.index;
 }
 
@@ -611,7 +611,7 @@ void UpdateBrushRequest(int index, int red, int green, int blue) {
     block.red = red;
     block.green = green;
     block.blue = blue;
-    PostWindowRequest(KBT_UPDATEBRUSH, 0, &block.request);
+    RunWindowRequestAnyThread(WindowRequestKind(KBT_UPDATEBRUSH), 0, &block.request);
 }
 
 void SetControlColour(int controlClass, const std::uint8_t* colour) {
@@ -632,12 +632,12 @@ int BrushCount() { return brushCount; }
 void SetDesktopColourRequest(int type, const std::uint8_t* colour) {
     ColourBlock block{};
     block.colour = colour;
-    PostWindowRequest(KBT_SETDESKCOLOURS, static_cast<std::uint32_t>(type), &block.request);
+    RunWindowRequestAnyThread(WindowRequestKind(KBT_SETDESKCOLOURS), static_cast<std::uint32_t>(type), &block.request);
 }
 
 void ResetDeskColours() {
     WindowRequest block{};
-    PostWindowRequest(KBT_RESETDESKCOLOURS, 0, &block);
+    RunWindowRequestAnyThread(WindowRequestKind(KBT_RESETDESKCOLOURS), 0, &block);
 }
 
 void ResetDeskColoursNow() { applyDesktopColours(true); }

@@ -1,7 +1,8 @@
 // Interface windows, their static children, the texts windows draw
 // themselves, the fonts, the brush registry with the control colours, and the
 // desktop colour scheme the front end applies and restores. Every operation
-// is a window request (gui/winface.h) served on the window thread.
+// is a window request (gui/winface.h) served on the window thread; called on
+// the window thread itself, it runs its handler directly.
 #pragma once
 
 #include <cstdint>
