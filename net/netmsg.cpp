@@ -95,20 +95,29 @@ namespace {
 
 constexpr int DEBUG_CHANNEL = 8;
 
+// Counts the pump's polls. A receiver may pump again (host migration does):
+// that poll releases the slots the outer pump is reading, so the outer pump
+// stops where it is instead of reading slots that are no longer its own.
+unsigned pollCount = 0;
+
 // The messages of one game packet, in order, until the end of its data, a
 // zero type, or a message that cannot be applied.
-void readGamePacket(int slot, const ReceivedPacket& packet) {
+// False when a receiver pumped again.
+bool readGamePacket(int slot, const ReceivedPacket& packet) {
+    unsigned poll = pollCount;
     ByteReader in(packet.data, packet.length);
     while (in.remaining() > 0) {
         std::size_t offset = in.offset();
         std::uint8_t type = in.u8();
-        if (type == 0 || type > NET_MESSAGE_TYPES) return;
+        if (type == 0 || type > NET_MESSAGE_TYPES) return true;
         const NetMessageType& entry = NetMessageCatalogue[type];
-        if (!entry.receiver || entry.length == 0) return;
-        if (in.remaining() + 1 < entry.length) return;  // cut short: the packet ends here, unapplied
+        if (!entry.receiver || entry.length == 0) return true;
+        if (in.remaining() + 1 < entry.length) return true;  // cut short: the packet ends here, unapplied
         entry.receiver(ByteReader(packet.data + offset, entry.length), slot);
+        if (pollCount != poll) return false;
         in.seek(offset + entry.length);
     }
+    return true;
 }
 
 }  // namespace
@@ -124,6 +133,7 @@ void ProcessNetMessages() {
     }
     ProcessLeftPlayers();
     commsPoll();
+    ++pollCount;
     for (int i = 0; i < GameList.count; ++i) {
         int slot = GameList.slots[i];
         if (slot >= PACKET_SLOTS || !PacketSlots[slot].state) continue;
@@ -133,7 +143,7 @@ void ProcessNetMessages() {
         if (!readSlot(slot, &packet) || packet.header.kind != PKT_GAME_DATA) continue;
         NetSender = packet.sender;
         if (!commsIsSessionPlayer(NetSender)) continue;
-        readGamePacket(slot, packet);
+        if (!readGamePacket(slot, packet)) return;
     }
 }
 

@@ -37,6 +37,7 @@ std::vector<std::uint8_t> message(std::uint8_t type, std::size_t length) {
     return m;
 }
 std::vector<std::uint8_t> message(std::uint8_t type) { return message(type, NetMessageCatalogue[type].length); }
+std::vector<std::uint8_t> message_(std::uint8_t type) { return message(type); }
 std::vector<std::uint8_t> join(std::initializer_list<std::vector<std::uint8_t>> parts) {
     std::vector<std::uint8_t> out;
     for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
@@ -163,6 +164,30 @@ TEST_F(Pump, PlayersWhoLeftAreForgottenBeforeThePoll) {
     ProcessNetMessages();
     EXPECT_EQ(commsFindPlayer(2), -1);
     EXPECT_EQ(LeftPlayerQueue.count, 0);
+}
+
+// Host migration pumps again from inside a receiver: the inner pump reads the
+// new packets, the outer one stops instead of reading slots it no longer holds.
+TEST_F(Pump, AReceiverThatPumpsAgainEndsTheOuterPump) {
+    static int depth = 0;
+    depth = 0;
+    NetMessageCatalogue[68].receiver = [](ByteReader message, int slot) {
+        recordingReceiver(message, slot);
+        if (depth > 0) return;
+        // A packet that arrives while the receiver waits.
+        Scripted->deliver(PKT_GAME_DATA, 2, join({message_(9), {0}}));
+        ++depth;
+        ProcessNetMessages();
+        --depth;
+    };
+    driver.deliver(PKT_GAME_DATA, 2, join({message(7), message(68), message(8), {0}}));
+    driver.deliver(PKT_GAME_DATA, 2, join({message(10), {0}}));
+    ProcessNetMessages();
+    EXPECT_EQ(types(), (std::vector<std::uint8_t>{7, 68, 9}))
+        << "the inner pump applies what came meanwhile; the outer stops, its slots released";
+    applied.clear();
+    ProcessNetMessages();
+    EXPECT_TRUE(applied.empty());
 }
 
 // Every entry of the catalogue, checked as a whole.
