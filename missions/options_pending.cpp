@@ -4,3 +4,5 @@
 std::uint8_t GameOptions[GAME_OPTION_COUNT] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2};
 
 std::uint8_t GetRealismOption() { return GameOptions[OPTION_REALISM]; }
+std::uint8_t GetDustTrailsOption() { return GameOptions[OPTION_DUST_TRAILS]; }
+std::uint8_t GetShipWakesOption() { return GameOptions[OPTION_SHIP_WAKES]; }

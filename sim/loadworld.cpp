@@ -2,10 +2,17 @@
 
 #include <cstdint>
 
+#include "ai/turrets.h"
+#include "core/dosfile.h"
 #include "core/fatal.h"
+#include "missions/callsign.h"
 #include "sim/flights.h"
+#include "sim/gbfmtn.h"
+#include "sim/gbvtypes.h"
+#include "sim/groups.h"
 #include "sim/newmiss.h"
 #include "sim/wpalien.h"
+#include "sim/wpgbased.h"
 
 namespace {
 std::uint8_t freeQ71Registered = 0;
@@ -20,16 +27,23 @@ void LoadWorldData() {
     // Step 2: the world stores.
     AllocMissionStore();
     AllocFlightStore(WORLD_FLIGHTS);
-    // PENDING: the 400 groups.
+    AllocGroupStore(max_groups);
     AllocPlaneTable();
     AllocPlanes();
-    // PENDING: the ground-unit table and its 1500 units; the plane store's
-    // extra set-up.
+    AllocGBasedTable();
+    AllocGBaseds();
+    // PENDING: the plane store's extra set-up.
 
-    // PENDING: steps 3-11, the borders and hex map, sounds and speech, weapon
+    // PENDING: steps 3-10, the borders and hex map, sounds and speech, weapon
     // data, instrument tables and avionics, the level file and palette, the
-    // terrain and cloud worlds, airbases and ports, formations, turret types,
-    // vehicle types and callsigns.
+    // terrain and cloud worlds, airbases and ports.
+
+    // Step 11: formations, turret types, vehicle types and call signs.
+    ReadGBasedFormations(FindDataFile("gbfmtn.txt"));
+    ReadTurretTypes(FindDataFile("turrets.txt"));
+    int vehicleTypes = 0;
+    ReadGBVTypes(FindDataFile("gbvtypes.txt"), &vehicleTypes);
+    ReadCallsignFile(FindDataFile("callsign.txt"));
 
     // Step 12.
     CreateDummyPlane();
@@ -46,10 +60,14 @@ void LoadWorldData() {
 void FreeQ71() {
     FreeFlightStore();
     FreePlanes();
-    // PENDING: the refueller table, the group store, the ground-unit store,
-    // the group routes, the vehicle types, airbases, airbase templates, ports,
-    // the planner and interface tables, the borders and the route planner's
-    // height picture come between, in that order.
+    // PENDING: the refueller table.
+    FreeGroupStore();
+    FreeGBasedStore();
+    FreeGroupRoutes();
+    FreeGBVTypes();
+    // PENDING: airbases, airbase templates, ports, the planner and interface
+    // tables, the borders and the route planner's height picture come between,
+    // in that order.
     FreeMissionStore();
     // PENDING: the smoke pools, the 3D engine block, the planner table and the
     // two interface blocks.

@@ -291,6 +291,8 @@ TEST_F(FlightTargetTest, LeavingAnInterceptDropsTheLinkUnlessTheFightGoesOn) {
     hunter_->active = 1;
     Group group{};
     group.attackerFlight = -1;
+    group.members[0] = 4000;
+    group.memberCount = 1;
     GroupSlots[2] = &group;
     SetFlightTargetGroup(hunter_->id, 2);
     SetFlightMode(hunter_->id, AI_ATTACKING_VEHICLES);  // the attack goes on
@@ -331,6 +333,8 @@ TEST_F(FlightTargetTest, GroupTargetTakesTheGroupAndItsPosition) {
     group.pos[1] = 0;
     group.pos[2] = 200;
     group.attackerFlight = -1;
+    group.members[0] = 4000;
+    group.memberCount = 1;
     GroupSlots[4] = &group;
     StartFlightIntercept(hunter_->id, prey_->id);
     SetFlightTargetGroup(hunter_->id, 4);  // drops the flight target first

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include "core/datapath.h"
 #include "core/fatal.h"
 #include "core/startup.h"
 #include "gui/frontend.h"
@@ -13,8 +16,15 @@
 
 namespace {
 
+// The world's data files are found in the built data tree under the build folder.
+void useBuiltDataTree() {
+    setenv("KBT", Q71_BINARY_DIR, 1);
+    resetBaseDir();
+}
+
 TEST(LoadWorldTest, AllocatesTheStoresWithTheDummyPlaneAndFreesThemAtExit) {
     Fake = WorldFake{};
+    useBuiltDataTree();
     const int exitFunctions = ExitFunctionCount();
     LoadWorldData();
     EXPECT_EQ(ExitFunctionCount(), exitFunctions + 1);  // FreeQ71 registered
@@ -49,6 +59,7 @@ TEST(LoadWorldTest, AllocatesTheStoresWithTheDummyPlaneAndFreesThemAtExit) {
 TEST(LoadWorldTest, FrontEndStartLoadsTheWorldOnlyWhenPreloading) {
     if (!plat::isHeadless()) GTEST_SKIP() << "the front end waits for the player with a display";
     Fake = WorldFake{};
+    useBuiltDataTree();
     const std::uint8_t saved = PreloadWorldFlag;
     PreloadWorldFlag = 0;
     InitFrontEnd(0, nullptr);

@@ -182,6 +182,7 @@ protected:
         for (int i = 0; i < 4; ++i) {
             groups_[i].kind = OBJECT_TRAIN;
             groups_[i].members[0] = static_cast<ObjectId>(4000 + i);
+            groups_[i].memberCount = 1;
             GroupSlots[10 + i] = &groups_[i];
             units_[i].shape = -1;
             GBasedSlots[i] = &units_[i];

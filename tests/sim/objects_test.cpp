@@ -101,7 +101,7 @@ TEST_F(ObjectIdTest, SubclassTellsGroundUnitsApart) {
     };
     for (const Case& c : cases) {
         unit_.unitType = c.unitType;
-        Fake.gbvRole = c.role;
+        GBVTypes[c.unitType].role = c.role;
         EXPECT_EQ(GetObjectSubclass(c.id), c.expected) << c.id << " type " << int(c.unitType) << " role " << int(c.role);
     }
 }
@@ -194,6 +194,7 @@ TEST_F(IncomingMissileTest, ClearOnlyForTheLinkedWeaponAndOnlyPlanesAndUnits) {
 
     GBased unit{};
     GBasedSlots[0] = &unit;
+    linked.type = 6;  // ground units count only weapons with a seeker
     SetIncomingMissile(4000, &linked);
     EXPECT_EQ(unit.incomingMissile, &linked);
     ClearIncomingMissile(4000, &linked);
@@ -233,6 +234,8 @@ TEST_F(ObjectIdTest, ParticipantPositionsByClass) {
 
     Group group{};
     group.posMetres[0] = 5.0;
+    group.members[0] = 4000;
+    group.memberCount = 1;
     GroupSlots[9] = &group;
     GetParticipantPosition(out, OBJECT_GROUP, 9);
     EXPECT_DOUBLE_EQ(out.x, 5.0);

@@ -160,6 +160,8 @@ TEST_F(HostilityTest, GroundUnitsOfAnActiveEnemyGroup) {
     Group group{};
     group.allegiance = 5;
     group.active = 1;
+    group.members[0] = 4000;
+    group.memberCount = 1;
     GroupSlots[3] = &group;
     GBased unit{};
     unit.group = 3;

@@ -15,6 +15,7 @@
 #include "sim/cg_targ_pending.h"
 #include "sim/daylight_pending.h"
 #include "sim/gamestate.h"
+#include "sim/gbvtypes.h"
 #include "sim/groups_pending.h"
 #include "sim/newmiss.h"
 #include "sim/planestate_pending.h"
@@ -86,7 +87,6 @@ std::uint8_t GetAllegianceAt(std::int32_t tileX, std::int32_t tileY) {
     return Fake.groundAllegiance;
 }
 std::uint8_t IsDaylight() { return Fake.daylight; }
-std::uint8_t GetGBVTypeRole(std::uint8_t) { return Fake.gbvRole; }
 
 void PickGroupTarget(ObjectId plane, std::int16_t group) {
     record("PickGroupTarget " + std::to_string(plane) + " " + std::to_string(group));
@@ -121,6 +121,10 @@ void WorldTest::SetUp() {
     for (GBased*& slot : GBasedSlots) slot = nullptr;
     for (Weapon*& slot : WeaponSlots) slot = nullptr;
     for (Group*& slot : GroupSlots) slot = nullptr;
+    // Tests place their own group records in any slot below 400.
+    numGroups = max_groups;
+    // A vehicle types table of every unit-type byte, all UNARMED until a test sets a role.
+    AllocGBVTypes(256);
     StaticElements = nullptr;
     StaticCount = 0;
     PodState = {};
@@ -137,6 +141,7 @@ void WorldTest::TearDown() {
     FreeFlightStore();
     FreePlanes();
     FreeMissionStore();
+    FreeGBVTypes();
 }
 
 Plane* WorldTest::makePlane(ObjectId id, std::uint8_t type, std::uint8_t allegiance) {

@@ -1,0 +1,3 @@
+#include "avionics/skipdraw.h"
+
+int SkipObjectDraw(ObjectId) { return 0; }

@@ -1,0 +1,4 @@
+#include "planner/planner_pending.h"
+
+__attribute__((weak)) void CountAwacsGBasedLoss(const GBased*) {}
+__attribute__((weak)) void AddAwacsMarker(std::int32_t, std::int32_t) {}

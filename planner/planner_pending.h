@@ -1,0 +1,13 @@
+// PENDING: stand-ins for the AWACS map services that the ground units call:
+// the loss count and the map's event markers are not kept until the AWACS
+// command screens are built.
+#pragma once
+
+#include <cstdint>
+
+struct GBased;
+
+// Counts a lost ground unit for the AWACS map's tallies.
+void CountAwacsGBasedLoss(const GBased* unit);
+// An explosion marker on the AWACS map at a point (8-foot units).
+void AddAwacsMarker(std::int32_t x, std::int32_t z);

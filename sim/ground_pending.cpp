@@ -1,0 +1,40 @@
+#include "sim/ground_pending.h"
+
+#include "sim/wpgbased.h"
+
+namespace {
+std::int16_t damageShape = -1;
+}  // namespace
+
+__attribute__((weak)) void SetDamageShape(std::int16_t instance) { damageShape = instance; }
+__attribute__((weak)) int ssDamageCollision(int damage) { return damage >= 100 ? 1 : 0; }
+__attribute__((weak)) int PointInCollisionAreas(std::int16_t, const IntVector&) { return 1; }
+
+__attribute__((weak)) void RegisterHit(ObjectId attacker, ObjectId target, std::uint8_t, int damage, Weapon*) {
+    if (GetObjectClass(target) == OBJECT_GBASED) GBasedTakeHit(attacker, target, damage);
+}
+__attribute__((weak)) void SpawnPlaneDebris(const IntVector&, ObjectId, std::uint8_t, ObjectId, int, int) {}
+__attribute__((weak)) void UpdateSmokeNode(GBased*) {}
+__attribute__((weak)) void RemoveSmokeNode(GBased* unit) { unit->smokeNode = nullptr; }
+__attribute__((weak)) void AnnounceGroundKill(ObjectId, ObjectId) {}
+
+__attribute__((weak)) void RunGroupRules(std::int16_t) {}
+__attribute__((weak)) void UpdateGroupKnowledge(std::int16_t) {}
+__attribute__((weak)) int CheckLineOfFire(std::int16_t) { return 1; }
+__attribute__((weak)) int AssignGroupStaticTarget(std::int16_t, std::int32_t, std::int32_t, std::int32_t*,
+                                                  std::int32_t*) {
+    return 0;
+}
+
+__attribute__((weak)) int IsPlayerAlly(std::uint8_t allegiance) {
+    return allegiance == 0 || allegiance == 2 || allegiance == 3;
+}
+
+__attribute__((weak)) std::int32_t GetFineGroundHeight(std::int32_t, std::int32_t) { return 0; }
+__attribute__((weak)) void GetTerrainSlope(std::int32_t, std::int32_t, Angle* direction, Angle* gradient) {
+    *direction = 0;
+    *gradient = 0;
+}
+__attribute__((weak)) std::int16_t GetTileShape(std::int32_t, std::int32_t) { return -1; }
+
+std::uint8_t PlayState = 0;

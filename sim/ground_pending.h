@@ -1,0 +1,60 @@
+// PENDING: stand-ins for the simulation-core services that the ground units
+// and groups call, each under its owner's name, until their issues build
+// them: the collision areas and shape damage (no areas: a point inside the
+// caller's box counts as inside, and damage of 100 or more destroys), hits
+// and scores (a hit on a ground unit goes straight to GBasedTakeHit), debris,
+// smoke emitters, the kill call of the attacking plane, the ground combat
+// rules (no rules run, no target is found, every line of fire is clear, the
+// sides learn nothing), the player's allies (the player's allegiance 0 and
+// its Western partners 2 and 3) and the terrain under the units (flat at sea
+// level, and no tile carries ground routes).
+#pragma once
+
+#include <cstdint>
+
+#include "core/fixmath.h"
+#include "sim/objects.h"
+
+struct Group;
+struct GBased;
+struct Weapon;
+
+// Shape damage: the instance whose areas the next calls work on.
+void SetDamageShape(std::int16_t instance);
+// Applies damage to the current damage shape's areas; 1 when the shape is destroyed.
+int ssDamageCollision(int damage);
+// 1 when the point (8-foot units) lies in a collision area of the instance.
+int PointInCollisionAreas(std::int16_t instance, const IntVector& point);
+
+// Applies a weapon hit on this machine and records it.
+void RegisterHit(ObjectId attacker, ObjectId target, std::uint8_t weaponType, int damage, Weapon* weapon);
+// Debris from an exploding object.
+void SpawnPlaneDebris(const IntVector& position, ObjectId launcher, std::uint8_t generation, ObjectId exploding,
+                      int damage, int explosionType);
+// The unit's smoke emitters: per-pass update, removal of them all.
+void UpdateSmokeNode(GBased* unit);
+void RemoveSmokeNode(GBased* unit);
+// The attacking plane's kill call for a ground unit.
+void AnnounceGroundKill(ObjectId attacker, ObjectId unit);
+
+// Ground combat rules.
+void RunGroupRules(std::int16_t group);
+void UpdateGroupKnowledge(std::int16_t group);
+int CheckLineOfFire(std::int16_t group);
+int AssignGroupStaticTarget(std::int16_t group, std::int32_t squareX, std::int32_t squareZ, std::int32_t* offsetX,
+                            std::int32_t* offsetZ);
+
+// 1 when the allegiance is the player's ally.
+int IsPlayerAlly(std::uint8_t allegiance);
+
+// Ground height (positive up, world units) at a point (world units), and the
+// slope there (direction and gradient as binary angles).
+std::int32_t GetFineGroundHeight(std::int32_t x, std::int32_t z);
+void GetTerrainSlope(std::int32_t x, std::int32_t z, Angle* direction, Angle* gradient);
+// The supershape instance of the terrain tile; -1 when none.
+std::int16_t GetTileShape(std::int32_t tileX, std::int32_t tileZ);
+
+// PENDING: the game main's play state (1 AWACS command, 3 the recorder's
+// viewer, 4 external view, 6 campaign between flights); 0 until the game
+// main and level life cycle set it.
+extern std::uint8_t PlayState;
