@@ -2,7 +2,7 @@
 // beside zlib's inflate on the same input as a yardstick, over four inputs
 // shaped like the data tree's files:
 //   records   description text mixed with tables of 16-byte binary records;
-//   text      lines of the data tree's own text files (data/), numbers varied;
+//   text      lines of words of two of the data tree's text files (data/);
 //   shapes    big-endian shape files: vertex lists of small 16-bit coordinates
 //             and face lists of vertex indices and colours;
 //   pictures  8-bit indexed pictures: sky bands, dithered ground, sprites.
@@ -64,42 +64,46 @@ Bytes recordsInput() {
     return out;
 }
 
-// Lines of the text files under data/, drawn at random; every number in a
-// line is replaced by another of similar size, as the many description files
-// of one kind differ mostly in their numbers.
+// Text built from two of the data tree's text files (data/): each line starts
+// with the first word of one of their lines (a keyword or comment mark) and
+// goes on with words of theirs drawn at random, numbers varied, so the text
+// has the files' vocabulary without repeating their lines whole.
 Bytes textInput() {
     const std::filesystem::path data = std::filesystem::path(__FILE__).parent_path().parent_path() / "data";
-    std::vector<std::string> lines;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(data, error)) {
-        if (!entry.is_regular_file()) continue;
-        std::ifstream file(entry.path(), std::ios::binary);
+    std::vector<std::string> heads, words;
+    for (const char* name : {"q71data/VDX_OPTS.CFG", "palettes/q71day.txt"}) {
+        std::ifstream file(data / name, std::ios::binary);
         std::string line;
         while (std::getline(file, line)) {
-            if (!line.empty() && line.back() != '\r') line += '\r';
-            lines.push_back(line + '\n');
-        }
-    }
-    if (lines.empty()) lines.push_back("FEATURE 1 ; no data tree found\r\n");
-    std::mt19937 random(71);
-    Bytes out;
-    while (out.size() < InputBytes) {
-        const std::string& line = lines[random() % lines.size()];
-        for (std::size_t i = 0; i < line.size(); ++i) {
-            char c = line[i];
-            if (c >= '0' && c <= '9') {
-                std::size_t digits = 0;
-                while (i + digits < line.size() && line[i + digits] >= '0' && line[i + digits] <= '9') ++digits;
-                std::string number = std::to_string(random() % (digits >= 3 ? 1000u : digits == 2 ? 100u : 10u));
-                out.insert(out.end(), number.begin(), number.end());
-                i += digits - 1;
-            } else {
-                out.push_back(static_cast<std::uint8_t>(c));
+            std::istringstream tokens(line);
+            std::string word;
+            bool first = true;
+            while (tokens >> word) {
+                (first ? heads : words).push_back(word);
+                first = false;
             }
         }
     }
+    if (heads.empty()) heads.push_back(";");
+    if (words.empty()) words.push_back("0");
+    std::mt19937 random(71);
+    std::string out;
+    while (out.size() < InputBytes) {
+        out += heads[random() % heads.size()];
+        int count = 1 + static_cast<int>(random() % 7);
+        for (int i = 0; i < count; ++i) {
+            const std::string& word = words[random() % words.size()];
+            out += ' ';
+            if (!word.empty() && word[0] >= '0' && word[0] <= '9') {
+                out += std::to_string(random() % 100);
+            } else {
+                out += word;
+            }
+        }
+        out += "\r\n";
+    }
     out.resize(InputBytes);
-    return out;
+    return Bytes(out.begin(), out.end());
 }
 
 // Shape files: a small header, a vertex list (x, y, z as big-endian 16-bit,

@@ -109,7 +109,7 @@ class BitReader {
 public:
     static constexpr int UnitBits = 8 * UnitBytes;
 
-    BitReader(Input& input, std::size_t pos) : in_(input), pos_(pos) {}
+    BitReader(Input& input, std::size_t pos) : in_(&input), pos_(pos) {}
 
     // Makes at least `count` bits (count <= 64 - UnitBits + 1) ready to peek.
     void need(int count) {
@@ -139,38 +139,53 @@ public:
     // The next whole byte.
     std::uint8_t byte() {
         giveBack();
-        if (in_.available(pos_) == 0 && !in_.fetch(pos_)) {
+        if (in_->available(pos_) == 0 && !in_->fetch(pos_)) {
             failed_ = true;
             ++pos_;
             return 0;
         }
-        return *in_.at(pos_++);
+        return *in_->at(pos_++);
     }
-    // Copies the next `count` whole bytes to out; false when they are not all there.
+    // Copies the next `count` whole bytes to out; false when they are not all
+    // there. room: bytes that may be written at out (count or more); with 16
+    // to spare, short copies go in 16-byte pieces.
+    bool copy(std::uint8_t* out, std::size_t count, std::size_t room) {
+        giveBack();
+        if constexpr (!Input::inPlace) {
+            if (count <= 32 && room - count >= 16 && in_->available(pos_) >= 32 + 16) {
+                const std::uint8_t* from = in_->at(pos_);
+                std::memcpy(out, from, 16);
+                if (count > 16) std::memcpy(out + 16, from + 16, 16);
+                pos_ += count;
+                return true;
+            }
+        }
+        return copy(out, count);
+    }
     bool copy(std::uint8_t* out, std::size_t count) {
         giveBack();
         if constexpr (Input::inPlace) {
             // Each byte is read before the one ahead of it is written.
             for (std::size_t i = 0; i < count; ++i) {
-                if (in_.available(pos_) == 0) {
+                if (in_->available(pos_) == 0) {
                     failed_ = true;
                     return false;
                 }
-                out[i] = *in_.at(pos_++);
+                out[i] = *in_->at(pos_++);
             }
             return true;
         } else {
             while (count > 0) {
-                std::size_t ready = in_.available(pos_);
+                std::size_t ready = in_->available(pos_);
                 if (ready == 0) {
-                    if (!in_.fetch(pos_)) {
+                    if (!in_->fetch(pos_)) {
                         failed_ = true;
                         return false;
                     }
                     continue;
                 }
                 std::size_t take = ready < count ? ready : count;
-                std::memcpy(out, in_.at(pos_), take);
+                std::memcpy(out, in_->at(pos_), take);
                 out += take;
                 pos_ += take;
                 count -= take;
@@ -200,7 +215,7 @@ public:
         pos_ = state.pos;
     }
     bool readAhead() const { return stop_ != NoStop; }
-    const Input& input() const { return in_; }
+    const Input& input() const { return *in_; }
 
 private:
     // Stream position up to which units have been begun.
@@ -208,7 +223,7 @@ private:
 
     void giveBack() {
         if (count_ >= UnitBits) {
-            if (used() > stop_) failed_ = true;
+            if (stop_ != NoStop && used() > stop_) failed_ = true;
             int whole = count_ / UnitBits;
             pos_ -= static_cast<std::size_t>(whole) * UnitBytes;
             count_ -= whole * UnitBits;
@@ -220,9 +235,9 @@ private:
 
     void refill(int count) {
         if constexpr (UnitBytes == 1) {
-            if (in_.available(pos_) >= 8) {
+            if (in_->available(pos_) >= 8) {
                 int take = (64 - count_) >> 3;
-                std::uint64_t v = loadBe64(in_.at(pos_)) >> (64 - 8 * take);
+                std::uint64_t v = loadBe64(in_->at(pos_)) >> (64 - 8 * take);
                 window_ |= v << (64 - 8 * take - count_);
                 pos_ += static_cast<std::size_t>(take);
                 count_ += 8 * take;
@@ -230,8 +245,8 @@ private:
             }
             while (count_ <= 56) {
                 std::uint64_t unit = 0;
-                if (in_.available(pos_) > 0 || in_.fetch(pos_)) {
-                    unit = *in_.at(pos_);
+                if (in_->available(pos_) > 0 || in_->fetch(pos_)) {
+                    unit = *in_->at(pos_);
                 } else if (stop_ == NoStop) {
                     stop_ = pos_;
                 }
@@ -245,9 +260,9 @@ private:
             // before their next whole byte gives read-ahead back.
             while (count_ < count) {
                 std::uint64_t unit = 0;
-                std::size_t ready = in_.available(pos_);
+                std::size_t ready = in_->available(pos_);
                 if (ready >= 2) {
-                    const std::uint8_t* p = in_.at(pos_);
+                    const std::uint8_t* p = in_->at(pos_);
                     unit = static_cast<std::uint64_t>(p[0] | (p[1] << 8));
                 } else if (stop_ == NoStop) {
                     stop_ = pos_ + ready;
@@ -260,7 +275,7 @@ private:
     }
 
     static constexpr std::size_t NoStop = ~std::size_t{0};
-    Input& in_;
+    Input* in_;
     std::uint64_t window_ = 0;
     int count_ = 0;
     std::size_t pos_;
@@ -297,7 +312,12 @@ inline void copyMatchWithRoom(std::uint8_t* to, std::size_t distance, std::size_
     } else if (distance == 1) {
         std::memset(to, *from, length);
     } else {
-        for (std::size_t i = 0; i < length; ++i) to[i] = from[i];
+        // Distances 2 to 7: the first 8 bytes one at a time, then 8-byte
+        // pieces from `step` back, the smallest multiple of the distance of
+        // at least 8, which the pieces before have already written.
+        for (std::size_t i = 0; i < 8; ++i) to[i] = from[i];
+        std::size_t step = distance * ((8 + distance - 1) / distance);
+        for (std::size_t i = 8; i < length; i += 8) std::memcpy(to + i, to + i - step, 8);
     }
 }
 
@@ -387,22 +407,24 @@ private:
         return true;
     }
 
+    using Reader = BitReader<Input, 1>;
+
     // -1 for a tree without nodes, or a walk that runs past the input.
-    template <class Tree, int TableBits>
-    int decode(const Tree& tree) {
+    template <int TableBits, class Tree>
+    static int decode(Reader& in, const Tree& tree) {
         if (tree.nodes == 0) return -1;
-        in_.need(TableBits);
-        const auto& slot = tree.table[in_.peek(TableBits)];
+        in.need(TableBits);
+        const auto& slot = tree.table[in.peek(TableBits)];
         if (slot.length != 0) {
-            in_.drop(slot.length);
+            in.drop(slot.length);
             return slot.value;
         }
-        in_.drop(TableBits);
+        in.drop(TableBits);
         int node = slot.value;
         for (;;) {
             // A tree may loop back on itself: such a code only ends with the input.
-            if (in_.failed()) return -1;
-            const TreeEntry& entry = tree.entries[2 * node + in_.bit()];
+            if (in.failed()) return -1;
+            const TreeEntry& entry = tree.entries[2 * node + in.bit()];
             if (entry.child == 0) return entry.value;
             node = entry.child;
         }
@@ -415,39 +437,64 @@ private:
         if (!readTree(matchTree_, RA_LENGTH_TREE_NODES)) return false;
         if (!readTree(literalTree_, RA_LENGTH_TREE_NODES)) return false;
         if (!readTree(distanceTree_, RA_DISTANCE_TREE_NODES)) return false;
+        // The items run on local copies of the reader and the output state:
+        // the output is written through a byte pointer, which may alias any
+        // member, so members would be reloaded after every byte written.
+        Reader in = in_;
+        std::uint8_t* const out = out_;
+        const std::size_t size = size_;
+        std::size_t produced = produced_;
+        bool ok = true;
         for (std::uint32_t item = 0; item < items; ++item) {
-            int literals = decode<LengthTree, RA_LENGTH_TABLE_BITS>(literalTree_);
-            if (literals < 0) return false;
-            if (static_cast<std::size_t>(literals) > size_ - produced_) return false;
-            if (literals > 0) {
-                if (!in_.copy(out_ + produced_, static_cast<std::size_t>(literals))) return false;
-                produced_ += static_cast<std::size_t>(literals);
+            int literals = decode<RA_LENGTH_TABLE_BITS>(in, literalTree_);
+            if (literals < 0 || static_cast<std::size_t>(literals) > size - produced) {
+                ok = false;
+                break;
             }
+            if (!in.copy(out + produced, static_cast<std::size_t>(literals), size - produced)) {
+                ok = false;
+                break;
+            }
+            produced += static_cast<std::size_t>(literals);
 
-            int length = decode<LengthTree, RA_LENGTH_TABLE_BITS>(matchTree_);
-            if (length < 0) return false;
+            int length = decode<RA_LENGTH_TABLE_BITS>(in, matchTree_);
+            if (length < 0) {
+                ok = false;
+                break;
+            }
             if (length == 255) {
-                int high = static_cast<int>(in_.bits(2));
-                length = 255 + high * 256 + in_.byte();
+                int high = static_cast<int>(in.bits(2));
+                length = 255 + high * 256 + in.byte();
             }
             if (length > 0) {
-                int v = decode<DistanceTree, RA_DISTANCE_TABLE_BITS>(distanceTree_);
-                if (v < 0) return false;
-                std::size_t distance;
-                if (v < 2) {
+                int v = decode<RA_DISTANCE_TABLE_BITS>(in, distanceTree_);
+                std::size_t distance = 0;
+                if (v >= 0 && v < 2) {
                     distance = static_cast<std::size_t>(v) + 1;
-                } else {
-                    // No output is near 2^32 bytes long: such a distance is invalid.
-                    if (v > 32) return false;
-                    distance = (std::size_t{1} << (v - 1)) + in_.bits(v - 1) + 1;
+                } else if (v >= 2 && v <= 32) {
+                    // No output is near 2^32 bytes long: a longer distance is invalid.
+                    distance = (std::size_t{1} << (v - 1)) + in.bits(v - 1) + 1;
                 }
-                if (distance > produced_ || static_cast<std::size_t>(length) > size_ - produced_) return false;
-                copyMatch(out_ + produced_, distance, static_cast<std::size_t>(length));
-                produced_ += static_cast<std::size_t>(length);
+                auto count = static_cast<std::size_t>(length);
+                if (distance == 0 || distance > produced || count > size - produced) {
+                    ok = false;
+                    break;
+                }
+                if (size - produced - count >= 16) {
+                    copyMatchWithRoom(out + produced, distance, count);
+                } else {
+                    copyMatch(out + produced, distance, count);
+                }
+                produced += count;
             }
-            if (in_.failed()) return false;
+            if (in.failed()) {
+                ok = false;
+                break;
+            }
         }
-        return true;
+        in_ = in;
+        produced_ = produced;
+        return ok;
     }
 
     using LengthTree = CodeTree<RA_LENGTH_TREE_NODES, RA_LENGTH_TABLE_BITS>;
