@@ -47,6 +47,7 @@ std::FILE* streamOf(int handle) {
 int FileOpenRead(const char* name) { return openFile(name, "rb", false); }
 
 int FileOpenWrite(const char* name) { return openFile(name, "wb", true); }
+int FileOpenAppend(const char* name) { return openFile(name, "ab", true); }
 
 int FileClose(int handle) {
     std::FILE* stream = streamOf(handle);

@@ -25,6 +25,9 @@ constexpr int FILE_SEEK_END = 2;
 // cannot be opened (no slot is taken then); a directory cannot be opened.
 int FileOpenRead(const char* name);
 int FileOpenWrite(const char* name);
+// As FileOpenWrite in mode "ab": an existing file is kept and every write goes
+// to its end; a missing one is created.
+int FileOpenAppend(const char* name);
 // The rest take a handle that must be open: any other is fatal "bad file handle".
 int FileClose(int handle);                                    // fclose result; the slot is freed
 long FileRead(void* buffer, long count, int handle);          // bytes read (negative count: 0)

@@ -2,7 +2,7 @@
 // network-game flag and the game clock. The comms layer and the main loop write
 // them; the frame clock and the game-time checks read them.
 // PENDING: the rest of the shared game state (PlayState,
-// PauseRequest, Paused, MissionStartTime, the level names, the player's plane
+// PauseRequest, MissionStartTime, the level names, the player's plane
 // pointer, the player state beyond the eye point and the military power) and
 // the code that sets the clock, the mode and the player's plane
 // come with the game main and level life cycle.
@@ -40,3 +40,8 @@ extern double MilitaryPowerFraction;
 // 0 while the level runs; any writer sets 1 to end it at the end of the frame
 // (the main loop's level-end test clears it).
 extern std::int16_t LevelEnd;
+// The player's allegiance (0-14), set with the player's plane; the relation
+// queries (GetPlayerRelation) measure every other allegiance against it.
+extern std::uint8_t PlayerAllegiance;
+// 1 while this frame is paused (the main loop sets it from the pause request).
+extern std::uint8_t Paused;

@@ -15,3 +15,9 @@ int AreNeutral(std::uint8_t a, std::uint8_t b);
 std::uint8_t GetAllegianceSide(std::uint8_t allegiance);
 // The allegiance of the border region at a tile; 255 outside every border.
 std::uint8_t GetAllegianceAt(std::int32_t tileX, std::int32_t tileY);
+
+// Relation codes between two sides.
+enum : std::uint8_t { RELATION_ALLY = 0, RELATION_ENEMY = 1, RELATION_NEUTRAL = 2 };
+// The relation of the player's allegiance to another: ENEMY when AreEnemies,
+// else NEUTRAL when AreNeutral, else ALLY.
+std::uint8_t GetPlayerRelation(std::uint8_t allegiance);

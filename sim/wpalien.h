@@ -116,6 +116,7 @@ struct Plane : ObjectHeader {
     std::uint8_t onGround;
     ObjectId lastAttacker;      // -1 none
     std::uint8_t lastWeapon;
+    std::uint8_t gunFired;      // set when the plane fires its gun; the flight recorder's sampler clears it
     std::uint8_t damage[PLANE_DAMAGE_SYSTEMS];  // 0-100 per aircraft system
     WeaponStation stations[PLANE_STATIONS];
     std::uint8_t selectedStation;

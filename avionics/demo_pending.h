@@ -1,0 +1,8 @@
+// PENDING: the demonstration flight's flag of the views and camera director;
+// the main menu's demonstration start that sets it is not built, so it stays 0.
+#pragma once
+
+#include <cstdint>
+
+// 1 during a demonstration flight (no player at the controls).
+extern std::uint8_t DemoFlag;

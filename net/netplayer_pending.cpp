@@ -1,0 +1,3 @@
+#include "net/netplayer_pending.h"
+
+__attribute__((weak)) bool GetPlaneNetPlayer(ObjectId, const char**, int*) { return false; }

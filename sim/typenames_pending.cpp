@@ -1,0 +1,18 @@
+#include "sim/typenames_pending.h"
+
+const char* const MissionTypeNames[MISSION_TYPE_NAMES] = {
+    "ABCCC",         "Airfield Denial", "AURORA",      "AWACS Patrol",  "BAI",          "Base Capture",
+    "CAP",           "CAS",             "Civilian",    "DECAP",         "Recce",        "EC-130 Recce",
+    "ELINT",         "HVAA",            "Interdiction", "JSTARS Patrol", "LR Intercept", "Mobile Strike",
+    "Refuel Patrol", "RESCAP",          "SEAD",        "Ship Kill",     "Scramble",     "Supply",
+    "AWACS Command", "Default",         "Scud",        "Convoy",        "Default",      "Default",
+};
+
+const char* const FlightRoleNames[FLIGHT_ROLE_NAMES] = {
+    "Escort",     "Wild Weasel", "Air Kill", "Strike",   "Air Intercept", "CAS",
+    "EECM",       "HVA Patrol",  "LVA Patrol", "Air Drop", "Transport",   "Touch Down",
+};
+
+__attribute__((weak)) const char* GetGBVTypeName(std::uint8_t) { return "GROUND UNIT"; }
+__attribute__((weak)) const char* GetTargetTypeName(std::uint8_t) { return nullptr; }
+__attribute__((weak)) const char* GetAirbaseName(std::uint8_t) { return nullptr; }
