@@ -14,6 +14,31 @@ GraphWindowRecord GraphWindow;
 
 namespace {
 
+GraphRegionHooks graphHooks;
+
+// A line of the graph in colour, both ends drawn, rows outside the picture skipped.
+void graphLine(int x0, int y0, int x1, int y1, std::uint8_t colour) {
+    int dx = x1 > x0 ? x1 - x0 : x0 - x1;
+    int dy = y1 > y0 ? y0 - y1 : y1 - y0;
+    int sx = x0 < x1 ? 1 : -1;
+    int sy = y0 < y1 ? 1 : -1;
+    int error = dx + dy;
+    for (int guard = 0; guard < 4 * (GRAPH_WIDTH + GRAPH_HEIGHT); ++guard) {
+        if (x0 >= 0 && x0 < GRAPH_WIDTH && y0 >= 0 && y0 < GRAPH_HEIGHT)
+            GraphWindow.pixels[static_cast<std::size_t>(y0) * GRAPH_WIDTH + static_cast<std::size_t>(x0)] = colour;
+        if (x0 == x1 && y0 == y1) break;
+        int twice = 2 * error;
+        if (twice >= dy) error += dy, x0 += sx;
+        if (twice <= dx) error += dx, y0 += sy;
+    }
+}
+
+}  // namespace
+
+void SetGraphRegionHooks(const GraphRegionHooks& hooks) { graphHooks = hooks; }
+
+namespace {
+
 // The window; 0 while there is none. Written on the window thread.
 std::atomic<plat::Hwnd> debugWindow{0};
 
@@ -348,16 +373,19 @@ void ResetDebugWindow() {
     for (auto& on : focusTraceOn) on.store(false);
     senderBusy.store(false);
     GraphWindow = GraphWindowRecord{};
+    graphHooks = GraphRegionHooks{};
 }
 
 // ---- the graph window ------------------------------------------------------------
 
 void InitGraphWindow(std::uint8_t step) {
     if (!DebugWindowExists() || GraphWindow.initialised) return;
-    // PENDING: the graph's bitmap region is created through the interface's
-    // bitmap-region requests (fatal "InitGraphWindow() - Unable to create bitmap
-    // region" when that fails) and the font "HUDFONT" is loaded at size 8 from
-    // the 3D engine's fonts; neither service exists yet.
+    if (graphHooks.create) {
+        GraphWindow.pixels = graphHooks.create(GRAPH_WIDTH, GRAPH_HEIGHT);
+        if (!GraphWindow.pixels) FatalError("InitGraphWindow() - Unable to create bitmap region");
+    }
+    // PENDING: the font "HUDFONT" is loaded at size 8 from the 3D engine's
+    // fonts, which do not exist yet.
     GraphWindow.step = step;
     for (GraphTrace& trace : GraphWindow.traces) {
         trace.active = false;
@@ -371,11 +399,17 @@ void InitGraphWindow(std::uint8_t step) {
 void DrawGraphWindow() {
     if (!DebugWindowExists()) return;
     if (!GraphWindow.initialised) InitGraphWindow(1);
-    // PENDING: drawing needs the graph's bitmap region and "HUDFONT": clear the
-    // region's bitmap with colour 7; for each active trace draw segments between
-    // samples step apart, from x = step * 2 - 1 up to 639, in the trace's number
-    // as colour, and print its label at x = 640 less the label's width; then show
-    // the region. Until those services exist there is nothing to draw into.
+    if (!GraphWindow.pixels) return;
+    std::memset(GraphWindow.pixels, GRAPH_BACKGROUND_COLOUR, static_cast<std::size_t>(GRAPH_WIDTH) * GRAPH_HEIGHT);
+    int step = GraphWindow.step;
+    for (int trace = 0; trace < GRAPH_TRACES && step > 0; ++trace) {
+        const GraphTrace& record = GraphWindow.traces[trace];
+        if (!record.active) continue;
+        for (int x = step * 2 - 1; x < GRAPH_SAMPLES; x += step)
+            graphLine(x - step, record.samples[x - step], x, record.samples[x], static_cast<std::uint8_t>(trace));
+        // PENDING: the label is printed in "HUDFONT" at x = 640 less its width.
+    }
+    if (graphHooks.show) graphHooks.show();
 }
 
 void SetGraphTrace(int trace, double minimum, double maximum, const char* label) {

@@ -95,17 +95,34 @@ struct GraphTrace {
     int labelWidth = 0;  // pixels in the graph's font
 };
 
+// The graph's picture: 8-bit palette indices, GRAPH_WIDTH x GRAPH_HEIGHT, rows top first.
+constexpr int GRAPH_WIDTH = 640;
+constexpr int GRAPH_HEIGHT = 280;
+constexpr std::uint8_t GRAPH_BACKGROUND_COLOUR = 7;
+
 struct GraphWindowRecord {
     bool initialised = false;
     std::uint8_t step = 0;  // pixels per sample
     GraphTrace traces[GRAPH_TRACES];
+    std::uint8_t* pixels = nullptr;  // the bitmap region's pixels; null without the interface
 };
+
+// The interface (above the core) makes and shows the graph's bitmap region:
+// start-up installs these. create answers the region's pixels, or null when
+// the region could not be made; show copies it to its window.
+struct GraphRegionHooks {
+    std::uint8_t* (*create)(int width, int height) = nullptr;
+    void (*show)() = nullptr;
+};
+void SetGraphRegionHooks(const GraphRegionHooks& hooks);
 // The graph's state; written by the graph calls (the caller's thread) while the
 // debug window exists.
 extern GraphWindowRecord GraphWindow;
 
-// Once, while the debug window exists: keeps the step and resets every trace to
-// 640 samples of 100, range -100..100, inactive.
+// Once, while the debug window exists: creates the graph's bitmap region
+// (fatal "InitGraphWindow() - Unable to create bitmap region" when the
+// installed hook cannot; without hooks there is no picture), keeps the step
+// and resets every trace to 640 samples of 100, range -100..100, inactive.
 void InitGraphWindow(std::uint8_t step);
 // Initialises with step 1 when needed and draws the active traces.
 void DrawGraphWindow();

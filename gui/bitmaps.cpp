@@ -317,3 +317,36 @@ void InstallBitmapRequests() {
     SetWindowRequestHandler(WindowRequestKind(KBT_ADDDIBSECT), serveAddDibSection);
     SetWindowRequestHandler(WindowRequestKind(KBT_DELDIBSECT), serveDeleteDibSection);
 }
+
+namespace {
+
+GuiWindow graphWindow;
+BitmapRegion graphRegion;
+std::uint8_t graphPalette[768];
+
+}  // namespace
+
+std::uint8_t* CreateGraphRegion(int width, int height) {
+    // The 16 standard colours, 6-bit guns: trace n draws in colour n, the background is 7.
+    static const std::uint8_t standard[16][3] = {{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
+                                                 {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
+                                                 {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
+                                                 {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
+    for (int i = 0; i < 16; ++i)
+        for (int c = 0; c < 3; ++c) graphPalette[3 * i + c] = standard[i][c];
+    graphWindow = GuiWindow{};
+    graphWindow.title = "Graph";
+    graphWindow.width = width;
+    graphWindow.height = height;
+    AddWindowRequest(&graphWindow, GUI_WINDOW_CAPTION);
+    graphRegion = BitmapRegion{};
+    graphRegion.width = graphRegion.blitWidth = width;
+    graphRegion.height = graphRegion.blitHeight = height;
+    graphRegion.palette = graphPalette;
+    AddBitmapRegion(&graphRegion, &graphWindow);
+    if (graphRegion.slot < 0) return nullptr;
+    RevealWindow(&graphWindow);
+    return graphRegion.pixels;
+}
+
+void ShowGraphRegion() { ShowBitmapRegion(&graphRegion); }

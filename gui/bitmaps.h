@@ -67,3 +67,9 @@ plat::Hbitmap MakeDibSection(plat::Hdc hdc, const std::uint8_t* palette, const s
 void CopyRegionToWindow(int slot, plat::Hdc windowDc, int left, int top, int right, int bottom, bool useSource);
 
 void InstallBitmapRequests();
+
+// The debug graph's picture (core/windebug.h installs these as its hooks): a
+// captioned window "Graph" holding one region of width x height in the 16
+// standard colours; null when the region was not made.
+std::uint8_t* CreateGraphRegion(int width, int height);
+void ShowGraphRegion();

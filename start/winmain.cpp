@@ -17,6 +17,7 @@
 #include "core/startup.h"
 #include "core/windebug.h"
 #include "core/winthread.h"
+#include "gui/bitmaps.h"
 #include "gui/frontend.h"
 #include "hwacl/hwacl.h"
 #include "input/keyboard.h"
@@ -175,6 +176,10 @@ int StartWindowThread(int count, char** words) {
     Init3DStartupTables();
     hwaclInstallWindowRequests();
     guiInstallWindowRequests();
+    GraphRegionHooks graphHooks;
+    graphHooks.create = CreateGraphRegion;
+    graphHooks.show = ShowGraphRegion;
+    SetGraphRegionHooks(graphHooks);
     static plat::Event startEvent(false, false);
     Platform.startEvent = &startEvent;
     if (!plat::startThread(WindowThreadMain, nullptr, 0x8000)) FatalError("Could not create windows thread");

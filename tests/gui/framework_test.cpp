@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/startup.h"
+#include "core/windebug.h"
 #include "gui/bitmaps.h"
 #include "gui/controls.h"
 #include "gui/frontend.h"
@@ -788,6 +789,36 @@ TEST_F(GuiFramework, ARegionOnADescriptionBitmapLeavesTheBitmapWhenDeleted) {
     EXPECT_TRUE(plat::IsGdiObject(dib));
     DeleteDibSection(&bitmap);
     EXPECT_FALSE(plat::IsGdiObject(dib));
+}
+
+TEST_F(GuiFramework, TheDebugGraphDrawsItsTracesIntoARegionOfItsOwnWindow) {
+    OpenDebugWindow();
+    ASSERT_TRUE(DebugWindowExists());
+    GraphRegionHooks failing;
+    failing.create = [](int, int) -> std::uint8_t* { return nullptr; };
+    SetGraphRegionHooks(failing);
+    EXPECT_FATAL(InitGraphWindow(1), "InitGraphWindow() - Unable to create bitmap region");
+    GraphWindow = GraphWindowRecord{};
+    GraphRegionHooks hooks;
+    hooks.create = CreateGraphRegion;
+    hooks.show = ShowGraphRegion;
+    SetGraphRegionHooks(hooks);
+    InitGraphWindow(1);
+    ASSERT_NE(GraphWindow.pixels, nullptr);
+    SetGraphTrace(1, 0.0, 100.0, "half");
+    for (int i = 0; i < GRAPH_SAMPLES; ++i) AddGraphSample(1, 50.0);  // row 142
+    DrawGraphWindow();
+    plat::Hwnd graph = 0;
+    for (int slot : Gui.windows.used())
+        if (std::strcmp(Gui.windows.entries[slot].window->title, "Graph") == 0) graph = Gui.windows.entries[slot].hwnd;
+    ASSERT_NE(graph, 0u);
+    plat::Point origin;
+    plat::ClientToScreen(graph, &origin);
+    snapshot();
+    EXPECT_EQ(pixel(origin.x + 320, origin.y + 142), 0x0000A8u);  // trace 1 in colour 1
+    EXPECT_EQ(pixel(origin.x + 320, origin.y + 100), 0xA8A8A8u);  // background colour 7
+    SetGraphRegionHooks(GraphRegionHooks{});
+    ResetDebugWindow();
 }
 
 // ---- sizing, activation and restore ---------------------------------------------------------------------
