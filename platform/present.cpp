@@ -36,6 +36,7 @@ SDL_Renderer* sdlRenderer = nullptr;
 SDL_Texture* sdlTexture = nullptr;
 std::uint32_t lastPresentMs = 0;
 std::string shownTitle;
+bool displayMinimised = false;  // the display window was minimised because every window is
 std::vector<std::uint32_t> frame;
 
 constexpr std::uint32_t PRESENT_INTERVAL_MS = 10;
@@ -258,6 +259,8 @@ void translate(const SDL_Event& sdl) {
         switch (sdl.window.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED: event.kind = InputKind::FocusGained; break;
         case SDL_WINDOWEVENT_FOCUS_LOST: event.kind = InputKind::FocusLost; break;
+        // The player brings the display window back: the minimised windows are asked to restore.
+        case SDL_WINDOWEVENT_RESTORED: event.kind = InputKind::Restore; break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED: {
             detail::Store& s = detail::store();
@@ -305,6 +308,24 @@ void presentIfChanged() {
     {
         detail::Store& s = detail::store();
         std::lock_guard<std::recursive_mutex> guard(s.lock);
+        // The display window follows the program's windows: minimised while
+        // every shown window is, restored when one comes back.
+        bool anyShown = false;
+        bool allMinimised = true;
+        for (Hwnd id : s.zOrder) {
+            detail::Window* w = detail::findWindow(id);
+            if (!w || !w->visible || w->destroyed) continue;
+            anyShown = true;
+            allMinimised = allMinimised && w->minimized;
+        }
+        bool minimise = anyShown && allMinimised;
+        if (minimise != displayMinimised) {
+            displayMinimised = minimise;
+            if (minimise)
+                SDL_MinimizeWindow(sdlWindow);
+            else
+                SDL_RestoreWindow(sdlWindow);
+        }
         if (!s.desktopDirty) return;
         s.desktopDirty = false;
         detail::composeDesktop(frame.data());
