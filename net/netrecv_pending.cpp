@@ -31,7 +31,6 @@ void ReceiveNetAddKill(ByteReader message, int slot) { pendingReceiver(message, 
 void ReceiveNetAddDeath(ByteReader message, int slot) { pendingReceiver(message, slot); }
 void ReceiveNetFlight(ByteReader message, int slot) { pendingReceiver(message, slot); }
 void ReceiveNetLaunchSpoof(ByteReader message, int slot) { pendingReceiver(message, slot); }
-void ReceiveNetMessage(ByteReader message, int slot) { pendingReceiver(message, slot); }
 void ReceiveRequestNetFlight(ByteReader message, int slot) { pendingReceiver(message, slot); }
 void ReceiveTransferNetFlight(ByteReader message, int slot) { pendingReceiver(message, slot); }
 void ReceiveNetSkip(ByteReader message, int slot) { pendingReceiver(message, slot); }

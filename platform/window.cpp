@@ -990,7 +990,6 @@ void resetWindowSystem() {
         s.zOrder.clear();
         s.active = s.focus = s.capture = 0;
         s.nextChildRank = 1;
-        resetControls();
         s.modal.clear();
         s.dropWindow = 0;
         s.dropIndex = -1;

@@ -63,7 +63,6 @@ LRESULT editProc(Hwnd window, unsigned message, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 void addBuiltInClasses(Store& s) {
-    addControlClasses(s);
     ClassEntry editClass;
     editClass.name = "EDIT";
     editClass.proc = editProc;

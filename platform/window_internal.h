@@ -224,9 +224,6 @@ Hwnd nextActivatable(Hwnd except);
 // Classes (window_class.cpp), under the store's lock.
 ClassEntry* findClassLocked(const char* name);
 void addBuiltInClasses(Store& s);
-// The controls' classes and their state (window_controls.cpp), under the store's lock.
-void addControlClasses(Store& s);
-void resetControls();
 
 // Menus (window_menu.cpp), under the store's lock.
 Menu* findMenuLocked(Hmenu menu);

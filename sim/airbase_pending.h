@@ -13,3 +13,10 @@
 bool GetAirbasePosition(std::uint8_t airbase, Vector3& out);
 // Frees the apron and helipad slots that the plane holds at the airbase.
 void ReleaseParkingSlots(std::uint8_t airbase, ObjectId plane);
+// Airbase records in use, 0-127 (none are built yet: 0).
+int GetAirbaseCount();
+// The airbase's allegiance; 255 when there is no such airbase.
+std::uint8_t GetAirbaseAllegiance(std::uint8_t airbase);
+// 1 when the node or helipad is a taxi destination of the airbase's template
+// (none are built yet: 0).
+int IsAirbaseTaxiDestination(std::uint8_t airbase, std::int32_t destination);

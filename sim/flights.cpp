@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "ai/ai_pending.h"
+#include "ai/radio.h"
+#include "ai/radioplane.h"
 #include "ai/aimode.h"
 #include "ai/flightquery.h"
 #include "core/fatal.h"

@@ -113,6 +113,7 @@ struct Flight {
     std::uint8_t homeAirbase;    // 255 none
     std::uint8_t landAirbase;    // 255 none
     std::uint8_t landState;
+    std::uint8_t approachKind;   // 1 straight in, 0 full circuit (landing instructions)
     Waypoint waypoints[FLIGHT_WAYPOINTS];
     std::uint8_t keyWaypoint;
     std::uint8_t currentWaypoint;

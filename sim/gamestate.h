@@ -27,6 +27,14 @@ extern std::uint8_t CoopGame;
 // The player's plane and its flight; -1 outside a flight (set with the player's plane).
 extern std::int16_t PlayerPlaneId;
 extern std::int16_t PlayerFlightId;
+// PENDING: the player state's view step belongs to the player state record
+// and SetPlayerPlane (not built): 0 until they come. 1 not flying, 3
+// commanding from the AWACS map, 7 flying a plane, 9 ejected, 10 the player's
+// plane lost.
+extern std::uint8_t PlayerViewStep;
+// PENDING: the time skip's flags (the skip itself is not built): set while a
+// skip runs; SkipUnderThreat (sim/planestate_pending.h) tells it to stop.
+extern std::uint8_t SkipInProgress;
 
 // The player state's eye (canopy) point in 8-foot units, this frame's and the
 // last frame's: the flight model's hand-over writes the current one, the

@@ -189,7 +189,9 @@ void CreatePlane(ObjectId id, std::uint8_t type, std::uint8_t allegiance, std::u
     InitPlaneSensors(id);
     InitPlaneEcm(id);
 
-    plane->radioLink = nullptr;
+    plane->radioLink = 0;
+    plane->taxiNode = -1;
+    plane->taxiDestination = -1;
     plane->smokeLink = nullptr;
     plane->trailingWord = -1;
     plane->trailingBytes[0] = 0;

@@ -65,7 +65,6 @@ struct WeaponStation {
 };
 
 struct SmokeEmitter;
-struct RadioHistoryEntry;
 
 // One aircraft. Working state of the flight models, AI, sensors and network
 // that their modules name comes with those modules; the store clears the
@@ -125,7 +124,7 @@ struct Plane : ObjectHeader {
     std::int16_t helipadSlot;   // -1 none
     std::int32_t lastSend;      // game time of the last network send
     SmokeEmitter* smokeLink;
-    RadioHistoryEntry* radioLink;
+    std::int16_t radioLink;     // oldest radio history entry this plane sent: index + 1; 0 none
     std::uint8_t radioFlag;
     std::int16_t refireDelay;   // ticks
     std::int16_t trailingWord;  // -1 at creation
@@ -133,6 +132,14 @@ struct Plane : ObjectHeader {
     // Kept by the general flight model and the AI's speed laws.
     float throttleIntegral;     // the integral speed law's accumulated throttle
     float acceleration;         // m/s2 along the flight path
+    // Written by the radio orders a plane receives.
+    std::int16_t manoeuvreTimer;    // ticks within the manoeuvre
+    std::uint8_t supporting;        // 1 while backing a flight mate's fight; an engage order clears it
+    std::uint8_t refuelStation;     // boom or drogue station of the assigned tanker
+    std::uint8_t refuelling;        // 1 from the tanker's approach order on
+    std::int16_t taxiNode;          // taxi node; -1 none
+    std::int16_t taxiDestination;   // destination node or helipad; -1 none
+    std::uint8_t groundLock;        // low byte of the ground unit whose lock was reported
 };
 
 // The store. allyplanes is null until AllocPlaneTable and after FreePlanes.

@@ -173,10 +173,10 @@ TEST_F(FlightModeTest, PlanesOfAnotherMachineGetTheModeByRadioOrder) {
     SetFlightMode(flight_->id, AI_SEARCHING);
     EXPECT_EQ(planeMode(1), AI_SEARCHING);
     EXPECT_EQ(planeMode(2), AI_CRUISING);
-    EXPECT_EQ(Fake.calls, (std::vector<std::string>{"SendPlaneModeOrder 0 2 12"}));
+    EXPECT_EQ(Fake.calls, (std::vector<std::string>{"radio 270 m:0,1,0,2,12 av:"}));
     Fake.calls.clear();
     SetFlightPlanesMode(flight_, AI_SEARCHING);  // plane 1 already in the mode
-    EXPECT_EQ(Fake.calls, (std::vector<std::string>{"SendPlaneModeOrder 0 2 12"}));
+    EXPECT_EQ(Fake.calls, (std::vector<std::string>{"radio 270 m:0,1,0,2,12 av:"}));
 }
 
 TEST_F(FlightModeTest, AbstractFlightLeavingAFightTakesItsAssignedTargetBack) {

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "ai/ai_pending.h"
+#include "ai/radio.h"
 #include "ai/aimode.h"
 #include "avionics/pod_pending.h"
 #include "cockpit/targetpoint_pending.h"
@@ -45,6 +46,13 @@ std::string words(const std::int32_t* block, int size) {
 
 void record(const std::string& line) { Fake.calls.push_back(line); }
 
+// Takes the place of the radio's posting: the stores' tests see what they send.
+std::uint8_t recordRadio(int kind, const std::int32_t* messageData, const std::int32_t* avData) {
+    record("radio " + std::to_string(kind) + " m:" + words(messageData, MESSAGE_DATA_WORDS) +
+           " av:" + words(avData, AV_DATA_WORDS));
+    return 1;
+}
+
 }  // namespace
 
 // ---- the fake services (these definitions take the place of the stand-ins) ----
@@ -66,14 +74,6 @@ std::int16_t LoadShape(const char* name) {
     return 77;
 }
 
-std::uint8_t SendRadioMessage(int kind, const std::int32_t* messageData, const std::int32_t* avData) {
-    record("radio " + std::to_string(kind) + " m:" + words(messageData, MESSAGE_DATA_WORDS) +
-           " av:" + words(avData, AV_DATA_WORDS));
-    return 1;
-}
-void SendPlaneModeOrder(std::int16_t flight, ObjectId plane, std::uint8_t mode) {
-    record("SendPlaneModeOrder " + std::to_string(flight) + " " + std::to_string(plane) + " " + std::to_string(mode));
-}
 void SendNetFlight(std::int16_t flight) { record("SendNetFlight " + std::to_string(flight)); }
 int IsNetPlayerPlaneId(ObjectId plane) { return plane != -1 && plane == Fake.netPlayerPlane; }
 int IsNetPlayerPlaneInGame(ObjectId plane) { return plane != -1 && plane == Fake.netPlayerPlane; }
@@ -116,6 +116,7 @@ void WorldTest::SetUp() {
     std::memset(GameOptions, 0, sizeof GameOptions);
     GameClock = {};
     SkipUnderThreat = 0;
+    RadioSend = recordRadio;
     SetRandomSeed(DefaultRandomSeed);
     InitRefuellers();
     for (GBased*& slot : GBasedSlots) slot = nullptr;
@@ -138,6 +139,7 @@ void WorldTest::SetUp() {
 }
 
 void WorldTest::TearDown() {
+    RadioSend = PostRadioMessage;
     FreeFlightStore();
     FreePlanes();
     FreeMissionStore();

@@ -1,6 +1,7 @@
 // Test support for the world stores: one recording fake that takes the place
-// of the shape, radio, network and side services the stores call (it logs each
-// call as one line and answers from settings the test makes), and a fixture
+// of the shape, network and side services the stores call and of the radio's
+// posting (the RadioSend slot); it logs each call or message as one line and
+// answers from settings the test makes; and a fixture
 // that sets up empty plane, flight and mission stores around each test.
 #pragma once
 

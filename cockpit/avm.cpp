@@ -1,0 +1,181 @@
+#include "cockpit/avm.h"
+
+#include <cstring>
+
+#include "core/fatal.h"
+#include "core/gametime.h"
+#include "core/windebug.h"
+#include "sim/gamestate.h"
+#include "sim/objects.h"
+#include "sim/wpalien.h"
+#include "sound/speech_pending.h"
+
+AVM AVMRecords[AVM_RECORDS] = {};
+std::int32_t AVMCountdown = AVM_DISPLAY_TICKS;
+
+namespace {
+
+PriorityQueue* mainQueue = nullptr;
+PriorityQueue* planeHistory = nullptr;
+PriorityQueue* awacsHistory = nullptr;
+
+void freeRecord(void* data) {
+    if (data) static_cast<AVM*>(data)->inUse = 0;
+}
+
+AVM* allocAVM() {
+    for (AVM& record : AVMRecords) {
+        if (record.inUse) continue;
+        record.inUse = 1;
+        record.phraseCount = 0;
+        record.flags = static_cast<std::uint8_t>(
+            record.flags & ~(AVM_SPEECH_STARTED | AVM_SPEECH_CONVERTED | AVM_IN_HISTORY | AVM_PLAYBACK_STARTED));
+        return &record;
+    }
+    return nullptr;
+}
+
+void fill(AVM& record, int kind, std::int32_t priority, int flags, AVMDone done, const std::int32_t* messageData,
+          PriorityQueue* historyList) {
+    record.messageType = static_cast<std::int16_t>(kind);
+    record.priority = priority;
+    record.done = done;
+    record.historyList = historyList;
+    if (messageData) std::memcpy(record.messageData, messageData, sizeof record.messageData);
+    else std::memset(record.messageData, 0, sizeof record.messageData);
+    if (flags & AVM_ADD_SHOW) record.flags |= AVM_SHOW_TEXT;
+    else record.flags &= static_cast<std::uint8_t>(~AVM_SHOW_TEXT);
+    record.flags &= static_cast<std::uint8_t>(~AVM_DISPLAY_TIME_SET);
+}
+
+void deliverNow(AVM& record, int flags) {
+    if (!(flags & AVM_ADD_DELIVER) || !record.done) return;
+    AVMDone done = record.done;
+    record.done = nullptr;
+    done(record.messageType, record.messageData);
+}
+
+// PENDING: a message being spoken holds the head; no speech plays until the
+// speech player is built.
+bool headIsSpoken() { return false; }
+
+// The sender of a plane class no longer flies.
+bool senderGone(const AVM& record) {
+    const int senderClass = record.messageData[0] & 0xFF;
+    if (senderClass != OBJECT_PLANE && senderClass != OBJECT_AWACS && senderClass != OBJECT_JSTARS &&
+        senderClass != OBJECT_TANKER)
+        return false;
+    const Plane* plane = GetPlane(static_cast<ObjectId>(record.messageData[1] & 0xFFFF));
+    return !plane || (plane->status & PLANE_DISABLED);
+}
+
+void retireAndRestart() {
+    RetireHeadAVM();
+    AVMCountdown = AVM_DISPLAY_TICKS;
+}
+
+}  // namespace
+
+void InitAvionicsDisplays() {
+    mainQueue = pqCreate(AVM_QUEUE_SIZE, nullptr);
+    planeHistory = pqCreate(AVM_HISTORY_SIZE, freeRecord);
+    awacsHistory = pqCreate(AVM_HISTORY_SIZE, freeRecord);
+    for (int i = 0; i < AVM_RECORDS; ++i) {
+        AVMRecords[i] = AVM{};
+        AVMRecords[i].index = i;
+    }
+    AVMCountdown = AVM_DISPLAY_TICKS;
+}
+
+PriorityQueue* GetAVMQueue() { return mainQueue; }
+
+PriorityQueue* GetAVMHistoryList(int objectClass) {
+    if (objectClass == OBJECT_PLANE || objectClass == OBJECT_FLIGHT) return planeHistory;
+    if (objectClass == OBJECT_AWACS) return awacsHistory;
+    FatalError(" Unknown Message History List type %s",
+               objectClass >= 0 && objectClass < OBJECT_CLASS_NAMES ? ObjectClassNames[objectClass] : "UNKNOWN");
+    return nullptr;
+}
+
+int AddAVM(int kind, std::int32_t priority, std::int32_t volume, int speaker, const std::int32_t* avData, int flags,
+           AVMDone done, const std::int32_t* messageData, PriorityQueue* historyList) {
+    AVM* record = pqCount(mainQueue) >= AVM_QUEUE_SIZE ? nullptr : allocAVM();
+    if (!record) {
+        DebugTrace("Failed to Add AVM : %d", kind);
+        return 0;
+    }
+    if (!SpeakRadioMessage(kind, speaker, avData, record)) {
+        record->inUse = 0;
+        return 1;
+    }
+    fill(*record, kind, priority, flags, done, messageData, historyList);
+    if (flags & AVM_ADD_KEEP) record->flags |= AVM_KEEP_IN_HISTORY;
+    else record->flags &= static_cast<std::uint8_t>(~AVM_KEEP_IN_HISTORY);
+    record->volume = volume;
+    pqInsert(mainQueue, priority, record, speechOn && headIsSpoken());
+    deliverNow(*record, flags);
+    return 1;
+}
+
+int AddAVMToHistory(int kind, std::int32_t priority, std::int32_t, int speaker, const std::int32_t* avData, int flags,
+                    AVMDone done, const std::int32_t* messageData, PriorityQueue* historyList) {
+    if (!historyList) return 0;
+    AVM* record = pqCount(historyList) >= AVM_HISTORY_SIZE ? nullptr : allocAVM();
+    if (!record) {
+        DebugTrace("Failed to Add AVM to POP : %d", kind);
+        return 0;
+    }
+    if (!SpeakRadioMessage(kind, speaker, avData, record)) {
+        record->inUse = 0;
+        return 1;
+    }
+    fill(*record, kind, priority, flags, done, messageData, historyList);
+    record->flags &= static_cast<std::uint8_t>(~AVM_KEEP_IN_HISTORY);
+    pqAddFront(historyList, record);
+    record->flags |= AVM_IN_HISTORY;
+    deliverNow(*record, flags);
+    return 1;
+}
+
+AVM* GetCurrentAVM() {
+    AVM* head = static_cast<AVM*>(pqPeek(mainQueue));
+    if (!head) return nullptr;
+    if ((head->flags & AVM_KEEP_IN_HISTORY) && !(head->flags & AVM_IN_HISTORY) && head->historyList) {
+        pqAddFront(head->historyList, head);
+        head->flags = static_cast<std::uint8_t>((head->flags | AVM_IN_HISTORY) & ~AVM_KEEP_IN_HISTORY);
+    }
+    return head;
+}
+
+void RetireHeadAVM() {
+    AVM* head = static_cast<AVM*>(pqPop(mainQueue));
+    if (!head) return;
+    const bool held = head->flags & AVM_IN_HISTORY;
+    if (head->done && !held) {
+        AVMDone done = head->done;
+        head->done = nullptr;
+        done(head->messageType, head->messageData);
+    }
+    if (!held) head->inUse = 0;
+}
+
+void UpdateAVMDisplay() {
+    AVM* head = GetCurrentAVM();
+    if (!head) return;
+    if (SkipInProgress || senderGone(*head)) {
+        retireAndRestart();
+        return;
+    }
+    if ((head->flags & AVM_SHOW_TEXT) && !(head->flags & AVM_DISPLAY_TIME_SET)) {
+        AVMCountdown = static_cast<std::int32_t>(std::strlen(head->text)) * AVM_TICKS_PER_CHARACTER;
+        head->flags |= AVM_DISPLAY_TIME_SET;
+    }
+    AVMCountdown -= FrameTicks;
+    // PENDING: with speech on, a message with phrases waits for its speech
+    // instead; speech is never on until the speech player is built.
+    if (AVMCountdown < 0) retireAndRestart();
+}
+
+void RetireAllAVM() {
+    while (GetCurrentAVM()) RetireHeadAVM();
+}

@@ -1,0 +1,90 @@
+// Cockpit message queues: radio messages that the player hears and reads wait
+// here as AVM records (a pool of 100) in the 80-entry main queue by priority,
+// are presented one at a time and retired; messages to the player's plane or
+// flight and to the player's AWACS are also kept in two 10-entry history
+// lists. The radio (SendRadioMessage) adds them; the main loop presents them
+// once a frame (UpdateAVMDisplay); the time skip retires them (RetireAllAVM).
+// PENDING: the presentation is the least form: speech and the text overlay
+// are not built (SpeakRadioMessage gives no phrases and no text, nothing is
+// drawn), nor are QueueAVM, CopyLatestAVM, FlushAVMQueue, the HUD fonts and
+// the AWACS map's message panel.
+#pragma once
+
+#include <cstdint>
+
+#include "cockpit/pq.h"
+
+constexpr int AVM_RECORDS = 100;
+constexpr int AVM_QUEUE_SIZE = 80;
+constexpr int AVM_HISTORY_SIZE = 10;
+constexpr int AVM_PHRASES = 48;
+constexpr int AVM_TEXT = 250;
+constexpr int AVM_DATA_WORDS = 9;
+// Game ticks a message that is neither spoken nor shown holds the queue, and
+// the countdown after each retirement.
+constexpr std::int32_t AVM_DISPLAY_TICKS = 400;
+// Ticks a shown text stays per character.
+constexpr std::int32_t AVM_TICKS_PER_CHARACTER = 3;
+
+// AVM::flags bits.
+constexpr std::uint8_t AVM_SPEECH_STARTED = 0x01;
+constexpr std::uint8_t AVM_SPEECH_CONVERTED = 0x02;
+constexpr std::uint8_t AVM_KEEP_IN_HISTORY = 0x04;
+constexpr std::uint8_t AVM_IN_HISTORY = 0x08;
+constexpr std::uint8_t AVM_SHOW_TEXT = 0x10;
+constexpr std::uint8_t AVM_DISPLAY_TIME_SET = 0x20;
+constexpr std::uint8_t AVM_PLAYBACK_STARTED = 0x40;
+
+// The flags argument of AddAVM and AddAVMToHistory.
+constexpr int AVM_ADD_KEEP = 1;      // keep in the history list after delivery
+constexpr int AVM_ADD_DELIVER = 2;   // call the done callback at once
+constexpr int AVM_ADD_SHOW = 4;      // show the text
+
+// Called with (message type, message-data block) when the message has been
+// delivered: the radio's receiver handler.
+using AVMDone = int (*)(int kind, const std::int32_t* messageData);
+
+struct AVM {
+    std::int32_t inUse;
+    std::int32_t index;  // 0-99 in the pool
+    std::uint8_t flags;  // AVM_* bits
+    std::int16_t phrases[AVM_PHRASES];
+    char text[AVM_TEXT];
+    std::int32_t volume;  // hundredths of a decibel; negative is quieter
+    std::int32_t phraseCount;
+    std::int32_t priority;
+    PriorityQueue* historyList;
+    std::int16_t messageType;
+    AVMDone done;  // may be null
+    std::int32_t messageData[AVM_DATA_WORDS];
+};
+
+// The pool (tests and debug pages read it).
+extern AVM AVMRecords[AVM_RECORDS];
+// Game ticks until the head retires (400 after each retirement and at start).
+extern std::int32_t AVMCountdown;
+
+// Before each flight: the main queue, the two history lists, every record free.
+void InitAvionicsDisplays();
+PriorityQueue* GetAVMQueue();
+// PLANE and FLIGHT: the first list; AWACS: the second; any other class is
+// fatal " Unknown Message History List type %s" with the class name.
+PriorityQueue* GetAVMHistoryList(int objectClass);
+// Builds the message and inserts it into the main queue by priority (a head
+// being spoken stays). 0 when the queue holds 80 or no record is free; a
+// message the speech drops counts as added.
+int AddAVM(int kind, std::int32_t priority, std::int32_t volume, int speaker, const std::int32_t* avData, int flags,
+           AVMDone done, const std::int32_t* messageData, PriorityQueue* historyList);
+// The same to the front of the history list (the volume is not kept); 0 for
+// no list, a list of 10 or no free record.
+int AddAVMToHistory(int kind, std::int32_t priority, std::int32_t volume, int speaker, const std::int32_t* avData,
+                    int flags, AVMDone done, const std::int32_t* messageData, PriorityQueue* historyList);
+// The head of the main queue (moved into its history list first when it is to
+// be kept there), or null.
+AVM* GetCurrentAVM();
+// Pops the head; calls its done callback unless a history list holds it.
+void RetireHeadAVM();
+// Once a frame: retires the head when its time is up.
+void UpdateAVMDisplay();
+// Retires every queued message (the time skip).
+void RetireAllAVM();

@@ -1,0 +1,3 @@
+#include "planner/awacs_pending.h"
+
+std::int16_t AwacsCommandFlight = -1;

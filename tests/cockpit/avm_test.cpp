@@ -1,0 +1,216 @@
+// The cockpit message queues: priority order, the head being spoken, the
+// capacities, the history lists, presentation time and retirement.
+#include "cockpit/avm.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cockpit/pq.h"
+#include "core/gametime.h"
+#include "sim/gamestate.h"
+#include "sim/objects.h"
+#include "sound/speech_pending.h"
+#include "tests/support/fatal_throw.h"
+
+namespace {
+
+// What the speech builder gives the next message, and whether it drops it.
+std::string nextText;
+bool dropNext = false;
+
+std::vector<std::string> delivered;
+int recordDelivery(int kind, const std::int32_t* block) {
+    delivered.push_back(std::to_string(kind) + ":" + std::to_string(block[4]));
+    return 1;
+}
+
+}  // namespace
+
+int SpeakRadioMessage(int, int, const std::int32_t*, AVM* record) {
+    if (dropNext) return 0;
+    record->phraseCount = 0;
+    std::strncpy(record->text, nextText.c_str(), AVM_TEXT - 1);
+    record->text[AVM_TEXT - 1] = '\0';
+    return 1;
+}
+
+namespace {
+
+class AVMTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetQueues();
+        InitAvionicsDisplays();
+        nextText.clear();
+        dropNext = false;
+        delivered.clear();
+        FrameTicks = 2;
+        SkipInProgress = 0;
+        speechOn = 0;
+    }
+    void TearDown() override { ResetQueues(); }
+
+    // A message from sender class 16 (not a plane: never gone) with parameter p.
+    int add(int kind, int priority, int flags = 0, PriorityQueue* list = nullptr, int p = 0) {
+        const std::int32_t block[AVM_DATA_WORDS] = {OBJECT_FLIGHT, 0, OBJECT_FLIGHT, 1, p};
+        const std::int32_t av[12] = {};
+        return AddAVM(kind, priority, -1200, 0, av, flags, recordDelivery, block, list);
+    }
+    int toHistory(int kind, PriorityQueue* list, int flags = 0) {
+        const std::int32_t block[AVM_DATA_WORDS] = {OBJECT_FLIGHT, 0, OBJECT_FLIGHT, 1, 0};
+        const std::int32_t av[12] = {};
+        return AddAVMToHistory(kind, 0, -1200, 0, av, flags, recordDelivery, block, list);
+    }
+    std::vector<int> order(PriorityQueue* queue) {
+        std::vector<int> kinds;
+        for (PQNode* node = queue->head; node; node = node->next) kinds.push_back(static_cast<AVM*>(node->data)->messageType);
+        return kinds;
+    }
+    int inUse() {
+        int n = 0;
+        for (const AVM& record : AVMRecords) n += record.inUse;
+        return n;
+    }
+};
+
+TEST_F(AVMTest, HigherPrioritiesFirstAndEqualOnesKeepTheirOrder) {
+    add(1, 5);
+    add(2, 7);
+    add(3, 5);
+    add(4, 1);
+    add(5, 7);
+    EXPECT_EQ(order(GetAVMQueue()), (std::vector<int>{2, 5, 1, 3, 4}));
+    EXPECT_EQ(pqCount(GetAVMQueue()), 5);
+}
+
+TEST_F(AVMTest, AHeadBeingSpokenIsNeverDisplaced) {
+    PriorityQueue* queue = pqCreate(4, nullptr);
+    int a = 1, b = 2, c = 3;
+    pqInsert(queue, 1, &a, true);   // empty: the head
+    pqInsert(queue, 9, &b, true);   // behind the head
+    pqInsert(queue, 5, &c, true);
+    EXPECT_EQ(pqPop(queue), &a);
+    EXPECT_EQ(pqPop(queue), &b);
+    EXPECT_EQ(pqPop(queue), &c);
+    EXPECT_EQ(pqPop(queue), nullptr);
+}
+
+TEST_F(AVMTest, CapacitiesRefuseWithoutFatal) {
+    for (int i = 0; i < AVM_QUEUE_SIZE; ++i) ASSERT_EQ(add(100 + i, 1), 1);
+    EXPECT_EQ(add(200, 9), 0);  // an 81st
+    EXPECT_EQ(pqCount(GetAVMQueue()), AVM_QUEUE_SIZE);
+    PriorityQueue* list = GetAVMHistoryList(OBJECT_PLANE);
+    for (int i = 0; i < AVM_HISTORY_SIZE; ++i) ASSERT_EQ(toHistory(300 + i, list), 1);
+    EXPECT_EQ(toHistory(310, list), 0);  // an 11th added directly
+    EXPECT_EQ(toHistory(311, GetAVMHistoryList(OBJECT_AWACS)), 1);
+    EXPECT_EQ(inUse(), 91);
+    EXPECT_EQ(toHistory(312, nullptr), 0);
+    dropNext = true;  // a message the speech drops counts as added and keeps no record
+    EXPECT_EQ(toHistory(313, GetAVMHistoryList(OBJECT_AWACS)), 1);
+    EXPECT_EQ(inUse(), 91);
+    EXPECT_TRUE(delivered.empty());
+}
+
+TEST_F(AVMTest, TheRecordPoolHoldsAHundred) {
+    PriorityQueue* plane = GetAVMHistoryList(OBJECT_FLIGHT);
+    PriorityQueue* awacs = GetAVMHistoryList(OBJECT_AWACS);
+    for (int i = 0; i < 10; ++i) toHistory(1, plane);
+    for (int i = 0; i < 10; ++i) toHistory(2, awacs);
+    for (int i = 0; i < 80; ++i) add(3, 1);
+    RetireHeadAVM();
+    EXPECT_EQ(inUse(), 99);
+    EXPECT_EQ(add(4, 1), 1);
+    EXPECT_EQ(inUse(), 100);
+    RetireHeadAVM();
+    EXPECT_EQ(add(5, 1), 1);
+    pqPop(plane);  // the history list frees what it lets go
+    EXPECT_EQ(inUse(), 99);
+}
+
+TEST_F(AVMTest, HistoryListsByReceiverClass) {
+    EXPECT_EQ(GetAVMHistoryList(OBJECT_PLANE), GetAVMHistoryList(OBJECT_FLIGHT));
+    EXPECT_NE(GetAVMHistoryList(OBJECT_PLANE), GetAVMHistoryList(OBJECT_AWACS));
+    EXPECT_NE(GetAVMHistoryList(OBJECT_AWACS), nullptr);
+    EXPECT_FATAL(GetAVMHistoryList(OBJECT_TANKER), " Unknown Message History List type TANKER");
+    EXPECT_FATAL(GetAVMHistoryList(OBJECT_GROUP), " Unknown Message History List type GROUP");
+}
+
+TEST_F(AVMTest, AMessageIsShownForThreeTicksACharacterThenRetiredAndDelivered) {
+    nextText = "12345678901234567890";  // 20 characters: 60 ticks
+    add(64, 2, AVM_ADD_SHOW, nullptr, 7);
+    for (int frame = 0; frame < 30; ++frame) UpdateAVMDisplay();  // 60 ticks: not below 0 yet
+    EXPECT_TRUE(delivered.empty());
+    UpdateAVMDisplay();
+    EXPECT_EQ(delivered, (std::vector<std::string>{"64:7"}));
+    EXPECT_EQ(pqCount(GetAVMQueue()), 0);
+    EXPECT_EQ(AVMCountdown, AVM_DISPLAY_TICKS);
+    EXPECT_EQ(inUse(), 0);
+}
+
+TEST_F(AVMTest, AMessageNeitherSpokenNorShownHoldsTheQueueFourHundredTicks) {
+    add(64, 2);
+    add(65, 2);
+    for (int frame = 0; frame < 200; ++frame) UpdateAVMDisplay();
+    EXPECT_TRUE(delivered.empty());
+    UpdateAVMDisplay();
+    EXPECT_EQ(delivered, (std::vector<std::string>{"64:0"}));
+    for (int frame = 0; frame < 201; ++frame) UpdateAVMDisplay();
+    EXPECT_EQ(delivered, (std::vector<std::string>{"64:0", "65:0"}));
+    UpdateAVMDisplay();  // an empty queue: nothing
+    EXPECT_EQ(AVMCountdown, AVM_DISPLAY_TICKS);
+}
+
+TEST_F(AVMTest, HandlerAtOnceAndHistoryListsKeepTheirHandlerForAnAnswer) {
+    add(68, 2, AVM_ADD_DELIVER, nullptr, 1);
+    EXPECT_EQ(delivered, (std::vector<std::string>{"68:1"}));
+    PriorityQueue* list = GetAVMHistoryList(OBJECT_FLIGHT);
+    add(64, 3, AVM_ADD_KEEP | AVM_ADD_SHOW, list, 2);  // the new head, to be kept
+    ASSERT_NE(GetCurrentAVM(), nullptr);
+    EXPECT_EQ(pqCount(list), 1);
+    RetireAllAVM();
+    EXPECT_EQ(delivered, (std::vector<std::string>{"68:1"}));  // the first one's handler ran already
+    EXPECT_EQ(pqCount(GetAVMQueue()), 0);
+    const AVM* kept = static_cast<AVM*>(pqPeek(list));
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->messageType, 64);
+    EXPECT_NE(kept->done, nullptr);
+    EXPECT_EQ(inUse(), 1);
+}
+
+TEST_F(AVMTest, ADeliveredMessageMovedIntoAFullListReplacesItsOldest) {
+    PriorityQueue* list = GetAVMHistoryList(OBJECT_PLANE);
+    for (int i = 0; i < AVM_HISTORY_SIZE; ++i) toHistory(300 + i, list);
+    add(64, 3, AVM_ADD_KEEP, list);
+    GetCurrentAVM();
+    EXPECT_EQ(pqCount(list), AVM_HISTORY_SIZE);
+    EXPECT_EQ(static_cast<AVM*>(pqPeek(list))->messageType, 64);
+    EXPECT_EQ(order(list).back(), 301);  // 300 freed
+    EXPECT_EQ(inUse(), AVM_HISTORY_SIZE);
+}
+
+TEST_F(AVMTest, ATimeSkipOrAGoneSenderRetiresAtOnce) {
+    add(64, 2, 0, nullptr, 1);
+    SkipInProgress = 1;
+    UpdateAVMDisplay();
+    EXPECT_EQ(delivered, (std::vector<std::string>{"64:1"}));
+    SkipInProgress = 0;
+    // A plane sender that does not exist (no plane store here) is gone.
+    const std::int32_t block[AVM_DATA_WORDS] = {OBJECT_PLANE, 12, OBJECT_FLIGHT, 1, 2};
+    const std::int32_t av[12] = {};
+    AddAVM(65, 2, 0, 0, av, 0, recordDelivery, block, nullptr);
+    UpdateAVMDisplay();
+    EXPECT_EQ(delivered, (std::vector<std::string>{"64:1", "65:2"}));
+}
+
+TEST_F(AVMTest, QueueMisuseIsFatal) {
+    EXPECT_FATAL(pqCount(nullptr), "Q null");
+    EXPECT_FATAL(pqPop(nullptr), "pq:Not a queue\n");
+    ResetQueues();
+    for (int i = 0; i < PQ_QUEUES; ++i) pqCreate(1, nullptr);
+    EXPECT_FATAL(pqCreate(1, nullptr), "pq:Need more queue's\n");
+}
+
+}  // namespace
