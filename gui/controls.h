@@ -89,9 +89,10 @@ constexpr int controlIdFor(int type, int slot) { return ((slot * 64) + type) & 0
 // PENDING: the control layer (creation of push buttons, bitmap buttons,
 // trackbars, scroll bars, edit boxes and combo boxes with their classes and
 // styles, their deletion requests, texts and selections, the file dialogs) is
-// not built. These register a control as a plain child window of the owner
-// with the control's id and the record's rectangle, so the registry, the
-// events and the deletion cascade have something to work on. Window thread.
+// not built. These register a control of the standard class with the least
+// style, the control's id and the record's rectangle (a scroll bar's frame is
+// a plain static window), so the registry, the events and the deletion
+// cascade have something to work on. Window thread.
 plat::Hwnd RegisterButtonControl(ButtonRecord* record, GuiWindow* owner);
 plat::Hwnd RegisterBitmapButtonControl(BitmapButtonRecord* record, GuiWindow* owner);
 plat::Hwnd RegisterTrackbarControl(TrackbarRecord* record, GuiWindow* owner);

@@ -287,9 +287,8 @@ TEST_F(GuiFramework, TrackbarCodesMoveTheRecordButNotTheControl) {
         ASSERT_EQ(events.size(), 1u);
         EXPECT_EQ(events[0].kind, c.event);
         EXPECT_EQ(events[0].b, 7);
-        plat::ScrollInfo info;
-        ASSERT_TRUE(plat::GetScrollInfo(bar, plat::SB_CTL, &info));
-        EXPECT_EQ(info.position, 0);  // the control moves by itself; the program never moves it
+        // The control moves by itself; the program never moves it.
+        EXPECT_EQ(plat::SendMessage(bar, plat::TBM_GETPOS, 0, 0), 0);
     }
 }
 
@@ -566,6 +565,33 @@ TEST_F(GuiFramework, ButtonNotificationsMustComeFromTheButtonInTheirSlot) {
     EXPECT_EQ(events[0].kind, DM_BUTTONPRESSED);
     EXPECT_EQ(events[0].a, first.slot);
     EXPECT_EQ(events[0].b, 70);
+}
+
+TEST_F(GuiFramework, AClickOnAPushButtonIsAButtonPressedEvent) {
+    GuiWindow window;
+    open(window, 100, 100, 200, 100);
+    ButtonRecord button;
+    button.x = 10;
+    button.y = 10;
+    button.width = 60;
+    button.height = 20;
+    button.gadgetId = 8;
+    RegisterButtonControl(&button, &window);
+    plat::pumpUntilIdle();
+    plat::InputEvent click;
+    click.x = 120;
+    click.y = 115;
+    click.kind = plat::InputKind::ButtonDown;
+    plat::postInputEvent(click);
+    click.kind = plat::InputKind::ButtonUp;
+    plat::postInputEvent(click);
+    plat::pumpUntilIdle();
+    std::vector<GuiEvent> events = takeEvents();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, DM_BUTTONPRESSED);
+    EXPECT_EQ(events[0].a, button.slot);
+    EXPECT_EQ(events[0].b, 8);
+    EXPECT_EQ(events[0].window, &window);
 }
 
 TEST_F(GuiFramework, CloseGoesToTheCloseHookOrBecomesAnEvent) {
