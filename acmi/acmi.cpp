@@ -15,13 +15,14 @@
 #include "net/netplayer_pending.h"
 #include "sim/flights.h"
 #include "sim/gamestate.h"
-#include "sim/groups_pending.h"
+#include "sim/gbvtypes.h"
+#include "sim/groups.h"
 #include "sim/newmiss.h"
 #include "sim/sides_pending.h"
 #include "sim/typenames_pending.h"
 #include "sim/weapons_pending.h"
 #include "sim/wpalien.h"
-#include "sim/wpgbased_pending.h"
+#include "sim/wpgbased.h"
 
 ACMITrailSlot ACMIFlightSlots[ACMI_FLIGHT_SLOTS];
 ACMIGroundSlot ACMIGroundSlots[ACMI_GROUND_SLOTS];
@@ -906,9 +907,15 @@ void SampleACMI() {
         const GBased* unit = GetGBased(slot.unit);
         if (!unit) continue;
         slot.current = pointOf(*unit);
-        // PENDING: the link to the plane the unit's first turret aims at waits
-        // for the ground units' turrets; until then a unit links to none.
+        // The link: the tracked plane the unit's first turret aims at.
         slot.linkSlot = slot.linkMember = ACMI_NO_LINK;
+        const GBVType* type = GetGBVType(unit->unitType);
+        int targetSlot, targetMember;
+        if (unit->turrets && type && type->turretCount > 0 &&
+            findPlaneSlot(unit->turrets[0].target, targetSlot, targetMember)) {
+            slot.linkSlot = static_cast<std::uint8_t>(targetSlot);
+            slot.linkMember = static_cast<std::uint8_t>(targetMember);
+        }
         copyName(slot.name, GetGBVTypeName(unit->unitType));
     }
     for (ACMIWeaponSlot& slot : ACMIWeaponSlots) {

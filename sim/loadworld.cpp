@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "acmi/acmi.h"
 #include "ai/turrets.h"
 #include "core/dosfile.h"
 #include "core/fatal.h"
@@ -21,8 +22,11 @@ std::uint8_t freeQ71Registered = 0;
 void CreateDummyPlane() { CreatePlane(DUMMY_PLANE_ID, 0, 0, 0, 0, 0, 0); }
 
 void LoadWorldData() {
-    // PENDING: step 1, the 3D engine start, map palettes, colour noise table,
-    // map markers, flight recorder, flak, decoy shape and smoke pools.
+    // Step 1: the flight recorder (its default recording is created empty).
+    // PENDING: the rest of step 1: the 3D engine start, map palettes, colour
+    // noise table and map markers before it; flak, decoy shape and smoke pools
+    // after it.
+    InitACMI();
 
     // Step 2: the world stores.
     AllocMissionStore();

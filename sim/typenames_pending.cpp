@@ -1,5 +1,7 @@
 #include "sim/typenames_pending.h"
 
+#include "sim/gbvtypes.h"
+
 const char* const MissionTypeNames[MISSION_TYPE_NAMES] = {
     "ABCCC",         "Airfield Denial", "AURORA",      "AWACS Patrol",  "BAI",          "Base Capture",
     "CAP",           "CAS",             "Civilian",    "DECAP",         "Recce",        "EC-130 Recce",
@@ -13,6 +15,9 @@ const char* const FlightRoleNames[FLIGHT_ROLE_NAMES] = {
     "EECM",       "HVA Patrol",  "LVA Patrol", "Air Drop", "Transport",   "Touch Down",
 };
 
-__attribute__((weak)) const char* GetGBVTypeName(std::uint8_t) { return "GROUND UNIT"; }
+const char* GetGBVTypeName(std::uint8_t unitType) {
+    const GBVType* row = GetGBVType(unitType);
+    return row ? row->name : "";
+}
 __attribute__((weak)) const char* GetTargetTypeName(std::uint8_t) { return nullptr; }
 __attribute__((weak)) const char* GetAirbaseName(std::uint8_t) { return nullptr; }

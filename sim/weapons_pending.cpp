@@ -1,5 +1,7 @@
 #include "sim/weapons_pending.h"
 
+#include "sim/weapontypes.h"
+
 Weapon* WeaponSlots[MAX_WEAPONS] = {};
 Weapon* WeaponList = nullptr;
 
@@ -52,4 +54,7 @@ void DeleteWeapon(Weapon* weapon) {
     WeaponSlots[index] = nullptr;
 }
 
-const char* GetWeaponTypeName(std::uint8_t) { return "WEAPON"; }
+const char* GetWeaponTypeName(std::uint8_t type) {
+    const WeaponTypeRow* row = GetWeaponTypeRow(type);
+    return row && row->name ? row->name : "";
+}

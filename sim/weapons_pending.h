@@ -3,7 +3,7 @@
 // flags, the live list), the id lookup, and the least of the fixed store:
 // 1000 records, 0 and 1 never used, 2-999 handed out lowest first, live
 // weapons on a list newest first. Missing: the free ring and recycling of the
-// oldest live weapon, the weapon types and their table, creation of a launched
+// oldest live weapon, the weapon types' display names, creation of a launched
 // weapon, guidance, impact and deferred removal.
 #pragma once
 
@@ -48,6 +48,5 @@ void ResetWeapons();
 Weapon* AllocWeapon();
 // Takes the weapon off the live list and frees its record.
 void DeleteWeapon(Weapon* weapon);
-// The display name of a weapon type. PENDING: "WEAPON" for every type until
-// the weapon type table is built.
+// The name of a weapon type's row ("AIM120C"); "" outside the table.
 const char* GetWeaponTypeName(std::uint8_t type);

@@ -63,6 +63,7 @@ TEST(GroundDataFilesTest, MissingFormationFileStopsTheSearch) {
     Fake = WorldFake{};
     const fs::path base = testWorkDir("ground-missing");
     fs::create_directories(base / "q71data");
+    fs::create_directories(base / "acmi");  // the flight recorder's folder, made by the build
     setenv("KBT", base.c_str(), 1);
     resetBaseDir();
     EXPECT_FATAL(LoadWorldData(), "Unable to find file gbfmtn.txt in q71data directory");
