@@ -197,7 +197,7 @@ int HandlePlaneMessage(int kind, const std::int32_t* messageData) {
 
 void SendPlaneModeOrder(std::int16_t flightId, ObjectId plane, std::uint8_t mode) {
     const Flight* flight = GetFlightSlot(flightId);
-    if (!flight) return;
+    if (!flight || flight->members[0] == -1) return;  // no leader to give the order
     SendRadioMessage(270, PackMessageData(5, OBJECT_PLANE, flight->members[0], OBJECT_PLANE, plane, mode),
                      PackAvMessageData(0));
 }

@@ -160,6 +160,7 @@ void RetireHeadAVM() {
 }
 
 void UpdateAVMDisplay() {
+    if (Paused) return;
     AVM* head = GetCurrentAVM();
     if (!head) return;
     if (SkipInProgress || senderGone(*head)) {

@@ -637,6 +637,11 @@ TEST_F(PlaneReceiverTest, ModeOrderComesFromTheFlightLeader) {
     SendPlaneModeOrder(static_cast<std::int16_t>(playerFlight_), WINGMAN, AI_SEARCHING);
     EXPECT_EQ(Radio.calls, (std::vector<std::string>{"SetPlaneAIMode 2 12"}));
     EXPECT_EQ(pqCount(GetAVMQueue()), 0);
+    // A flight without a leader has nobody to give the order.
+    GetFlightSlot(farFlight_)->members[0] = -1;
+    Radio.calls.clear();
+    SendPlaneModeOrder(farFlight_, ALLY_FAR, AI_SEARCHING);
+    EXPECT_TRUE(Radio.calls.empty());
 }
 
 }  // namespace

@@ -50,6 +50,7 @@ protected:
         FrameTicks = 2;
         SkipInProgress = 0;
         speechOn = 0;
+        Paused = 0;
     }
     void TearDown() override { ResetQueues(); }
 
@@ -142,6 +143,9 @@ TEST_F(AVMTest, AMessageIsShownForThreeTicksACharacterThenRetiredAndDelivered) {
     nextText = "12345678901234567890";  // 20 characters: 60 ticks
     add(64, 2, AVM_ADD_SHOW, nullptr, 7);
     for (int frame = 0; frame < 30; ++frame) UpdateAVMDisplay();  // 60 ticks: not below 0 yet
+    Paused = 1;  // a paused frame takes no time
+    UpdateAVMDisplay();
+    Paused = 0;
     EXPECT_TRUE(delivered.empty());
     UpdateAVMDisplay();
     EXPECT_EQ(delivered, (std::vector<std::string>{"64:7"}));
