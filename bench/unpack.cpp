@@ -84,8 +84,7 @@ Bytes textInput() {
             }
         }
     }
-    if (heads.empty()) heads.push_back(";");
-    if (words.empty()) words.push_back("0");
+    if (heads.empty() || words.empty()) return {};  // no data tree beside the source: skipped
     std::mt19937 random(71);
     std::string out;
     while (out.size() < InputBytes) {
@@ -195,7 +194,17 @@ void report(benchmark::State& state, const Bytes& input, std::size_t packed) {
     state.counters["packed_percent"] = 100.0 * static_cast<double>(packed) / static_cast<double>(input.size());
 }
 
+// An input that could not be built (its data files missing) skips its runs.
+bool missing(benchmark::State& state, const Bytes& input) {
+    if (!input.empty()) return false;
+    state.SkipWithError("input not built: data files not found");
+    for (auto _ : state) {
+    }
+    return true;
+}
+
 void unpackRABench(benchmark::State& state, const Bytes& input) {
+    if (missing(state, input)) return;
     const Bytes image = packRA(input.data(), input.size());
     Bytes out(input.size());
     for (auto _ : state) {
@@ -208,6 +217,7 @@ void unpackRABench(benchmark::State& state, const Bytes& input) {
 }
 
 void unpackJRBench(benchmark::State& state, const Bytes& input) {
+    if (missing(state, input)) return;
     const Bytes image = packJR(input.data(), input.size());
     Bytes out(input.size() + JR_SLACK);
     for (auto _ : state) {
@@ -222,6 +232,7 @@ void unpackJRBench(benchmark::State& state, const Bytes& input) {
 
 #ifdef Q71_HAVE_ZLIB
 void zlibInflateBench(benchmark::State& state, const Bytes& input) {
+    if (missing(state, input)) return;
     uLongf packedSize = compressBound(static_cast<uLong>(input.size()));
     Bytes packed(packedSize);
     compress2(packed.data(), &packedSize, input.data(), static_cast<uLong>(input.size()), 9);
