@@ -4,7 +4,7 @@
 
 #include "core/vecmath.h"
 #include "flight/genflight.h"
-#include "sim/wpgbased_pending.h"
+#include "sim/wpgbased.h"
 
 double SeaLevelDensity = 1.225;
 double SeaLevelTemperature = 288.15;

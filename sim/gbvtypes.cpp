@@ -124,7 +124,9 @@ std::int16_t GBVSpeedFromKmh(double kmh) {
 
 void AllocGBVTypes(int n) {
     freeRows();
-    if (n < 0) {
+    // A unit's type is a byte: rows past 256 could never be used, and the
+    // count must not let the file ask for any amount of memory.
+    if (n < 0 || n > MAX_GBV_TYPES) {
         FatalError("unable to alloc gbv list [%d]", n);
         return;
     }

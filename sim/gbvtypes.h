@@ -17,6 +17,8 @@ constexpr std::uint8_t TRAIN_UNIT_TYPE = 9;
 constexpr std::uint8_t ALLEGIANCE_SHAPE_TYPE = 8;
 
 constexpr int GBV_NAME_SIZE = 255;
+// Most rows a table can have (unit types are bytes).
+constexpr int MAX_GBV_TYPES = 256;
 
 struct GBVType {
     char name[GBV_NAME_SIZE];  // also the name of the type's shape template
@@ -44,7 +46,7 @@ extern int NumGBVTypes;
 // "GBV before NUM_GBV_TYPES in %s at line %d".
 int ReadGBVTypes(const char* path, int* count);
 // Allocates n zeroed rows in place of any table (fatal "unable to alloc gbv
-// list [%d]" for a negative n).
+// list [%d]" for n below 0 or above MAX_GBV_TYPES).
 void AllocGBVTypes(int n);
 // Releases the rows and their turret templates (exit clean-up).
 void FreeGBVTypes();

@@ -10,9 +10,9 @@
 #include "render/shapes_pending.h"
 #include "sim/flights.h"
 #include "sim/gamestate.h"
-#include "sim/groups_pending.h"
+#include "sim/groups.h"
 #include "sim/sides_pending.h"
-#include "sim/wpgbased_pending.h"
+#include "sim/wpgbased.h"
 
 Mission* MissionRecords = nullptr;
 std::int16_t MissionFreeStack[max_missions] = {};

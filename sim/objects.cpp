@@ -5,10 +5,10 @@
 #include "sim/airbase_pending.h"
 #include "sim/cg_targ_pending.h"
 #include "sim/flights.h"
-#include "sim/groups_pending.h"
+#include "sim/groups.h"
 #include "sim/weapons_pending.h"
 #include "sim/wpalien.h"
-#include "sim/wpgbased_pending.h"
+#include "sim/wpgbased.h"
 
 const char* const ObjectClassNames[OBJECT_CLASS_NAMES] = {
     "PLANE",  "GBASED", "SAM",     "SHIP", "STATIC",  "TRAIN",   "LANTIRN", "JDAM",   "ALIEN",  "AWACS",

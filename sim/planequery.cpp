@@ -6,10 +6,10 @@
 #include "net/net_pending.h"
 #include "sim/flights.h"
 #include "sim/gamestate.h"
-#include "sim/groups_pending.h"
+#include "sim/groups.h"
 #include "sim/sides_pending.h"
 #include "sim/wpalien.h"
-#include "sim/wpgbased_pending.h"
+#include "sim/wpgbased.h"
 
 namespace {
 

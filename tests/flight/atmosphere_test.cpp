@@ -5,7 +5,7 @@
 #include "flight/atmosphere.h"
 #include "flight/genflight.h"
 #include "flight/planetype.h"
-#include "sim/wpgbased_pending.h"
+#include "sim/wpgbased.h"
 #include "tests/flight/stdatmos1976.h"
 
 namespace {

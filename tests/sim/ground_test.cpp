@@ -84,6 +84,7 @@ TEST(GBVTypesTest, FatalMessagesNameTheFileAndLine) {
         {"NUM_GBV_TYPES 1\nNUM_TURRETS 2\n", "NUM_TURRETS before GBV in " + path + " at line 2"},
         {"GBV a, UNARMED, 1, 1, 1, 1\n", "GBV before NUM_GBV_TYPES in " + path + " at line 1"},
         {"NUM_GBV_TYPES -2\n", "unable to alloc gbv list [-2]"},
+        {"NUM_GBV_TYPES 257\n", "unable to alloc gbv list [257]"},
     };
     for (const Case& c : cases) {
         FreeGBVTypes();

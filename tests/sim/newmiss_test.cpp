@@ -9,9 +9,9 @@
 #include "core/fixmath.h"
 #include "core/memory.h"
 #include "sim/gamestate.h"
-#include "sim/groups_pending.h"
+#include "sim/groups.h"
 #include "sim/sides_pending.h"
-#include "sim/wpgbased_pending.h"
+#include "sim/wpgbased.h"
 #include "tests/support/fatal_throw.h"
 #include "tests/sim/world_fakes.h"
 

@@ -8,9 +8,9 @@
 #include "avionics/pod_pending.h"
 #include "cockpit/targetpoint_pending.h"
 #include "sim/cg_targ_pending.h"
-#include "sim/groups_pending.h"
+#include "sim/groups.h"
 #include "sim/weapons_pending.h"
-#include "sim/wpgbased_pending.h"
+#include "sim/wpgbased.h"
 #include "tests/sim/world_fakes.h"
 
 namespace {

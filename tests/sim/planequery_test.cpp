@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "sim/gamestate.h"
-#include "sim/groups_pending.h"
-#include "sim/wpgbased_pending.h"
+#include "sim/groups.h"
+#include "sim/wpgbased.h"
 #include "tests/sim/world_fakes.h"
 
 namespace {
