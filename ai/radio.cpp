@@ -391,6 +391,8 @@ std::uint8_t ReceiveRadioMessage(int kind, const std::int32_t* messageData, cons
     if (kind < 0 || kind >= RADIO_KINDS) return 0;
     const Participants p = readParticipants(messageData);
     if (checkSender(p, false) <= 0) return 0;
+    // An airbase speaks only from inside the airbase store.
+    if (p.senderClass == OBJECT_AIRBASE && (p.senderId < 0 || p.senderId >= GetAirbaseCount())) return 0;
     const Delivery delivery = classifyReceiver(p);
     if (delivery == INVALID_CLASS || delivery == NO_RECEIVER || !receiverInStore(p)) return 0;
     return deliver(kind, messageData, avData, p);

@@ -44,7 +44,8 @@ std::int32_t* PackAvMessageData(int count, ...);
 std::uint8_t SendRadioMessage(int kind, const std::int32_t* messageData, const std::int32_t* avData);
 // The delivery half for a message another machine sent: no repeat test, no
 // owner test, nothing forwarded. Never fatal: a message that names an invalid
-// class, kind, ALIEN sender or a receiver outside its store is dropped (0).
+// class, kind, ALIEN sender, an airbase sender or a receiver outside its
+// store is dropped (0).
 std::uint8_t ReceiveRadioMessage(int kind, const std::int32_t* messageData, const std::int32_t* avData);
 
 // Where SendRadioMessage posts. PostRadioMessage by default; a program that

@@ -365,6 +365,7 @@ TEST_F(RadioNetTest, InboundMessagesThatNameWhatCannotBeAreDroppedWithoutAFatal)
         {"kind -1", radioBytes(-1, OBJECT_PLANE, HOSTILE, OBJECT_FLIGHT, 1, 0)},
         {"kind 295", radioBytes(295, OBJECT_PLANE, HOSTILE, OBJECT_FLIGHT, 1, 0)},
         {"an airbase beyond the store", radioBytes(8, OBJECT_PLANE, HOSTILE, OBJECT_AIRBASE, 2, 0)},
+        {"from an airbase beyond the store", radioBytes(118, OBJECT_AIRBASE, 2, OBJECT_PLANE, WINGMAN, 0)},
         {"a ground unit that does not exist", radioBytes(64, OBJECT_PLANE, HOSTILE, OBJECT_GBASED, 4000, 0)},
         {"a group that does not exist", radioBytes(64, OBJECT_PLANE, HOSTILE, OBJECT_GROUP, 400, 0)},
         {"a flight beyond the store", radioBytes(64, OBJECT_PLANE, HOSTILE, OBJECT_FLIGHT, 900, 0)},
@@ -374,6 +375,7 @@ TEST_F(RadioNetTest, InboundMessagesThatNameWhatCannotBeAreDroppedWithoutAFatal)
         SCOPED_TRACE(message.name);
         ReceiveNetMessage(ByteReader(message.bytes.data(), message.bytes.size()), 0);
         EXPECT_TRUE(Radio.calls.empty());
+        EXPECT_EQ(GetPlane(WINGMAN)->manoeuvre, 0);
         Radio.calls.clear();
     }
     // A mode beyond the modes changes nothing; a real one is set.
@@ -390,6 +392,9 @@ TEST_F(RadioNetTest, InboundMessagesThatNameWhatCannotBeAreDroppedWithoutAFatal)
     ReceiveNetMessage(ByteReader(honest.data(), honest.size()), 0);
     EXPECT_EQ(Radio.calls, (std::vector<std::string>{"Flight 64 m:0,4,16,1,5", "Flight 64 m:0,4,16,1,5"}));
     EXPECT_EQ(CommsInfo.blockLength, 0);  // nothing forwarded again
+    const std::vector<std::uint8_t> tower = radioBytes(118, OBJECT_AIRBASE, 1, OBJECT_PLANE, WINGMAN, 0);
+    ReceiveNetMessage(ByteReader(tower.data(), tower.size()), 0);
+    EXPECT_EQ(GetPlane(WINGMAN)->manoeuvre, 2);
     Radio.calls.clear();
     // Outside the game (no network game: the local player is not in it) nothing arrives.
     NetGameActive = 0;
