@@ -1,0 +1,60 @@
+// PENDING: the 2D drawing services of the engine that the cockpit draws with
+// and whose own module is not built yet: bitmap fonts and text, flat and
+// textured screen polygons, the styled 2D line, texture-slot pixels and the
+// point projection through the camera. Each has the least the callers need
+// (see draw2d_pending.cpp); all are weak so tests can record them.
+#pragma once
+
+#include <cstdint>
+
+// A loaded bitmap font. PENDING: only its name and size are kept; no glyphs.
+struct BitmapFont {
+    char name[32];
+    std::int32_t size;
+};
+constexpr int MAX_LOADED_FONTS = 50;
+
+// The font of that name and size, loaded once (at most 50); null when it
+// cannot be loaded. PENDING: any non-empty name of a size 1-255 "loads".
+BitmapFont* LoadFont(const char* name, int size);
+// Makes the font current (null: none).
+void SetFont(BitmapFont* font, int flags);
+BitmapFont* CurrentFont();
+// Text position (x, baseline y) in pixels of the target; 1 when it lies
+// inside the text window.
+int SetTextPos(std::int32_t x, std::int32_t y);
+int MoveTextPos(std::int32_t dx, std::int32_t dy);
+struct TextPosRecord {
+    std::int32_t x, y;
+};
+extern TextPosRecord TextPos;
+void SetTextColour(int colour);
+// Prints at the text position. PENDING: draws no glyphs and does not advance.
+void Print(const char* text);
+// Forgets every loaded font (tests).
+void ResetFonts();
+
+// A flat polygon of count screen points (x, y pixels) in the colour.
+// PENDING: draws nothing.
+void Draw2DPolygon(int colour, int count, const std::int16_t (*points)[2]);
+// Textured screen polygons with the current texture: texture points (u, v)
+// and screen points; the see-through form draws the "over" backdrops.
+// PENDING: draw nothing.
+void Draw2DTexturedPolygon(int count, const std::int16_t (*texture)[2], const std::int16_t (*screen)[2]);
+void Draw2DTexturedPolygonDirect(int count, const std::int16_t (*screen)[2], const std::int16_t (*texture)[2]);
+void Draw2DTexturedPolygonSeeThrough(int count, const std::int16_t (*texture)[2], const std::int16_t (*screen)[2]);
+
+// A line with an 8-bit repeating dash pattern, clipped to the view clip
+// window, drawn through the patterned-line slot of the current DrawTable.
+void DrawLine2D(int colour, std::uint8_t pattern, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1);
+
+// The pixels of texture slot 0-959 (256 x 192 bytes), made the current
+// texture; null when it has none. PENDING: no slot has pixels yet.
+std::uint8_t* tmdGetSlot(int slot);
+
+// Projects a world point through the current camera into screen pixels,
+// written to out[0], out[1]; 0 when it cannot be projected (behind the
+// camera). ProjectPointInt takes whole 8-foot units, ProjectPoint 1/65536 of
+// the unit. PENDING: the camera projection is not built: every point fails.
+int ProjectPointInt(std::int16_t* out, std::int32_t x, std::int32_t y, std::int32_t z);
+int ProjectPoint(std::int16_t* out, std::int32_t x, std::int32_t y, std::int32_t z);
