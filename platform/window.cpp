@@ -136,6 +136,8 @@ void forgetWindowLocked(Store& s, Hwnd id) {
     if (s.dropWindow == id) s.dropWindow = 0, s.dropIndex = -1;
     if (s.dragWindow == id) s.dragWindow = 0;
     s.modal.erase(std::remove(s.modal.begin(), s.modal.end(), id), s.modal.end());
+    s.timers.erase(std::remove_if(s.timers.begin(), s.timers.end(), [&](const Timer& t) { return t.window == id; }),
+                   s.timers.end());
     dropContextsOf(id);
     s.desktopDirty = true;
 }
@@ -990,6 +992,8 @@ void resetWindowSystem() {
         s.zOrder.clear();
         s.active = s.focus = s.capture = 0;
         s.nextChildRank = 1;
+        s.timers.clear();
+        resetControls();
         s.modal.clear();
         s.dropWindow = 0;
         s.dropIndex = -1;

@@ -188,6 +188,7 @@ constexpr std::uint32_t WS_EX_TRANSPARENT = 0x00000020;
 constexpr std::uint32_t WS_EX_WINDOWEDGE = 0x00000100;
 constexpr std::uint32_t WS_EX_CLIENTEDGE = 0x00000200;
 constexpr std::uint32_t WS_EX_CONTROLPARENT = 0x00010000;
+constexpr std::uint32_t WS_EX_NOACTIVATE = 0x08000000;  // a click does not activate it
 
 constexpr std::uint32_t CS_VREDRAW = 0x0001;
 constexpr std::uint32_t CS_HREDRAW = 0x0002;
@@ -546,6 +547,17 @@ std::int16_t GetKeyState(unsigned virtualKey);
 // The key state as of the last input event, independent of the queues.
 std::int16_t GetAsyncKeyState(unsigned virtualKey);
 
+// ---- timers -------------------------------------------------------------------------------------
+
+// Shortest timer interval; shorter ones are raised to it.
+constexpr std::uint32_t TIMER_MINIMUM_MS = 10;
+// Every interval ms on msClock() the window's thread retrieves WM_TIMER
+// (wParam the id) once nothing else waits, painting included; a timer that
+// fell behind fires once, not once per missed interval. Setting an id again
+// restarts it. Returns id (0 for an unknown window).
+std::uintptr_t SetTimer(Hwnd window, std::uintptr_t id, std::uint32_t intervalMs);
+bool KillTimer(Hwnd window, std::uintptr_t id);
+
 // ---- painting ---------------------------------------------------------------------------------
 
 // Marks the area (client coordinates; null = whole client) to be repainted.
@@ -788,6 +800,93 @@ struct InputEvent {
     std::uint32_t time = 0;    // ms clock of the event
 };
 bool postInputEvent(const InputEvent& event);
+
+// ---- controls ----------------------------------------------------------------------------------
+// Built-in classes: "BUTTON", "SCROLLBAR", "msctls_trackbar32" and "COMBOBOX"
+// (a drop-down list), beside "STATIC" and "EDIT". Controls tell their parent
+// through WM_COMMAND (low word the control id, high word the code, lParam the
+// control) or WM_HSCROLL / WM_VSCROLL (lParam the control); before painting
+// they ask the parent for a brush with WM_CTLCOLORBTN (buttons),
+// WM_CTLCOLORSCROLLBAR (scroll bars), WM_CTLCOLORSTATIC (trackbars) or
+// WM_CTLCOLORLISTBOX (combo boxes), wParam the context: a nonzero answer is
+// the brush they fill their background with.
+
+// Button styles (the low four bits are the kind).
+constexpr std::uint32_t BS_PUSHBUTTON = 0x0;
+constexpr std::uint32_t BS_DEFPUSHBUTTON = 0x1;
+constexpr std::uint32_t BS_AUTOCHECKBOX = 0x3;
+constexpr std::uint32_t BS_GROUPBOX = 0x7;
+constexpr std::uint32_t BS_AUTORADIOBUTTON = 0x9;
+constexpr std::uint32_t BS_OWNERDRAW = 0xB;
+constexpr std::uint32_t BS_TYPEMASK = 0xF;
+constexpr std::uint32_t BS_BITMAP = 0x80;
+constexpr std::uint32_t BS_PUSHLIKE = 0x1000;
+constexpr std::uint32_t BS_NOTIFY = 0x4000;
+// Button messages and notification codes.
+constexpr unsigned BM_GETCHECK = 0x00F0;
+constexpr unsigned BM_SETCHECK = 0x00F1;
+constexpr unsigned BM_GETSTATE = 0x00F2;
+constexpr unsigned BM_CLICK = 0x00F5;
+constexpr unsigned BM_SETIMAGE = 0x00F7;  // lParam: a DIB section shown centred (BS_BITMAP)
+constexpr unsigned BST_UNCHECKED = 0;
+constexpr unsigned BST_CHECKED = 1;
+constexpr unsigned BST_PUSHED = 4;
+constexpr unsigned BN_CLICKED = 0;
+constexpr unsigned BN_DOUBLECLICKED = 5;  // owner-drawn, radio and BS_NOTIFY buttons
+constexpr unsigned BN_SETFOCUS = 6;       // BS_NOTIFY and owner-drawn buttons
+constexpr unsigned BN_KILLFOCUS = 7;
+// WM_DRAWITEM's record for an owner-drawn button (lParam points to it; wParam the control id).
+constexpr unsigned ODT_BUTTON = 4;
+constexpr unsigned ODS_SELECTED = 0x0001;
+constexpr unsigned ODS_FOCUS = 0x0010;
+struct DrawItem {
+    unsigned controlType = ODT_BUTTON;
+    unsigned controlId = 0;
+    unsigned state = 0;  // ODS_SELECTED while pressed, ODS_FOCUS while focused
+    Hwnd hwnd = 0;
+    Hdc hdc = 0;
+    Rect rect;           // the control's client area
+};
+
+// Scroll bar control styles: horizontal or vertical. A scroll bar control
+// never moves itself: its owner answers the codes with SetScrollInfo(SB_CTL).
+constexpr std::uint32_t SBS_HORZ = 0x0;
+constexpr std::uint32_t SBS_VERT = 0x1;
+
+// Trackbars move themselves and then tell the parent (WM_HSCROLL, or
+// WM_VSCROLL with TBS_VERT) with the codes TB_LINEUP .. TB_ENDTRACK, the high
+// word carrying the position for TB_THUMBTRACK and TB_THUMBPOSITION.
+constexpr std::uint32_t TBS_VERT = 0x2;
+constexpr unsigned TBM_GETPOS = 0x0400;
+constexpr unsigned TBM_GETRANGEMIN = 0x0401;
+constexpr unsigned TBM_GETRANGEMAX = 0x0402;
+constexpr unsigned TBM_SETPOS = 0x0405;    // lParam the position
+constexpr unsigned TBM_SETRANGE = 0x0406;  // lParam makeLong(minimum, maximum)
+constexpr unsigned TBM_SETPAGESIZE = 0x0415;
+constexpr unsigned TB_LINEUP = 0;
+constexpr unsigned TB_LINEDOWN = 1;
+constexpr unsigned TB_PAGEUP = 2;
+constexpr unsigned TB_PAGEDOWN = 3;
+constexpr unsigned TB_THUMBPOSITION = 4;
+constexpr unsigned TB_THUMBTRACK = 5;
+constexpr unsigned TB_TOP = 6;
+constexpr unsigned TB_BOTTOM = 7;
+constexpr unsigned TB_ENDTRACK = 8;
+
+// Drop-down list combo boxes: a click opens the list in a popup below the box,
+// a click on an item selects it (CBN_SELCHANGE); Up and Down step the selection.
+constexpr std::uint32_t CBS_DROPDOWNLIST = 0x3;
+constexpr unsigned CB_ADDSTRING = 0x0143;     // lParam the text; the new index
+constexpr unsigned CB_DELETESTRING = 0x0144;
+constexpr unsigned CB_GETCOUNT = 0x0146;
+constexpr unsigned CB_GETLBTEXT = 0x0148;     // wParam the index, lParam a buffer; the length
+constexpr unsigned CB_GETLBTEXTLEN = 0x0149;
+constexpr unsigned CB_RESETCONTENT = 0x014B;
+constexpr unsigned CB_SETCURSEL = 0x014E;     // an index outside the list clears the selection and answers CB_ERR
+constexpr unsigned CB_SHOWDROPDOWN = 0x014F;
+constexpr unsigned CB_GETDROPPEDSTATE = 0x0157;
+constexpr LRESULT CB_ERR = -1;
+constexpr unsigned CBN_SELCHANGE = 1;
 
 // ---- dialog navigation -------------------------------------------------------------------------
 

@@ -91,6 +91,13 @@ constexpr int MENU_SEPARATOR_HEIGHT = 8;
 constexpr int SCROLL_BAR_SIZE = 16;
 constexpr int SCROLL_THUMB_SIZE = 16;
 
+struct Timer {
+    Hwnd window = 0;
+    std::uintptr_t id = 0;
+    std::uint32_t interval = 0;
+    std::uint32_t due = 0;  // msClock() when it fires next
+};
+
 // The window system's store; lock before touching any of it, and never hold it
 // while a window procedure runs.
 struct Store {
@@ -106,6 +113,7 @@ struct Store {
     std::vector<Hwnd> modal;
     Hwnd nextWindow = 0x100;
     std::int64_t nextChildRank = 1;  // child z ranks: new children go on top
+    std::vector<Timer> timers;
     Hmenu nextMenu = 0x100;
     bool desktopDirty = true;
     // The open drop-down of a menu bar: the window and the index of its bar item.
@@ -224,6 +232,9 @@ Hwnd nextActivatable(Hwnd except);
 // Classes (window_class.cpp), under the store's lock.
 ClassEntry* findClassLocked(const char* name);
 void addBuiltInClasses(Store& s);
+// The controls' classes and their state (window_controls.cpp), under the store's lock.
+void addControlClasses(Store& s);
+void resetControls();
 
 // Menus (window_menu.cpp), under the store's lock.
 Menu* findMenuLocked(Hmenu menu);

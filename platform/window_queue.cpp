@@ -1,6 +1,7 @@
 // The per-thread message queues: posting, sending across threads and waiting
 // for the reply, retrieving (sent messages first, then posted ones, the quit
 // flag and windows to paint), dispatching, and calling window procedures.
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -200,6 +201,39 @@ bool findPaint(ThreadId thread, Hwnd filter, unsigned first, unsigned last, Msg*
     return false;
 }
 
+// A due timer of the thread's windows becomes WM_TIMER and starts its next interval.
+bool findTimer(ThreadId thread, Hwnd filter, unsigned first, unsigned last, Msg* out) {
+    if (!rangeAdmits(WM_TIMER, first, last)) return false;
+    Store& s = store();
+    std::lock_guard<std::recursive_mutex> guard(s.lock);
+    std::uint32_t now = msClock();
+    for (Timer& timer : s.timers) {
+        Window* w = findWindow(timer.window);
+        if (!w || w->owner != thread || static_cast<std::int32_t>(now - timer.due) < 0) continue;
+        if (filter != 0 && !isSelfOrDescendant(timer.window, filter)) continue;
+        timer.due = now + timer.interval;
+        *out = Msg{timer.window, WM_TIMER, timer.id, 0, now};
+        return true;
+    }
+    return false;
+}
+
+// Milliseconds until the thread's next timer is due (0: due now), or -1 when it has none.
+long untilNextTimer(ThreadId thread) {
+    Store& s = store();
+    std::lock_guard<std::recursive_mutex> guard(s.lock);
+    std::uint32_t now = msClock();
+    long best = -1;
+    for (const Timer& timer : s.timers) {
+        Window* w = findWindow(timer.window);
+        if (!w || w->owner != thread) continue;
+        std::int32_t left = static_cast<std::int32_t>(timer.due - now);
+        long wait = left < 0 ? 0 : left;
+        if (best < 0 || wait < best) best = wait;
+    }
+    return best;
+}
+
 constexpr int RETRIEVE_NONE = -1;
 
 // One look at the calling thread's queue: sent messages are served first, then
@@ -249,6 +283,7 @@ int retrieve(Queue& queue, Msg* out, Hwnd filter, unsigned first, unsigned last,
             return out->message == WM_QUIT ? 0 : 1;
         }
         if (findPaint(queue.thread, filter, first, last, out)) return 1;
+        if (findTimer(queue.thread, filter, first, last, out)) return 1;
         return RETRIEVE_NONE;
     }
 }
@@ -256,12 +291,16 @@ int retrieve(Queue& queue, Msg* out, Hwnd filter, unsigned first, unsigned last,
 // Waits until the queue's serial moves past seen; the presenter's thread wakes
 // every 10 ms to pump the display.
 void waitForChange(Queue& queue, std::uint64_t seen) {
+    long timer = untilNextTimer(queue.thread);
     std::unique_lock<std::mutex> guard(queue.lock);
     if (queue.serial != seen || !queue.sent.empty()) return;
+    auto changed = [&] { return queue.serial != seen || !queue.sent.empty(); };
     if (presenterOwnedHere())
-        queue.wake.wait_for(guard, std::chrono::milliseconds(10));
+        queue.wake.wait_for(guard, std::chrono::milliseconds(timer >= 0 ? std::min(timer, 10L) : 10L));
+    else if (timer >= 0)
+        queue.wake.wait_for(guard, std::chrono::milliseconds(timer), changed);
     else
-        queue.wake.wait(guard, [&] { return queue.serial != seen || !queue.sent.empty(); });
+        queue.wake.wait(guard, changed);
 }
 
 // Whether a message posted behind last merges into it: a pointer that keeps
@@ -416,6 +455,36 @@ bool PeekMessage(Msg* message, Hwnd window, unsigned first, unsigned last, unsig
 }
 
 bool HasMessageQueue() { return ownQueueHolder.queue != nullptr; }
+
+std::uintptr_t SetTimer(Hwnd window, std::uintptr_t id, std::uint32_t intervalMs) {
+    ThreadId owner = 0;
+    {
+        Store& s = store();
+        std::lock_guard<std::recursive_mutex> guard(s.lock);
+        Window* w = findWindow(window);
+        if (!w) return 0;
+        owner = w->owner;
+        std::uint32_t interval = std::max(intervalMs, TIMER_MINIMUM_MS);
+        Timer timer{window, id, interval, msClock() + interval};
+        auto it = std::find_if(s.timers.begin(), s.timers.end(),
+                               [&](const Timer& t) { return t.window == window && t.id == id; });
+        if (it != s.timers.end())
+            *it = timer;
+        else
+            s.timers.push_back(timer);
+    }
+    wakeThread(owner);  // its wait must learn the new deadline
+    return id;
+}
+
+bool KillTimer(Hwnd window, std::uintptr_t id) {
+    Store& s = store();
+    std::lock_guard<std::recursive_mutex> guard(s.lock);
+    auto it = std::find_if(s.timers.begin(), s.timers.end(), [&](const Timer& t) { return t.window == window && t.id == id; });
+    if (it == s.timers.end()) return false;
+    s.timers.erase(it);
+    return true;
+}
 
 LRESULT DispatchMessage(const Msg* message) {
     if (!message || message->hwnd == 0) return 0;

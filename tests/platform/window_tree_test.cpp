@@ -228,6 +228,28 @@ TEST_F(WindowTree, DialogKeysMoveTheFocusAndSendCommandsOneAndTwo) {
     EXPECT_EQ(commands, (std::vector<std::string>{"command 1 " + std::to_string(ok), "command 2 " + std::to_string(cancel)}));
 }
 
+TEST_F(WindowTree, TimersComeAfterEverythingElseAndStopWhenKilled) {
+    Hwnd window = popup(0, 0, 10, 10);
+    pumpUntilIdle();
+    EXPECT_EQ(SetTimer(window, 7, 1), 7u);  // raised to the minimum interval
+    std::uint32_t started = msClock();
+    PostMessage(window, WM_USER, 0, 0);
+    Msg message;
+    ASSERT_EQ(GetMessage(&message, 0, 0, 0), 1);
+    EXPECT_EQ(message.message, WM_USER);
+    ASSERT_EQ(GetMessage(&message, 0, 0, 0), 1);  // waits for the timer
+    EXPECT_EQ(message.message, WM_TIMER);
+    EXPECT_EQ(message.wParam, 7u);
+    EXPECT_EQ(message.hwnd, window);
+    EXPECT_GE(msClock() - started, TIMER_MINIMUM_MS);
+    EXPECT_TRUE(KillTimer(window, 7));
+    EXPECT_FALSE(KillTimer(window, 7));
+    EXPECT_EQ(SetTimer(0x7777, 1, 10), 0u);
+    SetTimer(window, 8, 10);
+    DestroyWindow(window);
+    EXPECT_FALSE(KillTimer(window, 8));  // a window's timers go with it
+}
+
 // ---- drawing objects -------------------------------------------------------------------------------
 
 TEST_F(WindowTree, CopiesAreClippedToTheSourceAndTheDestinationAndUseTheColourTableOfTheMoment) {
