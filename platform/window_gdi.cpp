@@ -284,6 +284,7 @@ bool BitBlt(Hdc destination, int x, int y, int width, int height, Hdc source, in
     int surfaceH = top->rect.bottom - top->rect.top;
     Rect area = intersect(intersect(Rect{dx + originX, dy + originY, dx + originX + w, dy + originY + h}, clip),
                           Rect{0, 0, surfaceW, surfaceH});
+    Exclusions keep(*top, *to, clip);
     std::uint32_t table[256];
     for (int i = 0; i < 256; ++i) table[i] = pixelOf(bitmap->colours[i]);
     for (int row = area.top; row < area.bottom; ++row) {

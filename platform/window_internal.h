@@ -185,6 +185,21 @@ void releaseContextLocked(DrawingContext& dc);
 // memory context or a window that went away.
 Window* contextTarget(DrawingContext& dc, int* originX, int* originY, Rect* clip);
 
+// A window context does not draw where visible higher siblings of its window
+// (or of any of its ancestors) lie: the pixels there are saved when a drawing
+// call starts and put back when it ends.
+class Exclusions {
+public:
+    Exclusions(Window& top, const DrawingContext& dc, const Rect& clip);
+    ~Exclusions();
+    Exclusions(const Exclusions&) = delete;
+    Exclusions& operator=(const Exclusions&) = delete;
+
+private:
+    Window& top_;
+    std::vector<std::pair<Rect, std::vector<std::uint32_t>>> saved_;
+};
+
 // Drawing objects (window_gdi.cpp), under the store's lock.
 struct BitmapObject {
     int width = 0;

@@ -144,6 +144,49 @@ Window* contextTarget(DrawingContext& dc, int* originX, int* originY, Rect* clip
     return top;
 }
 
+Exclusions::Exclusions(Window& top, const DrawingContext& dc, const Rect& clip) : top_(top) {
+    Window* current = findWindow(dc.window);
+    int width = surfaceWidth(top);
+    for (int depth = 0; current && (current->style & WS_CHILD) && current->parent != 0 && depth < 64; ++depth) {
+        Window* parent = findWindow(current->parent);
+        if (!parent) break;
+        int px = 0;
+        int py = 0;
+        topLevelOf(*parent, &px, &py);
+        Layout layout = layoutOf(*parent);
+        for (auto& [id, sibling] : store().windows) {
+            if (sibling.parent != parent->id || !(sibling.style & WS_CHILD) || sibling.destroyed || !sibling.visible ||
+                sibling.zRank <= current->zRank)
+                continue;
+            int x = px + layout.client.left + sibling.rect.left;
+            int y = py + layout.client.top + sibling.rect.top;
+            Rect area = intersect(Rect{x, y, x + (sibling.rect.right - sibling.rect.left), y + (sibling.rect.bottom - sibling.rect.top)},
+                                  clip);
+            if (rectEmpty(area)) continue;
+            std::vector<std::uint32_t> pixels;
+            pixels.reserve(static_cast<std::size_t>(area.right - area.left) * static_cast<std::size_t>(area.bottom - area.top));
+            for (int row = area.top; row < area.bottom; ++row) {
+                const std::uint32_t* in = top.surface.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(width);
+                pixels.insert(pixels.end(), in + area.left, in + area.right);
+            }
+            saved_.emplace_back(area, std::move(pixels));
+        }
+        current = parent;
+    }
+}
+
+Exclusions::~Exclusions() {
+    int width = surfaceWidth(top_);
+    // Restored in reverse, so where saved areas overlap the first copy wins.
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+        const Rect& area = it->first;
+        const std::uint32_t* in = it->second.data();
+        int span = area.right - area.left;
+        for (int row = area.top; row < area.bottom; ++row, in += span)
+            std::copy(in, in + span, top_.surface.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(width) + area.left);
+    }
+}
+
 void resizeSurface(Window& window) {
     std::size_t width = static_cast<std::size_t>(std::max(0, window.rect.right - window.rect.left));
     std::size_t height = static_cast<std::size_t>(std::max(0, window.rect.bottom - window.rect.top));
@@ -445,6 +488,7 @@ static bool fillContextLocked(DrawingContext* dc, const Rect& rect, ColorRef col
     Window* top = contextTarget(*dc, &originX, &originY, &clip);
     if (!top) return false;
     Rect area{rect.left + originX, rect.top + originY, rect.right + originX, rect.bottom + originY};
+    Exclusions keep(*top, *dc, clip);
     fillSurface(*top, area, clip, toPixel(colour));
     s.desktopDirty = true;
     return true;
@@ -488,6 +532,7 @@ bool TextOut(Hdc hdc, int x, int y, const char* text, int length) {
     Rect clip;
     Window* top = contextTarget(*dc, &originX, &originY, &clip);
     if (!top) return false;
+    Exclusions keep(*top, *dc, clip);
     if (dc->backMode == OPAQUE) {
         Rect cell{x + originX, y + originY, x + originX + width, y + originY + height};
         fillSurface(*top, cell, clip, toPixel(dc->backColour));

@@ -306,6 +306,27 @@ TEST_F(WindowTree, AChildDrawsOnlyInsideItselfAndItsParent) {
     EXPECT_EQ(at(after, 40, 40), at(before, 40, 40));
 }
 
+TEST_F(WindowTree, AChildDoesNotDrawOverItsHigherSiblings) {
+    Hwnd parent = popup(0, 0, 100, 100);
+    Hwnd lower = child(parent, 10, 10, 40, 40, 1);
+    Hwnd higher = child(parent, 30, 30, 40, 40, 2);
+    pumpUntilIdle();
+    Hdc top = GetDC(higher);
+    FillRect(top, Rect{0, 0, 40, 40}, rgb(0, 255, 0));
+    ReleaseDC(higher, top);
+    Hdc hdc = GetDC(lower);
+    FillRect(hdc, Rect{0, 0, 40, 40}, rgb(255, 0, 0));
+    ReleaseDC(lower, hdc);
+    std::vector<std::uint32_t> desktop = desktopPixels();
+    EXPECT_EQ(at(desktop, 15, 15), 0xFF0000u);
+    EXPECT_EQ(at(desktop, 35, 35), 0x00FF00u) << "the higher sibling keeps its pixels";
+    SetWindowPos(higher, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    hdc = GetDC(lower);
+    FillRect(hdc, Rect{0, 0, 40, 40}, rgb(255, 0, 0));
+    ReleaseDC(lower, hdc);
+    EXPECT_EQ(at(desktopPixels(), 35, 35), 0xFF0000u) << "now it is below";
+}
+
 TEST_F(WindowTree, BrushesPensAndTextDrawIntoEightBitSections) {
     RgbQuad colours[256] = {};
     colours[1] = RgbQuad{255, 255, 255, 0};
