@@ -19,7 +19,9 @@ static_assert(sizeof GBasedRadioLinks / sizeof GBasedRadioLinks[0] == MAX_GBASED
 // Ticks of warped frames not yet taken off the entries' lives.
 int warpRemainder = 0;
 
-std::uint16_t nextIndex(std::uint16_t index) { return static_cast<std::uint16_t>((index + 1) % RADIO_HISTORY_SIZE); }
+std::uint16_t nextIndex(std::uint16_t index) {
+    return index + 1 == RADIO_HISTORY_SIZE ? std::uint16_t{0} : static_cast<std::uint16_t>(index + 1);
+}
 
 // The chain a sender class keeps: every class whose id is a plane id shares the
 // plane record's link, so one plane has one chain whatever class it speaks as.
