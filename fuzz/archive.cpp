@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "core/dosfile.h"
 #include "core/fatal.h"
@@ -17,19 +17,23 @@
 
 namespace {
 
-// Larger loads are skipped to keep executions fast; the reader itself allows more.
-constexpr std::uint32_t MaxLoad = 1u << 24;
+// Larger loads are skipped to keep executions fast (a damaged header can ask
+// for megabytes, whose writing is page faults, not new paths); the reader
+// itself allows more, and the decoders have targets of their own.
+constexpr std::uint32_t MaxLoad = 1u << 16;
 constexpr std::size_t MaxEntries = 64;
 
+// A block of exactly `size` bytes for one load, so the sanitizer sees any
+// write past it; left uninitialised (a load writes what is read back).
+std::unique_ptr<std::uint8_t[]> block(std::uint32_t size) { return std::unique_ptr<std::uint8_t[]>(new std::uint8_t[size]); }
+
 void exercise(DatFile* archive) {
-    std::vector<std::uint8_t> buffer;
     std::size_t entries = archive->dirCount < MaxEntries ? archive->dirCount : MaxEntries;
     for (std::size_t i = 0; i < entries; ++i) {
         const DirEntry* entry = &archive->directory[i];
         std::uint32_t size = datfileEntrySize(entry, archive);
         if (size > 0 && size <= MaxLoad) {
-            buffer.assign(size, 0);
-            datfileLoadEntry(entry, buffer.data(), archive);
+            datfileLoadEntry(entry, block(size).get(), archive);
         }
         if (size <= MaxLoad) {
             std::int32_t handle = fileOpenEntry(entry, archive);
@@ -49,13 +53,11 @@ void exercise(DatFile* archive) {
     for (const char* name : {"q71data\\vdx_opts.cfg", "abc", "3\\f16.3", "a.b.c", ""}) {
         std::uint32_t size = dosFileSize(name);
         if (size > 0 && size <= MaxLoad) {
-            buffer.assign(size, 0);
-            dosLoadFile(name, buffer.data());
+            dosLoadFile(name, block(size).get());
         }
         std::uint32_t stored = dosStoredSize(name);
         if (stored > 0 && stored <= MaxLoad) {
-            buffer.assign(stored, 0);
-            dosLoadRaw(name, buffer.data(), stored);
+            dosLoadRaw(name, block(stored).get(), stored);
         }
     }
     DatFile1 = nullptr;
