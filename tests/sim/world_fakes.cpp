@@ -57,15 +57,21 @@ std::uint8_t recordRadio(int kind, const std::int32_t* messageData, const std::i
 
 // ---- the fake services (these definitions take the place of the stand-ins) ----
 
-std::int16_t ssLoad(const char* name) {
+// The supershape instance calls reach the fake through the supershapes'
+// redirect, installed for the whole program.
+namespace {
+std::int16_t fakeSsLoad(const char* name) {
     record(std::string("ssLoad ") + name);
     return Fake.ssLoadFails ? std::int16_t{-1} : Fake.nextInstance++;
 }
-void ssUnload(std::int16_t instance) { record("ssUnload " + std::to_string(instance)); }
-void ssReset(std::int16_t instance) { record("ssReset " + std::to_string(instance)); }
-void ssRunSequence(std::int16_t instance, int sequence) {
+void fakeSsUnload(std::int16_t instance) { record("ssUnload " + std::to_string(instance)); }
+void fakeSsReset(std::int16_t instance) { record("ssReset " + std::to_string(instance)); }
+void fakeSsRunSequence(std::int16_t instance, int sequence) {
     record("ssRunSequence " + std::to_string(instance) + " " + std::to_string(sequence));
 }
+const SuperShapeCallRedirect fakeSsCalls{fakeSsLoad, fakeSsUnload, fakeSsReset, fakeSsRunSequence};
+const bool fakeSsCallsInstalled = (SsCallRedirect = &fakeSsCalls, true);
+}  // namespace
 void ssSetLocalGlobal(std::int16_t instance, std::int32_t value, int n) {
     record("ssSetLocalGlobal " + std::to_string(instance) + " " + std::to_string(value) + " " + std::to_string(n));
 }

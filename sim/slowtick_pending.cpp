@@ -1,0 +1,3 @@
+#include "sim/slowtick_pending.h"
+
+std::uint8_t SlowTickFlag = 0;
