@@ -1,0 +1,78 @@
+// Test support for the instrument manager: a scratch base directory with a
+// "huddle" folder that tiny instrumentation files and HUD scripts are written
+// into, the current directory moved there (so "hudtest\" files are found
+// too), the name tables registered, and everything freed afterwards.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "cockpit/hud_pending.h"
+#include "cockpit/hudvars.h"
+#include "cockpit/instman.h"
+#include "cockpit/layouts_pending.h"
+#include "core/datapath.h"
+#include "core/memory.h"
+#include "render/draw2d_pending.h"
+#include "tests/support/fatal_throw.h"
+#include "tests/support/workdir.h"
+
+class InstrumentFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = testWorkDir("instman");
+        std::filesystem::remove_all(dir_ / "huddle");
+        std::filesystem::remove_all(dir_ / "hudtest");
+        std::filesystem::create_directories(dir_ / "huddle");
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(dir_);
+        useBase(dir_.string());
+        emmInit();
+        ResetFonts();
+        ResetInstrumentManager();
+        RegisterInstrumentTables(HudVariableTable, HudDisplayTable, ScreenLayoutTable, commands_);
+        writeHuddle("hud1.hud", "BUFFER 100\nHUD\nEND\n");
+    }
+    void TearDown() override {
+        ResetInstrumentManager();
+        std::filesystem::current_path(previous_);
+        unsetenv("KBT");
+        resetBaseDir();
+    }
+
+    static void useBase(const std::string& base) {
+        setenv("KBT", base.c_str(), 1);
+        resetBaseDir();
+    }
+    void writeHuddle(const std::string& file, const std::string& text) {
+        std::ofstream(dir_ / "huddle" / file, std::ios::binary) << text;
+    }
+    // Writes "<name>.ins" into the huddle folder and opens it.
+    Instrumentation* load(const std::string& text, const char* name = "t") {
+        writeHuddle(std::string(name) + ".ins", text);
+        return OpenInstrumentation(name);
+    }
+    // The fatal text that loading the file raises ("" when none).
+    std::string loadFatal(const std::string& text) {
+        ThrowingFatalScope scope;
+        try {
+            load(text);
+        } catch (const FatalErrorRaised& raised) {
+            return raised.what();
+        }
+        return "";
+    }
+    static MFD* mfdNamed(Instrumentation* inst, const char* name) {
+        for (MFD* mfd = inst != nullptr ? inst->mfds : nullptr; mfd != nullptr; mfd = mfd->next)
+            if (std::string(mfd->name) == name) return mfd;
+        return nullptr;
+    }
+
+    std::filesystem::path dir_;
+    std::filesystem::path previous_;
+    DisplayCommandRow commands_[1] = {{nullptr, nullptr}};
+};
