@@ -10,6 +10,7 @@
 #include "core/bytes.h"
 #include "core/fixmath.h"
 #include "core/memory.h"
+#include "flight/gbdrive.h"
 #include "sim/gamestate.h"
 #include "sim/gbfmtn.h"
 #include "sim/gbvtypes.h"
@@ -552,6 +553,202 @@ TEST_F(GroundTest, FormationPicksFromTheBattleTablesAndByMode) {
     SetRandomSeed(9);
     PlaceGroupInFormation(own->id);
     EXPECT_EQ(own->formation, expected);
+}
+
+TEST_F(GroundTest, ZonesAreDoubleBufferedAndRefuseGroupsOffTheGrid) {
+    Group* group = makeGroup({0}, 3 * 65536 + 5, 7 * 65536);
+    ZoneGroup(group->id);
+    EXPECT_EQ(GetGroupZone(3, 7)->head, nullptr);  // readers see the last complete filing
+    SwapGroupZones();
+    EXPECT_EQ(GetGroupZone(3, 7)->head, group);
+    EXPECT_EQ(NextZonedGroup(group), nullptr);
+    EXPECT_EQ(GetGroupZone(13, 0), nullptr);
+    EXPECT_EQ(GetGroupZone(-1, 0), nullptr);
+    SwapGroupZones();  // nothing refiled
+    EXPECT_EQ(GetGroupZone(3, 7)->head, nullptr);
+    group->pos[0] = 13 * 65536;
+    EXPECT_FATAL(ZoneGroup(group->id), "Group 0 is not in a zone");
+}
+
+TEST_F(GroundTest, IncomingMissileKeepsTheNearerSeekingWeapon) {
+    Group* group = makeGroup({0});
+    GBased* unit = GetGBased(group->members[0]);
+    const auto weaponAt = [unit](std::uint8_t type, std::int32_t dx, std::int32_t dz) {
+        Weapon weapon{};
+        weapon.type = type;
+        weapon.pos = IntVector{unit->pos.x + dx, unit->pos.y, unit->pos.z + dz};
+        return weapon;
+    };
+    Weapon radar = weaponAt(6, 1000, -200);
+    Weapon farIr = weaponAt(4, 300, 2000);
+    Weapon nearShell = weaponAt(78, 10, 10);
+    Weapon nearIr = weaponAt(4, -500, 100);
+    Weapon unguided = weaponAt(36, 5, 5);
+    SetGBasedIncomingMissile(unit->id, &radar);
+    EXPECT_EQ(unit->incomingMissile, &radar);
+    SetGBasedIncomingMissile(unit->id, &farIr);  // 2000 on its larger axis: farther
+    SetGBasedIncomingMissile(unit->id, &nearShell);
+    SetGBasedIncomingMissile(unit->id, &unguided);
+    EXPECT_EQ(unit->incomingMissile, &radar);
+    SetGBasedIncomingMissile(unit->id, &nearIr);
+    EXPECT_EQ(unit->incomingMissile, &nearIr);
+    ClearGBasedIncomingMissile(unit->id, &radar);
+    EXPECT_EQ(unit->incomingMissile, &nearIr);
+    ClearGBasedIncomingMissile(unit->id, &nearIr);
+    EXPECT_EQ(unit->incomingMissile, nullptr);
+}
+
+TEST_F(GroundTest, HitsKillUnitsOfActiveGroupsAndMarkThoseOfAbstractOnes) {
+    Group* active = makeGroup({0, 0});
+    Group* abstract = makeGroup({0});
+    abstract->active = 0;
+    const ObjectId first = active->members[0];
+    EXPECT_EQ(GBasedTakeHit(-1, first, 50), 0);
+    Fake.calls.clear();
+    EXPECT_EQ(GBasedTakeHit(-1, first, 100), 1);
+    EXPECT_EQ(Fake.calls, (std::vector<std::string>{"ssRunSequence 1 96", "ssRunSequence 1 95"}));
+    EXPECT_EQ(GBasedTakeHit(-1, first, 100), 0);  // already destroyed
+    EXPECT_EQ(active->members[0], 4001);          // the live unit leads now
+    EXPECT_EQ(active->members[1], first);
+
+    Fake.calls.clear();
+    const ObjectId lone = abstract->members[0];
+    EXPECT_EQ(GBasedTakeHit(-1, lone, 100), 1);
+    EXPECT_TRUE(Fake.calls.empty());  // no sequences and no burn away from the player
+    EXPECT_EQ(GetGBased(lone)->burnTimer, 0);
+    EXPECT_TRUE(GetGBased(lone)->status & GBASED_DESTROYED);
+    EXPECT_EQ(abstract->memberCount, 0);
+    EXPECT_EQ(GetGroup(abstract->id), nullptr);  // a group without live members
+    EXPECT_EQ(GetNextGBased(4001), lone);        // the unit still has its group
+}
+
+TEST_F(GroundTest, CampaignAirDefenceGroupsAreNotRepacked) {
+    Group* group = makeGroup({6, 6});
+    group->kind = OBJECT_SAM;
+    GameMode = GAME_MODE_CAMPAIGN;
+    const ObjectId first = group->members[0];
+    KillGBased(GetGBased(first));
+    EXPECT_EQ(group->members[0], first);
+    EXPECT_EQ(group->memberCount, 2);
+    EXPECT_EQ(GetGBased(first)->burnTimer, GBASED_BURN_TICKS);  // no repack to clear it
+}
+
+TEST_F(GroundTest, ActivationPlacesMembersInFormation) {
+    Group* group = makeGroup({0, 0, 6});
+    group->posMetres[0] = 1000.0;  // north
+    group->posMetres[1] = 2000.0;  // east
+    group->heading = 0;
+    Formations[0].places[1].turretOffset = 0x2000;
+    GetGBased(group->members[0])->turrets[0].target = 17;
+    ActivateGroup(group);
+    const GBased* leader = GetGBased(group->members[0]);
+    EXPECT_EQ(leader->pos.x, truncToInt32(2000.0 * METRES_TO_WORLD_UNITS));
+    EXPECT_EQ(leader->pos.z, truncToInt32(1000.0 * METRES_TO_WORLD_UNITS));
+    EXPECT_EQ(leader->turrets[0].target, -1);
+    // Place 1 is 3 eight-foot units behind, spaced by 12: (-3 x 0x7FFF x 12) >> 7.
+    const GBased* second = GetGBased(group->members[1]);
+    EXPECT_EQ(second->pos.x, leader->pos.x);
+    EXPECT_EQ(second->pos.z, leader->pos.z + ((-3 * 0x7FFF * 12) >> 7));
+    EXPECT_EQ(second->speed, 2 * 40 / 3);
+    EXPECT_EQ(second->turrets[0].heading, 0x2000);
+    EXPECT_EQ(GetGBased(group->members[2])->speed, 0);  // air defence stands
+
+    const GameTime none{};
+    group->route = StartGroupWaypointRoute();
+    AddGroupWaypointToList(group->route, 0, GB_WAIT, 0, 0, 0, -1, none);
+    group->currentWaypoint = GroupRoutes[group->route];
+    ActivateGroup(group);
+    EXPECT_EQ(second->speed, 0);  // waiting
+    group->members[0] = 4005;
+    EXPECT_FATAL(ActivateGroup(group), "GBased failed");
+}
+
+TEST_F(GroundTest, ActiveStepFollowsTheRoute) {
+    Group* group = makeGroup({0});
+    GBased* leader = GetGBased(group->members[0]);
+    Plane* player = makePlane(1);  // near enough to keep the group active
+    PlayerPlaneId = 1;
+    player->pos = IntVector{1000 * 256, 0, 1000 * 256};
+    const GameTime none{};
+    group->route = StartGroupWaypointRoute();
+    AddGroupWaypointToList(group->route, 0, GB_DEPLOY, 1000, 0, 1000, -1, none);
+    group->currentWaypoint = GroupRoutes[group->route];
+    const auto placeLeader = [leader](std::int32_t x, std::int32_t z) { leader->pos = IntVector{x * 256, 0, z * 256}; };
+    placeLeader(1031, 969);  // within 32 of the DEPLOY waypoint on both axes
+    UpdateGroup(group->id, 0.0, 0);
+    EXPECT_EQ(group->mode, WAITING);
+    EXPECT_EQ(group->pos[0], 1031);
+
+    // A WAIT waypoint whose time has passed moves on; a GOTO at the end waits.
+    group->mode = DRIVING;
+    FreeGroupRoute(group->id);
+    group->route = StartGroupWaypointRoute();
+    AddGroupWaypointToList(group->route, 0, GB_WAIT, 1000, 0, 1000, 3600, none);
+    AddGroupWaypointToList(group->route, 1, GB_GOTO, 5000, 0, 5000, -1, none);
+    group->currentWaypoint = GroupRoutes[group->route];
+    placeLeader(1010, 990);
+    GameClock.hour = 0;
+    UpdateGroup(group->id, 0.0, 0);
+    EXPECT_EQ(group->currentWaypoint->number, 0);  // holds until one o'clock
+    GameClock.hour = 1;
+    GameClock.second = 1;
+    UpdateGroup(group->id, 0.0, 0);
+    EXPECT_EQ(group->currentWaypoint->number, 1);
+    placeLeader(5000, 5015);
+    UpdateGroup(group->id, 0.0, 0);
+    EXPECT_EQ(group->mode, WAITING);
+
+    // Retreating walks the route backwards.
+    group->mode = RETREATING;
+    placeLeader(5004, 4996);
+    UpdateGroup(group->id, 0.0, 0);
+    EXPECT_EQ(group->currentWaypoint->number, 0);
+    EXPECT_FATAL(UpdateGroup(MAX_GROUPS, 0.0, 0), "Group 401 failed");
+}
+
+TEST_F(GroundTest, LightsFollowDaylightOnlyOnAChange) {
+    Group* group = makeGroup({0, 0});
+    Fake.calls.clear();
+    Fake.daylight = 0;
+    UpdateGroupLights(group);
+    EXPECT_EQ(group->lightsOn, 1);
+    EXPECT_EQ(Fake.calls, (std::vector<std::string>{"ssRunSequence 1 102", "ssRunSequence 1 96",
+                                                    "ssRunSequence 2 102", "ssRunSequence 2 96"}));
+    Fake.calls.clear();
+    UpdateGroupLights(group);
+    EXPECT_TRUE(Fake.calls.empty());
+    Fake.daylight = 1;
+    UpdateGroupLights(group);
+    EXPECT_EQ(group->lightsOn, 0);
+    EXPECT_EQ(Fake.calls, (std::vector<std::string>{"ssRunSequence 1 103", "ssRunSequence 2 103"}));
+}
+
+TEST_F(GroundTest, CollisionsArmamentAndCycling) {
+    Group* group = makeGroup({0, 9});
+    Group* unarmed = makeGroup({9}, 300000, 300000);
+    fileGroups();
+    const GBased* tank = GetGBased(group->members[0]);
+    EXPECT_EQ(FindGroundUnitCollision(IntVector{tank->pos.x + 131071, tank->pos.y, tank->pos.z}), tank->id);
+    EXPECT_EQ(FindGroundUnitCollision(IntVector{tank->pos.x + 131072, tank->pos.y, tank->pos.z}), -1);
+    EXPECT_EQ(GroupIsArmed(group->id), 1);
+    EXPECT_EQ(GroupIsArmed(unarmed->id), 0);
+    EXPECT_FATAL(GroupIsArmed(-1), "Null group");
+    EXPECT_EQ(NextUnitInGroup(group->id, group->members[0]), group->members[1]);
+    EXPECT_EQ(NextUnitInGroup(group->id, group->members[1]), group->members[0]);  // the next belongs elsewhere
+    EXPECT_EQ(PrevUnitInGroup(group->id, group->members[0]), group->members[1]);  // wraps to the group's last
+}
+
+TEST_F(GroundTest, WindComesFromTheWorldsSpeedAndDirection) {
+    WorldWindSpeed = 10.0;
+    WorldWindDirection = 0.0;
+    SetWind();
+    EXPECT_EQ(WindSet, 1);
+    EXPECT_DOUBLE_EQ(WindVector.x, 10.0);
+    EXPECT_DOUBLE_EQ(WindVector.y, 0.0);
+    EXPECT_DOUBLE_EQ(WindVector.z, 0.0);
+    WorldWindSpeed = 0.0;
+    SetWind();
+    EXPECT_DOUBLE_EQ(WindVector.x, 0.0);
 }
 
 // ---- tile routes ----
