@@ -834,7 +834,16 @@ void TrackACMIWeapons() {
         return id >= FIRST_GBASED_ID && id <= LAST_GBASED_ID && unitTracked[id - FIRST_GBASED_ID];
     };
 
+    // Free slots and slots a missile may take over: when there are none, a
+    // weapon needs no search of the slots.
+    int freeSlots = 0, minorSlots = 0;
+    for (const ACMIWeaponSlot& slot : ACMIWeaponSlots) {
+        if (slot.weapon < 0) ++freeSlots;
+        else if (isMinorWeapon(slot.type)) ++minorSlots;
+    }
+
     for (Weapon* weapon = WeaponList; weapon; weapon = weapon->next) {
+        if (freeSlots == 0 && minorSlots == 0) break;
         int index = weapon->id - FIRST_WEAPON_ID;
         if (index < 0 || index >= MAX_WEAPONS || weaponPlaced[index]) continue;
         std::uint8_t allegiance = 0;
@@ -844,6 +853,7 @@ void TrackACMIWeapons() {
                       isTrackedUnit(weapon->target);
         if (!wanted) continue;
         bool minor = isMinorWeapon(weapon->type);
+        if (minor && freeSlots == 0) continue;
         ACMIWeaponSlot* chosen = nullptr;
         for (ACMIWeaponSlot& slot : ACMIWeaponSlots)
             if (slot.weapon < 0 || (!minor && isMinorWeapon(slot.type))) {
@@ -851,6 +861,9 @@ void TrackACMIWeapons() {
                 break;
             }
         if (!chosen) continue;
+        if (chosen->weapon < 0) --freeSlots;
+        else --minorSlots;
+        if (minor) ++minorSlots;
         if (chosen->weapon >= FIRST_WEAPON_ID && chosen->weapon <= LAST_WEAPON_ID)
             weaponPlaced[chosen->weapon - FIRST_WEAPON_ID] = 0;
         chosen->weapon = weapon->id;
