@@ -2,14 +2,18 @@
 // our packers, and images that are wrong in every way we could think of.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "core/bytes.h"
+#include "core/files.h"
 #include "core/packer.h"
 #include "core/unpack.h"
+#include "fuzz/support/memfiles.h"
+#include "fuzz/support/unpack_reference.h"
 
 namespace {
 
@@ -417,6 +421,94 @@ TEST(Packers, RoundTripBothFormats) {
             EXPECT_LT(jr.size(), data.size() / 20);
         }
     }
+}
+
+// The decoders' fast paths (lookup tables, word reads, piecewise copies, the
+// loops that skip checks where the input and output are known to be long
+// enough) against the plain reference decoder kept for the fuzz targets, on
+// every sample packed both ways and on seeded damage of each: flipped bytes,
+// a changed size, a cut tail. Same result always; same output when valid.
+TEST(UnpackFastPath, AgreesWithThePlainReference) {
+    std::mt19937 random(38);
+    auto damaged = [&random](Bytes image, int kind) {
+        if (image.size() <= JR_HEADER_SIZE + 4) return image;
+        std::size_t at = JR_HEADER_SIZE + random() % (image.size() - JR_HEADER_SIZE);
+        switch (kind) {
+        case 0: break;  // as packed
+        case 1: image[at] ^= static_cast<std::uint8_t>(1 + random() % 255); break;
+        case 2:
+            for (int i = 0; i < 8; ++i) image[JR_HEADER_SIZE + random() % (image.size() - JR_HEADER_SIZE)] = 0;
+            break;
+        case 3: writeLe32(image.data() + 4, readLe32(image.data() + 4) + 1 + random() % 40); break;
+        default: image.resize(at); break;
+        }
+        return image;
+    };
+    int compared = 0;
+    for (const Sample& sample : samples()) {
+        const Bytes& data = sample.data;
+        const Bytes ra = packRA(data.data(), data.size());
+        const Bytes jr = packJR(data.data(), data.size());
+        for (int kind = 0; kind < 5; ++kind) {
+            for (int round = 0; round < (kind == 0 ? 1 : 6); ++round) {
+                SCOPED_TRACE(std::string(sample.name) + ", damage " + std::to_string(kind));
+                const Bytes raImage = damaged(ra, kind);
+                std::size_t n = raImage.size() >= 8 ? readLe32(raImage.data() + 4) : 0;
+                std::size_t capacity = n < 200000 ? n : 200000;
+                Bytes fast(capacity), plain(capacity);
+                int fastResult = unpackRA(fast.data(), capacity, raImage.data(), raImage.size());
+                int plainResult = reference::unpackRA(plain.data(), capacity, raImage.data(), raImage.size());
+                ASSERT_EQ(fastResult, plainResult) << "RA";
+                if (fastResult == 1) {
+                    ASSERT_EQ(fast, plain) << "RA";
+                }
+                // The file decoder reads the same image through a handle.
+                memfiles::install({{"image.ra", raImage.data(), raImage.size()}});
+                int handle = FileOpenRead("image.ra");
+                ASSERT_GE(handle, 0);
+                Bytes fromFile(capacity);
+                int fileResult = unpackRAFile(fromFile.data(), capacity, handle);
+                FileClose(handle);
+                FileSetReadSource(nullptr);
+                bool startBit = raImage.size() > RA_HEADER_SIZE && (raImage[RA_HEADER_SIZE] & 0x80) != 0;
+                ASSERT_EQ(fileResult, n > 0 && startBit ? plainResult : 0) << "RA from a handle";
+                if (fileResult == 1) {
+                    ASSERT_EQ(fromFile, plain) << "RA from a handle";
+                }
+
+                const Bytes jrImage = damaged(jr, kind);
+                n = jrImage.size() >= 8 ? readLe32(jrImage.data() + 4) : 0;
+                capacity = (n < 200000 ? n : 200000) + JR_SLACK;
+                fast.assign(capacity, 0);
+                plain.assign(capacity, 0);
+                fastResult = unpackJR(jrImage.data(), jrImage.size(), fast.data(), capacity);
+                plainResult = reference::unpackJR(jrImage.data(), jrImage.size(), plain.data(), capacity);
+                ASSERT_EQ(fastResult, plainResult) << "JR";
+                if (fastResult == 1) {
+                    ASSERT_TRUE(std::equal(fast.begin(), fast.begin() + n, plain.begin())) << "JR";
+                }
+                // In place, ending at N + 16 and at N.
+                for (std::size_t end : {capacity, capacity - JR_SLACK}) {
+                    if (jrImage.size() > end) continue;
+                    Bytes placeFast(capacity, 0), placePlain(capacity, 0);
+                    std::copy(jrImage.begin(), jrImage.end(), placeFast.begin() + (end - jrImage.size()));
+                    std::copy(jrImage.begin(), jrImage.end(), placePlain.begin() + (end - jrImage.size()));
+                    fastResult = unpackJR(placeFast.data() + (end - jrImage.size()), jrImage.size(), placeFast.data(),
+                                          capacity);
+                    plainResult = reference::unpackJR(placePlain.data() + (end - jrImage.size()), jrImage.size(),
+                                                      placePlain.data(), capacity);
+                    ASSERT_EQ(fastResult, plainResult) << "JR in place ending at " << end;
+                    if (fastResult == 1) {
+                        ASSERT_TRUE(std::equal(placeFast.begin(), placeFast.begin() + n, placePlain.begin()));
+                    }
+                }
+                ++compared;
+            }
+        }
+        EXPECT_EQ(unpackChecksum(data.data(), data.size()), reference::unpackChecksum(data.data(), data.size()))
+            << sample.name;
+    }
+    EXPECT_EQ(compared, 7 * 25);
 }
 
 TEST(InspectPacked, LoadSizesAndImpossibleHeaders) {
