@@ -15,11 +15,11 @@
 #include "sim/airbase_pending.h"
 #include "sim/flights.h"
 #include "sim/gamestate.h"
-#include "sim/groups_pending.h"
+#include "sim/groups.h"
 #include "sim/planestate_pending.h"
 #include "sim/sides_pending.h"
 #include "sim/wpalien.h"
-#include "sim/wpgbased_pending.h"
+#include "sim/wpgbased.h"
 #include "sound/speech_pending.h"
 
 const RadioHandler RadioHandlers[RADIO_RECEIVER_CLASSES] = {

@@ -4,7 +4,7 @@
 #include "core/gametime.h"
 #include "sim/airbase_pending.h"
 #include "sim/wpalien.h"
-#include "sim/wpgbased_pending.h"
+#include "sim/wpgbased.h"
 
 RadioHistoryEntry RadioHistory[RADIO_HISTORY_SIZE];
 std::uint16_t RadioHistoryTail = 0;

@@ -20,7 +20,7 @@
 #include "sim/flights.h"
 #include "sim/gamestate.h"
 #include "sim/wpalien.h"
-#include "sim/wpgbased_pending.h"
+#include "sim/wpgbased.h"
 
 namespace {
 

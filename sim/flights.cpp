@@ -18,14 +18,14 @@
 #include "sim/cg_targ_pending.h"
 #include "sim/daylight_pending.h"
 #include "sim/gamestate.h"
-#include "sim/groups_pending.h"
+#include "sim/groups.h"
 #include "sim/newmiss.h"
 #include "sim/planequery.h"
 #include "sim/planestate_pending.h"
 #include "sim/sides_pending.h"
 #include "sim/terrain_pending.h"
 #include "sim/wpalien.h"
-#include "sim/wpgbased_pending.h"
+#include "sim/wpgbased.h"
 
 std::int32_t max_flights = 0;
 Flight* FlightRecords = nullptr;

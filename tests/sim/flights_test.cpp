@@ -11,10 +11,10 @@
 #include "net/net_pending.h"
 #include "sim/cg_targ_pending.h"
 #include "sim/gamestate.h"
-#include "sim/groups_pending.h"
+#include "sim/groups.h"
 #include "sim/newmiss.h"
 #include "sim/planestate_pending.h"
-#include "sim/wpgbased_pending.h"
+#include "sim/wpgbased.h"
 #include "tests/support/fatal_throw.h"
 #include "tests/sim/world_fakes.h"
 

@@ -17,13 +17,13 @@
 #include "sim/daylight_pending.h"
 #include "sim/gamestate.h"
 #include "sim/gbvtypes.h"
-#include "sim/groups_pending.h"
+#include "sim/groups.h"
 #include "sim/newmiss.h"
 #include "sim/planestate_pending.h"
 #include "sim/sides_pending.h"
 #include "sim/terrain_pending.h"
 #include "sim/weapons_pending.h"
-#include "sim/wpgbased_pending.h"
+#include "sim/wpgbased.h"
 
 WorldFake Fake;
 
