@@ -514,18 +514,18 @@ private:
 // JrCommandBits bits (the command code, then the high part of its coded
 // distance where it has one). Built once.
 constexpr int JR_COMMAND_BITS = 11;
+static_assert(JR_COMMAND_BITS >= 5 + 6, "the longest command code and the longest high part fit the table");
 enum class JrKind : std::uint8_t {
     Literal,      // one byte of the stream
     Match,        // length and high distance part given, low byte follows (also
                   // the length-2 match, whose distance is one byte: high part 0)
     LongMatch,    // a byte n follows: n + 8, or the no-op / end mark for 0
     LiteralRun,   // 4 bits v follow: 4 * (v + 3) bytes of the stream
-    Distance,     // a coded-distance command whose high part is longer than the rest
 };
 struct JrCommand {
     JrKind kind;
     std::uint8_t bits;    // bits used
-    std::uint16_t length; // Match: length; Distance: length (high part still to read)
+    std::uint16_t length; // Match: length
     std::uint16_t high;   // Match: high part of the distance
 };
 
@@ -596,14 +596,11 @@ struct JrCommandTable {
                     length = static_cast<std::uint16_t>(k);
                 }
             }
+            // At most 5 command bits leave the 6 that the longest high part needs.
             std::uint16_t high = 0;
             int rest = JR_COMMAND_BITS - used;
             int highBits = jrHighPart(code & ((1u << rest) - 1), rest, high);
-            if (highBits == 0) {
-                c = JrCommand{JrKind::Distance, static_cast<std::uint8_t>(used), length, 0};
-            } else {
-                c = JrCommand{JrKind::Match, static_cast<std::uint8_t>(used + highBits), length, high};
-            }
+            c = JrCommand{JrKind::Match, static_cast<std::uint8_t>(used + highBits), length, high};
         }
     }
 };
@@ -641,10 +638,6 @@ public:
             case JrKind::Match:
                 length = command.length;
                 distance = static_cast<std::size_t>(command.high) * 256 + in_.byte() + 1;
-                break;
-            case JrKind::Distance:
-                length = command.length;
-                distance = codedDistance();
                 break;
             case JrKind::LongMatch: {
                 std::uint8_t n = in_.byte();
@@ -689,9 +682,9 @@ private:
     // (and, in place, not yet overwritten) and every byte they may write has
     // room: no check per read. Each round copies the literal commands coded by
     // the bits pending in the current word in one piece, then decodes the
-    // command that follows them. Bits come only from
-    // the word begun last; a command that needs more looks at the next word
-    // without taking it, and takes it when it uses one of its bits.
+    // command that follows them. Bits come only from the word begun last; a
+    // command that needs more looks at the next word without taking it, and
+    // takes it when it uses one of its bits.
     Fast fastLoop() {
         if (in_.failed() || in_.readAhead()) return Fast::Slow;
         typename BitReader<Input, 2>::State state = in_.release();
@@ -759,7 +752,7 @@ private:
                 produced += count;
                 pos += count;
                 continue;
-            } else if (command.kind == JrKind::LongMatch) {
+            } else {  // LongMatch
                 std::uint8_t n = data[pos++];
                 if (n == 0) {
                     if (take(1) == 1) continue;
@@ -770,11 +763,6 @@ private:
                 std::uint16_t high = 0;
                 use(jrHighPart(look(6), 6, high));
                 distance = static_cast<std::size_t>(high) * 256 + data[pos++] + 1;
-            } else {
-                // Kinds the first bits decide alone are all above; this one
-                // cannot occur with JR_COMMAND_BITS covering every high part.
-                result = Fast::Failed;
-                break;
             }
             if (distance > produced) {
                 result = Fast::Failed;
