@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "acmi/acmilog_pending.h"
+#include "acmi/acmi.h"
 #include "ai/turretai_pending.h"
 #include "ai/turrets.h"
 #include "ai/zones.h"
@@ -79,11 +79,6 @@ void clearRecord(GBased* unit) {
 }
 
 void runSequence(const GBased* unit, int sequence) { ssRunSequence(unit->shape, sequence); }
-
-const char* unitName(const GBased* unit) {
-    const GBVType* type = GetGBVType(unit->unitType);
-    return type ? type->name : "";
-}
 
 // Fills the launch values of every turret from the shape's
 // "TURRET_LAUNCH_POS" block: five signed 16-bit values, read within the block.
@@ -407,7 +402,7 @@ int GBasedTakeHit(ObjectId attacker, ObjectId id, int damage) {
 
 void KillGBased(GBased* unit) {
     if (!(unit->status & GBASED_DESTROYED)) unit->burnTimer = GBASED_BURN_TICKS;
-    LogACMIGroundUnitDestroyed(unitName(unit));
+    LogACMIGroundUnitDestroyed(unit->id);
     CountAwacsGBasedLoss(unit);
     unit->speed = 0;
     unit->status |= GBASED_DESTROYED;
@@ -454,7 +449,7 @@ int ExplosionDamageGroundUnits(const Weapon* weapon) {
                                ? SHELL_DAMAGE
                                : GetWeaponDamage(unit->objectClass, unit->unitType, weaponType);
         RegisterHit(weapon->launcher, unit->id, weaponType, damage, const_cast<Weapon*>(weapon));
-        LogACMIGroundUnitHit(unitName(unit), weaponType);
+        LogACMIGroundUnitHit(unit->id, weaponType);
         const IntVector debrisAt{unit->pos.x, unit->pos.y - 256, unit->pos.z};
         const int figure = (unit->status & GBASED_DESTROYED) ? 90 : 10;
         const int pieces = NetGameActive ? 1 : 2;
