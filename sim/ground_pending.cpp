@@ -36,5 +36,3 @@ __attribute__((weak)) void GetTerrainSlope(std::int32_t, std::int32_t, Angle* di
     *gradient = 0;
 }
 __attribute__((weak)) std::int16_t GetTileShape(std::int32_t, std::int32_t) { return -1; }
-
-std::uint8_t PlayState = 0;

@@ -53,8 +53,3 @@ std::int32_t GetFineGroundHeight(std::int32_t x, std::int32_t z);
 void GetTerrainSlope(std::int32_t x, std::int32_t z, Angle* direction, Angle* gradient);
 // The supershape instance of the terrain tile; -1 when none.
 std::int16_t GetTileShape(std::int32_t tileX, std::int32_t tileZ);
-
-// PENDING: the game main's play state (1 AWACS command, 3 the recorder's
-// viewer, 4 external view, 6 campaign between flights); 0 until the game
-// main and level life cycle set it.
-extern std::uint8_t PlayState;
