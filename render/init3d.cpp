@@ -294,8 +294,12 @@ void ReadInit3dFile(const char* name) {
         {"[transtxtr]", transtxtrLine},
         {nullptr, nullptr},  // the parser's spare entry
     };
+    // Freed on every way out, a fatal line included.
+    struct TempText {
+        char* text;
+        ~TempText() { freetemp(text); }
+    } guard{text};
     iniParse(text, sections, static_cast<int>(sizeof sections / sizeof sections[0]));
-    freetemp(text);
 }
 
 // ---- matrix store -----------------------------------------------------------------------

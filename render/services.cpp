@@ -265,24 +265,3 @@ void ResetShapeTranslation() { TranslationReady = 0; }
 int SetupShapeTranslation(const std::uint8_t*) { return 0; }
 
 int TranslateTexturePoint(std::uint8_t[2]) { return 0; }
-
-void BuildRotationMatrix(std::uint16_t angleA, std::uint16_t angleB, std::uint16_t angleC, std::int32_t out[9]) {
-    constexpr std::uint32_t turn = 8192;
-    auto s = [](std::uint32_t i) -> std::int64_t { return SineTable32[i % turn]; };
-    auto k = [](std::uint32_t i) -> std::int64_t { return SineTable32[i % turn + 2048]; };
-    auto high = [](std::int64_t product) -> std::int64_t { return static_cast<std::int32_t>(product >> 24); };
-    auto half = [](std::int64_t v) { return static_cast<std::int32_t>(v >> 1); };
-    std::uint32_t a = angleA >> 3, b = angleB >> 3, c = angleC >> 3;
-    std::uint32_t bPlusC = b + c, bMinusC = b - c + turn, aPlusC = a + c, aMinusC = a - c + turn;
-    std::uint32_t aPlusB = a + b, aMinusB = a - b + turn;
-    std::int64_t sa = s(a);
-    out[0] = half(high((k(bMinusC) - k(bPlusC)) * sa) + k(bPlusC) + k(bMinusC));
-    out[1] = -half(s(aPlusC) - s(aMinusC));
-    out[2] = half(high((s(bPlusC) - s(bMinusC)) * sa) - (s(bPlusC) + s(bMinusC)));
-    out[3] = half((s(bPlusC) - s(bMinusC)) - high((s(bPlusC) + s(bMinusC)) * sa));
-    out[4] = half(k(aMinusC) + k(aPlusC));
-    out[5] = -half(high((k(bMinusC) + k(bPlusC)) * sa) + (k(bMinusC) - k(bPlusC)));
-    out[6] = half(s(aPlusB) - s(aMinusB));
-    out[7] = static_cast<std::int32_t>(sa);
-    out[8] = half(k(aMinusB) + k(aPlusB));
-}

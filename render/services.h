@@ -35,13 +35,6 @@ extern int EllipsePointCount;
 // element is bits 24-55 of the 64-bit sum of three products. out may not alias.
 void MultiplyMatrix(const std::int32_t a[9], const std::int32_t b[9], std::int32_t out[9]);
 void MultiplyMatrixByTranspose(const std::int32_t a[9], const std::int32_t b[9], std::int32_t out[9]);
-// The object-style rotation of binary angles (a, b, c) as a 1.24 row-major
-// matrix, from the 32-bit sine table at the angles' sums and differences:
-// R00 = cos b cos c + sin a sin b sin c, R01 = -cos a sin c, R02 = sin a cos b
-// sin c - sin b cos c, R10 = cos b sin c - sin a sin b cos c, R11 = cos a cos c,
-// R12 = -(sin a cos b cos c + sin b sin c), R20 = cos a sin b, R21 = sin a,
-// R22 = cos a cos b.
-void BuildRotationMatrix(std::uint16_t a, std::uint16_t b, std::uint16_t c, std::int32_t out[9]);
 
 // Stable ascending sort of signed 16-bit keys, carrying the payloads: a
 // low-byte pass into the scratch arrays, a high-byte pass (negative keys

@@ -9,6 +9,7 @@
 #include "core/bytes.h"
 #include "core/fatal.h"
 #include "render/init3d.h"
+#include "core/fixmath.h"
 #include "render/services.h"
 #include "render/shapeops.h"
 #include "render/viewmatrix.h"
@@ -114,12 +115,14 @@ std::size_t Preparation::prepareOperands(int code, std::size_t at, std::int16_t 
             if (--groupsLeft > 0) kind = groupStart;
             break;
         case 'w':
-        case 'o':
+        case 'o': {
             claim(at);
-            store(at, fileWord(at));
-            if (*kind == 'o') targets_.push_back(at + static_cast<std::int16_t>(fileWord(at)));
+            std::uint16_t value = fileWord(at);
+            store(at, value);
+            if (*kind == 'o') targets_.push_back(at + static_cast<std::int16_t>(value));
             at += 2;
             break;
+        }
         case 'r':
             claim(at);
             at += 2;
@@ -186,7 +189,8 @@ std::size_t Preparation::prepareOperands(int code, std::size_t at, std::int16_t 
         std::int32_t matrix[9];
         Angle a = nativeWord(operand(0)), b = nativeWord(operand(1)), c = nativeWord(operand(2));
         if (row.special == SHAPE_SPECIAL_OBJECT_ROT) {
-            BuildRotationMatrix(a, b, c, matrix);
+            BuildRotationMatrix(a, b, c);
+            std::memcpy(matrix, RotationScratch, sizeof matrix);
         } else {
             ViewRotationMatrix(a, b, c, matrix);
         }
