@@ -26,10 +26,6 @@ __attribute__((weak)) int AssignGroupStaticTarget(std::int16_t, std::int32_t, st
     return 0;
 }
 
-__attribute__((weak)) int IsPlayerAlly(std::uint8_t allegiance) {
-    return allegiance == 0 || allegiance == 2 || allegiance == 3;
-}
-
 __attribute__((weak)) std::int32_t GetFineGroundHeight(std::int32_t, std::int32_t) { return 0; }
 __attribute__((weak)) void GetTerrainSlope(std::int32_t, std::int32_t, Angle* direction, Angle* gradient) {
     *direction = 0;

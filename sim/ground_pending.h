@@ -5,9 +5,8 @@
 // and scores (a hit on a ground unit goes straight to GBasedTakeHit), debris,
 // smoke emitters, the kill call of the attacking plane, the ground combat
 // rules (no rules run, no target is found, every line of fire is clear, the
-// sides learn nothing), the player's allies (the player's allegiance 0 and
-// its Western partners 2 and 3) and the terrain under the units (flat at sea
-// level, and no tile carries ground routes).
+// sides learn nothing) and the terrain under the units (flat at sea level,
+// and no tile carries ground routes).
 #pragma once
 
 #include <cstdint>
@@ -43,9 +42,6 @@ void UpdateGroupKnowledge(std::int16_t group);
 int CheckLineOfFire(std::int16_t group);
 int AssignGroupStaticTarget(std::int16_t group, std::int32_t squareX, std::int32_t squareZ, std::int32_t* offsetX,
                             std::int32_t* offsetZ);
-
-// 1 when the allegiance is the player's ally.
-int IsPlayerAlly(std::uint8_t allegiance);
 
 // Ground height (positive up, world units) at a point (world units), and the
 // slope there (direction and gradient as binary angles).

@@ -15,3 +15,5 @@ std::uint8_t GetPlayerRelation(std::uint8_t allegiance) {
     if (AreNeutral(PlayerAllegiance, allegiance)) return RELATION_NEUTRAL;
     return RELATION_ALLY;
 }
+
+int IsPlayerAlly(std::uint8_t allegiance) { return GetPlayerRelation(allegiance) == RELATION_ALLY ? 1 : 0; }

@@ -21,3 +21,5 @@ enum : std::uint8_t { RELATION_ALLY = 0, RELATION_ENEMY = 1, RELATION_NEUTRAL = 
 // The relation of the player's allegiance to another: ENEMY when AreEnemies,
 // else NEUTRAL when AreNeutral, else ALLY.
 std::uint8_t GetPlayerRelation(std::uint8_t allegiance);
+// 1 when the allegiance's relation to the player is ALLY.
+int IsPlayerAlly(std::uint8_t allegiance);

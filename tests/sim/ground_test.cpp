@@ -330,7 +330,8 @@ TEST_F(GroundTest, CreateGivesClassesByTypeAndRole) {
 
 TEST_F(GroundTest, CreateRunsShapeSequencesAndBuildsTurrets) {
     SetRandomSeed(42);
-    CreateGBased(4000, 8, 5, 0);  // allegiance 5 is not the player's ally
+    Fake.everyoneEnemies = true;
+    CreateGBased(4000, 8, 5, 0);  // allegiance 5 is the player's enemy
     CreateGBased(4001, 0, 0, 0);
     CreateGBased(4002, 6, 0, 0);
     const std::vector<std::string> expected = {"ssLoad flagged", "ssRunSequence 1 100", "ssRunSequence 1 96",
@@ -346,6 +347,9 @@ TEST_F(GroundTest, CreateRunsShapeSequencesAndBuildsTurrets) {
     EXPECT_LE(tank->turrets[0].reload, 9);
     EXPECT_EQ(GetGBased(4002)->turrets[0].reload, 0);  // reload time -1
     EXPECT_EQ(GetGBased(4000)->turrets, nullptr);
+    Fake.calls.clear();
+    CreateGBased(4003, 8, PlayerAllegiance, 0);
+    EXPECT_EQ(Fake.calls.at(1), "ssRunSequence 4 101");  // the player's own colours
 }
 
 TEST_F(GroundTest, CreateMisuseMessages) {
