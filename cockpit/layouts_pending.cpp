@@ -16,3 +16,5 @@ ScreenLayoutRow ScreenLayoutTable[9] = {
     {"sleft", sleft},   {"tcentre", tcentre}, {"sright", sright},       {"left", left},     {"centre", centre},
     {"right", right},   {"bottom", bottom},   {"calibrate", calibrate}, {nullptr, nullptr},
 };
+
+__attribute__((weak)) void ResetScreenLayouts() {}

@@ -7,3 +7,7 @@
 // "sleft", "tcentre", "sright", "left", "centre", "right", "bottom",
 // "calibrate", then a null row.
 extern ScreenLayoutRow ScreenLayoutTable[9];
+
+// PENDING: the layouts' reset (pages, button defaults, symbol tables,
+// warning text): does nothing yet.
+void ResetScreenLayouts();

@@ -2,3 +2,18 @@
 #include "cockpit/zoom_pending.h"
 
 std::int32_t ZoomTargetValues[ZOOMSPEC_VALUES] = {};
+
+#include <cstdio>
+
+#include "cockpit/hudvars.h"
+
+__attribute__((weak)) void ResetHudToAirToAir() {
+    hudmode = 3;
+    std::snprintf(MODENAME, sizeof MODENAME, "%s", " AA HUD");
+}
+
+__attribute__((weak)) void UpdateHudWeaponRange() {}
+
+__attribute__((weak)) void UpdateHudViewPanel(int) {}
+
+__attribute__((weak)) std::uint8_t DoCockpitZoom(std::uint8_t, int) { return 0; }

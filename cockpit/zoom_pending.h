@@ -9,3 +9,11 @@
 #include "cockpit/instman.h"
 
 extern std::int32_t ZoomTargetValues[ZOOMSPEC_VALUES];
+
+// PENDING: the HUD elements' per-frame steps and resets, and the cockpit
+// zoom's state machine. ResetHudToAirToAir sets hudmode 3 and MODENAME
+// " AA HUD" only; the others do nothing and the zoom reports phase 0.
+void ResetHudToAirToAir();
+void UpdateHudWeaponRange();
+void UpdateHudViewPanel(int setting);
+std::uint8_t DoCockpitZoom(std::uint8_t index, int operation);

@@ -1,0 +1,313 @@
+#include "avionics/avionics.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdint>
+
+#include "ai/radarlock_pending.h"
+#include "avionics/camera_pending.h"
+#include "avionics/contacts_pending.h"
+#include "avionics/target_pending.h"
+#include "cockpit/buttons.h"
+#include "cockpit/dispcmd.h"
+#include "cockpit/hudvars.h"
+#include "cockpit/instman.h"
+#include "cockpit/layouts_pending.h"
+#include "cockpit/zoom_pending.h"
+#include "core/fatal.h"
+#include "flight/planetype.h"
+#include "input/controls_pending.h"
+#include "sim/gamestate.h"
+#include "sim/planequery.h"
+#include "sim/sides_pending.h"
+#include "sim/terrain_pending.h"
+#include "sim/weapons_pending.h"
+#include "sim/wpalien.h"
+#include "sim/wpgbased.h"
+#include "sound/warnings_pending.h"
+
+const AvionicsModuleTable AvionicsModule = {InitAvionics, UpdateAvionics, SelectShootListWeapon};
+
+std::uint8_t hudViewSetting = 1;
+std::uint8_t AvionicsFirstFrame = 0;
+std::uint8_t EmconAnnounce = 0;
+std::uint8_t LastHudMode = 0;
+
+namespace {
+
+constexpr std::uint8_t HUD_ILS = 2;
+constexpr std::uint8_t HUD_AA = 3;
+constexpr std::uint8_t HUD_REF = 6;
+constexpr std::uint8_t WING_TANK_WEAPON = 69;
+constexpr double METRES_TO_NM = 0.0005394;
+constexpr double EIGHT_FOOT_TO_NM = 0.0013152729;
+constexpr double METRES_PER_EIGHT_FOOT = 2.4384;
+
+std::uint8_t unloadRegistered = 0;
+
+// Truncation toward zero, saturated to the 32-bit range (NaN gives 0).
+std::int32_t truncate32(double value) {
+    if (!(value == value)) return 0;
+    if (value >= 2147483647.0) return INT32_MAX;
+    if (value <= -2147483648.0) return INT32_MIN;
+    return static_cast<std::int32_t>(value);
+}
+
+int emconLevelOf(const Plane* plane) {
+    const int level = plane->emconLevel;
+    return level >= 1 && level <= 4 ? level : 5;
+}
+
+// Range of a contact in nautical miles for the automatic EMCON; false for
+// contacts it does not weigh.
+bool contactRange(const Contact& contact, double& range) {
+    switch (contact.list) {
+    case CONTACT_PLANES: {
+        const auto* plane = static_cast<const Plane*>(contact.object);
+        if (plane == nullptr || (plane->type >= 61 && plane->type <= 63)) return false;
+        range = GetPlaneRange(PlayerPlaneId, contact.identifier) * METRES_TO_NM;
+        return true;
+    }
+    case 1:
+    case 2:
+    case 3: {
+        const auto* unit = static_cast<const ObjectHeader*>(contact.object);
+        if (unit == nullptr) return false;
+        range = GetPlaneGroundRange(PlayerPlaneId, unit->pos) * EIGHT_FOOT_TO_NM;
+        return true;
+    }
+    case CONTACT_WEAPONS: {
+        const auto* weapon = static_cast<const Weapon*>(contact.object);
+        if (weapon == nullptr || weapon->target != PlayerPlaneId) return false;
+        range = GetPlaneGroundRange(PlayerPlaneId, weapon->pos) * EIGHT_FOOT_TO_NM;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// A new level chosen by the automatic EMCON, with the range of its own step.
+void moveEmcon(Plane* plane, int level) {
+    SetEmconLevel(level);
+    EMCON = plane->emconLevel;
+    const int step = 5 - level;
+    SetRadarRange(step);
+    rangeStep = static_cast<std::int16_t>(step);
+    EmconAnnounce = 1;
+}
+
+void setLamp(const char* name, int on) { mfdSetButton(on ? 1 : 0, name, nullptr, nullptr); }
+
+bool hasWeapon(const Plane* plane, std::uint8_t type) {
+    for (const WeaponStation& station : plane->stations)
+        if (station.weaponType == type) return true;
+    return false;
+}
+
+}  // namespace
+
+// ---- the module's operations -----------------------------------------------------------
+
+void InitAvionics() {
+    // PENDING: the radar warning list reset (step 1) comes with the warning receiver.
+    OpenInstrumentation("q71");
+    SelectInstrumentation("q71");
+    if (!unloadRegistered) {
+        unloadRegistered = 1;
+        AddExitFunction(UnloadInstrumentations);
+    }
+    // PENDING: steps 3-6, the HUD cues, the ladder set "q71", the moving map
+    // "redsea" and the symbol files "mrq" and "q71_plan", come with their loaders.
+}
+
+void SelectShootListWeapon() {}
+
+void UpdateAvionics() {
+    // PENDING: steps 1-5 and 7 (sweeps, shoot list, radar locks, targeting
+    // pod, ILS approach, weapons in flight) come with their Parts.
+    UpdateSensors();
+    UpdateAutoEmcon();
+    UpdateWarningLamps();
+}
+
+void ResetAvionics() {
+    ClearContacts();
+    ResetTargetState();
+    ResetHudToAirToAir();
+    hudViewSetting = 1;
+    DECLUTTER = 0;
+    AvionicsFirstFrame = 0;
+    RPM = 0;
+    FREQUENCY = 3;
+    CURRENTTTI = 0;
+    ResetScreenLayouts();
+    // PENDING: the radar warning list, the HUD cues, the guided weapons in
+    // flight, the horizon overlay, the shoot lists and the layouts' text
+    // state are reset with their Parts.
+}
+
+void UpdateCockpitAvionics() {
+    Plane* plane = GetPlane(PlayerPlaneId);
+    if (plane == nullptr) {
+        TimeWarpRequest = 0;
+        return;
+    }
+    UpdateCurrentTarget();
+    if (DoCockpitZoom(255, 2) == 4) UpdateShootTarget();
+    // PENDING: the internal-view test of the camera (step 3) and the second
+    // MFD set's step (4).
+    UpdateNavReadouts();
+    UpdateHudWeaponRange();
+    UpdateHudViewPanel(hudViewSetting);
+    if (!AvionicsFirstFrame) {
+        SelectAAMode();
+        AvionicsFirstFrame = 1;
+    }
+    if (hudmode == HUD_REF) {
+        if (const Plane* tanker = GetPlane(FindNearestTanker())) {
+            const double dx = static_cast<double>(tanker->pos.x) - plane->pos.x;
+            const double dz = static_cast<double>(tanker->pos.z) - plane->pos.z;
+            if (std::sqrt(dx * dx + dz * dz) * 0.009525 < 1000.0) PlayerControlState.flags |= CONTROL_TANKER_IN_RANGE;
+        }
+    }
+    if (hudmode == HUD_ILS) PlayerControlState.flags |= CONTROL_ILS;
+    if ((PlayerControlState.flags & CONTROL_AUTOPILOT) && PlayerControlState.autopilotMode == 2) {
+        if (const Plane* target = GetPlane(plane->airTarget)) {
+            PlayerControlState.steerPoint[0] = target->fmPosition.x + 3.0 * target->fmWorldVelocity.x;
+            PlayerControlState.steerPoint[1] = target->fmPosition.y + 3.0 * target->fmWorldVelocity.y;
+            PlayerControlState.steerPoint[2] = target->fmPosition.z + 3.0 * target->fmWorldVelocity.z;
+        }
+    }
+    // PENDING: autopilot mode 0's waypoint steer point and the runway
+    // approach (step 11) come with the waypoint calls and the approach cues.
+    AvionicsModule.updateAvionics();
+}
+
+void UpdateNavReadouts() {
+    // PENDING: the waypoint and steering readouts (WAYNUM ... WAYSPEED,
+    // steerBearing, timeOnTarget) and the target readouts beyond SHOWTARGET
+    // come with the waypoint calls and the target selection.
+    // Altitude: the viewpoint's height (8-foot units, y down) over the ground under it.
+    const std::int64_t y = CameraEye.y >> 8;
+    const Vector3 below = {CameraEye.z / 32.0 * 0.3048, CameraEye.x / 32.0 * 0.3048, 0.0};
+    const std::int64_t ground = truncate32(-GetGroundHeightAt(below) / METRES_PER_EIGHT_FOOT);
+    std::int64_t altitude = (-y - ground) * 8;
+    ALTMODE = 1;
+    if (altitude > 5000) {
+        altitude = -y * 8;
+        ALTMODE = 0;
+    }
+    if (ALTMODE == 0 && altitude > 1000) altitude = altitude / 100 * 100;
+    altitude = altitude / 10 * 10;
+    if (altitude < 0) altitude = 0;
+    ALTITUDE = altitude > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(altitude);
+
+    if (hudmode != HUD_ILS) {
+        const char* text = "";
+        if (hudmode != HUD_REF || CurrentTarget != -1)
+            text = ALTITUDE > WAYALT ? "HIGH" : ALTITUDE < WAYALT ? "LOW" : "LEVEL";
+        std::snprintf(ALTSTRING, sizeof ALTSTRING, "%s", text);
+    }
+
+    const EngineControlState& left = PlayerControlState.engines[0];
+    const EngineControlState& right = PlayerControlState.engines[1];
+    if (left.on || right.on) {
+        std::int32_t rpm = truncate32((left.values[1] + right.values[1]) / 2 * 100 + 1 +
+                                      (left.values[0] + right.values[0]) / 2 * 40);
+        if (rpm == 51) rpm = 50;
+        RPM = static_cast<std::int16_t>(rpm < INT16_MIN ? INT16_MIN : rpm > INT16_MAX ? INT16_MAX : rpm);
+    } else {
+        RPM = 0;
+    }
+
+    SHOWTARGET = 0;
+    if (hudmode != LastHudMode) {
+        LastHudMode = hudmode;
+        // PENDING: entering air-to-air sets three buttons of the second MFD set.
+    }
+}
+
+void UpdateAutoEmcon() {
+    Plane* plane = GetPlane(PlayerPlaneId);
+    if (plane == nullptr) return;
+    const int level = emconLevelOf(plane);
+    if (AUTOEMCON) {
+        bool inside = false;
+        for (int i = ContactCount - 1; i >= 0; --i) {
+            const Contact& contact = ContactPool[i];
+            if (IsPlayerAlly(static_cast<std::uint8_t>(contact.allegiance))) continue;
+            double range = 0.0;
+            if (!contactRange(contact, range)) continue;
+            if (level < 5 && range < RadarRangeTable[4 - level] * 0.8) {
+                moveEmcon(plane, level + 1);
+                return;
+            }
+            if (!inside) inside = range < RadarRangeTable[5 - level];
+        }
+        if (level > 1 && !inside) {
+            moveEmcon(plane, level - 1);
+            return;
+        }
+    }
+    EMCON = plane->emconLevel;
+    if (EmconAnnounce) {
+        EmconAnnounce = 0;
+        SayBettyWarning(17 + emconLevelOf(plane), 11);
+    }
+}
+
+void UpdateWarningLamps() {
+    Plane* plane = GetPlane(PlayerPlaneId);
+    if (plane == nullptr) {
+        StopBeep(0);
+        StopBeep(1);
+        StopBeep(2);
+        return;
+    }
+    bool locked = false;
+    for (int i = ContactCount - 1; i >= 0; --i) {
+        const Contact& contact = ContactPool[i];
+        if (GetMobile(contact.identifier) == nullptr || IsPlayerAlly(static_cast<std::uint8_t>(contact.allegiance)))
+            continue;
+        if (contact.list == CONTACT_PLANES) {
+            const Plane* other = GetPlane(contact.identifier);
+            if (other != nullptr && other->radarOn && IsRadarLockedBy(contact.identifier, PlayerPlaneId)) locked = true;
+        }
+        // PENDING: the range condition of air-defence units needs the plane's
+        // radar cross-section and the unit types' engagement ranges.
+    }
+    if (locked) {
+        SayBettyWarning(4, 102);
+        PlayBeep(6);
+    } else {
+        StopBeep(6);
+    }
+    setLamp("LockWarn", locked);
+    StopBeep(3);
+    if (plane->incomingMissile != nullptr)
+        PlayBeep(0);
+    else
+        StopBeep(0);
+    // PENDING: "RMissWarn" and "IMissWarn" need the seeker of the incoming
+    // missile, which the weapon store does not hold yet: both stay off.
+    setLamp("RMissWarn", 0);
+    setLamp("IMissWarn", 0);
+    setLamp("LEngWarn", PlayerControlState.engines[0].on);
+    setLamp("REngWarn", PlayerControlState.engines[1].on);
+    CheckFuelWarnings();
+}
+
+void CheckFuelWarnings() {
+    const Plane* plane = GetPlane(PlayerPlaneId);
+    if (plane == nullptr || plane->typeRow == nullptr) return;
+    const double fuel = plane->fuel;
+    const double capacity = plane->typeRow->internalFuel;
+    if (hasWeapon(plane, WING_TANK_WEAPON) && fuel < capacity && hudmode != HUD_REF) SayBettyWarning(40, 51);
+    if (fuel < capacity * 0.1 && fuel > 1.0) SayBettyWarning(38, 100);
+}
+
+std::uint8_t GetTargetRole(const Plane* plane) {
+    if (plane == nullptr || plane->typeRow == nullptr) return 0;
+    return plane->typeRow->role;
+}

@@ -1,0 +1,43 @@
+// The avionics module of the player's plane: the static table of its three
+// operations (start-up at the level data load, per-frame update, station
+// change), its reset at level set-up and for a new plane, and the per-frame
+// cockpit pass that computes the navigation readouts (HUD variables) and
+// ends with the module's update (automatic EMCON, warning lamps). Every
+// operation looks the player's plane up first. Game thread only.
+#pragma once
+
+#include <cstdint>
+
+struct Plane;
+
+// The three operations, in slot order: 1 start-up, 2 per-frame update,
+// 3 after the selected station changed. Static; no installer fills it.
+struct AvionicsModuleTable {
+    void (*initAvionics)();           // once, by the level data load: instrumentation and cockpit files
+    void (*updateAvionics)();         // once a frame, by UpdateCockpitAvionics
+    void (*selectShootListWeapon)();  // by the station selection, after the station changed
+};
+extern const AvionicsModuleTable AvionicsModule;
+
+void InitAvionics();
+void UpdateAvionics();
+// PENDING: the shoot lists are not built: does nothing.
+void SelectShootListWeapon();
+
+void ResetAvionics();
+void UpdateCockpitAvionics();
+void UpdateNavReadouts();
+void UpdateAutoEmcon();
+void UpdateWarningLamps();
+void CheckFuelWarnings();
+// The role byte of the plane's type row; 0 for none.
+std::uint8_t GetTargetRole(const Plane* plane);
+
+// The HUD-view MFD setting 0-2 (1 after the reset).
+extern std::uint8_t hudViewSetting;
+// Set once the first pass after the reset switched to air-to-air.
+extern std::uint8_t AvionicsFirstFrame;
+// Set when the automatic EMCON changed the level; the next frame announces it.
+extern std::uint8_t EmconAnnounce;
+// The master mode the pass saw last.
+extern std::uint8_t LastHudMode;

@@ -1,0 +1,6 @@
+// PENDING: see warnings_pending.h.
+#include "sound/warnings_pending.h"
+
+__attribute__((weak)) void SayBettyWarning(int, int) {}
+__attribute__((weak)) void PlayBeep(int) {}
+__attribute__((weak)) void StopBeep(int) {}
