@@ -751,7 +751,8 @@ void TrackACMIFlight() {
 }
 
 void TrackACMIGroup() {
-    std::int16_t id = static_cast<std::int16_t>((acmi.candidateGroup + 1) % MAX_GROUPS);
+    if (numGroups <= 0) return;
+    std::int16_t id = static_cast<std::int16_t>((acmi.candidateGroup + 1) % numGroups);
     if (id < 0) id = 0;
     acmi.candidateGroup = id;
     const Group* group = GetGroup(id);

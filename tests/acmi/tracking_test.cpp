@@ -71,6 +71,21 @@ TEST_F(AcmiTracking, GroupsWithinSixTiles) {
     }
 }
 
+TEST_F(AcmiTracking, OneGroupCandidateAFrameInTurn) {
+    makePlayer();
+    for (std::int16_t g = 0; g < 3; ++g) makeGroup(g, 1, 1, 0, 0, g);
+    for (int call = 0; call < 4; ++call) {
+        SCOPED_TRACE(call);
+        TrackACMIGroup();
+        int tracked = 0;
+        for (const ACMIGroundSlot& slot : ACMIGroundSlots) tracked += slot.groupId >= 0;
+        EXPECT_EQ(tracked, call < 3 ? call + 1 : 3);
+        if (call < 3) {
+            EXPECT_EQ(ACMIGroundSlots[call].groupId, call);
+        }
+    }
+}
+
 TEST_F(AcmiTracking, GroupLeavingFreesItsSlotsAndADestroyedMemberHoldsAnEmptySlot) {
     makePlayer();
     Group* group = makeGroup(2, 3, 0, 0, 0);
