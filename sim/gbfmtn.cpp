@@ -264,7 +264,7 @@ void PlaceGroupInFormation(std::int16_t id) {
                 return;
             }
             if (battleIndex(enemy->formation) < 0) {
-                FatalError("gid %d fmtn %s failed", static_cast<int>(enemy->id), formationName(enemy->formation));
+                FatalError("gid %d fmtn %s failed", static_cast<int>(id), formationName(enemy->formation));
                 return;
             }
             group->formation = static_cast<std::uint8_t>(

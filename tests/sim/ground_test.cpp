@@ -214,6 +214,28 @@ TEST(FormationFileTest, OurDataFilesRead) {
     FreeGBVTypes();
 }
 
+TEST(BattleFormationTest, CellsOfBothTables) {
+    struct Case {
+        int own, enemy;
+        bool outnumbered;
+        int expected;
+    };
+    const Case cases[] = {
+        {FORWARD_WEDGE, COLUMN, false, FORWARD_ECHELON},  {LATERAL_COLUMN, COLUMN, false, LATERAL_COLUMN},
+        {COLUMN, RIGHT_ECHELON, false, RIGHT_ECHELON},    {COLUMN, LEFT_ECHELON, false, LEFT_ECHELON},
+        {FLOTILLA_1, PARKING, false, COIL},               {WEDGE, FLOTILLA_1, false, FORWARD_WEDGE},
+        {WEDGE, FORWARD_ECHELON, false, WEDGE},           {PARKING, COLUMN, false, FORWARD_ECHELON},
+        {RIGHT_ECHELON, LEFT_ECHELON, true, LEFT_ECHELON}, {LEFT_ECHELON, RIGHT_ECHELON, true, RIGHT_ECHELON},
+        {RIGHT_ECHELON, IN_DEPTH, true, IN_DEPTH},        {COIL, WEDGE, true, FLOTILLA_1},
+        {WEDGE, LATERAL_COLUMN, true, IN_DEPTH},          {WEDGE, WEDGE, true, WEDGE},
+        {CLOSE_COLUMN, FORWARD_WEDGE, true, FLOTILLA_1},  {FLOTILLA_1, COIL, true, COIL},
+        {NO_FORMATION, WEDGE, false, -1},                 {WEDGE, BOUNDING_OVERWATCH_A, true, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BattleFormation(c.own, c.enemy, c.outnumbered), c.expected)
+            << FormationNames[c.own] << " v " << FormationNames[c.enemy] << (c.outnumbered ? " outnumbered" : "");
+}
+
 // ---- the stores ----
 
 class GroundTest : public WorldTest {
@@ -535,6 +557,9 @@ TEST_F(GroundTest, FormationPicksFromTheBattleTablesAndByMode) {
     EXPECT_EQ(own->formation, WEDGE);
     own->formation = COIL_REG;
     EXPECT_FATAL(PlaceGroupInFormation(own->id), "gid 0 fmtn COIL_REG failed");
+    own->formation = COLUMN;
+    enemy->formation = BOUNDING_OVERWATCH_B;
+    EXPECT_FATAL(PlaceGroupInFormation(own->id), "gid 0 fmtn BOUNDING_OVERWATCH_B failed");
 
     own->battleTargetKind = BATTLE_NONE;
     own->memberCount = 5;
