@@ -152,6 +152,27 @@ TEST_F(AcmiReader, LinksOutOfRangeReadAsNoneAndNamesAreBounded) {
     EXPECT_STREQ(ACMIReadInfo.target, "f16");
 }
 
+TEST_F(AcmiReader, TheViewerReadsAFrameEachTimeHalfASecondHasPassed) {
+    Bytes file;
+    for (int i = 0; i < 10; ++i) file.bytes(block(Bytes().u16(ACMI_OP_END_FRAME)));
+    file.bytes(block(Bytes().u16(ACMI_OP_END_RECORDING)));
+    writeFile(file.data);
+    SetACMIDisplayOn(1);
+    startPlayback();
+    std::vector<int> read;
+    for (int f = 1; f <= 14; ++f) {
+        std::int32_t before = ACMIRecordingTime;
+        frame(100);
+        if (ACMIRecordingTime != before) read.push_back(f);
+    }
+    // The same steps as the recorder's: 500 (not past 500), 420, 340, 260,
+    // 180, then 100 a frame.
+    EXPECT_EQ(read, (std::vector<int>{2, 3, 4, 9, 14}));
+    for (int f = 0; f < 100 && !isACMIAtEnd(); ++f) frame(100);
+    EXPECT_TRUE(isACMIAtEnd());
+    EXPECT_EQ(ACMIRecordingTime, 55) << "ten frames and the end block";
+}
+
 TEST_F(AcmiReader, TheLogKeepsTwentySixLinesAndScrollsAtMost312) {
     for (int i = 0; i < 30; ++i) AddACMILogLine(("line " + std::to_string(i)).c_str(), static_cast<std::int16_t>(i));
     EXPECT_STREQ(ACMILog[0].text, "line 4");
