@@ -14,4 +14,5 @@ double MilitaryPowerFraction = 0.555555;
 std::int16_t LevelEnd = 0;
 std::uint8_t PlayerAllegiance = 0;
 std::uint8_t Paused = 0;
+std::uint8_t PauseRequest = 0;
 std::uint8_t PlayState = 0;

@@ -1,7 +1,7 @@
 // Shared game state of the level life cycle that other subsystems read: the
 // network-game flag and the game clock. The comms layer and the main loop write
 // them; the frame clock and the game-time checks read them.
-// PENDING: the rest of the shared game state (PauseRequest, MissionStartTime, the level names, the player's plane
+// PENDING: the rest of the shared game state (MissionStartTime, the level names, the player's plane
 // pointer, the player state beyond the eye point and the military power) and
 // the code that sets the clock, the mode and the player's plane
 // come with the game main and level life cycle.
@@ -52,6 +52,9 @@ extern std::int16_t LevelEnd;
 extern std::uint8_t PlayerAllegiance;
 // 1 while this frame is paused (the main loop sets it from the pause request).
 extern std::uint8_t Paused;
+// The local player's pause request (the pause key, the campaign's level end);
+// the level set-up clears it.
+extern std::uint8_t PauseRequest;
 // What the game is showing: 0 a flight, 1 AWACS command from the map, 3 the
 // flight recorder's viewer, 4 the external view, 6 the campaign between
 // flights. PENDING: written by the game main and level life cycle (not built);

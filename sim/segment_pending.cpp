@@ -4,3 +4,5 @@
 #include "sim/segment_pending.h"
 
 SegmentRecord CurrentSegment = {};
+
+__attribute__((weak)) int SegmentHitsTileObjects(int, std::int32_t, std::int32_t, std::int32_t) { return 0; }

@@ -11,3 +11,9 @@ struct SegmentRecord {
     std::int32_t endX, endY, endZ;
 };
 extern SegmentRecord CurrentSegment;
+
+// PENDING: the tile-object test against the collision areas is not built.
+// Tests the current segment against the collision areas of the tile under
+// (x, z) (8-foot units) of the world; a hit makes the hit area the current
+// shape for damage. Nonzero on a hit; the stand-in finds nothing.
+int SegmentHitsTileObjects(int world, std::int32_t x, std::int32_t y, std::int32_t z);

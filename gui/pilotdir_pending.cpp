@@ -1,0 +1,3 @@
+#include "gui/pilotdir_pending.h"
+
+char PilotDirectory[PILOT_DIRECTORY_SIZE] = "c:\\";

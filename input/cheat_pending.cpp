@@ -1,0 +1,3 @@
+#include "input/cheat_pending.h"
+
+std::int16_t CheatMode = 0;

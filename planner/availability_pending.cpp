@@ -1,0 +1,3 @@
+#include "planner/availability_pending.h"
+
+__attribute__((weak)) void RandomiseAircraftAvailability() {}

@@ -1,0 +1,3 @@
+#include "sim/skiptime_pending.h"
+
+__attribute__((weak)) std::uint8_t SkipTime(int) { return 0; }
