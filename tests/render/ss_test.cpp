@@ -171,6 +171,9 @@ TEST_F(SuperShapes, EveryOpcodeTakesItsOperandWordsOrEndsAsItShould) {
     const std::map<int, int> counts = {{12, 6}, {14, 8}, {17, 1}, {28, 7}, {65, 9}, {143, 16}, {133, 9},
                                        {129, 7}, {55, 9},  {110, 6}, {5, 6},  {84, 5}, {93, 4},   {79, 4}};
     for (const auto& [op, count] : counts) EXPECT_EQ(ssOpFixedWords(op), count) << "opcode " << op;
+    const std::map<int, int> channels = {{9, 0}, {20, 0}, {21, 1}, {27, 7}, {134, 8}, {140, 14}, {144, 15},
+                                         {148, 19}, {28, -1}, {133, -1}, {149, -1}};
+    for (const auto& [op, channel] : channels) EXPECT_EQ(ssChannelOfOpcode(op), channel) << "opcode " << op;
 }
 
 struct EffectCase {
@@ -520,6 +523,14 @@ TEST_F(SuperShapes, RunningASequenceRestoresTheContext) {
     ssRunSequence(outer, 3);  // = sequenceCount: nothing
     EXPECT_EQ(SsContext.handle, nestedHandle);
     EXPECT_EQ(SsContext.instance, instance);
+    // The code of inner's sequence 2 run through its address: the same effect
+    // and the same restore.
+    const std::uint8_t* entry = ssGetSequenceTable(nestedHandle) + 4;
+    *ssGetLocalPtr(nestedHandle, 3) = 0;
+    ssMakeCurrent(outer);
+    ssRunCode(nestedHandle, entry + 2 * static_cast<std::int16_t>(readLe16(entry)));
+    EXPECT_EQ(local(nestedHandle, 3), 2);
+    EXPECT_EQ(SsContext.handle, outer);
     ssInitialise();
 }
 
