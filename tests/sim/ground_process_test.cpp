@@ -61,15 +61,26 @@ namespace {
 // reader runs.
 TEST(GroundDataFilesTest, MissingFormationFileStopsTheSearch) {
     Fake = WorldFake{};
+    // A base directory like the build folder (links to its entries) whose
+    // data tree lacks only "gbfmtn.txt".
+    const fs::path built = Q71_BINARY_DIR;
     const fs::path base = testWorkDir("ground-missing");
+    fs::remove_all(base);
     fs::create_directories(base / "q71data");
-    fs::create_directories(base / "acmi");  // the flight recorder's folder, made by the build
+    for (const fs::directory_entry& entry : fs::directory_iterator(built))
+        if (entry.path().filename() != "q71data") fs::create_symlink(entry.path(), base / entry.path().filename());
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(built / "q71data")) {
+        const fs::path relative = fs::relative(entry.path(), built / "q71data");
+        if (entry.is_directory()) fs::create_directories(base / "q71data" / relative);
+        else if (relative != "gbfmtn.txt") fs::create_symlink(entry.path(), base / "q71data" / relative);
+    }
     setenv("KBT", base.c_str(), 1);
     resetBaseDir();
     EXPECT_FATAL(LoadWorldData(), "Unable to find file gbfmtn.txt in q71data directory");
     FreeQ71();
     unsetenv("KBT");
     resetBaseDir();
+    fs::remove_all(base);
 }
 
 }  // namespace
