@@ -531,7 +531,7 @@ void ReallyEndGui() {
             if (plat::GetWindowThreadId(entry.hwnd) == plat::currentThreadId())
                 plat::DestroyWindow(entry.hwnd);
             else
-                plat::ShowWindow(entry.hwnd, plat::SW_HIDE);
+                plat::ShowWindowAsync(entry.hwnd, plat::SW_HIDE);
         }
     }
     ResetDeskColoursNow();

@@ -497,6 +497,32 @@ bool ShowWindow(Hwnd window, int command) {
     return wasVisible;
 }
 
+bool ShowWindowAsync(Hwnd window, int command) {
+    ThreadId owner = GetWindowThreadId(window);
+    if (owner == 0) return false;
+    if (owner == currentThreadId()) return ShowWindow(window, command);
+    Store& s = store();
+    bool wasVisible = false;
+    {
+        std::lock_guard<std::recursive_mutex> guard(s.lock);
+        Window* w = findWindow(window);
+        if (!w || w->destroyed) return false;
+        wasVisible = w->visible;
+        w->visible = command != SW_HIDE;
+        w->minimized = command == SW_MINIMIZE || command == SW_SHOWMINIMIZED;
+        if (!w->visible || w->minimized) {
+            if (s.active == window) s.active = 0;
+            if (s.focus != 0 && isSelfOrDescendant(s.focus, window)) s.focus = 0;
+            if (s.capture == window) s.capture = 0;
+        } else {
+            invalidateWhole(*w);
+        }
+        s.desktopDirty = true;
+    }
+    wakeThread(owner);
+    return wasVisible;
+}
+
 bool IsWindowVisible(Hwnd window) {
     Store& s = store();
     std::lock_guard<std::recursive_mutex> guard(s.lock);

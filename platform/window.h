@@ -393,6 +393,12 @@ LRESULT DefWindowProc(Hwnd window, unsigned message, WPARAM wParam, LPARAM lPara
 // Shows, hides, minimises or restores; returns whether it was visible before.
 bool ShowWindow(Hwnd window, int command);
 bool IsWindowVisible(Hwnd window);
+// ShowWindow that never waits for another thread: on the window's own thread
+// it is ShowWindow; from another thread the window's state changes at once
+// under the window system's lock (hidden, shown or minimised, the activation
+// and focus let go when it was hidden) and no message is sent, so exit paths
+// can use it while the owner thread is busy or stopped.
+bool ShowWindowAsync(Hwnd window, int command);
 // Moves and sizes the window (WM_SIZE when the client size changed).
 bool MoveWindow(Hwnd window, int x, int y, int width, int height, bool repaint);
 // Window rectangle in desktop coordinates; client rectangle from (0, 0).

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/font.h"
@@ -248,6 +249,21 @@ TEST_F(WindowTree, TimersComeAfterEverythingElseAndStopWhenKilled) {
     SetTimer(window, 8, 10);
     DestroyWindow(window);
     EXPECT_FALSE(KillTimer(window, 8));  // a window's timers go with it
+}
+
+TEST_F(WindowTree, AnotherThreadHidesAWindowWithoutWaitingForItsOwner) {
+    Hwnd window = popup(0, 0, 50, 50);
+    SetFocus(window);
+    pumpUntilIdle();
+    // This thread never serves its messages meanwhile: a hide that sent one would hang.
+    bool wasVisible = true;
+    std::thread other([&] { wasVisible = ShowWindowAsync(window, SW_HIDE); });
+    other.join();
+    EXPECT_TRUE(wasVisible);
+    EXPECT_FALSE(IsWindowVisible(window));
+    EXPECT_EQ(GetActiveWindow(), 0u);
+    EXPECT_EQ(GetFocus(), 0u);
+    EXPECT_TRUE(ShowWindowAsync(window, SW_HIDE) == false);  // own thread: plain ShowWindow
 }
 
 // ---- drawing objects -------------------------------------------------------------------------------
