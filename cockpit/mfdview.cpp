@@ -19,19 +19,25 @@
 #include "render/viewclip.h"
 
 std::int32_t mfdHotAreaFlag = 1;
+namespace {
+const std::int32_t idleEntry[1] = {0};
+// A 1 x 1 viewport at the origin, current until one is selected, so that a
+// primitive called first reads tables that exist.
+constexpr MfdViewportCache IDLE_CACHE = {1, 1, 0, 0, 1, 1, 1, 1, 0, 0, idleEntry, idleEntry, idleEntry, idleEntry};
+}  // namespace
+MfdViewportCache MfdCurrent = IDLE_CACHE;
 std::int32_t mfdBackdropFlag = 1;
 
 namespace {
 
-// The current viewport (its values are read from the record: the record is
-// the cache).
+// The current viewport.
 MFDViewport* current = nullptr;
-// A 1 x 1 viewport at the origin, current until one is selected, so that a
-// primitive called first reads tables that exist.
-std::int32_t idleEntry[1] = {0};
-MFDViewport idleViewport = {1, 1, 0, 0, 1, 1, 1, 1, 0, 0, idleEntry, idleEntry, idleEntry, idleEntry, {}, 0};
+const MfdViewportCache& cv() { return MfdCurrent; }
 
-const MFDViewport& cv() { return current != nullptr ? *current : idleViewport; }
+void cacheViewport(const MFDViewport& v) {
+    MfdCurrent = {v.W,  v.H,  v.X0,     v.Y0,     v.pw,      v.ph,      v.invXLength,
+                  v.invYLength, v.px, v.py, v.xTable, v.yTable, v.invXTable, v.invYTable};
+}
 
 std::int32_t saturate32(std::int64_t value) {
     if (value > INT32_MAX) return INT32_MAX;
@@ -165,11 +171,15 @@ void mfdMoveViewport(MFDViewport* viewport, std::int32_t pw, std::int32_t ph, st
     viewport->px = px;
     viewport->py = py;
     fillTables(*viewport);
+    if (viewport == current) cacheViewport(*viewport);
 }
 
 void mfdFreeViewport(MFDViewport* viewport) {
     if (viewport == nullptr) return;
-    if (viewport == current) current = nullptr;
+    if (viewport == current) {
+        current = nullptr;
+        MfdCurrent = IDLE_CACHE;
+    }
     std::free(viewport->xTable);
     std::free(viewport->yTable);
     std::free(viewport->invXTable);
@@ -190,6 +200,7 @@ int mfdAddFont(BitmapFont* font, MFDViewport* viewport) {
 void mfdSelectViewport(MFDViewport* viewport) {
     if (viewport == nullptr) return;
     current = viewport;
+    cacheViewport(*viewport);
     SetFont(viewport->fonts[0], 0);
     if (viewport->textureSlot != 0) {
         if (std::uint8_t* pixels = tmdGetSlot(viewport->textureSlot)) SetLogbase(pixels, 256, 192);
@@ -207,32 +218,12 @@ MFD* mfdFindMFD(const char* name) {
 
 // ---- conversions --------------------------------------------------------------------
 
-std::int32_t mfdToPixelX(std::int32_t x) {
-    const MFDViewport& v = cv();
-    const std::int64_t i = static_cast<std::int64_t>(x) + v.X0;
-    if (i >= 0 && i < v.W) return v.xTable[i];
-    return saturate32(v.px + i * v.pw / v.W);
+std::int32_t mfdPixelFormula(std::int64_t index, std::int32_t corner, std::int32_t pixels, std::int32_t units) {
+    return saturate32(corner + index * pixels / units);
 }
 
-std::int32_t mfdToPixelY(std::int32_t y) {
-    const MFDViewport& v = cv();
-    const std::int64_t j = static_cast<std::int64_t>(y) + v.Y0;
-    if (j >= 0 && j < v.H) return v.yTable[j];
-    return saturate32(v.py + j * v.ph / v.H);
-}
-
-std::int32_t mfdFromPixelX(std::int32_t pixel) {
-    const MFDViewport& v = cv();
-    const std::int64_t i = static_cast<std::int64_t>(pixel) - v.px;
-    if (i >= 0 && i < v.invXLength) return v.invXTable[i];
-    return saturate32(i * v.W / v.pw - v.X0);
-}
-
-std::int32_t mfdFromPixelY(std::int32_t pixel) {
-    const MFDViewport& v = cv();
-    const std::int64_t j = static_cast<std::int64_t>(pixel) - v.py;
-    if (j >= 0 && j < v.invYLength) return v.invYTable[j];
-    return saturate32(j * v.H / v.ph - v.Y0);
+std::int32_t mfdCoordinateFormula(std::int64_t offset, std::int32_t units, std::int32_t pixels, std::int32_t origin) {
+    return saturate32(offset * units / pixels - origin);
 }
 
 // ---- windows ---------------------------------------------------------------------------
@@ -294,7 +285,7 @@ void mfdFillBox(int colour, std::int32_t x1, std::int32_t y1, std::int32_t x2, s
 }
 
 void mfdFillRect(int colour, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
-    const MFDViewport& v = cv();
+    const MfdViewportCache& v = cv();
     const std::int32_t xMin = -v.X0, xMax = v.W - v.X0 - 1;
     const std::int32_t yMin = -v.Y0, yMax = v.H - v.Y0 - 1;
     if (x2 < xMin || y2 < yMin || x1 > xMax || y1 > yMax) return;

@@ -53,12 +53,44 @@ MFDViewport* mfdGetViewport();
 // The MFD of the selected instrumentation of that name (any case), or null.
 MFD* mfdFindMFD(const char* name);
 
-// Conversions through the current viewport: tables inside the range, the
-// formula in 64 bits outside (saturated to 32 bits).
-std::int32_t mfdToPixelX(std::int32_t x);
-std::int32_t mfdToPixelY(std::int32_t y);
-std::int32_t mfdFromPixelX(std::int32_t pixel);
-std::int32_t mfdFromPixelY(std::int32_t pixel);
+// The current viewport's values, copied by mfdSelectViewport, that every
+// primitive converts through (a 1 x 1 viewport at the origin until one is
+// selected).
+struct MfdViewportCache {
+    std::int32_t W, H, X0, Y0, pw, ph, invXLength, invYLength, px, py;
+    const std::int32_t* xTable;
+    const std::int32_t* yTable;
+    const std::int32_t* invXTable;
+    const std::int32_t* invYTable;
+};
+extern MfdViewportCache MfdCurrent;
+
+// The formula outside the tables, in 64 bits, saturated to 32 bits.
+std::int32_t mfdPixelFormula(std::int64_t index, std::int32_t corner, std::int32_t pixels, std::int32_t units);
+std::int32_t mfdCoordinateFormula(std::int64_t offset, std::int32_t units, std::int32_t pixels, std::int32_t origin);
+
+// Conversions through the current viewport: one table look-up inside the
+// range, the formula outside.
+inline std::int32_t mfdToPixelX(std::int32_t x) {
+    const std::int64_t i = static_cast<std::int64_t>(x) + MfdCurrent.X0;
+    if (static_cast<std::uint64_t>(i) < static_cast<std::uint64_t>(MfdCurrent.W)) return MfdCurrent.xTable[i];
+    return mfdPixelFormula(i, MfdCurrent.px, MfdCurrent.pw, MfdCurrent.W);
+}
+inline std::int32_t mfdToPixelY(std::int32_t y) {
+    const std::int64_t j = static_cast<std::int64_t>(y) + MfdCurrent.Y0;
+    if (static_cast<std::uint64_t>(j) < static_cast<std::uint64_t>(MfdCurrent.H)) return MfdCurrent.yTable[j];
+    return mfdPixelFormula(j, MfdCurrent.py, MfdCurrent.ph, MfdCurrent.H);
+}
+inline std::int32_t mfdFromPixelX(std::int32_t pixel) {
+    const std::int64_t i = static_cast<std::int64_t>(pixel) - MfdCurrent.px;
+    if (static_cast<std::uint64_t>(i) < static_cast<std::uint64_t>(MfdCurrent.invXLength)) return MfdCurrent.invXTable[i];
+    return mfdCoordinateFormula(i, MfdCurrent.W, MfdCurrent.pw, MfdCurrent.X0);
+}
+inline std::int32_t mfdFromPixelY(std::int32_t pixel) {
+    const std::int64_t j = static_cast<std::int64_t>(pixel) - MfdCurrent.py;
+    if (static_cast<std::uint64_t>(j) < static_cast<std::uint64_t>(MfdCurrent.invYLength)) return MfdCurrent.invYTable[j];
+    return mfdCoordinateFormula(j, MfdCurrent.H, MfdCurrent.ph, MfdCurrent.Y0);
+}
 
 // ---- windows and projection centre (rectangles as x1, x2, y1, y2) ---------------------
 
