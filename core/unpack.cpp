@@ -825,22 +825,36 @@ std::uint64_t maxOutput(std::uint64_t streamBytes, std::uint64_t perBits, std::u
 
 std::uint16_t unpackChecksum(const std::uint8_t* data, std::size_t n) {
     // s1 and s2 are sums modulo 256, so they may be kept in wider words and cut
-    // at the end. Over a block of B bytes c[0..B-1], s1 grows by the sum of c[j]
-    // and s2 by B * s1 + the sum of (B - j) * c[j]: independent sums that the
-    // compiler can run side by side, instead of one long chain of additions.
-    constexpr std::size_t Block = 32;
+    // at the end. Over a chunk of 8 bytes b[0..7], s2 grows by 8 * s1 + the sum
+    // of (8 - j) * b[j], and s1 by the sum of b[j]. A block of chunks is summed
+    // in 16-bit lanes of two 64-bit words (bytes at even and odd places) and a
+    // third that adds up the sums of the chunks before each chunk; 16 chunks
+    // keep every lane below 2^16, so no lane carries into the next.
+    constexpr std::uint64_t Lanes = 0x00FF00FF00FF00FFull;
+    constexpr std::size_t Chunks = 16;
     std::uint32_t s1 = 0;
     std::uint32_t s2 = 0;
     std::size_t i = 0;
-    for (; i + Block <= n; i += Block) {
-        std::uint32_t sum = 0;
-        std::uint32_t weighted = 0;
-        for (std::size_t j = 0; j < Block; ++j) {
-            sum += data[i + j];
-            weighted += static_cast<std::uint32_t>(Block - j) * data[i + j];
+    for (; i + 8 * Chunks <= n; i += 8 * Chunks) {
+        std::uint64_t even = 0, odd = 0, before = 0;
+        for (std::size_t c = 0; c < Chunks; ++c) {
+            const std::uint8_t* p = data + i + 8 * c;
+            std::uint64_t word = static_cast<std::uint64_t>(readLe32(p)) |
+                                 (static_cast<std::uint64_t>(readLe32(p + 4)) << 32);
+            before += even + odd;
+            even += word & Lanes;
+            odd += (word >> 8) & Lanes;
         }
-        s2 += static_cast<std::uint32_t>(Block) * s1 + weighted;
-        s1 += sum;
+        std::uint32_t total = 0, weighted = 0, earlier = 0;
+        for (int k = 0; k < 4; ++k) {
+            auto e = static_cast<std::uint32_t>((even >> (16 * k)) & 0xFFFF);
+            auto o = static_cast<std::uint32_t>((odd >> (16 * k)) & 0xFFFF);
+            total += e + o;
+            weighted += static_cast<std::uint32_t>(8 - 2 * k) * e + static_cast<std::uint32_t>(7 - 2 * k) * o;
+            earlier += static_cast<std::uint32_t>((before >> (16 * k)) & 0xFFFF);
+        }
+        s2 += static_cast<std::uint32_t>(8 * Chunks) * s1 + 8 * earlier + weighted;
+        s1 += total;
     }
     for (; i < n; ++i) {
         s1 += data[i];
