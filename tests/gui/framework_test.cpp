@@ -105,6 +105,17 @@ protected:
 bool mostlyBlue(std::uint32_t p) { return (p & 0xFF) > 160 && ((p >> 8) & 0xFF) < 96 && ((p >> 16) & 0xFF) < 96; }
 bool bright(std::uint32_t p) { return (p & 0xFF) > 128 && ((p >> 8) & 0xFF) > 128 && ((p >> 16) & 0xFF) > 128; }
 
+// A 6-bit palette whose entry i is (r, g, b) for the few entries given.
+std::vector<std::uint8_t> palette6(std::initializer_list<std::array<std::uint8_t, 4>> entries) {
+    std::vector<std::uint8_t> palette(768, 0);
+    for (const auto& e : entries) {
+        palette[3u * e[0]] = e[1];
+        palette[3u * e[0] + 1] = e[2];
+        palette[3u * e[0] + 2] = e[3];
+    }
+    return palette;
+}
+
 // ---- the slot allocator ---------------------------------------------------------------
 
 TEST_F(GuiFramework, SlotAllocatorGivesSlotsInOrderAndTheLastFreedFirst) {
@@ -486,6 +497,91 @@ TEST_F(GuiFramework, FindGadgetByHandleNamesControlsAndWindows) {
     EXPECT_EQ(WindowIdOfHandle(editHandle), -1);
 }
 
+TEST_F(GuiFramework, StaticWindowsTakeTheOwnersTitleAndGoToTheBottom) {
+    GuiWindow window;
+    open(window, 0, 0, 200, 100, nullptr, 0, "Owner title");
+    ButtonRecord button;
+    button.width = button.height = 50;
+    plat::Hwnd buttonHandle = RegisterButtonControl(&button, &window);
+    StaticWindowRecord record;
+    record.width = record.height = 80;
+    record.style = plat::WS_VISIBLE;
+    AddStaticWindow(&window, &record, 0);
+    ASSERT_GE(record.slot, 0);
+    plat::Hwnd handle = Gui.statics.entries[record.slot].hwnd;
+    EXPECT_EQ(plat::GetWindowText(handle), "Owner title");
+    EXPECT_EQ(plat::GetDlgCtrlID(handle), CONTROL_ID_STATIC);
+    EXPECT_EQ(plat::ChildWindowFromPointEx(handleOf(window), plat::Point{10, 10}, plat::CWP_ALL), buttonHandle);
+    EXPECT_EQ(plat::ChildWindowFromPointEx(handleOf(window), plat::Point{70, 70}, plat::CWP_ALL), handle);
+    DeleteWindow(&window);
+    EXPECT_TRUE(Gui.statics.used().empty());
+}
+
+TEST_F(GuiFramework, FontFilesAreLimitedToThree) {
+    const char* file = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    for (int i = 0; i < MAX_FONT_FILES; ++i) CreateWinFontRequest(file);
+    EXPECT_FATAL(CreateWinFontRequest(file), "CreateWinFont() - Too many new fonts, max 3");
+    FreeGuiWindowObjects();
+    EXPECT_FATAL(CreateWinFontRequest("/no/such/font.ttf"), "CreateWinFont() - Font creation failed.");
+    WinFont font;
+    std::strcpy(font.face, "DejaVu Serif");
+    font.height = 16;
+    AddWinFontRequest(&font);
+    EXPECT_NE(WinFontHandle(&font), 0u);
+    DeleteWinFont(&font);
+    EXPECT_EQ(font.slot, -1);
+    EXPECT_EQ(WinFontHandle(&font), 0u);
+}
+
+TEST_F(GuiFramework, TheThreeDWindowHandlersFitAndRestoreInterfaceWindows) {
+    GuiWindow window;
+    open(window, 40, 30, 320, 200, nullptr, GUI_WINDOW_CAPTION);
+    plat::Hwnd handle = handleOf(window);
+    plat::SetWindowPos(handle, 0, 0, 0, 100, 100, plat::SWP_NOMOVE | plat::SWP_NOZORDER | plat::SWP_NOACTIVATE);
+    plat::Rect before;
+    plat::GetWindowRect(handle, &before);
+    FitWindowClientSize(handle);
+    plat::Rect client;
+    plat::GetClientRect(handle, &client);
+    EXPECT_EQ(client.right, 320);
+    EXPECT_EQ(client.bottom, 200);
+    plat::Rect rect;
+    plat::GetWindowRect(handle, &rect);
+    EXPECT_EQ(rect.left, before.left);  // sized, not moved
+    EXPECT_EQ(rect.top, before.top);
+    RestoreWindowSize(handle);
+    plat::GetWindowRect(handle, &rect);
+    EXPECT_EQ(rect.left, 0);
+    EXPECT_EQ(rect.top, 0);
+    EXPECT_EQ(rect.right - rect.left, 320);
+    FitWindowClientSize(requestWindow_);  // not an interface window: left alone
+    plat::GetWindowRect(requestWindow_, &rect);
+    EXPECT_EQ(rect.right - rect.left, 0);
+}
+
+TEST_F(GuiFramework, ARegionCanBeAWindowsTile) {
+    GuiWindow window;
+    open(window, 0, 0, 8, 4);
+    std::vector<std::uint8_t> palette = palette6({{1, 0, 63, 0}, {2, 0, 0, 63}});
+    BitmapRegion region;
+    region.width = 2;
+    region.height = 2;
+    region.palette = palette.data();
+    AddBitmapRegion(&region, &window);
+    const std::uint8_t pattern[4] = {1, 2, 2, 1};
+    std::memcpy(region.pixels, pattern, 4);
+    SetWindowBackgroundRegion(&window, &region);
+    EXPECT_EQ(window.tileWidth, 2);
+    RepaintWindow(&window);
+    plat::pumpUntilIdle();
+    snapshot();
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(pixel(x, y), pattern[(y % 2) * 2 + x % 2] == 1 ? 0x00FC00u : 0x0000FCu) << x << "," << y;
+    SetWindowBackgroundRegion(&window, nullptr);
+    EXPECT_EQ(window.tileWidth, 0);
+}
+
 // ---- events from input and notifications ----------------------------------------------------
 
 TEST_F(GuiFramework, MouseButtonsBecomeEventsWithModifierBits) {
@@ -614,17 +710,6 @@ TEST_F(GuiFramework, CloseGoesToTheCloseHookOrBecomesAnEvent) {
 }
 
 // ---- painting ----------------------------------------------------------------------------------
-
-// A 6-bit palette whose entry i is (r, g, b) for the few entries given.
-std::vector<std::uint8_t> palette6(std::initializer_list<std::array<std::uint8_t, 4>> entries) {
-    std::vector<std::uint8_t> palette(768, 0);
-    for (const auto& e : entries) {
-        palette[3u * e[0]] = e[1];
-        palette[3u * e[0] + 1] = e[2];
-        palette[3u * e[0] + 2] = e[3];
-    }
-    return palette;
-}
 
 TEST_F(GuiFramework, PaintDrawsRegionsThenColouredRectanglesThenTexts) {
     GuiWindow window;
