@@ -74,12 +74,29 @@ TEST(GroundDataFilesTest, MissingFormationFileStopsTheSearch) {
         if (entry.is_directory()) fs::create_directories(base / "q71data" / relative);
         else if (relative != "gbfmtn.txt") fs::create_symlink(entry.path(), base / "q71data" / relative);
     }
-    setenv("KBT", base.c_str(), 1);
-    resetBaseDir();
-    EXPECT_FATAL(LoadWorldData(), "Unable to find file gbfmtn.txt in q71data directory");
-    FreeQ71();
-    unsetenv("KBT");
-    resetBaseDir();
+    // The load runs in a child process: the engine state it sets up must not
+    // reach the tests that follow in this program.
+    const fs::path messageFile = base / "message.txt";
+    const pid_t child = fork();
+    if (child == 0) {
+        setenv("KBT", base.c_str(), 1);
+        resetBaseDir();
+        std::string message = "no fatal error";
+        try {
+            ThrowingFatalScope scope;
+            LoadWorldData();
+        } catch (const FatalErrorRaised& raised) {
+            message = raised.what();
+        }
+        std::ofstream(messageFile) << message;
+        _exit(0);
+    }
+    int raw = 0;
+    waitpid(child, &raw, 0);
+    std::ifstream in(messageFile);
+    std::stringstream message;
+    message << in.rdbuf();
+    EXPECT_EQ(message.str(), "Unable to find file gbfmtn.txt in q71data directory");
     fs::remove_all(base);
 }
 

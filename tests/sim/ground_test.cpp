@@ -1,7 +1,9 @@
 // Ground units, vehicle types, turrets, formations, routes and groups.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -201,6 +203,12 @@ TEST(FormationFileTest, OurDataFilesRead) {
     int count = 0;
     ReadGBVTypes((dir + "gbvtypes.txt").c_str(), &count);
     ASSERT_EQ(count, 68);
+    // Every type's shape template is built into the data tree ("ss/<key>.ssd",
+    // the key being the name cut to 8 characters).
+    for (int type = 0; type < count; ++type) {
+        const std::string key = std::string(GetGBVType(type)->name).substr(0, 8);
+        EXPECT_TRUE(std::filesystem::exists(std::string(Q71_BINARY_DIR) + "/ss/" + key + ".ssd")) << key;
+    }
     // Roles agree with the unit-type kinds of the description files.
     const std::vector<int> sams = {6, 7, 12, 14, 18, 19, 20, 22, 23, 24, 27};
     for (int type = 0; type < 68; ++type) {
