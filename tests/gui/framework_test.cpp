@@ -13,6 +13,7 @@
 
 #include "core/startup.h"
 #include "core/windebug.h"
+#include "core/winthread.h"
 #include "gui/bitmaps.h"
 #include "gui/controls.h"
 #include "gui/frontend.h"
@@ -625,6 +626,50 @@ TEST_F(GuiFramework, MouseButtonsBecomeEventsWithModifierBits) {
     EXPECT_EQ(window.rightButton, 1);
 }
 
+TEST_F(GuiFramework, TheCaptureWindowTakesTheMouseUntilTheButtonIsReleased) {
+    GuiWindow left;
+    GuiWindow right;
+    open(left, 0, 0, 100, 100);
+    open(right, 200, 0, 100, 100);
+    CaptureMouseToWindow(&left);
+    plat::InputEvent event;
+    event.kind = plat::InputKind::MouseMove;
+    event.x = 10;
+    event.y = 10;
+    plat::postInputEvent(event);  // its WM_SETCURSOR takes the capture
+    plat::pumpUntilIdle();
+    event.x = 250;
+    event.y = 40;
+    plat::postInputEvent(event);
+    plat::pumpUntilIdle();
+    EXPECT_EQ(left.mouseX, 250);  // outside, but captured
+    EXPECT_EQ(right.mouseX, 0);
+    event.kind = plat::InputKind::ButtonDown;
+    plat::postInputEvent(event);
+    event.kind = plat::InputKind::ButtonUp;
+    plat::postInputEvent(event);
+    plat::pumpUntilIdle();
+    EXPECT_EQ(MouseCaptureWindow, nullptr);
+    FlushGuiEvents();
+    event.kind = plat::InputKind::MouseMove;
+    event.x = 260;
+    plat::postInputEvent(event);
+    plat::pumpUntilIdle();
+    EXPECT_EQ(right.mouseX, 60);
+}
+
+TEST_F(GuiFramework, AKeyboardHookThatTakesAMessageSendsItToTheDefaultProcedure) {
+    GuiWindow window;
+    open(window, 0, 0, 100, 100);
+    KeyboardHook = [](plat::Hwnd, unsigned message, plat::WPARAM, plat::LPARAM) -> std::uint8_t {
+        return message == plat::WM_LBUTTONDOWN ? 1 : 0;
+    };
+    plat::SendMessage(handleOf(window), plat::WM_LBUTTONDOWN, 0, 0);
+    EXPECT_EQ(PeekGuiEvent(), nullptr);
+    plat::SendMessage(handleOf(window), plat::WM_RBUTTONDOWN, 0, 0);
+    EXPECT_NE(PeekGuiEvent(), nullptr);
+}
+
 TEST_F(GuiFramework, AltKeysAreIgnoredAndReturnInAnEditBoxIsAnEvent) {
     GuiWindow window;
     open(window, 0, 0, 200, 100);
@@ -972,7 +1017,13 @@ TEST_F(GuiFramework, WithoutResolutionSwitchingDeactivationNeitherMinimisesNorRe
     EXPECT_EQ(plat::GetSysColor(5), plat::rgb(1, 2, 3));
 }
 
+std::vector<int> suspendCalls;
+void recordSuspend(int suspended) { suspendCalls.push_back(suspended); }
+
 TEST_F(GuiFramework, ReturningToAMinimisedInterfaceRestoresItsLayoutAndColours) {
+    SetAppSuspendCallback(recordSuspend);
+    ASSERT_EQ(GetAppSuspendCallback(), recordSuspend) << "the deactivation callback is the first one set";
+    suspendCalls.clear();
     GuiWindow window;
     open(window, 0, 0, 800, 600);
     plat::Hwnd handle = handleOf(window);
@@ -1003,6 +1054,7 @@ TEST_F(GuiFramework, ReturningToAMinimisedInterfaceRestoresItsLayoutAndColours) 
     EXPECT_EQ(GuiTopmostWindow, handle);
     EXPECT_EQ(GuiMinimised, 0);
     EXPECT_EQ(DisplayPending.sizeCalls, 1);
+    EXPECT_EQ(suspendCalls, (std::vector<int>{1, 0}));
 }
 
 TEST_F(GuiFramework, AStayingDeactivationModeKeepsTheInterfaceUpOnce) {
