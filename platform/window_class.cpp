@@ -63,6 +63,7 @@ LRESULT editProc(Hwnd window, unsigned message, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 void addBuiltInClasses(Store& s) {
+    addControlClasses(s);
     ClassEntry editClass;
     editClass.name = "EDIT";
     editClass.proc = editProc;

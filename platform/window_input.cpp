@@ -368,6 +368,7 @@ bool routeMouse(const InputEvent& event) {
     bool inClient = true;
     Hwnd topLevel = 0;
     std::uint32_t classStyle = 0;
+    bool activates = true;
     {
         std::lock_guard<std::recursive_mutex> guard(s.lock);
         if (s.capture != 0 && findWindow(s.capture)) {
@@ -380,14 +381,16 @@ bool routeMouse(const InputEvent& event) {
         if (Window* w = findWindow(target)) {
             int x = 0;
             int y = 0;
-            topLevel = topLevelOf(*w, &x, &y)->id;
+            Window* top = topLevelOf(*w, &x, &y);
+            topLevel = top->id;
+            activates = !(top->exStyle & WS_EX_NOACTIVATE);
             classStyle = w->classStyle;
             // A disabled window takes no mouse input.
             if (w->style & WS_DISABLED) return true;
         }
     }
     if (target == 0) return true;
-    if (event.kind == InputKind::ButtonDown && topLevel != GetActiveWindow()) activate(topLevel, WA_CLICKACTIVE);
+    if (event.kind == InputKind::ButtonDown && activates && topLevel != GetActiveWindow()) activate(topLevel, WA_CLICKACTIVE);
     if (!inClient) {
         if (event.kind == InputKind::ButtonDown && pressNonClient(target, event.x, event.y)) swallowNextUp = true;
         return true;
