@@ -397,8 +397,12 @@ void MoveAbstractGroup(Group* group) {
     const std::int64_t step = type ? static_cast<std::int64_t>(type->maxSpeed / 2 * 50.0 * elapsed) : 0;
     if (step < 256) return;
     const std::int64_t step8 = step / 256;
-    const std::int64_t dx = static_cast<std::int64_t>(destX) - group->pos[0];
-    const std::int64_t dz = static_cast<std::int64_t>(destZ) - group->pos[2];
+    // A destination read from a file can lie anywhere in 32 bits; no point of
+    // the map is 2^30 units away, so clamping keeps the squares in 64 bits
+    // without changing which side of the step a destination lies on.
+    const auto limited = [](std::int64_t d) { return d < -(1 << 30) ? -(1 << 30) : d > (1 << 30) ? (1 << 30) : d; };
+    const std::int64_t dx = limited(static_cast<std::int64_t>(destX) - group->pos[0]);
+    const std::int64_t dz = limited(static_cast<std::int64_t>(destZ) - group->pos[2]);
     if (dx * dx + dz * dz <= step8 * step8) {
         group->pos[0] = destX;
         group->pos[2] = destZ;

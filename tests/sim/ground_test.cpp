@@ -501,6 +501,17 @@ TEST_F(GroundTest, AbstractMovesStayOnTheMapAndStopWithoutAWaypoint) {
     }
     EXPECT_EQ(group->pos[0], 819200);
     EXPECT_EQ(group->pos[2], 0);
+    // A battle point at the far ends of 32 bits pulls the group to a corner, no further.
+    group->mode = ATTACKING_VEHICLES;
+    group->battlePos[0] = INT32_MIN;
+    group->battlePos[2] = INT32_MAX;
+    for (int step = 0; step < 4000; ++step) {
+        AddGameTimeTicks(&GameClock, 50 * 60);
+        MoveAbstractGroup(group);
+    }
+    EXPECT_EQ(group->pos[0], 0);
+    EXPECT_EQ(group->pos[2], 819200);
+    group->mode = DRIVING;
     group->currentWaypoint = nullptr;
     AddGameTimeTicks(&GameClock, 50 * 10);
     MoveAbstractGroup(group);
