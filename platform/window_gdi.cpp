@@ -136,6 +136,23 @@ void normaliseZOrderLocked(Store& s) {
         Window* w = findWindow(id);
         return !(w && w->topmost);
     });
+    // An owned popup stays above its owner (within its band).
+    for (std::size_t pass = 0; pass < s.zOrder.size(); ++pass) {
+        bool moved = false;
+        for (std::size_t i = 0; i < s.zOrder.size() && !moved; ++i) {
+            Window* w = findWindow(s.zOrder[i]);
+            if (!w || (w->style & WS_CHILD) || w->parent == 0) continue;
+            auto owner = std::find(s.zOrder.begin() + static_cast<std::ptrdiff_t>(i) + 1, s.zOrder.end(), w->parent);
+            Window* ownerWindow = findWindow(w->parent);
+            if (owner == s.zOrder.end() || !ownerWindow || ownerWindow->topmost != w->topmost) continue;
+            Hwnd id = s.zOrder[i];
+            std::size_t ownerIndex = static_cast<std::size_t>(owner - s.zOrder.begin());
+            s.zOrder.erase(s.zOrder.begin() + static_cast<std::ptrdiff_t>(i));
+            s.zOrder.insert(s.zOrder.begin() + static_cast<std::ptrdiff_t>(ownerIndex), id);
+            moved = true;
+        }
+        if (!moved) break;
+    }
     s.desktopDirty = true;
 }
 

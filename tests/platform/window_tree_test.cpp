@@ -96,6 +96,17 @@ TEST_F(WindowTree, TopmostWindowsStayAboveTheOthers) {
     EXPECT_NE(std::string::npos, dumpWindowTree().find("z=2"));
 }
 
+TEST_F(WindowTree, AnOwnedPopupStaysAboveItsOwner) {
+    Hwnd owner = popup(0, 0, 10, 10);
+    Hwnd owned = CreateWindow("TreeTest", "", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, owner, 0);
+    Hwnd other = popup(0, 0, 10, 10);
+    EXPECT_EQ(topLevelZOrder(), (std::vector<Hwnd>{owner, owned, other}));
+    SetActiveWindow(owner);
+    EXPECT_EQ(topLevelZOrder(), (std::vector<Hwnd>{other, owner, owned}));
+    SetWindowPos(owned, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    EXPECT_EQ(topLevelZOrder(), (std::vector<Hwnd>{other, owner, owned}));
+}
+
 TEST_F(WindowTree, ThePendingPositionCanBeRewrittenAndOnlyAChangeIsReported) {
     Hwnd window = popup(10, 10, 50, 50);
     log().clear();
