@@ -549,8 +549,8 @@ void ActivateGroup(Group* group) {
             GBased* unit = GetGBased(group->members[slot]);
             if (!unit) continue;
             const IntVector offset = placeOffset(places[slot], group->heading, spacing);
-            unit->pos.x = leader->pos.x + offset.x;
-            unit->pos.z = leader->pos.z + offset.z;
+            unit->pos.x = static_cast<std::int32_t>(static_cast<std::int64_t>(leader->pos.x) + offset.x);
+            unit->pos.z = static_cast<std::int32_t>(static_cast<std::int64_t>(leader->pos.z) + offset.z);
             unit->pos.y = -GetFineGroundHeight(unit->pos.x, unit->pos.z);
             unit->heading = group->heading;
             const GBVType* row = GetGBVType(unit->unitType);

@@ -60,6 +60,12 @@ enum : int {
 constexpr std::uint8_t UNWAKED_SHIP_TYPE = 52;
 
 bool campaignMode() { return GameMode == GAME_MODE_CAMPAIGN; }
+
+// The world-unit centre of an 8-foot unit (x 256 + 128), computed wide: the
+// value may come from a file.
+std::int32_t centreOfEightFeet(std::int32_t v) {
+    return static_cast<std::int32_t>(static_cast<std::int64_t>(v) * 256 + 128);
+}
 bool ownedHere(std::int32_t owner) { return !NetGameActive || owner == CommsInfo.localId; }
 
 std::int64_t absDiff(std::int32_t a, std::int32_t b) { return std::llabs(static_cast<std::int64_t>(a) - b); }
@@ -176,12 +182,13 @@ bool unitDestination(const GBased* unit, const Group* group, IntVector& out) {
     case RETREATING:
     case DEFENDING_STATIC:
         if (!group->currentWaypoint) return false;
-        out = IntVector{group->currentWaypoint->x * 256 + 128, unit->pos.y, group->currentWaypoint->z * 256 + 128};
+        out = IntVector{centreOfEightFeet(group->currentWaypoint->x), unit->pos.y,
+                        centreOfEightFeet(group->currentWaypoint->z)};
         return true;
     case ATTACKING_VEHICLES:
     case MATRIX_ATTACKING_VEHICLES:
     case MATRIX_RETREATING:
-        out = IntVector{group->battlePos[0] * 256 + 128, unit->pos.y, group->battlePos[2] * 256 + 128};
+        out = IntVector{centreOfEightFeet(group->battlePos[0]), unit->pos.y, centreOfEightFeet(group->battlePos[2])};
         return true;
     case FOLLOWING_ROUTE:
         if (group->groundPoint >= group->groundRoute.count || group->groundPoint >= ROUTE_POINTS) return false;
