@@ -12,10 +12,8 @@
 #include "render/engine_pending.h"
 #include "render/services.h"
 #include "render/shapeint.h"
-#include "render/shapes_pending.h"
 #include "render/shapetab.h"
-#include "render/ssinit_pending.h"
-#include "render/ss_pending.h"
+#include "render/ss.h"
 #include "render/tmd_pending.h"
 #include "render/viewclip.h"
 

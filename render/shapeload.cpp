@@ -33,7 +33,8 @@ std::int16_t LoadShape(const char* name) {
     if (!shapeDirectoryKnown) {
         shapeDirectoryKnown = true;
         char unknown[DataPathMax];
-        MakeBasePath(unknown, "\\3\\unknown.3");
+        // Without a base directory the shape directory is "3\" of the current one.
+        MakeBasePath(unknown, "3\\unknown.3");
         SplitPath(unknown, shapeDrive, shapeDirectory, nullptr, nullptr);
     }
     char copy[DataPathMax];

@@ -7,6 +7,7 @@
 #include "core/dosfile.h"
 #include "core/fatal.h"
 #include "missions/callsign.h"
+#include "render/init3d.h"
 #include "sim/flights.h"
 #include "sim/gbfmtn.h"
 #include "sim/gbvtypes.h"
@@ -22,10 +23,12 @@ std::uint8_t freeQ71Registered = 0;
 void CreateDummyPlane() { CreatePlane(DUMMY_PLANE_ID, 0, 0, 0, 0, 0, 0); }
 
 void LoadWorldData() {
-    // Step 1: the flight recorder (its default recording is created empty).
-    // PENDING: the rest of step 1: the 3D engine start, map palettes, colour
-    // noise table and map markers before it; flak, decoy shape and smoke pools
-    // after it.
+    // Step 1: the 3D engine for the level (the level description names its
+    // init3d file later), then the flight recorder (its default recording is
+    // created empty).
+    Init3D(nullptr);
+    // PENDING: the rest of step 1: map palettes, colour noise table and map
+    // markers before the recorder; flak, decoy shape and smoke pools after it.
     InitACMI();
 
     // Step 2: the world stores.

@@ -9,6 +9,7 @@
 #include "core/startup.h"
 #include "gui/frontend.h"
 #include "platform/window.h"
+#include "render/init3d.h"
 #include "sim/flights.h"
 #include "sim/newmiss.h"
 #include "sim/wpalien.h"
@@ -25,9 +26,13 @@ void useBuiltDataTree() {
 TEST(LoadWorldTest, AllocatesTheStoresWithTheDummyPlaneAndFreesThemAtExit) {
     Fake = WorldFake{};
     useBuiltDataTree();
+    // The engine's first start (step 1) registers its own exit functions:
+    // start it once here, so that only FreeQ71 is counted below.
+    Init3D(nullptr);
     const int exitFunctions = ExitFunctionCount();
     LoadWorldData();
     EXPECT_EQ(ExitFunctionCount(), exitFunctions + 1);  // FreeQ71 registered
+    EXPECT_EQ(EngineState, ENGINE_OPEN);
     ASSERT_NE(allyplanes, nullptr);
     ASSERT_NE(MissionRecords, nullptr);
     EXPECT_EQ(max_flights, WORLD_FLIGHTS);
