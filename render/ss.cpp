@@ -156,7 +156,9 @@ void ssInitialise() {
     resetSixHooks();
     SsContext.linked = -1;
     if (!listsRead) {
-        MakeBasePath(supershapeDirectory, "\\ss\\");
+        // Without a base directory the folder is below the current one: no
+        // leading separator, which would make the path absolute.
+        MakeBasePath(supershapeDirectory, "ss\\");
         ssReadShapeNames();
         ssReadLabels();
         listsRead = true;

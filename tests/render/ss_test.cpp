@@ -123,7 +123,7 @@ protected:
     static std::int32_t templateOf(std::int16_t handle) { return readLe16(ssInstanceRecord(handle)); }
     std::string expectedPath(const std::string& file) {
         char path[DataPathMax];
-        MakeBasePath(path, "\\ss\\");
+        MakeBasePath(path, "ss\\");
         return std::string(path) + file;
     }
 };
@@ -467,6 +467,20 @@ TEST_F(SuperShapes, ListsAreReadOnceAndChecked) {
         writeFile("ss/ssinfo.fn", text);
         EXPECT_FATAL(ssInitialise(), "ss: ssinfo.fn");
     }
+}
+
+TEST_F(SuperShapes, WithoutABaseDirectoryTheFilesComeFromTheCurrentOne) {
+    install("here", assemble(program("setlocal 1 3")));
+    unsetenv("KBT");
+    resetBaseDir();
+    ssClose();
+    ssInitialise();  // the fixture's current directory is the scratch folder
+    EXPECT_EQ(ssShapeNameCount(), 3);
+    EXPECT_EQ(ssGetBlockId("VIEW_DIST"), 5);
+    std::int16_t handle = ssLoad("here");
+    ssRunSequence(handle, 2);
+    EXPECT_EQ(local(handle, 1), 3);
+    EXPECT_FATAL(ssLoad("gone"), "ss: file ss\\gone.SSD not found");
 }
 
 // ---- instances ------------------------------------------------------------------------
