@@ -87,7 +87,3 @@ __attribute__((weak)) void DrawLine2D(int colour, std::uint8_t pattern, std::int
 }
 
 __attribute__((weak)) std::uint8_t* tmdGetSlot(int) { return nullptr; }
-
-__attribute__((weak)) int ProjectPointInt(std::int16_t*, std::int32_t, std::int32_t, std::int32_t) { return 0; }
-
-__attribute__((weak)) int ProjectPoint(std::int16_t*, std::int32_t, std::int32_t, std::int32_t) { return 0; }

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "render/shapeint.h"
+
 // A loaded bitmap font. PENDING: only its name and size are kept; no glyphs.
 struct BitmapFont {
     char name[32];
@@ -52,9 +54,4 @@ void DrawLine2D(int colour, std::uint8_t pattern, std::int32_t x0, std::int32_t 
 // texture; null when it has none. PENDING: no slot has pixels yet.
 std::uint8_t* tmdGetSlot(int slot);
 
-// Projects a world point through the current camera into screen pixels,
-// written to out[0], out[1]; 0 when it cannot be projected (behind the
-// camera). ProjectPointInt takes whole 8-foot units, ProjectPoint 1/65536 of
-// the unit. PENDING: the camera projection is not built: every point fails.
-int ProjectPointInt(std::int16_t* out, std::int32_t x, std::int32_t y, std::int32_t z);
-int ProjectPoint(std::int16_t* out, std::int32_t x, std::int32_t y, std::int32_t z);
+// ProjectPointInt and ProjectPoint are the shape interpreter's (render/shapeint.h).

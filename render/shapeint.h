@@ -136,6 +136,14 @@ void DrawFlatItem(DrawItem& item);
 // taken as -1: the point one unit inside), then projected.
 bool IsPointVisible(ShapeVertex& vertex, std::int32_t radius);
 
+// Projects a world point through the camera into screen pixels out[0],
+// out[1]: 1 when it lies 16 to 20000 units in front (depth >> 8 within
+// 16 x 256 .. 20000 x 256) and lands within -16000..16000 on both axes, else
+// 0 with out = (-1, -1). ProjectPointInt takes whole world units (8 feet),
+// ProjectPoint 16.16 units.
+int ProjectPointInt(std::int16_t* out, std::int32_t x, std::int32_t y, std::int32_t z);
+int ProjectPoint(std::int16_t* out, std::int32_t x, std::int32_t y, std::int32_t z);
+
 // M x (x, y, z): each term (coordinate x entry) >> 9, summed in 32 bits.
 void RotateShapeVector(std::int32_t out[3], std::int32_t x, std::int32_t y, std::int32_t z);
 // Camera position = offset + origin; an overflow abandons the object.

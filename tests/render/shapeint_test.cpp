@@ -275,6 +275,37 @@ TEST(ShapeRenderer, TablesOfTheOneTimeSetUp) {
     EXPECT_EQ(object[7], SineTable32[2048]);
 }
 
+TEST(ShapeRenderer, PointsProjectBetweenTheNearAndFarDepths) {
+    ShapeRendererInit();
+    EyePosition = {};
+    ResetViewClip();
+    struct Case {
+        const char* what;
+        bool whole;         // ProjectPointInt's whole units, else ProjectPoint's 16.16
+        std::int32_t x, z;  // the camera halves 16.16 units into 17.15
+        int result;
+        std::int16_t sx;
+    } cases[] = {
+        {"depth >> 8 = 0x1000: the nearest projectable", false, 0, 32 << 16, 1, 159},
+        {"nearer", false, 0, (32 << 16) - 512, 0, -1},
+        {"20000 x 256 after the shift: the farthest", true, 0, 40000, 1, 159},
+        {"farther", true, 0, 40001, 0, -1},
+        {"screen x 16000", false, 2 * 15841 * 4096, 32 << 16, 1, 16000},
+        {"screen x 16001", false, 2 * 15842 * 4096, 32 << 16, 0, -1},
+    };
+    for (const Case& c : cases) {
+        std::int16_t out[2] = {7, 7};
+        int result = c.whole ? ProjectPointInt(out, c.x, 0, c.z) : ProjectPoint(out, c.x, 0, c.z);
+        EXPECT_EQ(result, c.result) << c.what;
+        EXPECT_EQ(out[0], c.sx) << c.what;
+        EXPECT_EQ(out[1], c.result ? 99 : -1) << c.what;
+    }
+    std::int16_t out[2];
+    EXPECT_EQ(ProjectPointInt(out, 10, -5, 100), 1);
+    EXPECT_EQ(out[0], 159 + 25);
+    EXPECT_EQ(out[1], 99 - 13);
+}
+
 TEST(ShapeRenderer, OriginsIntoCameraSpace) {
     ShapeRendererInit();
     EyePosition.x = 100 << 16;
