@@ -10,6 +10,7 @@
 #include "core/fixmath.h"
 #include "core/gametime.h"
 #include "core/memory.h"
+#include "render/ss.h"
 #include "sim/gbfmtn.h"
 #include "sim/gbvtypes.h"
 #include "sim/groups.h"
@@ -22,11 +23,19 @@ namespace {
 constexpr int GROUPS = 400;
 constexpr int UNITS = 1500;
 
+// The units' shape calls cost what the 3D engine makes them cost; here they
+// do nothing, so the figures are the stores' own work.
+std::int16_t loadNothing(const char*) { return -1; }
+void handleNothing(std::int16_t) {}
+void sequenceNothing(std::int16_t, int) {}
+const SuperShapeCallRedirect NoShapes = {loadNothing, handleNothing, handleNothing, sequenceNothing};
+
 // 400 active groups of three or four units (1500 in all) in COLUMN, their
 // leaders driving to a waypoint; positions spread over `cells` x `cells` zone
 // cells from the map's corner.
 void buildWorld(int cells) {
     BuildSineTables();
+    SsCallRedirect = &NoShapes;
     AllocGBVTypes(1);
     std::strcpy(GBVTypes[0].name, "tank");
     GBVTypes[0].maxSpeed = 20;

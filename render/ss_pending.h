@@ -1,11 +1,8 @@
-// PENDING: the drawing of a supershape instance, which the ground units
-// call: nothing is drawn until supershape drawing is built. The other
-// supershape services they call are render/ss.h's.
+// PENDING: stand-in for the drawing of a supershape instance that the ground
+// units call; nothing is drawn until supershape drawing is built.
 #pragma once
 
 #include <cstdint>
-
-#include "render/ss.h"
 
 // Draws the instance at a world position (world units; the engine takes its
 // own 16.16 units of 8 feet from it).

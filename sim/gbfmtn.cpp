@@ -8,7 +8,7 @@
 #include "core/fatal.h"
 #include "core/parser.h"
 #include "core/vecmath.h"
-#include "render/ss_pending.h"
+#include "render/ss.h"
 #include "sim/ground_pending.h"
 #include "sim/groups.h"
 #include "sim/sides_pending.h"

@@ -20,6 +20,7 @@
 #include "net/netgb_pending.h"
 #include "planner/planner_pending.h"
 #include "render/shapes_pending.h"
+#include "render/ss.h"
 #include "render/ss_pending.h"
 #include "sim/daylight_pending.h"
 #include "sim/gamestate.h"
