@@ -185,7 +185,9 @@ TEST_F(ClumpTest, DamagedRaDataIsFatalOnCopy) {
 
 // The built data tree holds both start-up lists, and every name they list opens.
 TEST_F(ClumpTest, StartupClumpsOpenFromTheBuiltTree) {
-    fs::path tree = fs::path(Q71_BINARY_DIR) / "q71data";
+    // The lists and their members are built into the base directory (the
+    // build folder), where the reader looks when the current directory has none.
+    fs::path tree = fs::path(Q71_BINARY_DIR);
     fs::current_path(tree);
     for (Clump* clump : {&ShapeClump, &SuperShapeClump}) {
         SCOPED_TRACE(clump->listName);
