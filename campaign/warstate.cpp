@@ -22,7 +22,7 @@
 #include "sim/ground_pending.h"
 #include "sim/segment_pending.h"
 #include "sim/setplayer_pending.h"
-#include "sim/sides_pending.h"
+#include "sim/sides.h"
 #include "sim/skiptime_pending.h"
 
 const char* const TargetClassNames[TARGET_CLASS_COUNT] = {"ARMY", "AF",  "NAV",  "C4",   "POL", "IND",
@@ -236,69 +236,68 @@ void EncodeWarState(const WarState& war, std::uint8_t* out) {
     w.s16(war.playerMissionCount);
 }
 
-bool DecodeWarState(const std::uint8_t* data, std::size_t size, WarState& war) {
+bool DecodeWarState(const std::uint8_t* data, std::size_t size, WarState& w) {
     if (!data || size < WAR_STATE_SIZE) return false;
-    // Read into scratch first so a short block changes nothing.
-    static WarState scratch;
-    static SideHead head;
+    // The size is checked above, so no read below can fail: the war is read
+    // in place and a short block has changed nothing.
+    SideHead head;
     ByteReader r(data, WAR_STATE_SIZE);
     head.count = r.s32le();
     r.copy(head.protagonist, sizeof head.protagonist);
     r.copy(head.membership, sizeof head.membership);
     r.copy(head.relation, sizeof head.relation);
-    for (auto& list : scratch.killItems)
+    for (auto& list : w.killItems)
         for (KillItem& item : list) {
             item.kind = r.u8();
             item.index = r.s16le();
             item.useCount = r.u8();
             item.value = r.s32le();
         }
-    for (auto& row : scratch.capPoints)
+    for (auto& row : w.capPoints)
         for (DeploymentPoint& p : row) readPoint(r, p);
-    for (auto* block : {&scratch.refuelPoints, &scratch.awacsPoints, &scratch.jstarsPoints})
+    for (auto* block : {&w.refuelPoints, &w.awacsPoints, &w.jstarsPoints})
         for (auto& row : *block)
             for (DeploymentPoint& p : row) readPoint(r, p);
-    for (Protagonist& prot : scratch.protagonists) readProtagonist(r, prot);
-    r.copy(scratch.tcomScriptPath, sizeof scratch.tcomScriptPath);
-    scratch.fastForward = r.u8();
-    scratch.warHour = r.s32le();
-    for (std::int32_t& n : scratch.airbaseCount) n = r.s32le();
-    for (auto& row : scratch.airbases)
+    for (Protagonist& prot : w.protagonists) readProtagonist(r, prot);
+    r.copy(w.tcomScriptPath, sizeof w.tcomScriptPath);
+    w.fastForward = r.u8();
+    w.warHour = r.s32le();
+    for (std::int32_t& n : w.airbaseCount) n = r.s32le();
+    for (auto& row : w.airbases)
         for (AirbaseWar& a : row) readAirbase(r, a);
-    r.copy(scratch.allegianceClassDamage, sizeof scratch.allegianceClassDamage);
-    r.copy(scratch.sideClassDamage, sizeof scratch.sideClassDamage);
-    r.copy(scratch.classHistory, sizeof scratch.classHistory);
-    scratch.endHour = r.s32le();
-    scratch.resumeFlag = r.u8();
-    scratch.warResult = r.u8();
-    scratch.ratingScore = r.s32le();
-    scratch.rank = r.u8();
-    scratch.previousRank = r.u8();
-    r.copy(scratch.lossMap, sizeof scratch.lossMap);
-    scratch.friendlyLosses = r.s32le();
-    scratch.enemyLosses = r.s32le();
-    for (std::int32_t& v : scratch.ratingHistory) v = r.s32le();
-    scratch.changePending = r.u8();
-    scratch.changeAllegiance = r.u8();
-    scratch.changeRelation = r.u8();
-    scratch.scenarioIndex = r.u8();
-    r.copy(scratch.eventLog, sizeof scratch.eventLog);
-    r.copy(scratch.eventColour, sizeof scratch.eventColour);
-    r.copy(scratch.sortieSeries, sizeof scratch.sortieSeries);
-    for (std::int16_t& v : scratch.sortieCounters) v = r.s16le();
-    scratch.playerInFlight = r.u8();
-    for (std::int16_t& v : scratch.objectives) v = r.s16le();
-    scratch.lastTickHour = r.s16le();
-    scratch.lastQuarter = r.s16le();
-    for (PlayerMissionRecord& rec : scratch.playerMissions) {
+    r.copy(w.allegianceClassDamage, sizeof w.allegianceClassDamage);
+    r.copy(w.sideClassDamage, sizeof w.sideClassDamage);
+    r.copy(w.classHistory, sizeof w.classHistory);
+    w.endHour = r.s32le();
+    w.resumeFlag = r.u8();
+    w.warResult = r.u8();
+    w.ratingScore = r.s32le();
+    w.rank = r.u8();
+    w.previousRank = r.u8();
+    r.copy(w.lossMap, sizeof w.lossMap);
+    w.friendlyLosses = r.s32le();
+    w.enemyLosses = r.s32le();
+    for (std::int32_t& v : w.ratingHistory) v = r.s32le();
+    w.changePending = r.u8();
+    w.changeAllegiance = r.u8();
+    w.changeRelation = r.u8();
+    w.scenarioIndex = r.u8();
+    r.copy(w.eventLog, sizeof w.eventLog);
+    r.copy(w.eventColour, sizeof w.eventColour);
+    r.copy(w.sortieSeries, sizeof w.sortieSeries);
+    for (std::int16_t& v : w.sortieCounters) v = r.s16le();
+    w.playerInFlight = r.u8();
+    for (std::int16_t& v : w.objectives) v = r.s16le();
+    w.lastTickHour = r.s16le();
+    w.lastQuarter = r.s16le();
+    for (PlayerMissionRecord& rec : w.playerMissions) {
         rec.start = r.s16le();
         rec.end = r.s16le();
         rec.gameState = r.u8();
     }
-    scratch.playerMissionCount = r.s16le();
-    if (r.failed() || r.offset() != WAR_STATE_SIZE) return false;
+    w.playerMissionCount = r.s16le();
+    if (r.failed() || r.offset() != WAR_STATE_SIZE) return false;  // a layout fault, not an input's
 
-    if (&war != &scratch) std::memcpy(static_cast<void*>(&war), &scratch, sizeof war);
     SideCount = head.count;
     std::memcpy(SideProtagonist, head.protagonist, sizeof SideProtagonist);
     std::memcpy(SideMembership, head.membership, sizeof SideMembership);
