@@ -630,8 +630,9 @@ void RegisterInstrumentTables(HudVariable* hudVariables, HudDisplayFunction* hud
     RegisteredHudDisplays = hudDisplays;
     RegisteredScreenLayouts = screenLayouts;
     RegisteredDisplayCommands = displayCommands;
-    LoadedInstrumentations = nullptr;
-    ResetInstManState();
+    // The forgotten files' viewports are freed (their buffers stay, as emm
+    // blocks do), so that a level loaded again does not lose them.
+    UnloadInstrumentations();
     ResetHudCompiler(hudVariables, hudDisplays);
 }
 

@@ -163,6 +163,8 @@ extern Instrumentation* SelectedInstrumentation;
 // The line of the file being read (0 outside a file): the "%hd" of the messages.
 extern std::int16_t InstManLine;
 
+// Stores the tables and forgets every loaded instrumentation (its viewports
+// freed), then resets the loader and the HUD compiler.
 void RegisterInstrumentTables(HudVariable* hudVariables, HudDisplayFunction* hudDisplays,
                               ScreenLayoutRow* screenLayouts, DisplayCommandRow* displayCommands);
 // The loaded instrumentation of that name, else the one read now from

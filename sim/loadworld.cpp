@@ -4,6 +4,12 @@
 
 #include "acmi/acmi.h"
 #include "ai/turrets.h"
+#include "avionics/avionics.h"
+#include "cockpit/dispcmd.h"
+#include "cockpit/hud_pending.h"
+#include "cockpit/hudvars.h"
+#include "cockpit/instman.h"
+#include "cockpit/layouts_pending.h"
 #include "core/dosfile.h"
 #include "core/fatal.h"
 #include "missions/callsign.h"
@@ -41,9 +47,15 @@ void LoadWorldData() {
     AllocGBaseds();
     // PENDING: the plane store's extra set-up.
 
-    // PENDING: steps 3-10, the borders and hex map, sounds and speech, weapon
-    // data, instrument tables and avionics, the level file and palette, the
-    // terrain and cloud worlds, airbases and ports.
+    // PENDING: steps 3-5, the borders and hex map, sounds and speech, weapon data.
+
+    // Step 6: the instrument manager's four name tables, then the avionics
+    // module's start-up (the instrumentation "q71" and the cockpit files).
+    RegisterInstrumentTables(HudVariableTable, HudDisplayTable, ScreenLayoutTable, DisplayCommandTable);
+    AvionicsModule.initAvionics();
+
+    // PENDING: steps 7-10, the level file and palette, the terrain and cloud
+    // worlds, airbases and ports.
 
     // Step 11: formations, turret types, vehicle types and call signs.
     ReadGBasedFormations(FindDataFile("gbfmtn.txt"));

@@ -18,6 +18,7 @@
 #include "core/datapath.h"
 #include "core/memory.h"
 #include "render/draw2d_pending.h"
+#include "tests/render/font_fixture.h"
 #include "tests/support/fatal_throw.h"
 #include "tests/support/workdir.h"
 
@@ -32,10 +33,14 @@ protected:
         std::filesystem::current_path(dir_);
         useBase(dir_.string());
         emmInit();
-        ResetFonts();
+        ResetFontTextState();
+        FontFixture().write(dir_, "small", 8);
+        FontFixture().write(dir_, "big", 12);
         ResetInstrumentManager();
         RegisterInstrumentTables(HudVariableTable, HudDisplayTable, ScreenLayoutTable, commands_);
         writeHuddle("hud1.hud", "BUFFER 100\nHUD\nEND\n");
+        writeFont("small", 8);
+        writeFont("big", 12);
     }
     void TearDown() override {
         ResetInstrumentManager();
@@ -50,6 +55,15 @@ protected:
     }
     void writeHuddle(const std::string& file, const std::string& text) {
         std::ofstream(dir_ / "huddle" / file, std::ios::binary) << text;
+    }
+    // A font file "fonts/<name>/<size>.fnt" under the base directory: the
+    // 2066-byte header of a bit-mask font of that height without glyphs.
+    void writeFont(const std::string& name, int size) {
+        std::filesystem::create_directories(dir_ / "fonts" / name);
+        std::string bytes(2066, '\0');
+        bytes[8] = static_cast<char>(size);
+        bytes[16] = 2;
+        std::ofstream(dir_ / "fonts" / name / (std::to_string(size) + ".fnt"), std::ios::binary) << bytes;
     }
     // Writes "<name>.ins" into the huddle folder and opens it.
     Instrumentation* load(const std::string& text, const char* name = "t") {

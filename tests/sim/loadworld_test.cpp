@@ -5,7 +5,9 @@
 #include <cstdlib>
 
 #include "core/datapath.h"
+#include "cockpit/instman.h"
 #include "core/fatal.h"
+#include "core/memory.h"
 #include "core/startup.h"
 #include "gui/frontend.h"
 #include "platform/window.h"
@@ -21,6 +23,7 @@ namespace {
 void useBuiltDataTree() {
     setenv("KBT", Q71_BINARY_DIR, 1);
     resetBaseDir();
+    emmInit();  // the instrumentation's buffer is an emm block
 }
 
 TEST(LoadWorldTest, AllocatesTheStoresWithTheDummyPlaneAndFreesThemAtExit) {
@@ -31,7 +34,8 @@ TEST(LoadWorldTest, AllocatesTheStoresWithTheDummyPlaneAndFreesThemAtExit) {
     Init3D(nullptr);
     const int exitFunctions = ExitFunctionCount();
     LoadWorldData();
-    EXPECT_EQ(ExitFunctionCount(), exitFunctions + 1);  // FreeQ71 registered
+    // FreeQ71, and the instrument files' unloading by the avionics start-up.
+    EXPECT_EQ(ExitFunctionCount(), exitFunctions + 2);
     EXPECT_EQ(EngineState, ENGINE_OPEN);
     ASSERT_NE(allyplanes, nullptr);
     ASSERT_NE(MissionRecords, nullptr);
@@ -49,7 +53,7 @@ TEST(LoadWorldTest, AllocatesTheStoresWithTheDummyPlaneAndFreesThemAtExit) {
     // A second load (as each "dont_load_world" flight does) replaces the stores
     // cleanly and registers nothing more.
     LoadWorldData();
-    EXPECT_EQ(ExitFunctionCount(), exitFunctions + 1);
+    EXPECT_EQ(ExitFunctionCount(), exitFunctions + 2);
 
     FreeQ71();
     EXPECT_EQ(allyplanes, nullptr);
@@ -57,6 +61,7 @@ TEST(LoadWorldTest, AllocatesTheStoresWithTheDummyPlaneAndFreesThemAtExit) {
     EXPECT_EQ(MissionRecords, nullptr);
     EXPECT_EQ(numflights, 0);
     FreeQ71();  // the exit stack may run it again: nothing left to free
+    UnloadInstrumentations();  // the other exit function of the load
 }
 
 // The front end's start loads the world stores unless "dont_load_world"
@@ -75,6 +80,7 @@ TEST(LoadWorldTest, FrontEndStartLoadsTheWorldOnlyWhenPreloading) {
     EXPECT_NE(GetPlaneSlot(DUMMY_PLANE_ID), nullptr);
     PreloadWorldFlag = saved;
     FreeQ71();
+    UnloadInstrumentations();
 }
 
 }  // namespace
