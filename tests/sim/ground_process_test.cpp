@@ -50,6 +50,7 @@ TEST(GroundDataProcessTest, BrokenVehicleTypesFileStopsTheGameWithItsMessage) {
 }  // namespace
 
 #include "core/datapath.h"
+#include "core/memory.h"
 #include "sim/loadworld.h"
 #include "tests/sim/world_fakes.h"
 #include "tests/support/fatal_throw.h"
@@ -81,6 +82,7 @@ TEST(GroundDataFilesTest, MissingFormationFileStopsTheSearch) {
     if (child == 0) {
         setenv("KBT", base.c_str(), 1);
         resetBaseDir();
+        emmInit();  // as the program's start-up does before the world load
         std::string message = "no fatal error";
         try {
             ThrowingFatalScope scope;
