@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "hwacl/tables.h"
 #include "render/coltab.h"
 #include "render/drawkinds_pending.h"
 #include "render/engine_pending.h"

@@ -7,8 +7,6 @@
 
 #include <cstdint>
 
-#include "hwacl/tables.h"
-
 // One record of the shape vertex array.
 struct ShapeVertex {
     std::int32_t x, y, z;                 // camera space, 17.15 (z is the depth)
