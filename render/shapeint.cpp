@@ -197,6 +197,34 @@ void DefaultShadowPlane(std::int32_t, std::int32_t) {
     ShadowPlaneNormal[2] = 0;
 }
 
+void BuildShadowPlaneMatrix(std::int32_t out[9]) {
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            std::int32_t product = static_cast<std::int32_t>(
+                (static_cast<std::int64_t>(ShadowPlaneNormal[i]) * ShadowPlaneNormal[j]) >> 15);
+            out[3 * i + j] = (i == j ? 0x7FFF : 0) - product;
+        }
+}
+
+void ShiftMatrixLeft(std::int32_t m[9], int count) {
+    for (int i = 0; i < 9; ++i) m[i] = static_cast<std::int32_t>(static_cast<std::uint32_t>(m[i]) << (count & 31));
+}
+
+void TransposeMatrixShifted(const std::int32_t in[9], std::int32_t out[9], int count) {
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            out[3 * j + i] = static_cast<std::int32_t>(static_cast<std::uint32_t>(in[3 * i + j]) << (count & 31));
+}
+
+void RotateToShapeAxes(std::int32_t out[3], const std::int16_t in[3]) {
+    const std::int32_t* m = ShapeObjectMatrix;
+    for (int column = 0; column < 3; ++column) {
+        std::int64_t sum = 0;
+        for (int row = 0; row < 3; ++row) sum += (static_cast<std::int64_t>(in[row]) * m[3 * row + column]) >> 9;
+        out[column] = static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(sum)));
+    }
+}
+
 void (*ShapeRestartRoutine)() = restartNormalMode;
 
 void InitShapeInterpreter() {

@@ -51,6 +51,16 @@ extern ShadowPlaneFn ShadowPlaneRoutine;
 extern std::int32_t ShadowPlaneNormal[3];
 // Horizontal ground whatever it is given: the normal (0, 0x7FFF, 0).
 void DefaultShadowPlane(std::int32_t x, std::int32_t z);
+// The ground projection I - n n^T of ShadowPlaneNormal (1.15): each entry
+// (n_i n_j) >> 15 negated, 0x7FFF added on the diagonal.
+void BuildShadowPlaneMatrix(std::int32_t out[9]);
+// Every entry of the matrix shifted left by count (1.15 to 1.24 with 9).
+void ShiftMatrixLeft(std::int32_t m[9], int count);
+// out = the transpose of in, each entry shifted left by count (the camera set-up).
+void TransposeMatrixShifted(const std::int32_t in[9], std::int32_t out[9], int count);
+// Three shape-space words from camera axes to shape axes for the sphere
+// drawer: the transpose of M, each term (v x m) >> 9, summed in 32 bits.
+void RotateToShapeAxes(std::int32_t out[3], const std::int16_t in[3]);
 
 // ---- the interpreter's state --------------------------------------------------
 

@@ -306,6 +306,31 @@ TEST(ShapeRenderer, PointsProjectBetweenTheNearAndFarDepths) {
     EXPECT_EQ(out[1], 99 - 13);
 }
 
+TEST(ShapeRenderer, ShadowAndAxisMatrices) {
+    DefaultShadowPlane(123, -456);
+    std::int32_t shadow[9];
+    BuildShadowPlaneMatrix(shadow);
+    // I - n n^T of the ground normal (0, 0x7FFF, 0): x and z stay, y is flattened.
+    EXPECT_EQ((std::vector<std::int32_t>(shadow, shadow + 9)),
+              (std::vector<std::int32_t>{0x7FFF, 0, 0, 0, 0x7FFF - 0x7FFE, 0, 0, 0, 0x7FFF}));
+    ShiftMatrixLeft(shadow, 9);
+    EXPECT_EQ(shadow[0], 0x7FFF << 9);
+    EXPECT_EQ(shadow[4], 1 << 9);
+    const std::int32_t m[9] = {1, 2, 3, 4, 5, 6, 7, 8, -9};
+    std::int32_t t[9];
+    TransposeMatrixShifted(m, t, 2);
+    EXPECT_EQ((std::vector<std::int32_t>(t, t + 9)), (std::vector<std::int32_t>{4, 16, 28, 8, 20, 32, 12, 24, -36}));
+    // Camera axes back to shape axes: by the transpose of M.
+    const std::int32_t object[9] = {0, 1 << 24, 0, -(1 << 24), 0, 0, 0, 0, 1 << 24};
+    std::memcpy(ShapeObjectMatrix, object, sizeof object);
+    const std::int16_t v[3] = {3, 5, 7};
+    std::int32_t out[3];
+    RotateToShapeAxes(out, v);
+    EXPECT_EQ(out[0], -5 << 15);
+    EXPECT_EQ(out[1], 3 << 15);
+    EXPECT_EQ(out[2], 7 << 15);
+}
+
 TEST(ShapeRenderer, OriginsIntoCameraSpace) {
     ShapeRendererInit();
     EyePosition.x = 100 << 16;
