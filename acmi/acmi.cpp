@@ -18,7 +18,7 @@
 #include "sim/gbvtypes.h"
 #include "sim/groups.h"
 #include "sim/newmiss.h"
-#include "sim/sides_pending.h"
+#include "sim/sides.h"
 #include "sim/typenames_pending.h"
 #include "sim/weapons_pending.h"
 #include "sim/wpalien.h"

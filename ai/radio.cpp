@@ -17,7 +17,7 @@
 #include "sim/gamestate.h"
 #include "sim/groups.h"
 #include "sim/planestate_pending.h"
-#include "sim/sides_pending.h"
+#include "sim/sides.h"
 #include "sim/wpalien.h"
 #include "sim/wpgbased.h"
 #include "sound/speech_pending.h"

@@ -12,7 +12,7 @@
 #include "sim/planequery.h"
 #include "sim/planestate_pending.h"
 #include "sim/release_pending.h"
-#include "sim/sides_pending.h"
+#include "sim/sides.h"
 #include "sim/wpalien.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "input/controls_pending.h"
 #include "sim/gamestate.h"
 #include "sim/planequery.h"
-#include "sim/sides_pending.h"
+#include "sim/sides.h"
 #include "sim/terrain_pending.h"
 #include "sim/weapons_pending.h"
 #include "sim/wpalien.h"

@@ -11,11 +11,18 @@
 #include "cockpit/hudvars.h"
 #include "render/ss.h"
 #include "sim/gamestate.h"
+#include "sim/sides.h"
 #include "sim/wpalien.h"
 
-// Until the sides are built every allegiance is the player's ally; here the
-// contacts' allegiance 1 is the enemy of the player's 0, so every contact is weighed.
-int AreEnemies(std::uint8_t a, std::uint8_t b) { return a != b ? 1 : 0; }
+// Two sides: the player's allegiance 0 alone, every other allegiance against
+// it, so the contacts' allegiance 1 is an enemy and every contact is weighed.
+[[maybe_unused]] const bool twoSides = [] {
+    SideCount = 2;
+    for (int a = 0; a < NUM_ALLEGIANCES; ++a) SideMembership[a == 0 ? 0 : 1][a] = 1;
+    SideRelation[0][1] = SideRelation[1][0] = RELATION_ENEMY;
+    PlayerSide = 0;
+    return true;
+}();
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "campaign/warsave.h"
 #include "campaign/warstate.h"
 #include "sim/gamestate.h"
-#include "sim/sides_pending.h"
+#include "sim/sides.h"
 
 namespace {
 

@@ -595,7 +595,7 @@ void WarHourlyTick() {
         war.lastQuarter = quarter;
         RandomiseAircraftAvailability();
         for (int side = 0; side < 2; ++side)
-            if (GetSideAttackClass(side) == TARGET_CLASS_DEFD) ListVisibleEnemyFlights(side);
+            if (sideRecord(side) && GetSideAttackClass(side) == TARGET_CLASS_DEFD) ListVisibleEnemyFlights(side);
     }
     if (hour == war.lastTickHour) return;
     war.lastTickHour = hour;

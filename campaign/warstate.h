@@ -109,7 +109,7 @@ struct PlayerMissionRecord {
 
 // The war block but its head (offsets 0-164: side count, protagonist of each
 // side, membership and relations), which is the side store of the simulation
-// core (sim/sides_pending.h) and is encoded from it and decoded into it.
+// core (sim/sides.h) and is encoded from it and decoded into it.
 struct WarState {
     KillItem killItems[KILL_ITEM_LISTS][KILL_ITEMS];
     DeploymentPoint capPoints[WAR_ALLEGIANCES][CAP_POINTS];

@@ -13,7 +13,7 @@
 #include "campaign/warstate.h"
 #include "fuzz/support/fuzzinput.h"
 #include "sim/gamestate.h"
-#include "sim/sides_pending.h"
+#include "sim/sides.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FatalError = ThrowingFatalError;

@@ -6,7 +6,7 @@
 #include "core/fatal.h"
 #include "core/parser.h"
 #include "missions/mdlwords.h"
-#include "sim/sides_pending.h"
+#include "sim/sides.h"
 
 std::int16_t CallsignTable[CALLSIGN_ROWS][CALLSIGN_COLUMNS];
 std::int16_t CallsignCount = 0;

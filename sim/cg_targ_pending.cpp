@@ -1,7 +1,7 @@
 #include "sim/cg_targ_pending.h"
 
 #include "campaign/war_pending.h"
-#include "sim/sides_pending.h"
+#include "sim/sides.h"
 
 Static* StaticElements = nullptr;
 std::int32_t StaticCount = 0;

@@ -22,7 +22,7 @@
 #include "sim/newmiss.h"
 #include "sim/planequery.h"
 #include "sim/planestate_pending.h"
-#include "sim/sides_pending.h"
+#include "sim/sides.h"
 #include "sim/terrain_pending.h"
 #include "sim/wpalien.h"
 #include "sim/wpgbased.h"

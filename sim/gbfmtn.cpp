@@ -11,7 +11,7 @@
 #include "render/ss.h"
 #include "sim/ground_pending.h"
 #include "sim/groups.h"
-#include "sim/sides_pending.h"
+#include "sim/sides.h"
 #include "sim/wpgbased.h"
 
 const char* const FormationNames[NUM_FORMATIONS] = {

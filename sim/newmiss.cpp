@@ -11,7 +11,7 @@
 #include "sim/flights.h"
 #include "sim/gamestate.h"
 #include "sim/groups.h"
-#include "sim/sides_pending.h"
+#include "sim/sides.h"
 #include "sim/wpgbased.h"
 
 Mission* MissionRecords = nullptr;

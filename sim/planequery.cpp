@@ -7,7 +7,7 @@
 #include "sim/flights.h"
 #include "sim/gamestate.h"
 #include "sim/groups.h"
-#include "sim/sides_pending.h"
+#include "sim/sides.h"
 #include "sim/wpalien.h"
 #include "sim/wpgbased.h"
 

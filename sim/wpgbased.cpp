@@ -26,7 +26,7 @@
 #include "sim/gamestate.h"
 #include "sim/ground_pending.h"
 #include "sim/groups.h"
-#include "sim/sides_pending.h"
+#include "sim/sides.h"
 #include "sim/weapons_pending.h"
 #include "sim/weapontypes.h"
 #include "sim/wpalien.h"

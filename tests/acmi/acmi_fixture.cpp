@@ -16,6 +16,7 @@
 #include "sim/gamestate.h"
 #include "sim/gbvtypes.h"
 #include "sim/newmiss.h"
+#include "sim/sides.h"
 #include "tests/support/fatal_throw.h"
 #include "tests/support/workdir.h"
 
@@ -38,8 +39,14 @@ FatalErrorFn savedFatal = nullptr;
 
 // The relation rules of these tests: allegiance 1 is everyone's enemy, 2 is
 // neutral to everyone else.
-int AreEnemies(std::uint8_t a, std::uint8_t b) { return a != b && (a == 1 || b == 1); }
-int AreNeutral(std::uint8_t a, std::uint8_t b) { return a != b && (a == 2 || b == 2); }
+namespace {
+std::uint8_t fixtureRelation(std::uint8_t a, std::uint8_t b) {
+    if (a != b && (a == 1 || b == 1)) return RELATION_ENEMY;
+    if (a != b && (a == 2 || b == 2)) return RELATION_NEUTRAL;
+    return RELATION_ALLY;
+}
+[[maybe_unused]] const bool fixtureRelationInstalled = (SideHooks.relation = fixtureRelation, true);
+}  // namespace
 
 Bytes& Bytes::u8(int v) {
     data.push_back(static_cast<std::uint8_t>(v));

@@ -16,7 +16,7 @@
 #include "sim/gamestate.h"
 #include "sim/planestate_pending.h"
 #include "sim/release_pending.h"
-#include "sim/sides_pending.h"
+#include "sim/sides.h"
 #include "sound/speech_pending.h"
 
 RadioFake Radio;
@@ -82,7 +82,15 @@ int SetPlaneAIMode(ObjectId id, std::uint8_t mode) {
     return 1;
 }
 
-int AreEnemies(std::uint8_t a, std::uint8_t b) { return (a == Radio.hostileAllegiance) != (b == Radio.hostileAllegiance); }
+namespace {
+std::uint8_t fakeRelation(std::uint8_t a, std::uint8_t b) {
+    return (a == Radio.hostileAllegiance) != (b == Radio.hostileAllegiance) ? RELATION_ENEMY : RELATION_ALLY;
+}
+// No sides are declared in these tests: every allegiance is on side 0.
+std::uint8_t fakeAllegianceSide(std::uint8_t) { return 0; }
+[[maybe_unused]] const bool fakeRelationInstalled =
+    (SideHooks.relation = fakeRelation, SideHooks.allegianceSide = fakeAllegianceSide, true);
+}  // namespace
 int GetAirbaseCount() { return Radio.airbases; }
 std::uint8_t GetAirbaseAllegiance(std::uint8_t airbase) {
     return airbase < Radio.airbases ? Radio.airbaseAllegiance : std::uint8_t{255};

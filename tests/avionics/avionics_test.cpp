@@ -17,6 +17,7 @@
 #include "cockpit/dispcmd.h"
 #include "cockpit/hudvars.h"
 #include "cockpit/mfdview.h"
+#include "sim/sides.h"
 #include "core/fatal.h"
 #include "input/controls_pending.h"
 #include "render/ss.h"
@@ -31,9 +32,11 @@ std::vector<std::string> sounds;
 int lockAll = 0;
 ObjectId nearestTanker = -1;
 double groundDown = 0.0;  // flight-model down coordinate of the ground (metres)
+// Every two different allegiances are enemies in these tests.
+std::uint8_t everyOtherEnemy(std::uint8_t a, std::uint8_t b) { return a != b ? RELATION_ENEMY : RELATION_ALLY; }
+[[maybe_unused]] const bool relationInstalled = (SideHooks.relation = everyOtherEnemy, true);
 }  // namespace
 
-int AreEnemies(std::uint8_t a, std::uint8_t b) { return a != b ? 1 : 0; }
 void SayBettyWarning(int warning, int priority) {
     sounds.push_back("say " + std::to_string(warning) + " " + std::to_string(priority));
 }

@@ -21,7 +21,7 @@
 #include "input/cheat_pending.h"
 #include "platform/paths.h"
 #include "sim/gamestate.h"
-#include "sim/sides_pending.h"
+#include "sim/sides.h"
 #include "tests/campaign/war_fakes.h"
 
 constexpr std::uint8_t USA = 0, UK = 2, SAUDI = 4, YEMEN = 5, EGYPT = 6, SUDAN = 7, ERITREA = 9;

@@ -10,7 +10,7 @@
 #include "core/memory.h"
 #include "sim/gamestate.h"
 #include "sim/groups.h"
-#include "sim/sides_pending.h"
+#include "sim/sides.h"
 #include "sim/wpgbased.h"
 #include "tests/support/fatal_throw.h"
 #include "tests/sim/world_fakes.h"

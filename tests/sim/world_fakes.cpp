@@ -20,7 +20,7 @@
 #include "sim/groups.h"
 #include "sim/newmiss.h"
 #include "sim/planestate_pending.h"
-#include "sim/sides_pending.h"
+#include "sim/sides.h"
 #include "sim/terrain_pending.h"
 #include "sim/weapons_pending.h"
 #include "sim/wpgbased.h"
@@ -85,13 +85,23 @@ int IsNetPlayerPlaneId(ObjectId plane) { return plane != -1 && plane == Fake.net
 int IsNetPlayerPlaneInGame(ObjectId plane) { return plane != -1 && plane == Fake.netPlayerPlane; }
 int IsNetPlayerInFlight(std::int16_t flight) { return flight != -1 && flight == Fake.netPlayerFlight; }
 
-int AreEnemies(std::uint8_t a, std::uint8_t b) { return Fake.everyoneEnemies && a != b; }
-int AreNeutral(std::uint8_t a, std::uint8_t b) { return a == Fake.neutralAllegiance || b == Fake.neutralAllegiance; }
-std::uint8_t GetAllegianceSide(std::uint8_t) { return Fake.allegianceSide; }
-std::uint8_t GetAllegianceAt(std::int32_t tileX, std::int32_t tileY) {
+// The side queries answer from the fake's fields through the sides module's
+// hooks: enemies when everyoneEnemies and different, else neutral when either
+// is neutralAllegiance, else allies; every allegiance on allegianceSide.
+namespace {
+std::uint8_t fakeRelation(std::uint8_t a, std::uint8_t b) {
+    if (Fake.everyoneEnemies && a != b) return RELATION_ENEMY;
+    if (a == Fake.neutralAllegiance || b == Fake.neutralAllegiance) return RELATION_NEUTRAL;
+    return RELATION_ALLY;
+}
+std::uint8_t fakeAllegianceSide(std::uint8_t) { return Fake.allegianceSide; }
+std::uint8_t fakeAllegianceAt(std::int32_t tileX, std::int32_t tileY) {
     record("GetAllegianceAt " + std::to_string(tileX) + " " + std::to_string(tileY));
     return Fake.groundAllegiance;
 }
+}  // namespace
+const SideQueryHooks FakeSideHooks{fakeRelation, fakeAllegianceSide, fakeAllegianceAt};
+[[maybe_unused]] const bool fakeSideHooksInstalled = (SideHooks = FakeSideHooks, true);
 std::uint8_t IsDaylight() { return Fake.daylight; }
 
 void PickGroupTarget(ObjectId plane, std::int16_t group) {

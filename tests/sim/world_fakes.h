@@ -34,6 +34,10 @@ struct WorldFake {
     std::vector<std::string> callsStartingWith(const std::string& prefix) const;
 };
 extern WorldFake Fake;
+// The side hooks answering from Fake, installed at start; a test of the real
+// side tables clears SideHooks and puts these back after it.
+struct SideQueryHooks;
+extern const SideQueryHooks FakeSideHooks;
 
 // Empty stores (planes, 800 flights, missions) and default game state for each
 // test; freed afterwards.
