@@ -80,7 +80,6 @@ std::int16_t LoadShape(const char* name) {
     std::memcpy(permanent, key, length + 1);
     ShapeTable.handles[added] = handle;
     ShapeTable.names[added] = permanent;
-    ShapeTable.hashes[added] = NameHashFn(permanent);
     if (++ShapeTable.count >= SHAPE_TABLE_SIZE) FatalError("Out of space for shapes");
     return static_cast<std::int16_t>(handle);
 }

@@ -7,14 +7,14 @@
 
 #include <cstdint>
 
+#include "render/hashtree.h"
+
 // 2000 entries; entry 0 is the tree's root and holds no shape.
 constexpr int SHAPE_TABLE_SIZE = 2000;
 
 struct ShapeTableRecord {
     const char* names[SHAPE_TABLE_SIZE];      // permanent copies of the base names (alloc)
-    std::uint32_t hashes[SHAPE_TABLE_SIZE];   // NameHashFn of each name; [0] = the hash searched
-    std::uint16_t smaller[SHAPE_TABLE_SIZE];  // child for smaller hashes, 0 for none
-    std::uint16_t greater[SHAPE_TABLE_SIZE];  // child for greater or equal hashes
+    HashTreeNode tree[SHAPE_TABLE_SIZE];      // NameHashFn of each name and the tree links; [0] the root
     std::uint16_t handles[SHAPE_TABLE_SIZE];  // shape numbers
     std::uint16_t count;                      // entries in use with the root; 0: not set up
 };
@@ -36,7 +36,7 @@ const char* ShapeName(std::uint16_t shape);
 
 // Empties the table (the level's start and release).
 void ResetShapeTable();
-// Sets up an emptied table: the root alone, hash 0, its dummy name (LoadShape).
+// Sets up an emptied table: the root alone, its dummy name (LoadShape).
 void shapeTableStart();
 
 // Size of a shape for the draw list's keys: the absolute value of its first
