@@ -1,10 +1,13 @@
 #include "avionics/avionics.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
 
 #include "ai/radarlock_pending.h"
+#include "flight/atmosphere.h"
+#include "render/viewdist_pending.h"
 #include "avionics/camera_pending.h"
 #include "avionics/contacts_pending.h"
 #include "avionics/target_pending.h"
@@ -20,7 +23,7 @@
 #include "sim/gamestate.h"
 #include "sim/planequery.h"
 #include "sim/sides.h"
-#include "sim/terrain_pending.h"
+#include "sim/terrain.h"
 #include "sim/weapons_pending.h"
 #include "sim/wpalien.h"
 #include "sim/wpgbased.h"
@@ -186,8 +189,7 @@ void UpdateCockpitAvionics() {
 
 void UpdateNavReadouts() {
     // PENDING: the waypoint and steering readouts (WAYNUM ... WAYSPEED,
-    // steerBearing, timeOnTarget) and the target readouts beyond SHOWTARGET
-    // come with the waypoint calls and the target selection.
+    // steerBearing, timeOnTarget) come with the flights' waypoint calls.
     // Altitude: the viewpoint's height (8-foot units, y down) over the ground under it.
     const std::int64_t y = CameraEye.y >> 8;
     const Vector3 below = {CameraEye.z / 32.0 * 0.3048, CameraEye.x / 32.0 * 0.3048, 0.0};
@@ -221,11 +223,38 @@ void UpdateNavReadouts() {
         RPM = 0;
     }
 
-    SHOWTARGET = 0;
+    UpdateTargetReadouts();
     if (hudmode != LastHudMode) {
         LastHudMode = hudmode;
         // PENDING: entering air-to-air sets three buttons of the second MFD set.
     }
+}
+
+void UpdateTargetReadouts() {
+    SHOWTARGET = 0;
+    const ObjectHeader* target = CurrentTarget != -1 ? GetMobile(CurrentTarget) : nullptr;
+    if (target == nullptr) return;
+    const ObjectClass subclass = GetObjectSubclass(CurrentTarget);
+    if (subclass == OBJECT_PLANE || subclass == OBJECT_GBASED) {
+        const Contact* contact = FindContact(CurrentTarget, subclass);
+        if (contact != nullptr && (contact->flags & 0x1F) == 0) return;
+    }
+    SHOWTARGET = 1;
+    TARGETDIST = (ViewerDistance(target->pos) >> 8) * 3.0 / 2048;
+    if (subclass != OBJECT_PLANE) return;
+    const Plane* plane = GetPlane(CurrentTarget);
+    if (plane == nullptr) return;
+    TARGETCLOSE = truncate32(truncate32(GetClosureRate(PlayerPlaneId, CurrentTarget)) * 1.942);
+    // Heights in world units (1/32 ft, y down); >> 5 gives feet.
+    const Vector3 below = {plane->pos.z / 32.0 * 0.3048, plane->pos.x / 32.0 * 0.3048, 0.0};
+    const std::int64_t groundUp = truncate32(-GetGroundHeightAt(below) / 0.3048 * 32.0);
+    TARGETALT = static_cast<std::int32_t>((-static_cast<std::int64_t>(plane->pos.y) - groundUp) >> 5);
+    TARGETSPD = std::sqrt(GetAirDensityRatio(plane->fmPosition.z)) * plane->fmSpeed * 1.942;
+    const char* name = plane->typeRow != nullptr && plane->typeRow->name != nullptr ? plane->typeRow->name : "";
+    std::size_t i = 0;
+    for (; name[i] != '\0' && i + 1 < sizeof TARGETNAME; ++i)
+        TARGETNAME[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[i])));
+    TARGETNAME[i] = '\0';
 }
 
 void UpdateAutoEmcon() {

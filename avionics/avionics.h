@@ -27,6 +27,10 @@ void SelectShootListWeapon();
 void ResetAvionics();
 void UpdateCockpitAvionics();
 void UpdateNavReadouts();
+// SHOWTARGET, TARGETDIST and, for a plane target, TARGETCLOSE, TARGETALT,
+// TARGETSPD and TARGETNAME; a target the sensors hold only by situation
+// picture (no flag 0x01-0x10) is not shown.
+void UpdateTargetReadouts();
 void UpdateAutoEmcon();
 void UpdateWarningLamps();
 void CheckFuelWarnings();

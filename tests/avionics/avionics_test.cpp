@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,7 +20,10 @@
 #include "cockpit/hudvars.h"
 #include "cockpit/mfdview.h"
 #include "sim/sides.h"
+#include "sim/terrain.h"
 #include "core/fatal.h"
+#include "core/fixmath.h"
+#include "flight/atmosphere.h"
 #include "input/controls_pending.h"
 #include "render/ss.h"
 #include "sim/gamestate.h"
@@ -44,7 +49,8 @@ void PlayBeep(int beep) { sounds.push_back("beep " + std::to_string(beep)); }
 void StopBeep(int beep) { sounds.push_back("stop " + std::to_string(beep)); }
 int IsRadarLockedBy(ObjectId, ObjectId) { return lockAll; }
 ObjectId FindNearestTanker() { return nearestTanker; }
-double GetGroundHeightAt(const Vector3&) { return groundDown; }
+double groundBelow(const Vector3&) { return groundDown; }
+[[maybe_unused]] const bool groundInstalled = (GroundHeightAtHook = groundBelow, true);
 
 namespace {
 
@@ -107,6 +113,10 @@ protected:
         plane->fmPosition = {0.0, nm * METRES_PER_NM, 0.0};
         AddContact(CONTACT_PLANES, id, plane, allegiance, CONTACT_RADAR);
         return plane;
+    }
+    static std::string upper(std::string text) {
+        for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return text;
     }
     static int lamp(const char* name) { return mfdFindButton(name, nullptr)->state; }
     static bool said(const std::string& text) {
@@ -250,6 +260,36 @@ TEST_F(AvionicsTest, TankerAndIlsFlagsAndAirTargetSteerPoint) {
     EXPECT_DOUBLE_EQ(PlayerControlState.steerPoint[0], 130.0);
     EXPECT_DOUBLE_EQ(PlayerControlState.steerPoint[1], 197.0);
     EXPECT_DOUBLE_EQ(PlayerControlState.steerPoint[2], -294.0);
+}
+
+TEST_F(AvionicsTest, TargetReadoutsForAPlaneTheSensorsHold) {
+    UpdateTargetReadouts();
+    EXPECT_EQ(SHOWTARGET, 0);  // no target
+    CreatePlane(4, 0, THEIRS, 0, 0, 0, 0);
+    Plane* target = GetPlane(4);
+    target->pos = {6826 * 256, -1000 * 32, 0};  // about 10 nm east, 1000 ft up
+    target->fmPosition = {0.0, 1000.0, 0.0};
+    target->fmWorldVelocity = {0.0, -100.0, 0.0};  // straight at the player
+    target->fmSpeed = 200.0f;
+    CurrentTarget = 4;
+    Contact* contact = AddContact(CONTACT_PLANES, 4, target, THEIRS, CONTACT_KNOWN_FLIGHT);
+    UpdateTargetReadouts();
+    EXPECT_EQ(SHOWTARGET, 0);  // known only from the situation picture
+    contact->flags |= CONTACT_SHORT_RANGE;
+    UpdateTargetReadouts();
+    EXPECT_EQ(SHOWTARGET, 1);
+    // 6826 x 15/16 + 125 x 3/8 eight-foot units.
+    EXPECT_DOUBLE_EQ(TARGETDIST, ApproxDistance3D(6826, -125, 0) * 3.0 / 2048);
+    EXPECT_EQ(TARGETCLOSE, 194);                       // 100 m/s
+    EXPECT_EQ(TARGETALT, 1000);
+    EXPECT_NEAR(TARGETSPD, std::sqrt(GetAirDensityRatio(0.0)) * 200 * 1.942, 1e-9);
+    EXPECT_STREQ(TARGETNAME, upper(target->typeRow->name).c_str());
+    groundDown = -100.5 * 0.3048;  // ground 100.5 ft up
+    UpdateTargetReadouts();
+    EXPECT_EQ(TARGETALT, (32000 - 3216) >> 5);
+    ClearContacts();  // a target with no contact at all is shown
+    UpdateTargetReadouts();
+    EXPECT_EQ(SHOWTARGET, 1);
 }
 
 TEST_F(AvionicsTest, ResetSetsTheModuleStateAndTheAirToAirHud) {
