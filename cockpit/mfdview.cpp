@@ -201,7 +201,7 @@ void mfdSelectViewport(MFDViewport* viewport) {
     if (viewport == nullptr) return;
     current = viewport;
     cacheViewport(*viewport);
-    SetFont(viewport->fonts[0], 0);
+    SetFont(viewport->fonts[0]);
     if (viewport->textureSlot != 0) {
         if (std::uint8_t* pixels = tmdGetSlot(viewport->textureSlot)) SetLogbase(pixels, 256, 192);
     }
@@ -396,7 +396,7 @@ void mfdDrawBackdrop(MFDBackdrop* backdrop, MFDViewport* viewport, MFD* mfd) {
         else
             Draw2DTexturedPolygon(4, texture, screen);
     }
-    SetFont(viewport != nullptr ? viewport->fonts[0] : nullptr, 0);
+    SetFont(viewport != nullptr ? viewport->fonts[0] : nullptr);
     if (mfd == nullptr) return;
     for (MFDButton* button = mfd->buttons; button != nullptr; button = button->next)
         if (button->hdOn.slot >= 0 && button->hdOff.slot >= 0) mfdDrawButtonHD(button, backdrop);

@@ -4,62 +4,7 @@
 #include <cstring>
 
 #include "hwacl/tables.h"
-#include "render/engine_pending.h"
 #include "render/services.h"
-
-TextPosRecord TextPos = {0, 0};
-
-namespace {
-BitmapFont loadedFonts[MAX_LOADED_FONTS];
-int loadedFontCount = 0;
-BitmapFont* currentFont = nullptr;
-int textColour = 0;
-
-int insideTextWindow() {
-    return TextPos.x >= TextWindow.left && TextPos.x <= TextWindow.right && TextPos.y >= TextWindow.top &&
-                   TextPos.y <= TextWindow.bottom
-               ? 1
-               : 0;
-}
-}  // namespace
-
-__attribute__((weak)) BitmapFont* LoadFont(const char* name, int size) {
-    if (name == nullptr || name[0] == '\0' || size < 1 || size > 255) return nullptr;
-    for (int i = 0; i < loadedFontCount; ++i)
-        if (loadedFonts[i].size == size && strcasecmp(loadedFonts[i].name, name) == 0) return &loadedFonts[i];
-    if (loadedFontCount == MAX_LOADED_FONTS) return nullptr;
-    BitmapFont& font = loadedFonts[loadedFontCount++];
-    std::strncpy(font.name, name, sizeof font.name - 1);
-    font.name[sizeof font.name - 1] = '\0';
-    font.size = size;
-    return &font;
-}
-
-__attribute__((weak)) void SetFont(BitmapFont* font, int) { currentFont = font; }
-
-BitmapFont* CurrentFont() { return currentFont; }
-
-__attribute__((weak)) int SetTextPos(std::int32_t x, std::int32_t y) {
-    TextPos = {x, y};
-    return insideTextWindow();
-}
-
-__attribute__((weak)) int MoveTextPos(std::int32_t dx, std::int32_t dy) {
-    TextPos.x += dx;
-    TextPos.y += dy;
-    return insideTextWindow();
-}
-
-__attribute__((weak)) void SetTextColour(int colour) { textColour = colour; }
-
-__attribute__((weak)) void Print(const char*) {}
-
-void ResetFonts() {
-    loadedFontCount = 0;
-    currentFont = nullptr;
-    textColour = 0;
-    TextPos = {0, 0};
-}
 
 __attribute__((weak)) void Draw2DPolygon(int, int, const std::int16_t (*)[2]) {}
 

@@ -1,5 +1,5 @@
 // PENDING: the 2D drawing services of the engine that the cockpit draws with
-// and whose own module is not built yet: bitmap fonts and text, flat and
+// and whose own module is not built yet: flat and
 // textured screen polygons, the styled 2D line, texture-slot pixels and the
 // point projection through the camera. Each has the least the callers need
 // (see draw2d_pending.cpp); all are weak so tests can record them.
@@ -9,32 +9,7 @@
 
 #include "render/shapeint.h"
 
-// A loaded bitmap font. PENDING: only its name and size are kept; no glyphs.
-struct BitmapFont {
-    char name[32];
-    std::int32_t size;
-};
-constexpr int MAX_LOADED_FONTS = 50;
-
-// The font of that name and size, loaded once (at most 50); null when it
-// cannot be loaded. PENDING: any non-empty name of a size 1-255 "loads".
-BitmapFont* LoadFont(const char* name, int size);
-// Makes the font current (null: none).
-void SetFont(BitmapFont* font, int flags);
-BitmapFont* CurrentFont();
-// Text position (x, baseline y) in pixels of the target; 1 when it lies
-// inside the text window.
-int SetTextPos(std::int32_t x, std::int32_t y);
-int MoveTextPos(std::int32_t dx, std::int32_t dy);
-struct TextPosRecord {
-    std::int32_t x, y;
-};
-extern TextPosRecord TextPos;
-void SetTextColour(int colour);
-// Prints at the text position. PENDING: draws no glyphs and does not advance.
-void Print(const char* text);
-// Forgets every loaded font (tests).
-void ResetFonts();
+#include "render/font.h"
 
 // A flat polygon of count screen points (x, y pixels) in the colour.
 // PENDING: draws nothing.

@@ -1,11 +1,5 @@
 #include "render/engine_pending.h"
 
-TextWindowRecord TextWindow = {0, 319, 0, 199};
-
-__attribute__((weak)) void SetTextWindow(std::int32_t x0, std::int32_t x1, std::int32_t y0, std::int32_t y1) {
-    TextWindow = {x0, x1, y0, y1};
-}
-
 __attribute__((weak)) void fogShapeInitialise() {}
 
 __attribute__((weak)) void BuildDitherSeeds() {}

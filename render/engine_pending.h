@@ -1,6 +1,5 @@
 // PENDING: engine services that Init3D and the shape interpreter call and
 // whose Parts are not built yet, each with the least its callers need:
-// - SetTextWindow (text window and sprite blits): keeps the window only;
 // - fogShapeInitialise (fog and cloud volumes): does nothing;
 // - BuildDitherSeeds (fill-style spans): takes nothing from the generator yet;
 // - IsSphereOutside (view clipping): tests only the coordinate range and the
@@ -9,11 +8,7 @@
 
 #include <cstdint>
 
-struct TextWindowRecord {
-    std::int32_t left, right, top, bottom;  // inclusive pixels
-};
-extern TextWindowRecord TextWindow;
-void SetTextWindow(std::int32_t x0, std::int32_t x1, std::int32_t y0, std::int32_t y1);
+#include "render/textwin.h"
 
 void fogShapeInitialise();
 

@@ -1,12 +1,13 @@
 // PENDING: of the software set's own operations only the show-frame and
 // patterned-line slots exist; polygon scan conversion (slots 0-21), the three
-// bitmap fonts (25, 40, 48), the glyph slots (41-44), the rectangles (35, 36),
+// bitmap fonts (25, 40, 48), the rectangles (35, 36),
 // the screen clear (45) and the filled circle (47) are empty routines here.
 #include "render/swdraw.h"
 
 #include "core/fatal.h"
 #include "render/drawlist.h"
 #include "render/logbase.h"
+#include "render/swglyph.h"
 
 namespace {
 
@@ -15,7 +16,6 @@ int bufferIndex = 0;
 void emptyRoutine() {}
 void emptyPolygon(RasterPolygon&) {}
 void emptyText(int, int, int, const char*) {}
-void emptyGlyph(const GlyphRecord&) {}
 void emptyRect(int, int, int, int, int) {}
 void emptyCircle(int, int, int) {}
 std::int32_t emptyShadow(int, const std::uint16_t*) { return 0; }
@@ -77,10 +77,10 @@ void InstallSoftwareSet(DrawTable& draw, FrameTable& frame, DrawVoidFn hardwareE
     draw.fillRectClipped = emptyRect;
     draw.showFrameTriple = ShowFrameTriple;
     draw.printText8Clipped = emptyText;
-    draw.bitGlyph = emptyGlyph;
-    draw.bitGlyphClipped = emptyGlyph;
-    draw.byteGlyph = emptyGlyph;
-    draw.byteGlyphClipped = emptyGlyph;
+    draw.bitGlyph = DrawBitGlyph;
+    draw.bitGlyphClipped = DrawBitGlyphClipped;
+    draw.byteGlyph = DrawByteGlyph;
+    draw.byteGlyphClipped = DrawByteGlyphClipped;
     draw.clearScreen = emptyRoutine;
     draw.fillCircle = emptyCircle;
     draw.printText9 = emptyText;

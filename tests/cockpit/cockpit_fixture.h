@@ -18,7 +18,6 @@
 #include "core/datapath.h"
 #include "core/memory.h"
 #include "render/draw2d_pending.h"
-#include "tests/render/font_fixture.h"
 #include "tests/support/fatal_throw.h"
 #include "tests/support/workdir.h"
 
@@ -34,8 +33,6 @@ protected:
         useBase(dir_.string());
         emmInit();
         ResetFontTextState();
-        FontFixture().write(dir_, "small", 8);
-        FontFixture().write(dir_, "big", 12);
         ResetInstrumentManager();
         RegisterInstrumentTables(HudVariableTable, HudDisplayTable, ScreenLayoutTable, commands_);
         writeHuddle("hud1.hud", "BUFFER 100\nHUD\nEND\n");
