@@ -23,7 +23,7 @@
 #include "sim/planequery.h"
 #include "sim/planestate_pending.h"
 #include "sim/sides.h"
-#include "sim/terrain_pending.h"
+#include "sim/terrain.h"
 #include "sim/wpalien.h"
 #include "sim/wpgbased.h"
 

@@ -341,7 +341,7 @@ void ReadTileRouteBlocks(const std::uint8_t* countBlock, std::size_t countSize, 
 
 bool TileShapeRouteBlocks(std::int32_t tileX, std::int32_t tileZ, const std::uint8_t** countBlock,
                           std::size_t* countSize, const std::uint8_t** routeBlock, std::size_t* routeSize) {
-    const std::int16_t shape = GetTileShape(tileX, tileZ);
+    const std::int16_t shape = GetTileShape(0, tileX, tileZ);
     const std::int16_t countId = ssGetBlockId("NB_ROUTES");
     const std::int16_t routeId = ssGetBlockId("ROUTES");
     if (shape < 0 || countId == 0 || routeId == 0) return false;  // id 0: no such label

@@ -26,9 +26,3 @@ __attribute__((weak)) int AssignGroupStaticTarget(std::int16_t, std::int32_t, st
     return 0;
 }
 
-__attribute__((weak)) std::int32_t GetFineGroundHeight(std::int32_t, std::int32_t) { return 0; }
-__attribute__((weak)) void GetTerrainSlope(std::int32_t, std::int32_t, Angle* direction, Angle* gradient) {
-    *direction = 0;
-    *gradient = 0;
-}
-__attribute__((weak)) std::int16_t GetTileShape(std::int32_t, std::int32_t) { return -1; }

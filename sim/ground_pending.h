@@ -5,14 +5,14 @@
 // and scores (a hit on a ground unit goes straight to GBasedTakeHit), debris,
 // smoke emitters, the kill call of the attacking plane, the ground combat
 // rules (no rules run, no target is found, every line of fire is clear, the
-// sides learn nothing) and the terrain under the units (flat at sea level,
-// and no tile carries ground routes).
+// sides learn nothing). The terrain under the units is sim/terrain's.
 #pragma once
 
 #include <cstdint>
 
 #include "core/fixmath.h"
 #include "sim/objects.h"
+#include "sim/terrain.h"
 
 struct Group;
 struct GBased;
@@ -43,9 +43,3 @@ int CheckLineOfFire(std::int16_t group);
 int AssignGroupStaticTarget(std::int16_t group, std::int32_t squareX, std::int32_t squareZ, std::int32_t* offsetX,
                             std::int32_t* offsetZ);
 
-// Ground height (positive up, world units) at a point (world units), and the
-// slope there (direction and gradient as binary angles).
-std::int32_t GetFineGroundHeight(std::int32_t x, std::int32_t z);
-void GetTerrainSlope(std::int32_t x, std::int32_t z, Angle* direction, Angle* gradient);
-// The supershape instance of the terrain tile; -1 when none.
-std::int16_t GetTileShape(std::int32_t tileX, std::int32_t tileZ);

@@ -538,7 +538,7 @@ void ActivateGroup(Group* group) {
     }
     leader->pos.x = truncToInt32(METRES_TO_WORLD_UNITS * group->posMetres[1]);
     leader->pos.z = truncToInt32(METRES_TO_WORLD_UNITS * group->posMetres[0]);
-    leader->pos.y = -GetFineGroundHeight(leader->pos.x, leader->pos.z);
+    leader->pos.y = -GetGroundHeightFine(0, leader->pos.x, leader->pos.z);
     leader->heading = group->heading;
 
     if (group->formation > NO_FORMATION && group->formation < NUM_FORMATIONS) {
@@ -551,7 +551,7 @@ void ActivateGroup(Group* group) {
             const IntVector offset = placeOffset(places[slot], group->heading, spacing);
             unit->pos.x = static_cast<std::int32_t>(static_cast<std::int64_t>(leader->pos.x) + offset.x);
             unit->pos.z = static_cast<std::int32_t>(static_cast<std::int64_t>(leader->pos.z) + offset.z);
-            unit->pos.y = -GetFineGroundHeight(unit->pos.x, unit->pos.z);
+            unit->pos.y = -GetGroundHeightFine(0, unit->pos.x, unit->pos.z);
             unit->heading = group->heading;
             const GBVType* row = GetGBVType(unit->unitType);
             if (row && row->turretCount > 0 && unit->turrets)

@@ -10,6 +10,7 @@
 #include "cockpit/hudvars.h"
 #include "cockpit/instman.h"
 #include "cockpit/layouts_pending.h"
+#include "core/datapath.h"
 #include "core/dosfile.h"
 #include "core/fatal.h"
 #include "missions/callsign.h"
@@ -19,6 +20,8 @@
 #include "sim/gbvtypes.h"
 #include "sim/groups.h"
 #include "sim/newmiss.h"
+#include "sim/sides.h"
+#include "sim/world.h"
 #include "sim/wpalien.h"
 #include "sim/wpgbased.h"
 
@@ -47,15 +50,25 @@ void LoadWorldData() {
     AllocGBaseds();
     // PENDING: the plane store's extra set-up.
 
-    // PENDING: steps 3-5, the borders and hex map, sounds and speech, weapon data.
+    // Step 3: the borders (before any world: their map height is fixed).
+    int borderCount = 0;
+    LoadBorders(FindDataFile("borders.txt"), &borderCount);
+    // PENDING: the rest of step 3 and steps 4-5, the hex map, sounds and
+    // speech, weapon data.
 
     // Step 6: the instrument manager's four name tables, then the avionics
     // module's start-up (the instrumentation "q71" and the cockpit files).
     RegisterInstrumentTables(HudVariableTable, HudDisplayTable, ScreenLayoutTable, DisplayCommandTable);
     AvionicsModule.initAvionics();
 
-    // PENDING: steps 7-10, the level file and palette, the terrain and cloud
-    // worlds, airbases and ports.
+    // PENDING: steps 7-8, the level file and its palette: until the level
+    // file is read, the level is our red1000 and it has no cloud layers.
+    // Steps 9-10: the terrain world, loaded first so that it is world 0.
+    ReleaseWorlds();
+    char worldPath[DataPathMax];
+    MakeBasePath(worldPath, "lev\\red1000");
+    TerrainWorld = LoadWorldFiles(worldPath, nullptr);
+    // PENDING: the cloud layers' worlds, airbases and ports.
 
     // Step 11: formations, turret types, vehicle types and call signs.
     ReadGBasedFormations(FindDataFile("gbfmtn.txt"));
@@ -66,8 +79,11 @@ void LoadWorldData() {
 
     // Step 12.
     CreateDummyPlane();
-    // PENDING: ResetTankerShape, CollectTankers, InstallCraterCallback; steps
-    // 13-14, the waypoint subroutes and UseWorld (0).
+    // PENDING: ResetTankerShape, CollectTankers, InstallCraterCallback; step
+    // 13, the waypoint subroutes.
+
+    // Step 14.
+    UseWorld(0);
 
     // Step 15.
     if (!freeQ71Registered) {
@@ -85,9 +101,11 @@ void FreeQ71() {
     FreeGroupRoutes();
     FreeGBVTypes();
     // PENDING: airbases, airbase templates, ports, the planner and interface
-    // tables, the borders and the route planner's height picture come between,
-    // in that order.
+    // tables come here, before the borders.
+    FreeBorders();
+    // PENDING: the route planner's height picture.
     FreeMissionStore();
+    ReleaseWorlds();
     // PENDING: the smoke pools, the 3D engine block, the planner table and the
     // two interface blocks.
 }

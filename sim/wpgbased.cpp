@@ -597,11 +597,14 @@ void DrawGroundUnits(std::int32_t viewX, std::int32_t viewY, std::int32_t viewZ)
                 if (!IsHeightVisible(unit->pos.y)) continue;
             } else {
                 if (dx >= 4096 || dz >= 4096) continue;
-                unit->pos.y = -GetFineGroundHeight(unit->pos.x, unit->pos.z);
+                unit->pos.y = -GetGroundHeightFine(0, unit->pos.x, unit->pos.z);
                 if (std::abs((unit->pos.y >> 8) - (viewY >> 8)) >= 4096) continue;
                 if (!IsHeightVisible(unit->pos.y) || SkipObjectDraw(unit->id)) continue;
                 Angle direction = 0, gradient = 0;
-                GetTerrainSlope(unit->pos.x, unit->pos.z, &direction, &gradient);
+                if (const Angle* slope = GetTerrainSlope(IntVector{unit->pos.x >> 8, 0, unit->pos.z >> 8})) {
+                    gradient = slope[0];
+                    direction = slope[1];
+                }
                 FixedMatrix m;
                 SetIdentityMatrix(m);
                 RotateMatrixY(m, direction);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "core/datapath.h"
@@ -14,6 +15,8 @@
 #include "render/init3d.h"
 #include "sim/flights.h"
 #include "sim/newmiss.h"
+#include "sim/sides.h"
+#include "sim/world.h"
 #include "sim/wpalien.h"
 #include "tests/sim/world_fakes.h"
 
@@ -46,7 +49,12 @@ TEST(LoadWorldTest, AllocatesTheStoresWithTheDummyPlaneAndFreesThemAtExit) {
     ASSERT_NE(dummy, nullptr);
     EXPECT_FALSE(dummy->status & PLANE_FREE);
     EXPECT_EQ(dummy->type, 0);
-    EXPECT_EQ(Fake.calls.at(0), "ssLoad f14");
+    EXPECT_NE(std::find(Fake.calls.begin(), Fake.calls.end(), "ssLoad f14"), Fake.calls.end());
+    // The borders and the terrain world (red1000, world 0, selected).
+    EXPECT_EQ(BordersLoaded, 1);
+    EXPECT_EQ(TerrainWorld, 0);
+    EXPECT_EQ(CurrentWorldId, 0);
+    EXPECT_EQ(CurrentWorldWidth, 400);
     EXPECT_EQ(GetPlane(DUMMY_PLANE_ID), nullptr);
     EXPECT_EQ(planeCount, 0);
 
@@ -60,6 +68,8 @@ TEST(LoadWorldTest, AllocatesTheStoresWithTheDummyPlaneAndFreesThemAtExit) {
     EXPECT_EQ(FlightRecords, nullptr);
     EXPECT_EQ(MissionRecords, nullptr);
     EXPECT_EQ(numflights, 0);
+    EXPECT_EQ(BordersLoaded, 0);
+    EXPECT_EQ(WorldCount, 0);
     FreeQ71();  // the exit stack may run it again: nothing left to free
     UnloadInstrumentations();  // the other exit function of the load
 }

@@ -21,7 +21,7 @@
 #include "sim/newmiss.h"
 #include "sim/planestate_pending.h"
 #include "sim/sides.h"
-#include "sim/terrain_pending.h"
+#include "sim/terrain.h"
 #include "sim/weapons_pending.h"
 #include "sim/wpgbased.h"
 
