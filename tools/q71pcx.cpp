@@ -1,0 +1,201 @@
+// Builds our pictures from text recipes: an 8-bit picture drawn with fills,
+// vertical gradients, bevelled boxes and text labels (DejaVu faces rendered
+// monochrome through FreeType), written as an 8-bit run-length PCX with the
+// 256-colour trailer, or with -tm as a raw texture map (rows of 256 bytes, at
+// most 192 rows). The output depends only on the recipe and the face.
+//
+// usage: q71pcx [-tm] <recipe> <output file>
+//
+// Recipe lines (blank lines and lines from "#" are skipped; numbers decimal):
+//   size W H                       picture size (first line; -tm needs W = 256, H <= 192)
+//   ramp i0 i1 r0 g0 b0 r1 g1 b1   palette entries i0..i1 blended between two
+//                                  colours (components 0-255, stored as multiples of 4)
+//   fill x y w h c                 rectangle in colour c
+//   gradient x y w h c0 c1         rows from colour c0 at the top to c1 at the bottom
+//   bevel x y w h light dark       one-pixel frame: top and left light, bottom and right dark
+//   label x y pixels c face text   text with its top-left at (x, y), cell height `pixels`
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+namespace {
+
+constexpr const char* FACE_DIRECTORY = "/usr/share/fonts/truetype/dejavu/";
+
+[[noreturn]] void fail(const std::string& message) {
+    std::fprintf(stderr, "q71pcx: %s\n", message.c_str());
+    std::exit(1);
+}
+
+struct Canvas {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> pixels;
+    std::array<std::array<std::uint8_t, 3>, 256> palette{};
+    void put(int x, int y, int c) {
+        if (x >= 0 && y >= 0 && x < width && y < height)
+            pixels[static_cast<std::size_t>(y * width + x)] = static_cast<std::uint8_t>(c);
+    }
+    void fill(int x, int y, int w, int h, int c) {
+        for (int row = y; row < y + h; ++row)
+            for (int column = x; column < x + w; ++column) put(column, row, c);
+    }
+};
+
+void label(Canvas& canvas, int x, int y, int pixels, int colour, const std::string& face, const std::string& text) {
+    FT_Library library = nullptr;
+    FT_Face handle = nullptr;
+    if (FT_Init_FreeType(&library) != 0) fail("cannot start FreeType");
+    const std::string path = FACE_DIRECTORY + face;
+    if (FT_New_Face(library, path.c_str(), 0, &handle) != 0) fail("cannot open " + path);
+    FT_Size_RequestRec request{};
+    request.type = FT_SIZE_REQUEST_TYPE_CELL;
+    request.height = static_cast<FT_Long>(pixels) << 6;
+    if (FT_Request_Size(handle, &request) != 0) fail("cannot size " + path);
+    const int ascent = static_cast<int>((handle->size->metrics.ascender + 32) >> 6);
+    int pen = x;
+    for (unsigned char code : text) {
+        if (FT_Load_Char(handle, code, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) continue;
+        const FT_GlyphSlot slot = handle->glyph;
+        const FT_Bitmap& bitmap = slot->bitmap;
+        if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO && bitmap.pitch > 0)
+            for (unsigned row = 0; row < bitmap.rows; ++row)
+                for (unsigned column = 0; column < bitmap.width; ++column)
+                    if (bitmap.buffer[row * static_cast<unsigned>(bitmap.pitch) + column / 8] & (0x80 >> (column % 8)))
+                        canvas.put(pen + slot->bitmap_left + static_cast<int>(column),
+                                   y + ascent - slot->bitmap_top + static_cast<int>(row), colour);
+        pen += static_cast<int>((slot->advance.x + 32) >> 6);
+    }
+    FT_Done_Face(handle);
+    FT_Done_FreeType(library);
+}
+
+Canvas draw(const std::string& recipe) {
+    std::ifstream in(recipe);
+    if (!in) fail("cannot read " + recipe);
+    Canvas canvas;
+    std::string line;
+    int number = 0;
+    auto need = [&](bool ok) {
+        if (!ok) fail(recipe + ":" + std::to_string(number) + ": bad line");
+    };
+    while (std::getline(in, line)) {
+        ++number;
+        std::istringstream words(line);
+        std::string op;
+        if (!(words >> op) || op[0] == '#') continue;
+        if (op == "size") {
+            need(static_cast<bool>(words >> canvas.width >> canvas.height) && canvas.width > 0 && canvas.height > 0 &&
+                 canvas.width <= 8192 && canvas.height <= 8192);
+            canvas.pixels.assign(static_cast<std::size_t>(canvas.width * canvas.height), 0);
+            continue;
+        }
+        need(canvas.width > 0);
+        if (op == "ramp") {
+            int i0, i1, a[3], b[3];
+            need(static_cast<bool>(words >> i0 >> i1 >> a[0] >> a[1] >> a[2] >> b[0] >> b[1] >> b[2]) && 0 <= i0 &&
+                 i0 <= i1 && i1 <= 255);
+            for (int i = i0; i <= i1; ++i)
+                for (int c = 0; c < 3; ++c) {
+                    const int span = i1 - i0;
+                    const int value = span == 0 ? a[c] : a[c] + (b[c] - a[c]) * (i - i0) / span;
+                    canvas.palette[static_cast<std::size_t>(i)][static_cast<std::size_t>(c)] =
+                        static_cast<std::uint8_t>(std::clamp(value, 0, 255) & ~3);
+                }
+        } else if (op == "fill") {
+            int x, y, w, h, c;
+            need(static_cast<bool>(words >> x >> y >> w >> h >> c));
+            canvas.fill(x, y, w, h, c);
+        } else if (op == "gradient") {
+            int x, y, w, h, c0, c1;
+            need(static_cast<bool>(words >> x >> y >> w >> h >> c0 >> c1) && h > 0);
+            for (int row = 0; row < h; ++row)
+                canvas.fill(x, y + row, w, 1, h == 1 ? c0 : c0 + (c1 - c0) * row / (h - 1));
+        } else if (op == "bevel") {
+            int x, y, w, h, light, dark;
+            need(static_cast<bool>(words >> x >> y >> w >> h >> light >> dark));
+            canvas.fill(x, y, w, 1, light);
+            canvas.fill(x, y, 1, h, light);
+            canvas.fill(x, y + h - 1, w, 1, dark);
+            canvas.fill(x + w - 1, y, 1, h, dark);
+        } else if (op == "label") {
+            int x, y, pixels, colour;
+            std::string face, text;
+            need(static_cast<bool>(words >> x >> y >> pixels >> colour >> face) && pixels > 3 && pixels < 200);
+            std::getline(words >> std::ws, text);
+            label(canvas, x, y, pixels, colour, face, text);
+        } else {
+            need(false);
+        }
+    }
+    need(canvas.width > 0);
+    return canvas;
+}
+
+std::vector<std::uint8_t> encodePcx(const Canvas& canvas) {
+    std::vector<std::uint8_t> out(128, 0);
+    const int bytesPerLine = canvas.width + (canvas.width & 1);
+    auto put16 = [&](std::size_t at, int v) {
+        out[at] = static_cast<std::uint8_t>(v & 0xFF);
+        out[at + 1] = static_cast<std::uint8_t>(v >> 8);
+    };
+    out[0] = 10;
+    out[1] = 5;
+    out[2] = 1;
+    out[3] = 8;
+    put16(8, canvas.width - 1);
+    put16(10, canvas.height - 1);
+    put16(12, 72);
+    put16(14, 72);
+    for (int i = 0; i < 16; ++i)
+        for (int c = 0; c < 3; ++c)
+            out[static_cast<std::size_t>(16 + 3 * i + c)] = canvas.palette[static_cast<std::size_t>(i)][static_cast<std::size_t>(c)];
+    out[65] = 1;
+    put16(66, bytesPerLine);
+    put16(68, 1);
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(bytesPerLine), 0);
+    for (int y = 0; y < canvas.height; ++y) {
+        std::copy_n(canvas.pixels.begin() + y * canvas.width, canvas.width, row.begin());
+        // Runs never cross the row end; a byte with both top bits set is a run of one.
+        for (std::size_t x = 0; x < row.size();) {
+            std::size_t run = 1;
+            while (x + run < row.size() && run < 63 && row[x + run] == row[x]) ++run;
+            if (run > 1 || (row[x] & 0xC0) == 0xC0) out.push_back(static_cast<std::uint8_t>(0xC0 | run));
+            out.push_back(row[x]);
+            x += run;
+        }
+    }
+    out.push_back(12);
+    for (const auto& colour : canvas.palette) out.insert(out.end(), colour.begin(), colour.end());
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool raw = argc == 4 && std::string(argv[1]) == "-tm";
+    if (argc != (raw ? 4 : 3)) fail("usage: q71pcx [-tm] <recipe> <output file>");
+    const Canvas canvas = draw(argv[raw ? 2 : 1]);
+    std::vector<std::uint8_t> bytes;
+    if (raw) {
+        if (canvas.width != 256 || canvas.height > 192) fail("a texture map is 256 wide and at most 192 tall");
+        bytes = canvas.pixels;
+    } else {
+        bytes = encodePcx(canvas);
+    }
+    const std::filesystem::path output = argv[raw ? 3 : 2];
+    if (output.has_parent_path()) std::filesystem::create_directories(output.parent_path());
+    std::ofstream stream(output, std::ios::binary);
+    stream.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!stream) fail("cannot write " + output.string());
+    return 0;
+}
