@@ -5,7 +5,11 @@
 #include <cstdio>
 #include <cstdint>
 
+#include "ai/flightquery.h"
 #include "ai/radarlock_pending.h"
+#include "ai/tasknames_pending.h"
+#include "core/fixmath.h"
+#include "sim/flights.h"
 #include "flight/atmosphere.h"
 #include "render/viewdist_pending.h"
 #include "avionics/camera_pending.h"
@@ -188,8 +192,7 @@ void UpdateCockpitAvionics() {
 }
 
 void UpdateNavReadouts() {
-    // PENDING: the waypoint and steering readouts (WAYNUM ... WAYSPEED,
-    // steerBearing, timeOnTarget) come with the flights' waypoint calls.
+    if (GetPlane(PlayerPlaneId) != nullptr) UpdateWaypointReadouts();
     // Altitude: the viewpoint's height (8-foot units, y down) over the ground under it.
     const std::int64_t y = CameraEye.y >> 8;
     const Vector3 below = {CameraEye.z / 32.0 * 0.3048, CameraEye.x / 32.0 * 0.3048, 0.0};
@@ -228,6 +231,124 @@ void UpdateNavReadouts() {
         LastHudMode = hudmode;
         // PENDING: entering air-to-air sets three buttons of the second MFD set.
     }
+}
+
+namespace {
+
+// The player's flight and its current waypoint, or null.
+const Waypoint* currentWaypoint(const Plane* plane, const Flight** flightOut = nullptr) {
+    const Flight* flight = plane != nullptr ? GetFlight(plane->flight) : nullptr;
+    if (flightOut != nullptr) *flightOut = flight;
+    if (flight == nullptr || flight->currentWaypoint >= FLIGHT_WAYPOINTS) return nullptr;
+    return &flight->waypoints[flight->currentWaypoint];
+}
+
+// The steer point in 8-foot units (x, z): the current target's position in
+// REF mode with a target, else the current waypoint (in ILS mode too until
+// the approach airbase of the landing cues is built). False without one.
+bool steerPoint(const Plane* plane, std::int32_t& x, std::int32_t& z) {
+    if (hudmode == HUD_REF && CurrentTarget != -1) {
+        if (const ObjectHeader* target = GetMobile(CurrentTarget)) {
+            x = target->pos.x >> 8;
+            z = target->pos.z >> 8;
+            return true;
+        }
+    }
+    const Waypoint* waypoint = currentWaypoint(plane);
+    if (waypoint == nullptr) return false;
+    x = waypoint->x;
+    z = waypoint->z;
+    return true;
+}
+
+std::int32_t roundAltitude(std::int32_t feet) {
+    if (feet > 1000) feet = feet / 100 * 100;
+    return feet / 10 * 10;
+}
+
+}  // namespace
+
+std::uint16_t steerBearing = 0;
+std::int32_t timeOnTarget = 0;
+
+std::uint16_t GetSteerBearing() {
+    const Plane* plane = GetPlane(PlayerPlaneId);
+    std::int32_t x = 0, z = 0;
+    if (plane == nullptr || !steerPoint(plane, x, z)) return 0;
+    std::int64_t dx = static_cast<std::int64_t>(x) - (plane->pos.x >> 8);
+    std::int64_t dz = static_cast<std::int64_t>(z) - (plane->pos.z >> 8);
+    while (dx > 0x7FFF || dx < -0x7FFF || dz > 0x7FFF || dz < -0x7FFF) {
+        dx >>= 2;
+        dz >>= 2;
+    }
+    return BinaryAtan2(static_cast<std::int32_t>(dx), static_cast<std::int32_t>(dz));
+}
+
+void UpdateWaypointReadouts() {
+    const Plane* plane = GetPlane(PlayerPlaneId);
+    const Flight* flight = nullptr;
+    const Waypoint* waypoint = currentWaypoint(plane, &flight);
+    if (waypoint == nullptr) return;
+    WAYNUM = static_cast<std::int16_t>(flight->currentWaypoint + 1);
+    std::snprintf(WAYTASK, sizeof WAYTASK, "%s", GetTaskName(waypoint->task));
+    steerBearing = GetSteerBearing();
+    UpdateSteerReadouts();
+    if (hudmode == HUD_ILS) {
+        WAYALT = 0;
+    } else if (hudmode == HUD_REF) {
+        const ObjectHeader* target = CurrentTarget != -1 ? GetMobile(CurrentTarget) : nullptr;
+        if (target == nullptr) return;  // keeps its value
+        WAYALT = -(target->pos.y >> 8) * 8 - 100;
+    } else {
+        WAYALT = truncate32(-waypoint->altitude * 0.4101049868766 * 8);
+    }
+    WAYALT = roundAltitude(WAYALT);
+}
+
+void UpdateSteerReadouts() {
+    WAYTIME = -1;
+    const Plane* plane = GetPlane(PlayerPlaneId);
+    const Flight* flight = nullptr;
+    const Waypoint* waypoint = currentWaypoint(plane, &flight);
+    std::int32_t x = 0, z = 0;
+    if (waypoint == nullptr || !steerPoint(plane, x, z)) return;
+    const std::int32_t d = ApproxDistance2D(x - (plane->pos.x >> 8), z - (plane->pos.z >> 8));
+    WAYDIST = d * 3.0 / 2048;
+    const double v = plane->fmSpeed;
+    if (v > 1.0) {
+        const std::int32_t time = truncate32(WAYDIST * 1854 / v);
+        WAYTIME = time < 0 ? 0 : time;
+    }
+    if (hudmode != HUD_ILS) SPEEDSTRING[0] = '\0';
+    if (hudmode != HUD_ILS && hudmode != HUD_REF) {
+        if (waypoint->hour > 0) {
+            const std::int32_t planned = waypoint->hour * 3600 + waypoint->minute * 60 + waypoint->second;
+            const std::int32_t now = GameClock.hour * 3600 + GameClock.minute * 60 + GameClock.second;
+            const std::int32_t dt = planned - now;
+            if (dt == 0) {
+                WAYSPEED = 0;
+            } else {
+                const std::int32_t speed = truncate32(WAYDIST * 1854 * 1.942 / dt);
+                WAYSPEED = speed < 0 ? 0 : speed;
+            }
+        } else {
+            WAYSPEED = truncate32(GetCruiseSpeed(plane->type, plane->fmPosition.z) * 1.942);
+        }
+    }
+    UpdateTimeOnTarget();
+}
+
+void UpdateTimeOnTarget() {
+    timeOnTarget = 0;
+    const Plane* plane = GetPlane(PlayerPlaneId);
+    const Flight* flight = plane != nullptr ? GetFlight(plane->flight) : nullptr;
+    if (flight == nullptr || plane->onGround || flight->keyWaypoint >= FLIGHT_WAYPOINTS) return;
+    const Waypoint& key = flight->waypoints[flight->keyWaypoint];
+    const std::int32_t d = ApproxDistance2D(key.x - (plane->pos.x >> 8), key.z - (plane->pos.z >> 8));
+    const double v = plane->fmSpeed;
+    if (v <= 1.0) return;
+    const std::int32_t time = truncate32(d * 3.0 / 2048 * 1854 / v);
+    timeOnTarget = time < 0 ? 0 : time;
 }
 
 void UpdateTargetReadouts() {

@@ -31,12 +31,23 @@ void UpdateNavReadouts();
 // TARGETSPD and TARGETNAME; a target the sensors hold only by situation
 // picture (no flag 0x01-0x10) is not shown.
 void UpdateTargetReadouts();
+// The bearing from the player's plane to the steer point (0 without one).
+std::uint16_t GetSteerBearing();
+// WAYNUM, WAYTASK, steerBearing, WAYALT; then the steering readouts.
+void UpdateWaypointReadouts();
+// WAYTIME, WAYDIST, SPEEDSTRING, WAYSPEED; then timeOnTarget.
+void UpdateSteerReadouts();
+void UpdateTimeOnTarget();
 void UpdateAutoEmcon();
 void UpdateWarningLamps();
 void CheckFuelWarnings();
 // The role byte of the plane's type row; 0 for none.
 std::uint8_t GetTargetRole(const Plane* plane);
 
+// Binary angle (0x10000 a full turn) from the player's plane to the steer point.
+extern std::uint16_t steerBearing;
+// Seconds to the player flight's key waypoint at the present speed.
+extern std::int32_t timeOnTarget;
 // The HUD-view MFD setting 0-2 (1 after the reset).
 extern std::uint8_t hudViewSetting;
 // Set once the first pass after the reset switched to air-to-air.

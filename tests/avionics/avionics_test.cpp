@@ -26,6 +26,8 @@
 #include "flight/atmosphere.h"
 #include "input/controls_pending.h"
 #include "render/ss.h"
+#include "flight/planetype.h"
+#include "sim/flights.h"
 #include "sim/gamestate.h"
 #include "sim/wpalien.h"
 #include "tests/cockpit/cockpit_fixture.h"
@@ -290,6 +292,71 @@ TEST_F(AvionicsTest, TargetReadoutsForAPlaneTheSensorsHold) {
     ClearContacts();  // a target with no contact at all is shown
     UpdateTargetReadouts();
     EXPECT_EQ(SHOWTARGET, 1);
+}
+
+// The player's flight with its current waypoint `x` 8-foot units east.
+Flight* playerFlight(std::int32_t x, float altitude) {
+    AllocFlightStore(4);
+    Flight* flight = AllocFlight();
+    numflights = 1;  // as the mission load counts its flights
+    flight->mode = 1;
+    flight->memberCount = 1;
+    flight->members[0] = PLAYER;
+    flight->currentWaypoint = 1;
+    flight->keyWaypoint = 2;
+    flight->waypointCount = 3;
+    flight->waypoints[1] = Waypoint{};
+    flight->waypoints[1].x = x;
+    flight->waypoints[1].altitude = altitude;
+    flight->waypoints[1].hour = -1;
+    flight->waypoints[2] = Waypoint{};
+    flight->waypoints[2].x = 2 * x;
+    GetPlane(PLAYER)->flight = static_cast<std::int16_t>(flight->slot);
+    return flight;
+}
+
+TEST_F(AvionicsTest, WaypointReadoutsDistanceTimeSpeedAndAltitude) {
+    Flight* flight = playerFlight(2048, -1000.0f);
+    Plane* plane = player();
+    plane->fmSpeed = 100.0f;
+    hudmode = 5;
+    UpdateNavReadouts();
+    const double nm = ApproxDistance2D(2048, 0) * 3.0 / 2048;
+    EXPECT_EQ(WAYNUM, 2);
+    EXPECT_DOUBLE_EQ(WAYDIST, nm);
+    EXPECT_EQ(WAYTIME, static_cast<std::int32_t>(nm * 1854 / 100));
+    EXPECT_EQ(steerBearing, 0x4000);  // due east
+    EXPECT_EQ(WAYALT, 3200);          // 3280 ft, to hundreds above 1000
+    EXPECT_EQ(WAYSPEED, static_cast<std::int32_t>(GetCruiseSpeed(plane->type, plane->fmPosition.z) * 1.942));
+    EXPECT_EQ(timeOnTarget, static_cast<std::int32_t>(ApproxDistance2D(4096, 0) * 3.0 / 2048 * 1854 / 100));
+
+    flight->waypoints[1].altitude = -100.0f;  // 328 ft: tens only
+    plane->fmSpeed = 1.0f;                    // not above 1.0: no time
+    GameClock.hour = 10;
+    GameClock.minute = 0;
+    GameClock.second = 0;
+    flight->waypoints[1].hour = 10;
+    flight->waypoints[1].minute = 0;
+    flight->waypoints[1].second = 0;  // now
+    UpdateNavReadouts();
+    EXPECT_EQ(WAYALT, 320);
+    EXPECT_EQ(WAYTIME, -1);
+    EXPECT_EQ(timeOnTarget, 0);
+    EXPECT_EQ(WAYSPEED, 0);
+    flight->waypoints[1].second = 30;  // half a minute on
+    UpdateNavReadouts();
+    EXPECT_EQ(WAYSPEED, static_cast<std::int32_t>(nm * 1854 * 1.942 / 30));
+    GameClock.minute = 1;  // late
+    UpdateNavReadouts();
+    EXPECT_EQ(WAYSPEED, 0);
+
+    // REF without a target steers to the waypoint and keeps the steer altitude.
+    hudmode = 6;
+    WAYALT = 1234;
+    UpdateNavReadouts();
+    EXPECT_EQ(WAYALT, 1234);
+    EXPECT_EQ(steerBearing, 0x4000);
+    FreeFlightStore();
 }
 
 TEST_F(AvionicsTest, ResetSetsTheModuleStateAndTheAirToAirHud) {
