@@ -202,7 +202,7 @@ void mfdSelectViewport(MFDViewport* viewport) {
     current = viewport;
     cacheViewport(*viewport);
     SetFont(viewport->fonts[0]);
-    if (viewport->textureSlot != 0) {
+    if (viewport->textureSlot > 0) {
         if (std::uint8_t* pixels = tmdGetSlot(viewport->textureSlot)) SetLogbase(pixels, 256, 192);
     }
 }

@@ -16,7 +16,7 @@
 #include "render/init3d.h"
 #include "render/shapeops.h"
 #include "render/shapeprep.h"
-#include "render/tmd_pending.h"
+#include "render/tmd.h"
 
 namespace {
 

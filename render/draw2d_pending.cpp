@@ -30,5 +30,3 @@ __attribute__((weak)) void DrawLine2D(int colour, std::uint8_t pattern, std::int
     if (CurrentDrawTable != nullptr && CurrentDrawTable->patternedLine != nullptr)
         CurrentDrawTable->patternedLine(record);
 }
-
-__attribute__((weak)) std::uint8_t* tmdGetSlot(int) { return nullptr; }

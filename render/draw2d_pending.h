@@ -1,6 +1,6 @@
 // PENDING: the 2D drawing services of the engine that the cockpit draws with
 // and whose own module is not built yet: flat and
-// textured screen polygons, the styled 2D line, texture-slot pixels and the
+// textured screen polygons, the styled 2D line and the
 // point projection through the camera. Each has the least the callers need
 // (see draw2d_pending.cpp); all are weak so tests can record them.
 #pragma once
@@ -10,6 +10,7 @@
 #include "render/shapeint.h"
 
 #include "render/font.h"
+#include "render/tmd.h"
 
 // A flat polygon of count screen points (x, y pixels) in the colour.
 // PENDING: draws nothing.
@@ -25,8 +26,5 @@ void Draw2DTexturedPolygonSeeThrough(int count, const std::int16_t (*texture)[2]
 // window, drawn through the patterned-line slot of the current DrawTable.
 void DrawLine2D(int colour, std::uint8_t pattern, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1);
 
-// The pixels of texture slot 0-959 (256 x 192 bytes), made the current
-// texture; null when it has none. PENDING: no slot has pixels yet.
-std::uint8_t* tmdGetSlot(int slot);
 
 // ProjectPointInt and ProjectPoint are the shape interpreter's (render/shapeint.h).

@@ -14,7 +14,7 @@
 #include "render/shapeint.h"
 #include "render/shapetab.h"
 #include "render/ss.h"
-#include "render/tmd_pending.h"
+#include "render/tmd.h"
 #include "render/viewclip.h"
 
 std::uint8_t EngineState = ENGINE_NEVER_OPENED;

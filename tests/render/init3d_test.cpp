@@ -18,7 +18,7 @@
 #include "core/fatal.h"
 #include "core/memory.h"
 #include "render/services.h"
-#include "render/tmd_pending.h"
+#include "render/tmd.h"
 #include "render/viewclip.h"
 #include "tests/render/shape_fixture.h"
 #include "tests/support/fatal_throw.h"

@@ -11,7 +11,7 @@
 #include "render/init3d.h"
 #include "render/services.h"
 #include "render/shapeops.h"
-#include "render/tmd_pending.h"
+#include "render/tmd.h"
 #include "render/viewmatrix.h"
 #include "tests/render/shape_fixture.h"
 #include "tests/support/fatal_throw.h"
