@@ -1,6 +1,6 @@
 // PENDING: the 2D drawing services of the engine that the cockpit draws with
 // and whose own module is not built yet: flat and
-// textured screen polygons, the styled 2D line and the
+// textured screen polygons and the
 // point projection through the camera. Each has the least the callers need
 // (see draw2d_pending.cpp); all are weak so tests can record them.
 #pragma once
@@ -10,6 +10,7 @@
 #include "render/shapeint.h"
 
 #include "render/font.h"
+#include "render/line2d.h"
 #include "render/tmd.h"
 
 // A flat polygon of count screen points (x, y pixels) in the colour.
@@ -22,9 +23,6 @@ void Draw2DTexturedPolygon(int count, const std::int16_t (*texture)[2], const st
 void Draw2DTexturedPolygonDirect(int count, const std::int16_t (*screen)[2], const std::int16_t (*texture)[2]);
 void Draw2DTexturedPolygonSeeThrough(int count, const std::int16_t (*texture)[2], const std::int16_t (*screen)[2]);
 
-// A line with an 8-bit repeating dash pattern, clipped to the view clip
-// window, drawn through the patterned-line slot of the current DrawTable.
-void DrawLine2D(int colour, std::uint8_t pattern, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1);
 
 
 // ProjectPointInt and ProjectPoint are the shape interpreter's (render/shapeint.h).
