@@ -11,7 +11,7 @@
 #include "core/fixmath.h"
 #include "sim/flights.h"
 #include "flight/atmosphere.h"
-#include "render/viewdist_pending.h"
+#include "render/wipe.h"
 #include "avionics/camera_pending.h"
 #include "avionics/contacts_pending.h"
 #include "avionics/target_pending.h"
