@@ -2,6 +2,7 @@
 
 #include "core/capflags.h"
 #include "hwacl/hwacl.h"
+#include "render/font.h"
 
 namespace {
 
@@ -27,7 +28,9 @@ void LoadGameSettings() {
     // PENDING: "GAME.CFG": ParseCfg_Load, ParseCfg_Main with the option
     // variable table and reporting off, ParseCfg_End (game options file).
     // PENDING: set the input layer's joystick option word from its flags.
-    // PENDING: ResetPlannerState and InitRoutePlannerSettings (planner),
+    // The bitmap fonts and text state start empty.
+    ResetFontTextState();
+    // PENDING: InitRoutePlannerSettings (planner),
     // "seq4.dat" (ReadGenSeqs), "aid4.dat" (ReadAidData) and "\lev\coll.dat"
     // (LoadCollisionData).
     // PENDING: SaveOptionsBackup with 1 (game options).

@@ -8,6 +8,7 @@
 #include "core/datapath.h"
 #include "hwacl/hwacl.h"
 #include "platform/system.h"
+#include "render/font.h"
 
 TEST(GameSettings, LoadReadsTheCapabilitiesAndAsksTheRendererForAgp) {
     resetCapabilityFlags();
@@ -25,4 +26,24 @@ TEST(GameSettings, LoadReadsTheCapabilitiesAndAsksTheRendererForAgp) {
     // The capability read reaches the hardware layer only through the query
     // that the settings loader installs.
     EXPECT_EQ(GetAgpSupport(), hwaclAgpFlag);
+}
+
+TEST(GameSettings, LoadClearsTheFontsAndTextState) {
+    resetCapabilityFlags();
+    const char* previous = plat::environmentValue("KBT");
+    std::string saved = previous ? previous : "";
+    ASSERT_TRUE(plat::putEnvironmentWord(std::string("KBT=") + Q71_BINARY_DIR));
+    resetBaseDir();
+    BitmapFont* font = LoadFont("micro", 8);
+    ASSERT_NE(font, nullptr);
+    SetFont(font);
+    SetTextPos(12, 34);
+    ASSERT_TRUE(plat::putEnvironmentWord(std::string("KBT=") + Q71_SOURCE_DIR + "/data"));
+    resetBaseDir();
+    LoadGameSettings();
+    plat::putEnvironmentWord("KBT=" + saved);
+    resetBaseDir();
+    EXPECT_EQ(CurrentFont(), nullptr);
+    EXPECT_EQ(TextState.textX, 0);
+    EXPECT_EQ(TextState.fastGlyph, nullptr);
 }
