@@ -16,3 +16,5 @@ int IsNetPlayerPlaneInGame(ObjectId plane);
 int IsNetPlayerInFlight(std::int16_t flight);
 // Queues the flight's state for the other machines (message type 10).
 void SendNetFlight(std::int16_t flight);
+// Sends a crater (point in 8-foot units, type, ring kind) to the other players.
+void SendNetAddCrater(const std::int32_t* point, int type, int ringKind);

@@ -15,6 +15,7 @@
 #include "core/fatal.h"
 #include "missions/callsign.h"
 #include "render/init3d.h"
+#include "sim/craters.h"
 #include "sim/flights.h"
 #include "sim/gbfmtn.h"
 #include "sim/gbvtypes.h"
@@ -79,8 +80,9 @@ void LoadWorldData() {
 
     // Step 12.
     CreateDummyPlane();
-    // PENDING: ResetTankerShape, CollectTankers, InstallCraterCallback; step
-    // 13, the waypoint subroutes.
+    // PENDING: ResetTankerShape, CollectTankers.
+    InstallCraterCallback();
+    // PENDING: step 13, the waypoint subroutes.
 
     // Step 14.
     UseWorld(0);
