@@ -15,6 +15,7 @@ GraphWindowRecord GraphWindow;
 namespace {
 
 GraphRegionHooks graphHooks;
+GraphFontHooks graphFontHooks;
 
 // A line of the graph in colour, both ends drawn, rows outside the picture skipped.
 void graphLine(int x0, int y0, int x1, int y1, std::uint8_t colour) {
@@ -36,6 +37,8 @@ void graphLine(int x0, int y0, int x1, int y1, std::uint8_t colour) {
 }  // namespace
 
 void SetGraphRegionHooks(const GraphRegionHooks& hooks) { graphHooks = hooks; }
+
+void SetGraphFontHooks(const GraphFontHooks& hooks) { graphFontHooks = hooks; }
 
 namespace {
 
@@ -384,8 +387,7 @@ void InitGraphWindow(std::uint8_t step) {
         GraphWindow.pixels = graphHooks.create(GRAPH_WIDTH, GRAPH_HEIGHT);
         if (!GraphWindow.pixels) FatalError("InitGraphWindow() - Unable to create bitmap region");
     }
-    // PENDING: the font "HUDFONT" is loaded at size 8 from the 3D engine's
-    // fonts, which do not exist yet.
+    if (graphFontHooks.load) GraphWindow.font = graphFontHooks.load("HUDFONT", 8);
     GraphWindow.step = step;
     for (GraphTrace& trace : GraphWindow.traces) {
         trace.active = false;
@@ -416,9 +418,8 @@ void SetGraphTrace(int trace, double minimum, double maximum, const char* label)
     if (!DebugWindowExists() || trace < 0 || trace >= GRAPH_TRACES) return;
     GraphTrace& record = GraphWindow.traces[trace];
     std::snprintf(record.label, sizeof record.label, "%s", label ? label : "");
-    // PENDING: the label's width is measured in "HUDFONT", which the 3D engine
-    // does not provide yet.
-    record.labelWidth = 0;
+    record.labelWidth =
+        GraphWindow.font && graphFontHooks.textWidth ? graphFontHooks.textWidth(GraphWindow.font, record.label) : 0;
     record.minimum = minimum;
     record.maximum = maximum;
     record.active = true;

@@ -105,6 +105,7 @@ struct GraphWindowRecord {
     std::uint8_t step = 0;  // pixels per sample
     GraphTrace traces[GRAPH_TRACES];
     std::uint8_t* pixels = nullptr;  // the bitmap region's pixels; null without the interface
+    void* font = nullptr;            // "HUDFONT" 8 through the font hooks; null without them
 };
 
 // The interface (above the core) makes and shows the graph's bitmap region:
@@ -115,6 +116,14 @@ struct GraphRegionHooks {
     void (*show)() = nullptr;
 };
 void SetGraphRegionHooks(const GraphRegionHooks& hooks);
+// The 3D engine's bitmap fonts (above the core), for the graph's labels:
+// start-up installs these. load answers the font or null; textWidth the
+// width of a text in pixels of that font.
+struct GraphFontHooks {
+    void* (*load)(const char* name, int size) = nullptr;
+    std::int32_t (*textWidth)(void* font, const char* text) = nullptr;
+};
+void SetGraphFontHooks(const GraphFontHooks& hooks);
 // The graph's state; written by the graph calls (the caller's thread) while the
 // debug window exists.
 extern GraphWindowRecord GraphWindow;

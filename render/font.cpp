@@ -11,6 +11,7 @@
 #include "core/datapath.h"
 #include "core/dosfile.h"
 #include "core/fatal.h"
+#include "core/windebug.h"
 #include "hwacl/hwacl.h"
 #include "render/textwin.h"
 
@@ -347,6 +348,22 @@ int LineFitCount(const char* text, std::int32_t width) {
         ++count;
     }
     return count;
+}
+
+std::int32_t GetFontTextWidth(const BitmapFont* font, const char* text) {
+    if (font == nullptr || text == nullptr) return 0;
+    std::int32_t width = 0;
+    for (int i = 0; text[i] != '\0'; ++i) width += glyphWidth(font, static_cast<unsigned char>(text[i])) + font->spacing;
+    return width;
+}
+
+void InstallGraphFontHooks() {
+    GraphFontHooks hooks;
+    hooks.load = [](const char* name, int size) -> void* { return LoadFont(name, size); };
+    hooks.textWidth = [](void* font, const char* text) {
+        return GetFontTextWidth(static_cast<const BitmapFont*>(font), text);
+    };
+    SetGraphFontHooks(hooks);
 }
 
 int GetFontWidth(const BitmapFont* font) { return font != nullptr ? font->advance : 0; }

@@ -104,6 +104,12 @@ std::int32_t GetTextWidthN(const char* text, int n);
 // (-1 when none does).
 int GetTextFitEnd(const char* text, std::int32_t width);
 int LineFitCount(const char* text, std::int32_t width);
+// Width of the text in the font (glyph widths plus the font's spacing),
+// whatever font is current; 0 without a font.
+std::int32_t GetFontTextWidth(const BitmapFont* font, const char* text);
+// Gives the debug graph its labels' font: loads through LoadFont, measures
+// with GetFontTextWidth. Start-up installs it.
+void InstallGraphFontHooks();
 int GetFontWidth(const BitmapFont* font);
 int GetFontHeight(const BitmapFont* font);
 int GetFontDescent(const BitmapFont* font);

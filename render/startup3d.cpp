@@ -2,6 +2,7 @@
 
 #include "render/coltab.h"
 #include "render/fadetab.h"
+#include "render/font.h"
 #include "render/logbase.h"
 #include "render/shaperend.h"
 
@@ -17,4 +18,5 @@ void Init3DStartupTables() {
     ShapeRendererInit();
     LoadColourTable();
     InstallScreenReader();
+    InstallGraphFontHooks();
 }

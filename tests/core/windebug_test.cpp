@@ -290,3 +290,24 @@ TEST_F(DebugWindow, DrawingSetsTheGraphUpWithStepOne) {
 }
 
 }  // namespace
+
+TEST_F(DebugWindow, GraphLabelsAreMeasuredInTheInstalledFont) {
+    static int font = 0;
+    static std::string loaded;
+    GraphFontHooks hooks;
+    hooks.load = [](const char* name, int size) -> void* {
+        loaded = std::string(name) + " " + std::to_string(size);
+        return &font;
+    };
+    hooks.textWidth = [](void* f, const char* text) {
+        return f == &font ? static_cast<std::int32_t>(std::string(text).size() * 7) : -1;
+    };
+    SetGraphFontHooks(hooks);
+    DebugWindowThread windowThread(true);
+    InitGraphWindow(1);
+    EXPECT_EQ(loaded, "HUDFONT 8");
+    EXPECT_EQ(GraphWindow.font, &font);
+    SetGraphTrace(3, 0.0, 1.0, "speed");
+    EXPECT_EQ(GraphWindow.traces[3].labelWidth, 35);
+    SetGraphFontHooks(GraphFontHooks{});
+}

@@ -366,3 +366,16 @@ TEST_F(GlyphPixelTest, EveryShippedFontLoadsAndPrints) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FontTest, FontTextWidthUsesTheFontsOwnSpacing) {
+    FontFixture wide;
+    wide.spacing = 3;
+    BitmapFont* other = fromFixture(wide);
+    EXPECT_EQ(GetFontTextWidth(other, "AB"), 5 + 3 + 9 + 3);
+    EXPECT_EQ(GetFontTextWidth(font_, "AB"), 5 + 1 + 9 + 1);  // whatever font is current
+    EXPECT_EQ(GetFontTextWidth(nullptr, "AB"), 0);
+}
+
+}  // namespace
