@@ -19,6 +19,7 @@
 #include "net/netradio.h"
 #include "sim/flights.h"
 #include "sim/gamestate.h"
+#include "sim/sides.h"
 #include "sim/wpalien.h"
 #include "sim/wpgbased.h"
 
@@ -71,6 +72,13 @@ bool buildWorld() {
         flight->memberCount = FLIGHT_MEMBERS;
     }
     numflights = 4;
+    // Two opposing sides, as a mission's player description declares them:
+    // allegiance 0 (ours) on side 0, allegiance 1 (the peer's half) on side 1.
+    SideCount = 2;
+    SideMembership[0][0] = 1;
+    SideMembership[1][1] = 1;
+    SideRelation[0][1] = SideRelation[1][0] = RELATION_ENEMY;
+    PlayerSide = 0;
     unit.id = FIRST_GBASED_ID;
     unit.objectClass = OBJECT_GBASED;
     unit.group = -1;
