@@ -111,21 +111,7 @@ void ReadTurretTypes(const char* path) {
         FatalError("ERROR: Unable to open %s", path);
         return;
     }
-    struct Open {
-        DosHandle handle;
-        Parser* parser;
-        ~Open() {
-            ParseFree(parser);
-            dosClose(handle);
-        }
-    } open{handle, ParseNew(handle)};
-    open.parser->keywords = TurretKeywords;
-    ParseSetErrorHandler(open.parser, onParseError);
-    for (;;) {
-        ParseReadLine(open.parser);
-        if (open.parser->line[0] == '\0') break;
-        ParseNextKeyword(open.parser);
-    }
+    ParseKeywordFile(handle, TurretKeywords, onParseError);
 }
 
 TurretType* GetTurretType(int kind) {

@@ -485,22 +485,7 @@ void ReadTcomScript(const char* path) {
         FatalError("ERROR: Unable to open tcom script file - %s", path);
         return;
     }
-    // The parser and the file are released even when a fatal error unwinds.
-    struct Open {
-        DosHandle handle;
-        Parser* parser;
-        ~Open() {
-            ParseFree(parser);
-            dosClose(handle);
-        }
-    } open{handle, ParseNew(handle)};
-    open.parser->keywords = TcomKeywords;
-    ParseSetErrorHandler(open.parser, onTcomParseError);
-    for (;;) {
-        ParseReadLine(open.parser);
-        if (open.parser->line[0] == '\0') break;
-        ParseNextKeyword(open.parser);
-    }
+    ParseKeywordFile(handle, TcomKeywords, onTcomParseError);
     tcomSide = -1;
 }
 

@@ -327,3 +327,21 @@ void ParseUntil(Parser* parser, const char* endWord) {
         }
     }
 }
+
+void ParseKeywordFile(DosHandle file, ParseKeyword* keywords, ParseErrorHandler onError) {
+    struct Open {
+        DosHandle file;
+        Parser* parser;
+        ~Open() {
+            ParseFree(parser);
+            dosClose(file);
+        }
+    } open{file, ParseNew(file)};
+    open.parser->keywords = keywords;
+    ParseSetErrorHandler(open.parser, onError);
+    for (;;) {
+        ParseReadLine(open.parser);
+        if (open.parser->line[0] == '\0') break;
+        ParseNextKeyword(open.parser);
+    }
+}

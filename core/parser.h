@@ -87,6 +87,13 @@ int ParseNextKeyword(Parser* parser);
 // end word exactly or the text ends.
 void ParseUntil(Parser* parser, const char* endWord);
 
+// Reads an open data file whole: the first keyword of every line dispatched
+// through the table (a line of another keyword is skipped) until the empty
+// line at the end of the text, with the error handler installed (null: none).
+// The parser and the file are released on return, also when a fatal error
+// unwinds through here.
+void ParseKeywordFile(DosHandle file, ParseKeyword* keywords, ParseErrorHandler onError);
+
 // Installs the error handler (null installs ParseNoError); returns the previous one.
 ParseErrorHandler ParseSetErrorHandler(Parser* parser, ParseErrorHandler handler);
 // The default error handler: does nothing.

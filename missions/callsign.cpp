@@ -69,22 +69,7 @@ void ReadCallsignFile(const char* path) {
         FatalError("ERROR: Unable to open %s", path);
         return;
     }
-    // The parser and the file are released even when a fatal error unwinds.
-    struct Open {
-        DosHandle handle;
-        Parser* parser;
-        ~Open() {
-            ParseFree(parser);
-            dosClose(handle);
-        }
-    } open{handle, ParseNew(handle)};
-    open.parser->keywords = CallsignKeywords;
-    ParseSetErrorHandler(open.parser, onParseError);
-    for (;;) {
-        ParseReadLine(open.parser);
-        if (open.parser->line[0] == '\0') break;
-        ParseNextKeyword(open.parser);  // a line of another keyword is skipped
-    }
+    ParseKeywordFile(handle, CallsignKeywords, onParseError);
 }
 
 std::int16_t ChooseCallsign(int planeType, int allegiance) {

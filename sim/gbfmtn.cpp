@@ -192,21 +192,7 @@ void ReadGBasedFormations(const char* path) {
         FatalError("ERROR: Unable to open %s", path);
         return;
     }
-    struct Open {
-        DosHandle handle;
-        Parser* parser;
-        ~Open() {
-            ParseFree(parser);
-            dosClose(handle);
-        }
-    } open{handle, ParseNew(handle)};
-    open.parser->keywords = FormationKeywords;
-    ParseSetErrorHandler(open.parser, onParseError);
-    for (;;) {
-        ParseReadLine(open.parser);
-        if (open.parser->line[0] == '\0') break;
-        ParseNextKeyword(open.parser);
-    }
+    ParseKeywordFile(handle, FormationKeywords, onParseError);
 }
 
 const FormationPlace* GetGBasedFormation(int formationId) {

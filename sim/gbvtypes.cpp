@@ -152,20 +152,7 @@ int ReadGBVTypes(const char* path, int* count) {
         FatalError("ERROR: Unable to open flat shape desc file - %s", path);
         return 0;
     }
-    struct Open {
-        DosHandle handle;
-        Parser* parser;
-        ~Open() {
-            ParseFree(parser);
-            dosClose(handle);
-        }
-    } open{handle, ParseNew(handle)};
-    open.parser->keywords = GBVKeywords;
-    for (;;) {
-        ParseReadLine(open.parser);
-        if (open.parser->line[0] == '\0') break;
-        ParseNextKeyword(open.parser);
-    }
+    ParseKeywordFile(handle, GBVKeywords, nullptr);
     if (count) *count = rowCount;
     return 1;
 }
