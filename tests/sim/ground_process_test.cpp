@@ -12,6 +12,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/gamerun.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -19,31 +21,12 @@ namespace {
 TEST(GroundDataProcessTest, BrokenVehicleTypesFileStopsTheGameWithItsMessage) {
     const fs::path root = fs::temp_directory_path() / ("q71-gbv-" + std::to_string(getpid()));
     fs::remove_all(root);
-    for (const char* dir : {"state", "run", "cwd/q71data"}) fs::create_directories(root / dir);
+    fs::create_directories(root / "cwd" / "q71data");
     // The working folder's q71data is searched before the base directory's.
     std::ofstream(root / "cwd" / "q71data" / "gbvtypes.txt") << "NUM_GBV_TYPES 1\nGBV tank, ARMED, 1, 1, 1, 1\n";
-    const fs::path errFile = root / "stderr.txt";
-    const pid_t child = fork();
-    if (child == 0) {
-        const int fd = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(fd, 2);
-        if (chdir((root / "cwd").c_str()) != 0) _exit(120);
-        setenv("KBT", Q71_BINARY_DIR, 1);
-        setenv("Q71_VIDEO", "headless", 1);
-        setenv("XDG_STATE_HOME", (root / "state").c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
-        unsetenv("KBTDEBUG");
-        char* argv[] = {const_cast<char*>(Q71_EXE), nullptr};
-        execv(Q71_EXE, argv);
-        _exit(121);
-    }
-    int raw = 0;
-    waitpid(child, &raw, 0);
-    std::ifstream in(errFile);
-    std::stringstream err;
-    err << in.rdbuf();
-    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 255) << err.str();
-    EXPECT_NE(err.str().find("Unable to match gbv role ARMED"), std::string::npos) << err.str();
+    const GameRun run = runGameHeadless(root, Q71_BINARY_DIR);
+    EXPECT_EQ(run.status, 255) << run.err;
+    EXPECT_NE(run.err.find("Unable to match gbv role ARMED"), std::string::npos) << run.err;
     fs::remove_all(root);
 }
 

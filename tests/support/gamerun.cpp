@@ -1,0 +1,38 @@
+#include "tests/support/gamerun.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+GameRun runGameHeadless(const fs::path& root, const fs::path& base) {
+    for (const char* dir : {"state", "run", "cwd"}) fs::create_directories(root / dir);
+    const fs::path errFile = root / "stderr.txt";
+    const pid_t child = fork();
+    if (child == 0) {
+        const int fd = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(fd, 2);
+        if (chdir((root / "cwd").c_str()) != 0) _exit(120);
+        setenv("KBT", base.c_str(), 1);
+        setenv("Q71_VIDEO", "headless", 1);
+        setenv("XDG_STATE_HOME", (root / "state").c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
+        unsetenv("KBTDEBUG");
+        char* argv[] = {const_cast<char*>(Q71_EXE), nullptr};
+        execv(Q71_EXE, argv);
+        _exit(121);
+    }
+    int raw = 0;
+    waitpid(child, &raw, 0);
+    GameRun run;
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::ifstream in(errFile);
+    std::stringstream text;
+    text << in.rdbuf();
+    run.err = text.str();
+    return run;
+}
