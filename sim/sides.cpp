@@ -376,3 +376,8 @@ Border* FindBorder(std::uint8_t allegiance) {
         if (Borders[i].allegiance == allegiance) return &Borders[i];
     return nullptr;
 }
+
+// PENDING: see sides.h; the stores come with the targets and airbases.
+void CheckTargetsInBorders() {}
+void CheckAirbasesInBorders() {}
+void CheckPortsInBorders() {}

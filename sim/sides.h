@@ -146,4 +146,12 @@ std::uint8_t GetAllegianceAt(std::int32_t tileX, std::int32_t tileZ);
 // The first border of an allegiance, or null.
 Border* FindBorder(std::uint8_t allegiance);
 void CalcBorderCentre(Border* border);
+// Give every target area, airbase and port the allegiance at its tile; a place
+// outside every border is fatal ("SSTARG %s at x:%d z:%d does not lie within
+// borders", likewise "AIRBASE" and "PORT").
+// PENDING: the target-area, airbase and port stores they walk are not built;
+// until then there is nothing to place and they return at once.
+void CheckTargetsInBorders();
+void CheckAirbasesInBorders();
+void CheckPortsInBorders();
 void CalcBorderRadius(Border* border);
