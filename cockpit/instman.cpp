@@ -305,10 +305,10 @@ void kwZoomSpec(Parser* parser) {
         return;
     }
     const int n = openMfd->screenCount - 1;
-    ZoomSpec* spec = openMfd->zoomSpecs[n];
-    if (spec == nullptr) spec = allocRecord<ZoomSpec>(ZOOMSPEC_BYTES);
-    for (std::int32_t& value : spec->values) value = readInt(parser);
-    openMfd->zoomSpecs[n] = spec;
+    ZoomSpec* zoom = openMfd->zoomSpecs[n];
+    if (zoom == nullptr) zoom = allocRecord<ZoomSpec>(ZOOMSPEC_BYTES);
+    for (std::int32_t& value : zoom->values) value = readInt(parser);
+    openMfd->zoomSpecs[n] = zoom;
 }
 
 void kwClsMap(Parser* parser) {

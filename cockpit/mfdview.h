@@ -135,7 +135,7 @@ bool mfdProjectPointLong(std::int16_t* point, std::int32_t x, std::int32_t y, st
 void mfdDraw(int index, const char* name, MFD* mfd);
 // HUD program index of the selected instrumentation, in its viewport.
 void mfdDrawHud(int index, int ticks);
-// Copies SCREEN index's zoom spec to the cockpit zoom's target: 1, or 0 when
+// Copies SCREEN index's ZOOMSPEC record to the cockpit zoom's target: 1, or 0 when
 // the MFD has none there.
 int mfdSelectZoomSpec(int index, const char* name, MFD* mfd);
 void mfdDrawBackdrop(MFDBackdrop* backdrop, MFDViewport* viewport, MFD* mfd);

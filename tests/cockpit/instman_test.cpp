@@ -65,7 +65,7 @@ TEST_F(InstManTest, EachErrorIsFatalWithItsLine) {
          "InstMan - Too many BUTTONTEXT commands at line 6"},
         {"LOADHUD hud1\n", "InstMan - LOADHUD prior to BUFFER command at line 1"},
         {"BUFFER 4000\nLOADHUD nohud\n", "ERROR: Unable to find HUD file - huddle_base\\huddle\\nohud.hud"},
-        // Our mends: sizes, slots, a zoom spec or detail without its line.
+        // Our mends: sizes, slots, a ZOOMSPEC or DETAIL without its line.
         {"SETVIRTUALSIZE 0 100 0 0\n", "InstMan - Invalid size at line 1"},
         {"BUFFER 4000\nMFD a\nSCREEN 0 0 -5 10\n", "InstMan - Invalid size at line 3"},
         {"BUFFER 4000\nMFD a\nMAP 2 0 0 10 0\n", "InstMan - Invalid size at line 3"},

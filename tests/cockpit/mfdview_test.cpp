@@ -1,6 +1,6 @@
 // MFD viewports and primitives: the conversions both ways (table and formula
 // agree), the primitives through a recording DrawTable and recording 2D
-// services, the MFD and HUD drawing passes and the zoom-spec choice.
+// services, the MFD and HUD drawing passes and the ZOOMSPEC choice.
 #include "cockpit/mfdview.h"
 
 #include <gtest/gtest.h>
