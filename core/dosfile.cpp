@@ -186,16 +186,18 @@ std::uint32_t plainFileSize(const char* name) {
 // Loads from the place plainFileSize found: an archive that holds the member
 // loads it or fails, so a bad member never lets a larger file from elsewhere
 // into a destination sized for it.
-int plainLoadFile(const char* name, void* destination) {
+int plainLoadFile(const char* name, void* destination, std::uint32_t capacity) {
     for (int i = 0; i < 2; ++i) {
         DatFile* archive = searchedArchive(i);
-        if (datfileMemberSize(name, archive) != 0) {
-            return datfileLoadMember(name, destination, archive);
+        if (std::uint32_t size = datfileMemberSize(name, archive)) {
+            return size <= capacity ? datfileLoadMember(name, destination, archive) : 0;
         }
     }
-    // The layer's callers size their block with dosFileSize, which gave them
-    // the same measure for a loose file.
-    return LoadDiskFile(name, destination, GetDiskFileSize(name));
+    // Measured again here: a loose file may have changed since the caller's
+    // dosFileSize, and the load itself fails if it changes once more.
+    const std::uint32_t size = GetDiskFileSize(name);
+    if (size == 0 || size > capacity) return 0;
+    return LoadDiskFile(name, destination, size);
 }
 
 // The redirected form of path: base + "\" + sub-path + path without a leading
@@ -702,12 +704,12 @@ std::uint32_t dosFileSize(const char* name) {
     return plainFileSize(name);
 }
 
-int dosLoadFile(const char* name, void* destination) {
+int dosLoadFile(const char* name, void* destination, std::uint32_t capacity) {
     char redirected[DatFilePathMax];
     if (redirectedPath(name, redirected) && plainFileSize(redirected) != 0) {
-        return plainLoadFile(redirected, destination);
+        return plainLoadFile(redirected, destination, capacity);
     }
-    return plainLoadFile(name, destination);
+    return plainLoadFile(name, destination, capacity);
 }
 
 std::uint32_t dosStoredSize(const char* name) {

@@ -152,7 +152,10 @@ std::uint32_t dosRead(void* buffer, std::uint32_t count, DosHandle handle);
 void dosClose(DosHandle handle);
 
 std::uint32_t dosFileSize(const char* name);
-int dosLoadFile(const char* name, void* destination);
+// Loads the whole file (unpacked) into a destination of capacity bytes. 0 when
+// it is missing, invalid, needs more than capacity, or changed size while it
+// was read; the caller sizes the destination with dosFileSize first.
+int dosLoadFile(const char* name, void* destination, std::uint32_t capacity);
 std::uint32_t dosStoredSize(const char* name);
 // The stored bytes without unpacking, into a destination of capacity bytes;
 // 0 when absent or when they do not fit.

@@ -384,7 +384,7 @@ int ParseCfg_Load(const char* fileName, int language) {
     if (!text) return 2;
     // A file the data-file layer cannot load (damaged packed data) counts as
     // missing rather than being read as whatever the block held.
-    if (!dosLoadFile(fileName, text)) {
+    if (!dosLoadFile(fileName, text, size)) {
         std::free(text);
         return 1;
     }

@@ -53,7 +53,7 @@ void exercise(DatFile* archive) {
     for (const char* name : {"q71data\\vdx_opts.cfg", "abc", "3\\f16.3", "a.b.c", ""}) {
         std::uint32_t size = dosFileSize(name);
         if (size > 0 && size <= MaxLoad) {
-            dosLoadFile(name, block(size).get());
+            dosLoadFile(name, block(size).get(), size);
         }
         std::uint32_t stored = dosStoredSize(name);
         if (stored > 0 && stored <= MaxLoad) {

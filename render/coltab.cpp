@@ -51,7 +51,7 @@ void LoadColourTable() {
     char path[DataPathMax];
     MakeBasePath(path, ColourTableFileName);
     if (dosFileSize(path) > static_cast<std::uint32_t>(COLTAB_FILE_MAX)) FatalError("coltab is too big");
-    dosLoadFile(path, ColourTableBase);
+    dosLoadFile(path, ColourTableBase, COLTAB_FILE_MAX);
     std::memcpy(ColourTableBase + COLTAB_FILE_MAX, ColourTableBase, COLTAB_FILE_MAX);
     std::memcpy(ColourTableBase + COLTAB_WORKING_BYTES, ColourTableBase, COLTAB_WORKING_BYTES);
 }

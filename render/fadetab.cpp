@@ -49,7 +49,7 @@ void fadetabLoad(const char* path, int slot) {
     if (dosFileSize(path) > static_cast<std::uint32_t>(FADETAB_BYTES)) FatalError("fadetab: %s too big", path);
     auto* table = const_cast<std::uint8_t*>(slots[slot]);
     std::memset(table, 0, FADETAB_BYTES);
-    dosLoadFile(path, table);
+    dosLoadFile(path, table, FADETAB_BYTES);
 }
 
 void fadetabFree(int slot) {

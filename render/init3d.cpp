@@ -275,7 +275,7 @@ void ReadInit3dFile(const char* name) {
     char* text;
     if (size != 0) {
         text = static_cast<char*>(alloctemp(static_cast<std::size_t>(size) + 1));
-        if (!dosLoadFile(path, text)) size = 0;
+        if (!dosLoadFile(path, text, size)) size = 0;
         text[size] = '\0';
     } else {
         text = static_cast<char*>(alloctemp(sizeof BUILT_IN_INIT3D));
@@ -353,7 +353,7 @@ void LoadShapeSprite(std::uint8_t* reference) {
             return;
         }
         handle = emmAlloc(size);
-        dosLoadFile(path, emmGetAdr(handle));
+        dosLoadFile(path, emmGetAdr(handle), size);
     }
     store(handle, SPRITE_LOADED);
     std::size_t length = std::strlen(name);

@@ -67,7 +67,7 @@ std::int16_t LoadShape(const char* name) {
             return 0;
         }
         handle = emmAlloc(size);
-        if (!dosLoadFile(path, emmGetAdr(handle))) {
+        if (!dosLoadFile(path, emmGetAdr(handle), static_cast<std::uint32_t>(size))) {
             FatalError("Couldn't find %s", path);
             return 0;
         }

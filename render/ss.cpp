@@ -37,7 +37,7 @@ std::string readListFile(const char* file) {
     std::uint32_t size = dosFileSize(path.c_str());
     if (size == 0) return {};
     std::string text(size, '\0');
-    if (!dosLoadFile(path.c_str(), text.data())) return {};
+    if (!dosLoadFile(path.c_str(), text.data(), size)) return {};
     return text;
 }
 
@@ -231,7 +231,7 @@ std::int16_t ssLoadTemplate(const char* path, const char* key) {
             return -1;
         }
         image = static_cast<std::uint8_t*>(ssAlloc(size));
-        if (!dosLoadFile(path, image)) {
+        if (!dosLoadFile(path, image, size)) {
             std::free(image);
             FatalError("ss: file %s not found", path);
             return -1;

@@ -110,7 +110,7 @@ std::uint8_t* tmdGetSlot(int slot) {
             FatalError("tmd: '%s' is too big", path);
             return nullptr;
         }
-        dosLoadFile(path, entry.pixels);
+        dosLoadFile(path, entry.pixels, entry.capacity);
         entry.loaded = 1;
     }
     currentSlot = slot;

@@ -36,7 +36,7 @@ std::uint8_t* loadWhole(const std::string& path, std::uint32_t* size) {
     *size = dosFileSize(path.c_str());
     if (*size == 0) return nullptr;
     auto* data = static_cast<std::uint8_t*>(alloctemp(*size));
-    if (!dosLoadFile(path.c_str(), data)) {
+    if (!dosLoadFile(path.c_str(), data, *size)) {
         freetemp(data);
         return nullptr;
     }

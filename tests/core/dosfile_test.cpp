@@ -3,6 +3,8 @@
 // mask, the redirect, loose packed files and damaged archives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -196,7 +198,11 @@ TEST_F(DosFileTest, MembersReadBackIdenticalPlainAndPacked) {
         EXPECT_EQ(dosStoredSize(c.name), info[i].storedSize);
 
         Bytes loaded(c.loadSize, 0xCC);
-        ASSERT_EQ(dosLoadFile(c.name, loaded.data()), 1);
+        ASSERT_EQ(dosLoadFile(c.name, loaded.data(), c.loadSize), 1);
+        // A destination one byte short is refused and left alone.
+        Bytes small(c.loadSize - 1, 0xCC);
+        EXPECT_EQ(dosLoadFile(c.name, small.data(), c.loadSize - 1), 0);
+        EXPECT_TRUE(std::all_of(small.begin(), small.end(), [](std::uint8_t b) { return b == 0xCC; }));
         EXPECT_TRUE(std::equal(c.data.begin(), c.data.end(), loaded.begin()));
 
         Bytes read = readThrough(c.name, static_cast<std::uint32_t>(c.data.size()), 7);
@@ -396,11 +402,12 @@ TEST_F(DosFileTest, RedirectTriesTheSubPathFirst) {
     dosSetRedirect("set2");
     EXPECT_EQ(dosFileSize(a.c_str()), 10u);
     Bytes loaded(10);
-    ASSERT_EQ(dosLoadFile(a.c_str(), loaded.data()), 1);
+    EXPECT_EQ(dosLoadFile(a.c_str(), loaded.data(), 9), 0) << "a loose file larger than the destination";
+    ASSERT_EQ(dosLoadFile(a.c_str(), loaded.data(), 10), 1);
     EXPECT_EQ(loaded, bytesOf("redirected"));
     EXPECT_EQ(dosFileSize(b.c_str()), 5u) << "no redirected file: the path's own";
     Bytes own(5);
-    ASSERT_EQ(dosLoadFile(b.c_str(), own.data()), 1);
+    ASSERT_EQ(dosLoadFile(b.c_str(), own.data(), 5), 1);
     EXPECT_EQ(own, bytesOf("own b"));
 
     dosSetRedirect("");
@@ -492,7 +499,7 @@ TEST_F(DosFileTest, DamagedPackedMembersAreNotHandedOut) {
         std::uint32_t size = dosFileSize(name);
         ASSERT_GT(size, 0u);
         Bytes out(size);
-        EXPECT_EQ(dosLoadFile(name, out.data()), 0);
+        EXPECT_EQ(dosLoadFile(name, out.data(), size), 0);
         EXPECT_EQ(dosOpen(name), -1);
     }
     EXPECT_EQ(dosFileSize("huge.ra"), 0u);
@@ -505,7 +512,7 @@ TEST_F(DosFileTest, DamagedPackedMembersAreNotHandedOut) {
     writeHostFile(dir_ / "bad.ra", sampleText(20000, 73));
     Bytes out(dosFileSize("bad.ra"));
     ASSERT_EQ(out.size(), 500u);
-    EXPECT_EQ(dosLoadFile("bad.ra", out.data()), 0);
+    EXPECT_EQ(dosLoadFile("bad.ra", out.data(), 500), 0);
     fs::current_path(previous);
 }
 

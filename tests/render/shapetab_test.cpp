@@ -150,8 +150,12 @@ void checkAgainstListing(const std::vector<std::uint8_t>& image, const std::vect
     for (std::size_t i = 0; i < words.size(); ++i) {
         const ListedWord& w = words[i];
         if (w.kind != "op") {
-            if (w.kind == "end") EXPECT_EQ(loadedWord(image, w.at), SHAPE_END_LOADED) << w.at;
-            if (w.kind == "base") EXPECT_EQ(loadedWord(image, w.at), static_cast<std::uint16_t>(w.value)) << w.at;
+            if (w.kind == "end") {
+                EXPECT_EQ(loadedWord(image, w.at), SHAPE_END_LOADED) << w.at;
+            }
+            if (w.kind == "base") {
+                EXPECT_EQ(loadedWord(image, w.at), static_cast<std::uint16_t>(w.value)) << w.at;
+            }
             continue;
         }
         const int code = static_cast<int>(w.value);
