@@ -290,30 +290,18 @@ bool FindGadgetByHandle(plat::Hwnd handle, std::int32_t* gadgetId, GuiWindow** o
             if (text) std::snprintf(text, 128, "ODRAW : %d", drawSlot);
             return found(drawSlot, drawOwner);
         }
-        for (int slot : Gui.buttons.used())
-            if (Gui.buttons.entries[slot].hwnd == handle)
-                return found(Gui.buttons.entries[slot].record ? Gui.buttons.entries[slot].record->gadgetId : -1,
-                             Gui.buttons.entries[slot].owner);
-        for (int slot : Gui.bitmapButtons.used())
-            if (Gui.bitmapButtons.entries[slot].hwnd == handle)
-                return found(Gui.bitmapButtons.entries[slot].record ? Gui.bitmapButtons.entries[slot].record->gadgetId : -1,
-                             Gui.bitmapButtons.entries[slot].owner);
-        for (int slot : Gui.scrollbars.used())
-            if (Gui.scrollbars.entries[slot].hwnd == handle)
-                return found(Gui.scrollbars.entries[slot].record ? Gui.scrollbars.entries[slot].record->gadgetId : -1,
-                             Gui.scrollbars.entries[slot].owner);
-        for (int slot : Gui.comboBoxes.used())
-            if (Gui.comboBoxes.entries[slot].hwnd == handle)
-                return found(Gui.comboBoxes.entries[slot].record ? Gui.comboBoxes.entries[slot].record->gadgetId : -1,
-                             Gui.comboBoxes.entries[slot].owner);
-        for (int slot : Gui.editBoxes.used())
-            if (Gui.editBoxes.entries[slot].hwnd == handle)
-                return found(Gui.editBoxes.entries[slot].record ? Gui.editBoxes.entries[slot].record->gadgetId : -1,
-                             Gui.editBoxes.entries[slot].owner);
-        for (int slot : Gui.trackbars.used())
-            if (Gui.trackbars.entries[slot].hwnd == handle)
-                return found(Gui.trackbars.entries[slot].record ? Gui.trackbars.entries[slot].record->gadgetId : -1,
-                             Gui.trackbars.entries[slot].owner);
+        // A control list's entry with the handle: its record's gadget id (-1
+        // without a record) and its owner. The lists are searched in this order.
+        auto inList = [&](auto& list) {
+            for (int slot : list.used()) {
+                const auto& entry = list.entries[slot];
+                if (entry.hwnd == handle) return found(entry.record ? entry.record->gadgetId : -1, entry.owner);
+            }
+            return false;
+        };
+        if (inList(Gui.buttons) || inList(Gui.bitmapButtons) || inList(Gui.scrollbars) || inList(Gui.comboBoxes) ||
+            inList(Gui.editBoxes) || inList(Gui.trackbars))
+            return true;
         for (int slot : Gui.windows.used()) {
             GuiWindow* window = Gui.windows.entries[slot].window;
             if (Gui.windows.entries[slot].hwnd != handle || !window) continue;
