@@ -15,12 +15,12 @@ struct SpanExtent {
 
 // The span's row and columns; false when the row lies outside the target.
 bool spanExtent(SpanExtent& span) {
-    const std::int32_t y = SpanLeftEdge.y >> 16;
+    const std::int32_t y = SpanLeft.y >> 16;
     const std::int32_t rows = Logbase.height < LOGBASE_MAX_ROWS ? Logbase.height : LOGBASE_MAX_ROWS;
     if (Logbase.buffer == nullptr || y < 0 || y >= rows) return false;
     span.row = Logbase.buffer + Logbase.rowTable[y];
-    span.xl = SpanLeftEdge.x >> 16;
-    span.xr = SpanRightEdge.x >> 16;
+    span.xl = SpanLeft.x >> 16;
+    span.xr = SpanRight.x >> 16;
     return true;
 }
 
@@ -47,8 +47,8 @@ void ShadedSpan() {
     if (n <= 0) return;
     // Shades and steps wrap at 32 bits as the registers did.
     const auto step = static_cast<std::uint32_t>(
-        static_cast<std::int32_t>((static_cast<std::int64_t>(SpanRightEdge.shade) - SpanLeftEdge.shade) / n));
-    auto shade = static_cast<std::uint32_t>(SpanLeftEdge.shade);
+        static_cast<std::int32_t>((static_cast<std::int64_t>(SpanRight.shade) - SpanLeft.shade) / n));
+    auto shade = static_cast<std::uint32_t>(SpanLeft.shade);
     std::int32_t first = span.xl;
     if (first < 0) {
         shade += step * static_cast<std::uint32_t>(-first);

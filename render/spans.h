@@ -1,6 +1,6 @@
 // Span routines of the software drawing set that fill a scanline segment of
 // a polygon in one colour or in a smooth shade. Every routine is a
-// SpanRoutine (render/swscan.h): it reads SpanLeftEdge and SpanRightEdge and
+// SpanRoutine (render/swscan.h): it reads SpanLeft and SpanRight and
 // writes row (left y >> 16), columns (left x >> 16) .. (right x >> 16) of the
 // current Logbase. Colours come from the shape interpreter's state: the
 // polygon colour, and its colour row (identity while null) for shades.

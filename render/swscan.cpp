@@ -4,8 +4,7 @@
 #include "render/logbase.h"
 #include "render/viewclip.h"
 
-SpanEdge SpanLeftEdge;
-SpanEdge SpanRightEdge;
+SpanEdge SpanLeft, SpanRight;
 
 namespace {
 
@@ -107,21 +106,21 @@ void stepPerspective(SpanEdge& edge, EdgeStep& step) {
 void stepEdges(EdgeMode mode) {
     switch (mode) {
     case EdgeMode::Affine:
-        stepAffine(SpanLeftEdge, leftStep);
-        stepAffine(SpanRightEdge, rightStep);
+        stepAffine(SpanLeft, leftStep);
+        stepAffine(SpanRight, rightStep);
         break;
     case EdgeMode::FlatDepth:
-        stepAffine(SpanLeftEdge, leftStep);
-        stepAffine(SpanRightEdge, rightStep);
-        stepDepth(SpanLeftEdge, leftStep);
-        stepDepth(SpanRightEdge, rightStep);
+        stepAffine(SpanLeft, leftStep);
+        stepAffine(SpanRight, rightStep);
+        stepDepth(SpanLeft, leftStep);
+        stepDepth(SpanRight, rightStep);
         break;
     case EdgeMode::Perspective:
-        stepPerspective(SpanLeftEdge, leftStep);
-        stepPerspective(SpanRightEdge, rightStep);
+        stepPerspective(SpanLeft, leftStep);
+        stepPerspective(SpanRight, rightStep);
         break;
     }
-    SpanLeftEdge.y = wrapAdd(SpanLeftEdge.y, 0x10000);
+    SpanLeft.y = wrapAdd(SpanLeft.y, 0x10000);
 }
 
 // Whether every vertex lies inside the view clip window and the target
@@ -135,27 +134,27 @@ bool insideWindow(const RasterPolygon& polygon) {
     const std::int32_t bottom = ClipWindow.bottom < rows - 1 ? ClipWindow.bottom : rows - 1;
     if ((polygon.minY >> 16) < top || (polygon.maxY >> 16) > bottom) return false;
     for (std::int32_t i = 0; i < n; ++i) {
-        const std::int32_t x = RasterVertex(polygon, i).screenX >> 16;
+        const std::int32_t x = polygon.list->vertex[i]->screenX >> 16;
         if (x < left || x > right) return false;
     }
     return true;
 }
 
 void scan(RasterPolygon& polygon, bool lastLine) {
-    if (polygon.list == nullptr || polygon.vertexBase == nullptr || Logbase.buffer == nullptr) return;
+    if (polygon.list == nullptr || Logbase.buffer == nullptr) return;
     const std::int32_t n = polygon.list->count;
-    if (n < 3 || n > VERTEX_LIST_MAX_VERTICES) return;
-    if (polygon.topIndex < 0 || polygon.topIndex >= n) return;
+    if (n < 3 || n > POLY_LIST_VERTICES) return;
+    if (polygon.top < 0 || polygon.top >= n) return;
     if (!insideWindow(polygon)) return;
 
     EdgeMode mode = EdgeMode::Affine;
     SpanRoutine span = polygon.firstSpan;
     if (polygon.nearFlag != 0) {
         span = polygon.secondSpan;
-        std::int32_t nearest = RasterVertex(polygon, 0).z;
+        std::int32_t nearest = polygon.list->vertex[0]->z;
         std::int32_t farthest = nearest;
         for (std::int32_t i = 1; i < n; ++i) {
-            const std::int32_t z = RasterVertex(polygon, i).z;
+            const std::int32_t z = polygon.list->vertex[i]->z;
             if (z < nearest) nearest = z;
             if (z > farthest) farthest = z;
         }
@@ -165,7 +164,7 @@ void scan(RasterPolygon& polygon, bool lastLine) {
     }
     if (span == nullptr) return;
 
-    const std::int32_t top = polygon.topIndex;
+    const std::int32_t top = polygon.top;
     const std::int32_t bottomRow = polygon.maxY >> 16;
     std::int32_t leftIndex = top + n;  // walks down to top
     std::int32_t rightIndex = top;     // walks up to top + n
@@ -175,15 +174,15 @@ void scan(RasterPolygon& polygon, bool lastLine) {
         while (leftLines == 0) {
             if (leftIndex <= top) return;
             leftEnd = leftIndex - 1;
-            leftLines = setupEdge(mode, SpanLeftEdge, leftStep, RasterVertex(polygon, leftIndex),
-                                  RasterVertex(polygon, leftEnd));
+            leftLines = setupEdge(mode, SpanLeft, leftStep, *polygon.list->vertex[leftIndex],
+                                  *polygon.list->vertex[leftEnd]);
             --leftIndex;
         }
         while (rightLines == 0) {
             if (rightIndex >= top + n) return;
             rightEnd = rightIndex + 1;
-            rightLines = setupEdge(mode, SpanRightEdge, rightStep, RasterVertex(polygon, rightIndex),
-                                   RasterVertex(polygon, rightEnd));
+            rightLines = setupEdge(mode, SpanRight, rightStep, *polygon.list->vertex[rightIndex],
+                                   *polygon.list->vertex[rightEnd]);
             ++rightIndex;
         }
         const std::int32_t lines = leftLines < rightLines ? leftLines : rightLines;
@@ -194,44 +193,43 @@ void scan(RasterPolygon& polygon, bool lastLine) {
         }
         leftLines -= lines;
         rightLines -= lines;
-        const std::int32_t rightStartRow = RasterVertex(polygon, rightIndex - 1).screenY >> 16;
-        if ((SpanLeftEdge.y >> 16) < bottomRow && rightStartRow < bottomRow) continue;
+        const std::int32_t rightStartRow = polygon.list->vertex[rightIndex - 1]->screenY >> 16;
+        if ((SpanLeft.y >> 16) < bottomRow && rightStartRow < bottomRow) continue;
         break;
     }
     if (!lastLine || leftLines != 0 || rightLines != 0) return;
-    const ShapeVertex& leftVertex = RasterVertex(polygon, leftEnd);
-    const ShapeVertex& rightVertex = RasterVertex(polygon, rightEnd);
-    SpanLeftEdge.u = leftVertex.u;
-    SpanLeftEdge.v = leftVertex.v;
-    SpanRightEdge.u = rightVertex.u;
-    SpanRightEdge.v = rightVertex.v;
+    const ShapeVertex& leftVertex = *polygon.list->vertex[leftEnd];
+    const ShapeVertex& rightVertex = *polygon.list->vertex[rightEnd];
+    SpanLeft.u = leftVertex.u;
+    SpanLeft.v = leftVertex.v;
+    SpanRight.u = rightVertex.u;
+    SpanRight.v = rightVertex.v;
     span();
 }
 
 }  // namespace
 
-bool PrepareScan(RasterPolygon& polygon) {
+void PrepareScan(RasterPolygon& polygon) {
     VertexList& list = *polygon.list;
     const std::int32_t n = list.count;
-    if (n < 3 || n > VERTEX_LIST_MAX_VERTICES) return false;
+    if (n < 3 || n > POLY_LIST_VERTICES) return;
     std::int32_t top = 0, bottom = 0;
     for (std::int32_t i = 0; i < n; ++i) {
-        ShapeVertex& vertex = RasterVertex(polygon, i);
+        ShapeVertex& vertex = *polygon.list->vertex[i];
         vertex.u = wrapAdd(vertex.u, 0x8000);
         vertex.v = wrapAdd(vertex.v, 0x8000);
         vertex.shade = wrapAdd(vertex.shade, 0x8000);
         if (i == 0) continue;
-        if (vertex.screenY < RasterVertex(polygon, top).screenY) top = i;
-        const ShapeVertex& lowest = RasterVertex(polygon, bottom);
+        if (vertex.screenY < polygon.list->vertex[top]->screenY) top = i;
+        const ShapeVertex& lowest = *polygon.list->vertex[bottom];
         if (vertex.screenY > lowest.screenY || (vertex.screenY == lowest.screenY && vertex.screenX >= lowest.screenX))
             bottom = i;
     }
-    for (std::int32_t i = 0; i < n; ++i) list.refs[n + i] = list.refs[i];
-    polygon.topIndex = top;
-    polygon.bottomIndex = bottom == 0 ? n : bottom;
-    polygon.minY = RasterVertex(polygon, top).screenY;
-    polygon.maxY = RasterVertex(polygon, bottom).screenY;
-    return true;
+    for (std::int32_t i = 0; i < n; ++i) list.vertex[n + i] = list.vertex[i];
+    polygon.top = top;
+    polygon.bottom = bottom == 0 ? n : bottom;
+    polygon.minY = polygon.list->vertex[top]->screenY;
+    polygon.maxY = polygon.list->vertex[bottom]->screenY;
 }
 
 void ScanPolygon(RasterPolygon& polygon) { scan(polygon, true); }
@@ -240,10 +238,10 @@ void ScanPolygonNoLastLine(RasterPolygon& polygon) { scan(polygon, false); }
 
 void ScanPolygonNearTest(RasterPolygon& polygon) {
     polygon.nearFlag = 0;
-    if (polygon.list != nullptr && polygon.vertexBase != nullptr) {
+    if (polygon.list != nullptr) {
         const std::int32_t n = polygon.list->count;
-        for (std::int32_t i = 0; i < n && i < VERTEX_LIST_MAX_VERTICES; ++i)
-            if (RasterVertex(polygon, i).z <= SCAN_NEAR_DEPTH) {
+        for (std::int32_t i = 0; i < n && i < POLY_LIST_VERTICES; ++i)
+            if (polygon.list->vertex[i]->z <= SCAN_NEAR_DEPTH) {
                 polygon.nearFlag = 1;
                 break;
             }

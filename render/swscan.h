@@ -19,72 +19,59 @@ using SpanRoutine = void (*)();
 // One end of the current span, and the state of one polygon edge while the
 // scan converter walks it.
 struct SpanEdge {
-    std::int32_t x;      // 16.16 pixels
-    std::int32_t y;      // 16.16; the left end's integer half is the scanline
+    std::int32_t x;      // 16.16 screen column
+    std::int32_t y;      // 16.16; the integer half of the left end's y is the row
     std::int32_t u, v;   // 16.16 texels
     std::int32_t shade;  // 16.16
-    std::int32_t depth;  // camera Z of the vertex record's unit
+    std::int32_t depth;  // camera Z
 };
-extern SpanEdge SpanLeftEdge;
-extern SpanEdge SpanRightEdge;
+extern SpanEdge SpanLeft, SpanRight;
 
-// At most 15 vertices reach a polygon entry; cutting by the five view planes
-// adds at most one vertex a plane (20), and the scan preparation appends the
-// references a second time: 40 entries.
-constexpr int VERTEX_LIST_MAX_VERTICES = 20;
-constexpr int VERTEX_LIST_REFS = 2 * VERTEX_LIST_MAX_VERTICES;
-
-// A polygon's vertices as byte offsets of ShapeVertex records from the
-// polygon's vertex base. The entries take 16-bit offsets; the list keeps 32
-// bits so that the clipper's scratch records past offset 65535 fit.
+// A polygon's vertices. The scan preparation appends the references a second
+// time behind the first, so a back end walks the edges from any index without
+// a wrap test: entries 0 .. 2 count - 1 are valid after it. Clipping a
+// 15-vertex polygon by the five planes can give 20 vertices, so the list
+// holds 40 references.
+constexpr int POLY_VERTICES_MAX = 15;   // what an entry accepts
+constexpr int POLY_LIST_CAPACITY = 40;  // 20 clipped vertices, twice
 struct VertexList {
-    std::int32_t count;  // vertices (before the doubling)
-    std::uint32_t refs[VERTEX_LIST_REFS];
+    std::int32_t count;
+    ShapeVertex* vertex[POLY_LIST_CAPACITY];
 };
 
 // RasterPolygon flag bits.
-constexpr std::uint32_t RP_ALL_PROJECTED = 1u << 0;
-constexpr std::uint32_t RP_SCREEN_BOUNDS = 1u << 1;
-constexpr std::uint32_t RP_VIEW_BOUNDS = 1u << 2;
-constexpr std::uint32_t RP_REJECTED = 1u << 3;
-constexpr std::uint32_t RP_CROSS_LEFT = 1u << 4;
-constexpr std::uint32_t RP_CROSS_RIGHT = 1u << 5;
-constexpr std::uint32_t RP_CROSS_TOP = 1u << 6;
-constexpr std::uint32_t RP_CROSS_BOTTOM = 1u << 7;
-constexpr std::uint32_t RP_CROSS_NEAR = 1u << 8;
+constexpr std::uint32_t RP_PROJECTED = 0x1;      // every vertex projected
+constexpr std::uint32_t RP_SCREEN_BOUNDS = 0x2;  // screen bounds computed
+constexpr std::uint32_t RP_VIEW_BOUNDS = 0x4;    // view bounds computed
+constexpr std::uint32_t RP_REJECTED = 0x8;       // wholly outside
+constexpr std::uint32_t RP_CROSS_LEFT = 0x10;
+constexpr std::uint32_t RP_CROSS_RIGHT = 0x20;
+constexpr std::uint32_t RP_CROSS_TOP = 0x40;
+constexpr std::uint32_t RP_CROSS_BOTTOM = 0x80;
+constexpr std::uint32_t RP_CROSS_NEAR = 0x100;
+constexpr std::uint32_t RP_CROSS_ANY = 0x1F0;
 
-// The current polygon: one record, reused for every polygon and handed by
-// reference to the DrawTable polygon slot.
+// The current polygon, reused for every polygon and handed to the slot.
 struct RasterPolygon {
-    std::int32_t nearFlag;     // 1: second span routine and perspective edges
-    std::int32_t topIndex;     // positions in the doubled list (0-based), set by PrepareScan;
-    std::int32_t bottomIndex;  // a bottom at 0 is stored as count, so bottom - 1 is valid
-    // Screen bounds, 16.16; after PrepareScan minY / maxY hold the top and
-    // bottom vertex y.
-    std::int32_t minX, maxX, minY, maxY;
-    DrawPolygonFn backEnd;     // the DrawTable slot that draws this polygon
-    SpanRoutine firstSpan;     // used while nearFlag is 0
-    SpanRoutine secondSpan;    // used while it is 1
-    std::uint32_t flags;       // RP_* bits
-    std::int32_t viewMinX, viewMinY, viewMinZ, viewMaxX, viewMaxY, viewMaxZ;  // camera space
+    std::int32_t nearFlag;                // 0 from the entries; set by a slot: second span routine and perspective edges
+    std::int32_t top, bottom;             // vertex-list indices (a bottom of 0 is stored as count)
+    std::int32_t minX, maxX, minY, maxY;  // screen bounds, 16.16; after the scan preparation minY/maxY hold top and bottom y
+    DrawPolygonFn routine;                // the DrawTable polygon slot that draws it
+    SpanRoutine firstSpan;                // while nearFlag is 0
+    SpanRoutine secondSpan;               // while nearFlag is 1
+    std::uint32_t flags;                  // RP_* bits
+    std::int32_t viewMinX, viewMinY, viewMinZ, viewMaxX, viewMaxY, viewMaxZ;  // camera-space bounds
     VertexList* list;
-    ShapeVertex* vertexBase;   // list offsets count from here
 };
-
-// The record vertex i of the polygon's (doubled) list.
-inline ShapeVertex& RasterVertex(const RasterPolygon& polygon, int i) {
-    return *reinterpret_cast<ShapeVertex*>(reinterpret_cast<std::uint8_t*>(polygon.vertexBase) +
-                                           polygon.list->refs[i]);
-}
 
 // Scan preparation of a clipped, projected polygon: adds one half (0x8000) to
 // every vertex's u, v and shade (32-bit wrap), finds the top vertex (the
 // first with the smallest screen y) and the bottom vertex (the largest y;
 // among those the last whose x is at least the x of the one found so far),
 // appends the references a second time, and stores the two indices and the
-// top and bottom y. False, changing nothing, when the count is outside
-// 3..VERTEX_LIST_MAX_VERTICES (the list cannot hold it twice).
-bool PrepareScan(RasterPolygon& polygon);
+// top and bottom y. Nothing changes when the count is outside 3..20 (the
+// list cannot hold it twice); the scan slots then draw nothing.
+void PrepareScan(RasterPolygon& polygon);
 
 // The software polygon slots. A prepared polygon is drawn from its top row
 // down to its bottom row inclusive, one span routine call a scanline: the
@@ -100,5 +87,7 @@ void ScanPolygonNearTest(RasterPolygon& polygon);
 // As ScanPolygon without the extra bottom line.
 void ScanPolygonNoLastLine(RasterPolygon& polygon);
 
+// Vertices the list holds before the doubling.
+constexpr int POLY_LIST_VERTICES = POLY_LIST_CAPACITY / 2;
 // Camera Z at or below which ScanPolygonNearTest asks for perspective.
 constexpr std::int32_t SCAN_NEAR_DEPTH = 0x2000000;
