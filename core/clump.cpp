@@ -105,7 +105,12 @@ int ClumpOpen(Clump* clump) {
     if (state.text == nullptr) {
         return 0;
     }
-    LoadDiskFile(listPath, state.text, size);
+    // A list that cannot be loaded (damaged packed data, or changed since it
+    // was measured) is a missing list: the clump stays closed.
+    if (LoadDiskFile(listPath, state.text, size) != 1) {
+        state.abandon();
+        return 0;
+    }
     state.text[size] = '\0';
 
     // Every CR counts a line, and goes.

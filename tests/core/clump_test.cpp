@@ -111,10 +111,20 @@ TEST_F(ClumpTest, OnlyCrLfLinesCount) {
     EXPECT_EQ(ClumpFindEntry(&clump_, "b"), 0);
 }
 
-TEST_F(ClumpTest, MissingOrEmptyListLeavesTheClumpEmpty) {
+TEST_F(ClumpTest, MissingEmptyOrDamagedListLeavesTheClumpEmpty) {
     EXPECT_EQ(ClumpOpen(&clump_), 0);
     write("clump_t.txt", Bytes());
     EXPECT_EQ(ClumpOpen(&clump_), 0);
+    EXPECT_EQ(ClumpFindEntry(&clump_, "a"), 0);
+    // A packed list whose data does not unpack is not read as a list of
+    // whatever the destination held.
+    write("3/a.3", bytesOf("a"));
+    Bytes list = bytesOf("a\r\na\r\na\r\na\r\na\r\na\r\na\r\na\r\n");
+    Bytes image = packRA(list.data(), list.size());
+    image[10] ^= 0x5A;  // the stored checksum
+    write("clump_t.txt", image);
+    EXPECT_EQ(ClumpOpen(&clump_), 0);
+    EXPECT_EQ(clump_.count, 0u);
     EXPECT_EQ(ClumpFindEntry(&clump_, "a"), 0);
 }
 
