@@ -12,7 +12,7 @@
 #include "net/commain.h"
 #include "net/netradio.h"
 #include "planner/awacs_pending.h"
-#include "sim/airbase_pending.h"
+#include "sim/airbase.h"
 #include "sim/flights.h"
 #include "sim/gamestate.h"
 #include "sim/groups.h"

@@ -2,7 +2,7 @@
 
 #include "core/fatal.h"
 #include "core/gametime.h"
-#include "sim/airbase_pending.h"
+#include "sim/airbase.h"
 #include "sim/wpalien.h"
 #include "sim/wpgbased.h"
 

@@ -10,10 +10,11 @@
 
 #include <cstdint>
 
+#include "sim/airbase.h"
+
 constexpr int RADIO_HISTORY_SIZE = 1000;
 // Game ticks an entry lives: 15 seconds at 50 ticks a second.
 constexpr std::int16_t RADIO_HISTORY_LIFE = 750;
-constexpr int MAX_AIRBASES = 127;
 
 struct RadioHistoryEntry {
     std::int16_t previous;  // entry index + 1 of the same sender's older entry; 0 none

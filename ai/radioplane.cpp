@@ -6,7 +6,7 @@
 #include "ai/radio_pending.h"
 #include "core/windebug.h"
 #include "flight/planetype.h"
-#include "sim/airbase_pending.h"
+#include "sim/airbase.h"
 #include "sim/flights.h"
 #include "sim/gamestate.h"
 #include "sim/planequery.h"

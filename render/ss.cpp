@@ -286,6 +286,13 @@ std::uint8_t* ssFindBlock(std::int16_t handle, int id, std::size_t* size) {
     return nullptr;
 }
 
+std::uint8_t* ssFindNamedBlock(const char* name, std::int16_t handle, std::size_t* size) {
+    if (size) *size = 0;
+    const std::int16_t id = ssGetBlockId(name);
+    if (id == 0) return nullptr;
+    return ssFindBlock(handle, id, size);
+}
+
 std::uint8_t* ssGetSequenceTable(std::int16_t handle) {
     TemplateSlot& slot = templateOf(handle, "ss: ssGetSequenceTable supershape is corrupt");
     return slot.image + SSD_POINTS + 6 * slot.image[SSD_POINT_COUNT];

@@ -108,6 +108,10 @@ std::int16_t ssGetBlockId(const char* label);
 // The block with that id in the instance's template, or null; *size (when
 // given) receives the bytes from the block to the start of the directory.
 std::uint8_t* ssFindBlock(std::int16_t handle, int id, std::size_t* size = nullptr);
+// The instance's template block of a label of "ssinfo.lab" (ssGetBlockId,
+// then ssFindBlock), or null when the label is unknown or the template has no
+// such block; *size as for ssFindBlock.
+std::uint8_t* ssFindNamedBlock(const char* name, std::int16_t handle, std::size_t* size = nullptr);
 // The sequence table of the instance's template.
 std::uint8_t* ssGetSequenceTable(std::int16_t handle);
 std::int16_t ssGetAbsMaxHeight(std::int16_t handle);

@@ -15,7 +15,7 @@
 #include "flight/planetype.h"
 #include "net/net_pending.h"
 #include "render/shapes_pending.h"
-#include "sim/cg_targ_pending.h"
+#include "sim/cg_targ.h"
 #include "sim/daylight_pending.h"
 #include "sim/gamestate.h"
 #include "sim/groups.h"

@@ -2,8 +2,8 @@
 
 #include "avionics/pod_pending.h"
 #include "cockpit/targetpoint_pending.h"
-#include "sim/airbase_pending.h"
-#include "sim/cg_targ_pending.h"
+#include "sim/airbase.h"
+#include "sim/cg_targ.h"
 #include "sim/flights.h"
 #include "sim/groups.h"
 #include "sim/weapons_pending.h"

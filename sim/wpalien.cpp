@@ -11,7 +11,7 @@
 #include "missions/options_pending.h"
 #include "net/net_pending.h"
 #include "render/shapes_pending.h"
-#include "sim/airbase_pending.h"
+#include "sim/airbase.h"
 #include "sim/flights.h"
 #include "sim/gamestate.h"
 #include "sim/planestate_pending.h"

@@ -12,7 +12,7 @@
 #include "flight/planetype.h"
 #include "net/commain.h"
 #include "planner/awacs_pending.h"
-#include "sim/airbase_pending.h"
+#include "sim/airbase.h"
 #include "sim/gamestate.h"
 #include "sim/planestate_pending.h"
 #include "sim/release_pending.h"

@@ -6,7 +6,7 @@
 #include "campaign/war_pending.h"
 #include "campaign/warsave.h"
 #include "planner/availability_pending.h"
-#include "sim/airbase_pending.h"
+#include "sim/airbase.h"
 #include "sim/ground_pending.h"
 #include "sim/segment_pending.h"
 #include "sim/skiptime_pending.h"

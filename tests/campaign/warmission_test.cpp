@@ -8,7 +8,7 @@
 
 #include "core/fixmath.h"
 #include "missions/pdl_pending.h"
-#include "sim/cg_targ_pending.h"
+#include "sim/cg_targ.h"
 #include "tests/campaign/war_fixture.h"
 #include "tests/support/fatal_throw.h"
 

@@ -9,7 +9,7 @@
 #include "ai/aimode.h"
 #include "core/memory.h"
 #include "net/net_pending.h"
-#include "sim/cg_targ_pending.h"
+#include "sim/cg_targ.h"
 #include "sim/gamestate.h"
 #include "sim/groups.h"
 #include "sim/newmiss.h"

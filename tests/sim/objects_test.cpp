@@ -7,7 +7,7 @@
 
 #include "avionics/pod_pending.h"
 #include "cockpit/targetpoint_pending.h"
-#include "sim/cg_targ_pending.h"
+#include "sim/cg_targ.h"
 #include "sim/groups.h"
 #include "sim/weapons_pending.h"
 #include "sim/wpgbased.h"
