@@ -8,8 +8,10 @@
 
 #include "core/vecmath.h"
 
+struct Flight;
 struct Plane;
 struct PlaneTypeData;
+struct Weapon;
 
 struct GeneralFlightState {
     Plane* plane;                  // the plane being processed
@@ -54,7 +56,78 @@ struct GeneralFlightState {
     double bankError;              // rad
     double maxRollRate;            // rad/s, from the type row per step
     double minPitchRate, maxPitchRate;  // rad/s limits of the pitch-rate demand
+    // The AI pass's current flight and limits (LoadPlaneIntoFlightModel and
+    // the Prepare*Step routines; valid during one UpdatePlaneAI).
+    Flight* flight;                // the current plane's flight; null outside a pass
+    double stepTime;               // s: the frame's step time (the AI's two step values)
+    double aiStepTime;
+    Weapon* incomingMissile;       // the plane's, as loaded
+    double flapDemand;             // 0 to 1: liftControl moves toward it at the store
+    std::uint8_t slowFlight[2];    // the two slow-flight flags, cleared each fixed-wing step
+    double stallSpeed;             // m/s at the present mass and height
+    double climbLimit;             // m/s down rate of best climb (negative), 0 without excess thrust
+    double sustainedTurnRate;      // rad/s figure of the sustained turn
+    double maxLoadFactor;          // g: the load limit of this pass (GetAILoadLimit)
+    // The air target as made current by RefreshAirTarget.
+    Vector3 targetPosition;        // m
+    double targetSpeed;            // m/s
+    // Ground-target geometry (ATTACKING VEHICLES): body-axis position and
+    // velocity of the target relative to the plane, its distance and the
+    // sight line's pitch rate.
+    Vector3 groundTargetBody;      // m
+    Vector3 groundTargetVelocity;  // m/s
+    double groundTargetDistance;   // m
+    double targetElevationRate;    // rad/s
 };
 
 // The one working record.
 extern GeneralFlightState GeneralFlight;
+
+// ---- The general flight model's step -------------------------------------------------------
+
+// World edge of the flight-model frame (m) and the height ceiling (down, m).
+constexpr double FM_WORLD_EDGE = 1997537.28;
+constexpr double FM_CEILING_DOWN = -45720.0;  // 150,000 ft
+
+// Moves one computer-flown plane simulated here through one frame of
+// FrameSeconds: load, the sub-steps of forces, integration and ground test,
+// store, SyncPlanePosition. frameLagFactor = 1 - exp(-6.666667 x frame time),
+// computed once a pass by the plane mover. Nothing for an id GetPlane refuses
+// or a frame time that is not positive (the wheel law divides by the step).
+void StepGeneralFlightModel(std::int16_t planeId, double frameLagFactor);
+// The same with an explicit frame time (the bench and tests).
+void StepGeneralFlightModelFor(std::int16_t planeId, double frameLagFactor, double frameTime);
+// A plane simulated on another machine: advances it by the network clock's
+// time since its last update (nothing for null, at level end, or an elapsed
+// time that is not positive); the height only in airborne modes.
+void ExtrapolateRemotePlane(std::int16_t planeId, Plane* plane);
+
+// The stages, each on GeneralFlight.
+void LoadGeneralFlightState();
+void UpdateMassAndThrustLimit();
+// Sub-steps for one frame: 1 when the rates do not turn the velocity,
+// otherwise ceil(frame x |V x W| / (0.2 |V|)), held within 1-255.
+int CountFlightModelSubSteps(const Vector3& velocity, const Vector3& rates, double frameTime);
+void IntegrateFlightModelStep();
+void MoveAndTestGround();
+void StoreGeneralFlightState();
+void ApplyGroundReaction(Vector3& force);
+
+// Force terms of one sub-step (fill thrustForce and aeroForce, body axes, N).
+void ComputeEngineThrust();
+void ComputeWheelForces();
+void ComputeWingForces();
+void UpdateWingtipVapour(double liftCoefficient);
+void ComputeRotorThrust();
+void ComputeRotorBodyDrag();
+
+// Hooks of the services the model calls that tests record; the defaults are
+// the game's (shape sequence, network status, crash).
+struct GenFlightHooks {
+    void (*runSequence)(std::int16_t shapeInstance, int sequence);
+    void (*sendPlaneStatus)(std::int16_t planeId);
+    void (*hitGround)(std::int16_t planeId);
+};
+extern GenFlightHooks GenFlightCalls;
+// The hooks' game values.
+extern const GenFlightHooks GenFlightGameCalls;

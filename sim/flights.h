@@ -133,6 +133,8 @@ struct Flight {
     FlightContact contacts[FLIGHT_CONTACTS];
     std::uint8_t assignedTargetKind;
     std::int16_t assignedTargetId;
+    std::uint8_t strikeWeapon;   // weapon type the flight attacks ground targets with; 0 none (1 the gun)
+    float updateCountdown;       // s: run down by each flight update, held at 0; read by the route step
 };
 
 // The store: max_flights records and stack cells; null until AllocFlightStore.

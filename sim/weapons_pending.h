@@ -17,6 +17,8 @@ constexpr int FIRST_WEAPON_RECORD = 2;
 
 // Weapon::flags bits.
 constexpr std::uint8_t WEAPON_DEAD = 1u << 0;
+constexpr std::uint8_t WEAPON_DECOYED = 1u << 1;        // target holds the decoy it chases
+constexpr std::uint8_t WEAPON_IGNORED_BY_AI = 1u << 6;  // the target's AI does not react to it
 
 // Weapon types the flight recorder tells apart.
 constexpr std::uint8_t WEAPON_TYPE_CANNON = 1;

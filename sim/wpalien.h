@@ -39,6 +39,20 @@ constexpr std::uint16_t PLANE_PAIR5_WANTED = 1u << 15;
 // and 13 go together when it is released.
 constexpr std::uint16_t PLANE_SPEED_BRAKE = PLANE_CANOPY_WANTED;
 constexpr std::uint16_t PLANE_CHUTE_OUT = PLANE_BRAKE_WANTED;
+// Bits of the general flight model: the crew has ejected (the plane is
+// disabled), the afterburner (animation pair 5), the swept wings (a free
+// status bit) and the vapour trails (the wanted bits of trail pairs 8-11;
+// the two high-angle-of-attack bits go together). The engine runs while
+// PLANE_FLAG_ENGINE_WANTED is set; PLANE_FLAG_NO_STRIKE_WEAPON marks a plane
+// out of ground weapons.
+constexpr std::uint16_t PLANE_CREW_EJECTED = PLANE_DISABLED;
+constexpr std::uint16_t PLANE_WINGS_SWEPT = 1u << 3;
+constexpr std::uint16_t PLANE_AFTERBURNER = PLANE_PAIR5_WANTED;
+constexpr std::uint16_t PLANE_FLAG_VAPOUR_LEFT = 1u << 13;    // flags
+constexpr std::uint16_t PLANE_FLAG_VAPOUR_RIGHT = 1u << 15;   // flags
+constexpr std::uint16_t PLANE_SLOT_HIGH_ALPHA_VAPOUR = (1u << 1) | (1u << 3);  // flightSlot
+// Cleared by every engine-thrust step (flags 11).
+constexpr std::uint16_t PLANE_FLAG_TRAIL7_WANTED = 1u << 11;
 
 // Plane::flags bits.
 constexpr std::uint16_t PLANE_FLAG_PAIR5_SHOWN = 1u << 0;
@@ -132,6 +146,23 @@ struct Plane : ObjectHeader {
     // Kept by the general flight model and the AI's speed laws.
     float throttleIntegral;     // the integral speed law's accumulated throttle
     float acceleration;         // m/s2 along the flight path
+    float pitchRate, rollRate, yawRate;                // rad/s: the model's lagged body rates
+    float pitchRateDemand, rollRateDemand, yawRateDemand;  // rad/s: the AI's rate demands
+    float headingRate;          // rad/s of the last sub-step
+    float fmGroundSpeed;        // m/s, horizontal
+    float fmTrack;              // rad, direction of the horizontal world velocity
+    float angleOfAttack, sideslip;  // rad
+    float alphaRate;            // rad/s
+    float liftControl;          // flap / lift-control setting 0-1
+    float throttle;             // 0-1: the AI's throttle demand the model flies
+    float requiredSpeed;        // m/s (on the ground a ground-speed target)
+    float thrust;               // N of the last sub-step; the throttle for rotor-craft
+    float aoaTrim;              // rad: the angle-of-attack trim offset of the pitch limits
+    float gravityTerm;          // g: the load the pitch laws hold against gravity
+    std::int32_t lastNetUpdate; // network clock (ms) of the last remote update or extrapolation
+    std::uint8_t engineSequence;// exhaust shape sequence now shown (70-80)
+    float airTargetScore;       // air-combat score of the air target
+    float threatScore;          // score of the threat plane
     // Written by the radio orders a plane receives.
     std::int16_t manoeuvreTimer;    // ticks within the manoeuvre
     std::uint8_t supporting;        // 1 while backing a flight mate's fight; an engage order clears it

@@ -1,0 +1,39 @@
+#include "flight/threat_pending.h"
+
+#include "ai/flightquery.h"
+#include "flight/genflight.h"
+#include "sim/flights.h"
+#include "sim/sides.h"
+#include "sim/wpalien.h"
+
+bool IsTargetInFlight(const Plane* plane, std::int16_t flightId) {
+    if (!plane || plane->airTarget < 0) return false;
+    const Flight* flight = GetFlight(flightId);
+    if (!flight) return false;
+    for (ObjectId member : flight->members)
+        if (member == plane->airTarget) return true;
+    return false;
+}
+
+bool IsOverFriendlyTerritory(const Plane* plane, std::uint8_t allegiance) {
+    if (!plane) return false;
+    const std::uint8_t below =
+        GetAllegianceAt(MetresToTile(plane->fmPosition.y), MetresToTile(plane->fmPosition.x));
+    return AreAllied(below, allegiance) != 0;
+}
+
+bool IsTargetInMission(std::int16_t, std::int16_t) { return false; }
+
+void UpdateThreatTarget() {
+    Plane* plane = GeneralFlight.plane;
+    const Plane* threat = GetPlane(plane->threatPlane);
+    if (!threat || threat->airTarget != plane->id || (threat->status & PLANE_DEAD)) {
+        plane->threatPlane = -1;
+    }
+}
+
+bool IsMissileClosingFast(const Weapon*) { return false; }
+void EvadeMissile(Weapon*) {}
+void UpdateDogfight() {}
+void FlyCrippledPlane() {}
+void FlyCrippledHelicopter() {}

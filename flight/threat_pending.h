@@ -1,0 +1,27 @@
+// PENDING: the threat upkeep and the missile evasion and air-combat entry
+// points the plane AI calls. Complete: IsTargetInFlight,
+// IsOverFriendlyTerritory. Missing: the threat scores (UpdateThreatTarget
+// only drops a threat that no longer aims at the plane), the mission-threat
+// test (no threat), the evasion tests (no evasion) and the air-combat and
+// evasion manoeuvres (nothing).
+#pragma once
+
+#include <cstdint>
+
+struct Plane;
+struct Weapon;
+
+bool IsTargetInFlight(const Plane* plane, std::int16_t flight);
+bool IsOverFriendlyTerritory(const Plane* plane, std::uint8_t allegiance);
+// The plane's air target is a member of one of the mission's flights.
+bool IsTargetInMission(std::int16_t planeId, std::int16_t mission);
+// The current plane's threat upkeep (plane loaded in GeneralFlight).
+void UpdateThreatTarget();
+// The evasion-start test: the missile closes fast enough to evade.
+bool IsMissileClosingFast(const Weapon* missile);
+// The AVOIDING MISSILE and DOGFIGHTING handlers.
+void EvadeMissile(Weapon* missile);
+void UpdateDogfight();
+// The crippled-flight laws of an ejected crew's plane and helicopter.
+void FlyCrippledPlane();
+void FlyCrippledHelicopter();

@@ -1,0 +1,15 @@
+#include "sim/crash_pending.h"
+
+#include "sim/wpalien.h"
+
+void CrashPlane(ObjectId planeId) {
+    Plane* plane = GetPlane(planeId);
+    if (!plane) return;
+    plane->status |= PLANE_DEAD;
+    plane->aiMode = 0;
+    plane->fmSpeed = 0.0f;
+    plane->fmGroundSpeed = 0.0f;
+    plane->speed = 0;
+    plane->fmBodyVelocity = {0.0, 0.0, 0.0};
+    plane->fmWorldVelocity = {0.0, 0.0, 0.0};
+}
