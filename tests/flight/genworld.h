@@ -18,6 +18,7 @@
 #include "sim/sides.h"
 #include "sim/terrain.h"
 #include "sim/wpalien.h"
+#include "tests/support/fatal_throw.h"
 
 namespace genworld {
 
@@ -90,6 +91,7 @@ protected:
     std::uint8_t savedMembership[MAX_SIDES][NUM_ALLEGIANCES];
     std::uint8_t savedRelation[MAX_SIDES][MAX_SIDES];
     std::int32_t savedSideCount = 0;
+    ThrowingFatalScope fatalThrows;  // a fatal error fails the test with its message
     SideQueryHooks savedHooks{};
 
     // A live plane of the type flying level at a speed, heading and height
