@@ -409,7 +409,9 @@ void DrawGraphWindow() {
         if (!record.active) continue;
         for (int x = step * 2 - 1; x < GRAPH_SAMPLES; x += step)
             graphLine(x - step, record.samples[x - step], x, record.samples[x], static_cast<std::uint8_t>(trace));
-        // PENDING: the label is printed in "HUDFONT" at x = 640 less its width.
+        if (GraphWindow.font && graphFontHooks.print && record.label[0] != '\0')
+            graphFontHooks.print(GraphWindow.font, GraphWindow.pixels, GRAPH_WIDTH, GRAPH_HEIGHT,
+                                 GRAPH_WIDTH - record.labelWidth, trace * GRAPH_LABEL_PITCH + 1, trace, record.label);
     }
     if (graphHooks.show) graphHooks.show();
 }

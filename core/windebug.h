@@ -118,11 +118,17 @@ struct GraphRegionHooks {
 void SetGraphRegionHooks(const GraphRegionHooks& hooks);
 // The 3D engine's bitmap fonts (above the core), for the graph's labels:
 // start-up installs these. load answers the font or null; textWidth the
-// width of a text in pixels of that font.
+// width of a text in pixels of that font; print writes the text in the
+// colour into a width x height bitmap with its top-left glyph corner at
+// (x, top), never outside the bitmap.
 struct GraphFontHooks {
     void* (*load)(const char* name, int size) = nullptr;
     std::int32_t (*textWidth)(void* font, const char* text) = nullptr;
+    void (*print)(void* font, std::uint8_t* pixels, int width, int height, int x, int top, int colour,
+                  const char* text) = nullptr;
 };
+// Rows between the tops of two traces' labels (trace n's label at n x this + 1).
+constexpr int GRAPH_LABEL_PITCH = 9;
 void SetGraphFontHooks(const GraphFontHooks& hooks);
 // The graph's state; written by the graph calls (the caller's thread) while the
 // debug window exists.

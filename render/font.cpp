@@ -13,6 +13,8 @@
 #include "core/fatal.h"
 #include "core/windebug.h"
 #include "hwacl/hwacl.h"
+#include "render/logbase.h"
+#include "render/swglyph.h"
 #include "render/textwin.h"
 
 TextStateRecord TextState = {};
@@ -357,8 +359,38 @@ std::int32_t GetFontTextWidth(const BitmapFont* font, const char* text) {
     return width;
 }
 
+void PrintGraphLabel(void* font, std::uint8_t* pixels, int width, int height, int x, int top, int colour,
+                     const char* text) {
+    auto* labelFont = static_cast<BitmapFont*>(font);
+    if (labelFont == nullptr || pixels == nullptr || text == nullptr) return;
+    if (width <= 0 || height <= 0 || height > LOGBASE_MAX_ROWS) return;
+    const bool bits = (labelFont->flags & FONT_FLAG_BITS) != 0;
+    if (!bits && (labelFont->flags & FONT_FLAG_BYTES) == 0) return;
+    // The graph's bitmap is a memory target whatever back end runs: the
+    // software glyph routines draw it directly, and everything borrowed is
+    // put back afterwards.
+    static LogbaseState savedLogbase;
+    savedLogbase = Logbase;
+    const TextStateRecord savedText = TextState;
+    const TextWindowRecord savedWindow = TextWindow;
+    Logbase.buffer = pixels;
+    BuildRowTable(width, height);
+    Logbase.width = width;
+    Logbase.height = height;
+    TextState.currentFont = labelFont;
+    TextState.spacing = labelFont->spacing;
+    TextState.fastGlyph = bits ? DrawBitGlyph : DrawByteGlyph;
+    TextState.clippedGlyph = bits ? DrawBitGlyphClipped : DrawByteGlyphClipped;
+    TextWindow = {0, width - 1, 0, height - 1};
+    PrintAt(colour, x, top + labelFont->ascent, text);
+    TextWindow = savedWindow;
+    TextState = savedText;
+    Logbase = savedLogbase;
+}
+
 void InstallGraphFontHooks() {
     GraphFontHooks hooks;
+    hooks.print = PrintGraphLabel;
     hooks.load = [](const char* name, int size) -> void* { return LoadFont(name, size); };
     hooks.textWidth = [](void* font, const char* text) {
         return GetFontTextWidth(static_cast<const BitmapFont*>(font), text);

@@ -107,8 +107,15 @@ int LineFitCount(const char* text, std::int32_t width);
 // Width of the text in the font (glyph widths plus the font's spacing),
 // whatever font is current; 0 without a font.
 std::int32_t GetFontTextWidth(const BitmapFont* font, const char* text);
+// A debug-graph label: the text in the font and colour into a width x height
+// bitmap, glyph tops at row `top`, through the software glyph routines (the
+// bitmap is a memory target under either back end); the drawing target, text
+// state and text window are left as they were. Nothing for a font without
+// glyph kind or a bitmap taller than a target can be.
+void PrintGraphLabel(void* font, std::uint8_t* pixels, int width, int height, int x, int top, int colour,
+                     const char* text);
 // Gives the debug graph its labels' font: loads through LoadFont, measures
-// with GetFontTextWidth. Start-up installs it.
+// with GetFontTextWidth, prints with PrintGraphLabel. Start-up installs it.
 void InstallGraphFontHooks();
 int GetFontWidth(const BitmapFont* font);
 int GetFontHeight(const BitmapFont* font);

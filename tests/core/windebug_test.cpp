@@ -8,6 +8,7 @@
 #include <iterator>
 #include <limits>
 #include <string>
+#include <vector>
 #include <thread>
 
 #include "core/fatal.h"
@@ -310,4 +311,47 @@ TEST_F(DebugWindow, GraphLabelsAreMeasuredInTheInstalledFont) {
     SetGraphTrace(3, 0.0, 1.0, "speed");
     EXPECT_EQ(GraphWindow.traces[3].labelWidth, 35);
     SetGraphFontHooks(GraphFontHooks{});
+}
+
+TEST_F(DebugWindow, GraphLabelsArePrintedAtTheRightEdgeInTheTraceColour) {
+    struct Printed {
+        int width, height, x, top, colour;
+        std::string text;
+    };
+    static std::vector<std::uint8_t> region;
+    static std::vector<Printed> printed;
+    static int font = 0;
+    region.assign(static_cast<std::size_t>(GRAPH_WIDTH) * GRAPH_HEIGHT, 0);
+    printed.clear();
+    GraphRegionHooks regionHooks;
+    regionHooks.create = [](int, int) { return region.data(); };
+    SetGraphRegionHooks(regionHooks);
+    GraphFontHooks hooks;
+    hooks.load = [](const char*, int) -> void* { return &font; };
+    hooks.textWidth = [](void*, const char* text) { return static_cast<std::int32_t>(std::string(text).size() * 7); };
+    hooks.print = [](void* f, std::uint8_t* pixels, int width, int height, int x, int top, int colour,
+                     const char* text) {
+        EXPECT_EQ(f, &font);
+        EXPECT_EQ(pixels, region.data());
+        printed.push_back({width, height, x, top, colour, text});
+    };
+    SetGraphFontHooks(hooks);
+    DebugWindowThread windowThread(true);
+    InitGraphWindow(1);
+    SetGraphTrace(3, 0.0, 1.0, "speed");
+    SetGraphTrace(14, 0.0, 1.0, "g");
+    SetGraphTrace(5, 0.0, 1.0, "");  // an empty label prints nothing
+    DrawGraphWindow();
+    ASSERT_EQ(printed.size(), 2u);
+    EXPECT_EQ(printed[0].width, GRAPH_WIDTH);
+    EXPECT_EQ(printed[0].height, GRAPH_HEIGHT);
+    EXPECT_EQ(printed[0].x, GRAPH_WIDTH - 35);
+    EXPECT_EQ(printed[0].top, 3 * GRAPH_LABEL_PITCH + 1);
+    EXPECT_EQ(printed[0].colour, 3);
+    EXPECT_EQ(printed[0].text, "speed");
+    EXPECT_EQ(printed[1].x, GRAPH_WIDTH - 7);
+    EXPECT_EQ(printed[1].top, 14 * GRAPH_LABEL_PITCH + 1);
+    EXPECT_EQ(printed[1].colour, 14);
+    SetGraphFontHooks(GraphFontHooks{});
+    SetGraphRegionHooks(GraphRegionHooks{});
 }
