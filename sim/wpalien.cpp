@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "ai/ai_pending.h"
+#include "ai/flightquery.h"
 #include "core/fatal.h"
 #include "core/memory.h"
 #include "flight/damage_pending.h"
@@ -206,6 +207,7 @@ void CreatePlane(ObjectId id, std::uint8_t type, std::uint8_t allegiance, std::u
 
 void ReleasePlane(ObjectId id) {
     if (Plane* plane = GetPlane(id)) {
+        OnPlaneDeleted(id);
         SetPlaneAIMode(id, 0);
         plane->status = static_cast<std::uint16_t>((plane->status | PLANE_FREE) & ~PLANE_DEAD);
         if (plane->typeRow && plane->typeRow->role == ROLE_TANKER) {
