@@ -1,10 +1,8 @@
 // Shared game state of the level life cycle that other subsystems read: the
-// network-game flag and the game clock. The comms layer and the main loop write
-// them; the frame clock and the game-time checks read them.
-// PENDING: the rest of the shared game state (MissionStartTime, the level names, the player's plane
-// pointer, the player state beyond the eye point and the military power) and
-// the code that sets the clock, the mode and the player's plane
-// come with the game main and level life cycle.
+// kind of game, what the flight shows, the level-end and pause requests, the
+// game clock, the level and mission file names, the player's plane and the
+// player state record. The launchers, the game main (sim/gamemain), the main
+// loop (sim/mainloop) and the mission loaders (sim/loadworld) write them.
 #pragma once
 
 #include <cstdint>
@@ -26,11 +24,25 @@ extern std::uint8_t CoopGame;
 // The player's plane and its flight; -1 outside a flight (set with the player's plane).
 extern std::int16_t PlayerPlaneId;
 extern std::int16_t PlayerFlightId;
-// PENDING: the player state's view step belongs to the player state record
-// and SetPlayerPlane (not built): 0 until they come. 1 not flying, 3
-// commanding from the AWACS map, 7 flying a plane, 9 ejected, 10 the player's
-// plane lost.
-extern std::uint8_t PlayerViewStep;
+// The player state: the record that the player's controls and the aircraft
+// systems keep. PlayLevel clears it after every flight.
+struct PlayerStateRecord {
+    // The player's control mode: 1 not flying (campaign between flights),
+    // 3 commanding from the AWACS map, 7 flying a plane, 9 ejected, 10 the
+    // demonstration (the player's plane handed to the AI).
+    std::uint8_t controlMode;
+    std::uint8_t flags;     // PLAYER_FLAG_* bits
+    std::uint8_t warnings;  // PLAYER_WARN_* bits
+};
+constexpr std::uint8_t PLAYER_FLAG_AUTOPILOT = 0x02;  // the autopilot is engaged
+constexpr std::uint8_t PLAYER_WARN_EDGE = 0x01;       // the map-edge warning was given on this approach
+constexpr std::uint8_t CONTROL_MODE_CAMPAIGN = 1;
+constexpr std::uint8_t CONTROL_MODE_AWACS = 3;
+constexpr std::uint8_t CONTROL_MODE_FLYING = 7;
+constexpr std::uint8_t CONTROL_MODE_DEMO = 10;
+extern PlayerStateRecord PlayerState;
+// The control mode under the name its readers use (the same byte).
+extern std::uint8_t& PlayerViewStep;
 // PENDING: the time skip's flags (the skip itself is not built): set while a
 // skip runs; SkipUnderThreat (sim/planestate_pending.h) tells it to stop.
 extern std::uint8_t SkipInProgress;
@@ -60,3 +72,50 @@ extern std::uint8_t PauseRequest;
 // flights. PENDING: written by the game main and level life cycle (not built);
 // 0 until then. Read by the ground groups' activation and the ground units.
 extern std::uint8_t PlayState;
+
+// Kinds of game beyond the campaign.
+constexpr std::uint8_t GAME_MODE_ARCADE = 1;
+constexpr std::uint8_t GAME_MODE_SINGLE = 2;
+constexpr std::uint8_t GAME_MODE_CUSTOM = 4;
+// PlayState values that the game main and the main loop test.
+constexpr std::uint8_t PLAY_STATE_AWACS = 1;
+constexpr std::uint8_t PLAY_STATE_ACMI = 3;
+constexpr std::uint8_t PLAY_STATE_BETWEEN_FLIGHTS = 6;
+
+// The time the mission starts (set with the game clock by the PDL reader).
+extern GameTime MissionStartTime;
+// The level names, up to 20 characters: the level colour file and the level
+// directory under "\lev\" (set by the PDL reader, "red1000" in a campaign).
+constexpr int LEVEL_NAME_SIZE = 21;
+extern char LevelColourName[LEVEL_NAME_SIZE];
+extern char LevelDirName[LEVEL_NAME_SIZE];
+// The mission's UDL and MDL file names, up to 260 characters (set by the
+// screens and the PDL reader): plain names below "\UDL\" and "\MDL\", or
+// whole paths in custom combat.
+constexpr int MISSION_FILE_NAME_SIZE = 261;
+extern char UdlFileName[MISSION_FILE_NAME_SIZE];
+extern char MdlFileName[MISSION_FILE_NAME_SIZE];
+// The plane the local player's team entry names (set by the PDL reader, or
+// the network layer's team entry); -1 none.
+extern std::int16_t DesignatedPlayerPlane;
+// The front-end screen the game main shows when the flight is over (set by
+// the launchers).
+extern std::uint8_t NextFrontEndScreen;
+// 1 while LaunchGame runs a flight (a second launch returns at once).
+extern std::uint8_t LaunchGuard;
+// Set by every launch; read by the debrief and the screens.
+extern std::uint8_t FlightLaunched;
+// 1 while no flight view is shown (a campaign between flights).
+extern std::uint8_t ViewSuspended;
+// 1 while the AWACS map covers the view (the AWACS map sets it).
+extern std::uint8_t AwacsMapShown;
+// Frames left before the flight window is entered: 5 when the main loop
+// starts, counted down to 0.
+extern std::uint8_t StartCountdown;
+// While set the cloud fog draws nothing: set before each screen wipe, cleared
+// when the main loop starts and after a campaign level end.
+extern int FogOff;
+// 1 while AWACS command is on (the player commands from the map).
+extern std::uint8_t AwacsCommand;
+// Set by every mission load.
+extern std::uint8_t MissionLoaded;

@@ -25,9 +25,104 @@
 #include "sim/world.h"
 #include "sim/wpalien.h"
 #include "sim/wpgbased.h"
+#include "ai/ai_pending.h"
+#include "ai/levelai_pending.h"
+#include "ai/sideserv.h"
+#include "ai/radiohist.h"
+#include "ai/zones.h"
+#include "campaign/level_pending.h"
+#include "cockpit/level_pending.h"
+#include "core/memory.h"
+#include "core/startup.h"
+#include "missions/level_pending.h"
+#include "net/commain.h"
+#include "net/level_pending.h"
+#include "planner/awacs_pending.h"
+#include "planner/level_pending.h"
+#include "sim/gamestate.h"
+#include "sim/level_pending.h"
+
+#include <cstdio>
+#include <cstring>
+
+std::uint8_t StoresUsed = 0;
+char MissionUdlPath[MISSION_PATH_SIZE] = {};
+char MissionMdlPath[MISSION_PATH_SIZE] = {};
+std::int16_t CircleTable18[20][2] = {};
+std::int16_t CircleTable16[20][2] = {};
 
 namespace {
 std::uint8_t freeQ71Registered = 0;
+
+constexpr std::uint8_t AWACS_PLANE_TYPE = 56;
+constexpr std::uint8_t AI_MODE_AIRBORNE_START = 9;  // a co-operative flight that starts in the air
+constexpr std::uint8_t AI_MODE_TAKE_OFF = 8;
+
+void registerFreeQ71() {
+    if (freeQ71Registered) return;
+    freeQ71Registered = 1;
+    if (AddExitFunction(FreeQ71) != 0) FatalError("Can't register atexit for FreeQ71");
+}
+
+// The mission file below the base directory's folder, or the name alone in
+// custom combat (the custom mission writer gives whole paths).
+void missionFilePath(char (&out)[MISSION_PATH_SIZE], const char* folder, const char* name) {
+    if (GameMode == GAME_MODE_CUSTOM) {
+        std::snprintf(out, sizeof out, "%s", name);
+        return;
+    }
+    MakeDataPath(folder, name, "", out);
+}
+
+void allocateStores() {
+    AllocMissionStore();
+    AllocFlightStore(WORLD_FLIGHTS);
+    AllocGroupStore(max_groups);
+    AllocGBasedTable();
+    AllocGBaseds();
+    AllocPlaneTable();
+    AllocPlanes();
+}
+
+// The stores of the last flight are reset for the next (with preloading,
+// from the second mission load on).
+void resetStores() {
+    ResetPlanes();
+    ResetGBasedStore();
+    ResetFlightStore();
+    ResetGroupStore();
+    FreeGroupRoutes();
+    ResetMissionStore();
+    InitWeaponLists();
+    FreeCraters();
+    ResetAirbaseSlots();
+}
+
+void clearMissionMarks() {
+    // PENDING: the game's per-mission marks (the debrief's and the
+    // completion events') come with their owners; the loaded flag is here.
+    MissionLoaded = 1;
+}
+
+void placeSinglePlayer() {
+    PlayerPlaneId = -1;
+    const std::int16_t designated = DesignatedPlayerPlane;
+    const Plane* plane = GetPlane(designated);
+    if (plane) {
+        if (const Flight* flight = GetFlightSlot(plane->flight)) ActivateUnitsNear(flight->pos[0], flight->pos[1]);
+    }
+    // The designated plane may be missing (a mission without the player's
+    // plane): its type is read only when it exists.
+    if (plane && plane->type == AWACS_PLANE_TYPE) {
+        AwacsCommand = 1;
+        DesignatedPlayerPlane = -1;
+        PlayState = PLAY_STATE_AWACS;
+        RequestPlayerPlane(-1);
+        PlayerState.controlMode = CONTROL_MODE_AWACS;
+    } else {
+        RequestPlayerPlane(designated);
+    }
+}
 }  // namespace
 
 void CreateDummyPlane() { CreatePlane(DUMMY_PLANE_ID, 0, 0, 0, 0, 0, 0); }
@@ -88,10 +183,133 @@ void LoadWorldData() {
     UseWorld(0);
 
     // Step 15.
-    if (!freeQ71Registered) {
-        freeQ71Registered = 1;
-        if (AddExitFunction(FreeQ71) != 0) FatalError("Can't register atexit for FreeQ71");
+    registerFreeQ71();
+    StoresUsed = 0;
+}
+
+void ResetSideC2Lists() { InitSideJstars(); }
+
+void BuildCircleTable() {
+    for (int i = 0; i < 20; ++i) {
+        const std::uint32_t angle = static_cast<std::uint32_t>(i) * 0xFFFFu / 20u;
+        const std::int32_t sine = SineTable32[angle >> 3];
+        const std::int32_t cosine = SineTable32[(angle >> 3) + SINE_QUARTER_TURN];
+        CircleTable18[i][0] = static_cast<std::int16_t>(((sine >> 16) * 18) >> 15);
+        CircleTable18[i][1] = static_cast<std::int16_t>(((cosine >> 16) * -18) >> 15);
+        CircleTable16[i][0] = static_cast<std::int16_t>(sine >> 27);
+        CircleTable16[i][1] = static_cast<std::int16_t>(((cosine >> 16) * -16) >> 15);
     }
+}
+
+void LoadMissionData() {
+    char (&udlPath)[MISSION_PATH_SIZE] = MissionUdlPath;
+    char (&mdlPath)[MISSION_PATH_SIZE] = MissionMdlPath;
+    missionFilePath(udlPath, "\\UDL\\", UdlFileName);
+    missionFilePath(mdlPath, "\\MDL\\", MdlFileName);
+
+    if (!PreloadWorldFlag) {
+        // Without preloading every flight allocates its stores here and
+        // GameMain frees them after the flight (FreeQ71), so the first load
+        // registers that release for the exit as well.
+        // PENDING: the airbase templates, target areas, airbases and ports.
+        allocateStores();
+        CreateDummyPlane();
+        ResetTankerShape();
+        CollectTankers();
+        InitRefuellers();
+        InitSideAwacs();
+        ResetSideC2Lists();
+        LoadMovingMap("redsea");
+        registerFreeQ71();
+    } else if (!StoresUsed) {
+        StoresUsed = 1;
+    } else {
+        resetStores();
+    }
+
+    InitRefuellers();
+    InitSideAwacs();
+    ResetSideC2Lists();
+    InitZones();
+    LoadGroundWar();
+    ClearFlightVisibility();
+    ResetAwacsMapView();
+    ClearMapEventMarks();
+
+    // PENDING: the UDL and MDL readers: ReadUDL(udlPath) failing is fatal
+    // "Unable to load UDL file %s", READMDL(mdlPath) "Unable to load MDL file %s".
+    (void)udlPath;
+    (void)mdlPath;
+
+    BuildObjectiveTargetList();
+    AwacsCommand = 0;
+    AwacsInfoMode = 255;
+    AwacsInfoSubject = -1;
+    AwacsCommandFlight = FindAwacsFlight();
+    clearMissionMarks();
+
+    if (NetGameActive && CoopGame) SetupCoopPlayer();
+    else if (!NetGameActive) placeSinglePlayer();
+
+    for (std::uint8_t& changed : GameOptionChanged) changed = 1;
+    ApplyChangedFeatures(1);
+}
+
+void LoadCampaignMissionData() {
+    if (!PreloadWorldFlag) {
+        // PENDING: the airbase templates.
+        allocateStores();
+        ReadGBasedFormations(FindDataFile("gbfmtn.txt"));
+        ReadTurretTypes(FindDataFile("turrets.txt"));
+        ReadCallsignFile(FindDataFile("callsign.txt"));
+        CreateDummyPlane();
+        ResetTankerShape();
+        CollectTankers();
+        InitRefuellers();
+        InitSideAwacs();
+        ResetSideC2Lists();
+        registerFreeQ71();
+    }
+    ResetRadioMessages();
+    clearMissionMarks();
+    numGBased = GameMode == GAME_MODE_CAMPAIGN ? 1500 : 0;
+    if (PreloadWorldFlag) {
+        if (!StoresUsed) StoresUsed = 1;
+        else resetStores();
+    }
+    InitRefuellers();
+    InitSideAwacs();
+    ResetSideC2Lists();
+    InitZones();
+    LoadGroundWar();
+    ClearFlightVisibility();
+    ResetAwacsMapView();
+    ResetAwacsMarkers();
+    ClearObjectiveTargets();
+    PlayerPlaneId = -1;
+    RequestPlayerPlane(DesignatedPlayerPlane);
+}
+
+void SetupCoopPlayer() {
+    PlayerPlaneId = -1;
+    const std::int16_t id = DesignatedPlayerPlane;
+    Plane* plane = GetPlane(id);
+    if (!plane) FatalError("Invalid Co-op mission mdl file! (%d)", static_cast<int>(id));
+    plane->owner = CommsInfo.localId;
+    RequestPlayerPlane(id);
+    Flight* flight = GetFlightSlot(plane->flight);
+    if (!flight) return;
+    if (GetWingPosition(*plane) == 0) {
+        if (CommsInfo.comms_server_flag) flight->ownerNetId = CommsInfo.localId;
+        else SendRequestNetFlight(plane->flight);
+    }
+    ActivateUnitsNear(flight->pos[0], flight->pos[1]);
+    // PENDING: the start place (in the air with PlacePlane, on the runway,
+    // on the apron or by the host's apron point) comes with the airbases'
+    // placing and the network's apron request; the bounded apron wait
+    // belongs there.
+    (void)AI_MODE_AIRBORNE_START;
+    (void)AI_MODE_TAKE_OFF;
 }
 
 void FreeQ71() {

@@ -1,0 +1,34 @@
+// PENDING: stand-ins for the AI services that the level loaders and the main
+// loop call, each under its owner's name, until the AI issues build them: the
+// tanker list, the sides' AWACS and JSTARS services, unit activation around the
+// player, the waypoint subroutes, the flight zones' swap and the
+// command-and-control flights' detection zones, and the comms menu timer. Each
+// does nothing (the C2 test answers 0).
+#pragma once
+
+#include <cstdint>
+
+#include "sim/objects.h"
+
+// Forgets the tanker shape / lists the tankers of the mission.
+void ResetTankerShape();
+void CollectTankers();
+// Activates the ground groups and flights near a point (north, east metres).
+void ActivateUnitsNear(double north, double east);
+// Reads the waypoint subroutes ("wptasks.txt").
+void LoadWaypointSubroutes(const char* path);
+// Swaps the flight zone grid's two buffers.
+void SwapFlightZones();
+// 1 for a command-and-control flight (AWACS or JSTARS).
+int IsC2Flight(std::int16_t flight);
+void UpdateDetectionZones(std::int16_t flight);
+// The side's AWACS is gone or grounded: pick another.
+void ReplaceSideAwacs(int side);
+// Every 10 s: the side's AWACS vectors its fighters.
+void AwacsVectorFlight(ObjectId plane);
+// The side's JSTARS is gone: forget it.
+void ReplaceSideJstars(ObjectId plane);
+// Every 60 s: the side's JSTARS sends attack flights at the groups it sees.
+void JstarsVectorFlight(ObjectId plane);
+// The radio comms menu's time-out.
+void UpdateCommsMenuTimer();

@@ -1,0 +1,3 @@
+#include "cockpit/level_pending.h"
+
+__attribute__((weak)) void LoadMovingMap(const char*) {}

@@ -1,0 +1,42 @@
+#include "sim/level_pending.h"
+
+#include "sim/weapons_pending.h"
+
+std::int16_t PlayerPlaneRequest = NO_PLAYER_PLANE_REQUEST;
+
+__attribute__((weak)) void ResetDebugPage() {}
+__attribute__((weak)) void DrawOverlays() {}
+__attribute__((weak)) void DrawStatusTexts() {}
+__attribute__((weak)) void DrawCockpitReadouts() {}
+__attribute__((weak)) void DrawDebugPage() {}
+__attribute__((weak)) void ApplyRezViewport(int) {}
+__attribute__((weak)) void SetGameRez() {}
+__attribute__((weak)) void UpdateForceFeedbackEffects() {}
+__attribute__((weak)) void RequestPlayerPlane(std::int16_t plane) { PlayerPlaneRequest = plane; }
+__attribute__((weak)) void DrawPlanes(int) {}
+__attribute__((weak)) void SetViewFromCamera() {}
+__attribute__((weak)) void LoadDecoyShape() {}
+__attribute__((weak)) void InitWeaponData() {}
+__attribute__((weak)) void InitWeaponLists() { ResetWeapons(); }
+__attribute__((weak)) void UpdateWeapons(int) {}
+__attribute__((weak)) void RemoveDeadWeapons() {}
+__attribute__((weak)) void DrawWeapons() {}
+__attribute__((weak)) void ResetWeaponTypeShapes() {}
+__attribute__((weak)) void ResetStoreReturns() {}
+__attribute__((weak)) void UpdateAirbase(int) {}
+__attribute__((weak)) void ResetAirbaseSlots() {}
+__attribute__((weak)) void UpdateLandingRearm() {}
+__attribute__((weak)) void CheckStoppedOnRunway(int) {}
+__attribute__((weak)) void ArmLandingRearm() {}
+__attribute__((weak)) void BuildObjectiveTargetList() {}
+__attribute__((weak)) void ClearObjectiveTargets() {}
+__attribute__((weak)) void CheckCompletionEvents() {}
+__attribute__((weak)) void InitSmoke() {}
+__attribute__((weak)) void FreeSmoke() {}
+__attribute__((weak)) void UpdateSmoke() {}
+__attribute__((weak)) void InitParticles() {}
+__attribute__((weak)) void DrawParticles() {}
+__attribute__((weak)) void InitParachutes() {}
+__attribute__((weak)) void UpdateParachutes() {}
+__attribute__((weak)) void DrawParachutes() {}
+__attribute__((weak)) void InitFlak() {}

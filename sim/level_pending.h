@@ -1,0 +1,60 @@
+// PENDING: the world services of the simulation that the game main, the level
+// loaders and the main loop call, under their owners' names, until their
+// issues build them: the overlays, status texts, debug page and display mode;
+// the player plane's hand-over; plane drawing and the view from the camera;
+// the weapons in flight and their types; the store returns; airbase runway
+// control, landing and rearming; the mission completion events; smoke,
+// particles, parachutes and flak. Each does the least: nothing, except that
+// InitWeaponLists empties the weapons in flight and RequestPlayerPlane
+// records the request for the next world pass.
+#pragma once
+
+#include <cstdint>
+
+#include "sim/objects.h"
+
+// Display mode, overlays and in-flight pages.
+void ResetDebugPage();
+void DrawOverlays();
+void DrawStatusTexts();
+void DrawCockpitReadouts();
+void DrawDebugPage();
+void ApplyRezViewport(int full);
+void SetGameRez();
+void UpdateForceFeedbackEffects();
+// The player's plane: a hand-over asked for (-1 none), done by the next world pass.
+constexpr std::int16_t NO_PLAYER_PLANE_REQUEST = -2;
+extern std::int16_t PlayerPlaneRequest;
+void RequestPlayerPlane(std::int16_t plane);
+// Plane drawing and the view from the current camera.
+void DrawPlanes(int flags);
+void SetViewFromCamera();
+void LoadDecoyShape();
+// Weapons in flight.
+void InitWeaponData();
+void InitWeaponLists();
+void UpdateWeapons(int ticks);
+void RemoveDeadWeapons();
+void DrawWeapons();
+void ResetWeaponTypeShapes();
+void ResetStoreReturns();
+// Airbases: runway control, landing and rearming.
+void UpdateAirbase(int airbase);
+void ResetAirbaseSlots();
+void UpdateLandingRearm();
+void CheckStoppedOnRunway(int airbase);
+void ArmLandingRearm();
+// Mission completion events.
+void BuildObjectiveTargetList();
+void ClearObjectiveTargets();
+void CheckCompletionEvents();
+// Smoke, particles, parachutes and flak.
+void InitSmoke();
+void FreeSmoke();
+void UpdateSmoke();
+void InitParticles();
+void DrawParticles();
+void InitParachutes();
+void UpdateParachutes();
+void DrawParachutes();
+void InitFlak();
