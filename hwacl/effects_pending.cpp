@@ -1,11 +1,9 @@
-// PENDING: the hardware effects (lighting control, screen fades, cloud
+// PENDING: the hardware effects (screen fades, cloud
 // surfaces, texture manager) are not built; they are only reached while a
 // hardware back end runs, which none does yet. Each entry does nothing and the
 // cloud surface handle is 0.
 #include "hwacl/effects_pending.h"
 
-void LoadLighting() {}
-void UpdateTimeSlot() {}
 void fadeInit(int) {}
 void fadeClose() {}
 void fadeUpdate() {}

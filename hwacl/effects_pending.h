@@ -5,10 +5,8 @@
 
 #include <cstdint>
 
-// Lighting control: reads the lighting tables (every hardware start);
-// UpdateTimeSlot takes the current time slot (every scene begin).
-void LoadLighting();
-void UpdateTimeSlot();
+#include "hwacl/lighting.h"
+
 // Screen fades: fadeInit (API) installs the fade set and reads the fade
 // list; fadeClose returns to uninitialised; fadeUpdate is the per-frame step.
 void fadeInit(int api);

@@ -15,3 +15,13 @@ std::int32_t glideHasTwoTmus();
 void glideFreeLostFrame();
 void glideStoreLostFrame(std::uint8_t* buffer, int width, int height);
 void glideRestoreLostFrame(std::uint8_t* buffer, std::uint8_t* data, int width, int height);
+
+// The pooled-polygon routines the polygon pipeline installs for Glide: a lit
+// and a plain routine per pooled kind, the shadow routine (kinds 3, 17, 18
+// and 21 take the empty one) and the antialiasing edge pass.
+struct PoolPolygon;
+void glideLitPoolPolygon(PoolPolygon& polygon);
+void glidePlainPoolPolygon(PoolPolygon& polygon);
+void glideShadowPoolPolygon(PoolPolygon& polygon);
+void glideNoShadow(PoolPolygon& polygon);
+void glideAntialiasEdges(PoolPolygon& polygon);

@@ -11,58 +11,13 @@
 
 #include "hwacl/tables.h"
 #include "render/shapeint.h"
+#include "render/spans.h"
+#include "render/spans_pending.h"
+#include "render/swscan.h"
 
-// ---- records shared with the back ends ------------------------------------
-
-// A polygon's vertices. The scan preparation appends the references a second
-// time behind the first, so a back end walks the edges from any index without
-// a wrap test: entries 0 .. 2 count - 1 are valid after it. Clipping a
-// 15-vertex polygon by the five planes can give 20 vertices, so the list
-// holds 40 references.
-constexpr int POLY_VERTICES_MAX = 15;   // what an entry accepts
-constexpr int POLY_LIST_CAPACITY = 40;  // 20 clipped vertices, twice
-struct VertexList {
-    std::int32_t count;
-    ShapeVertex* vertex[POLY_LIST_CAPACITY];
-};
-
-// One scanline segment end. The span routines read SpanLeft and SpanRight.
-struct SpanEdge {
-    std::int32_t x;      // 16.16 screen column
-    std::int32_t y;      // 16.16; the integer half of the left end's y is the row
-    std::int32_t u, v;   // 16.16 texels
-    std::int32_t shade;  // 16.16
-    std::int32_t depth;  // camera Z
-};
-extern SpanEdge SpanLeft, SpanRight;
-
-// Fills the row of SpanLeft from SpanLeft.x to SpanRight.x; no arguments.
-using SpanRoutine = void (*)();
-
-// RasterPolygon flag bits.
-constexpr std::uint32_t RP_PROJECTED = 0x1;     // every vertex projected
-constexpr std::uint32_t RP_SCREEN_BOUNDS = 0x2;  // screen bounds computed
-constexpr std::uint32_t RP_VIEW_BOUNDS = 0x4;    // view bounds computed
-constexpr std::uint32_t RP_REJECTED = 0x8;       // wholly outside
-constexpr std::uint32_t RP_CROSS_LEFT = 0x10;
-constexpr std::uint32_t RP_CROSS_RIGHT = 0x20;
-constexpr std::uint32_t RP_CROSS_TOP = 0x40;
-constexpr std::uint32_t RP_CROSS_BOTTOM = 0x80;
-constexpr std::uint32_t RP_CROSS_NEAR = 0x100;
-constexpr std::uint32_t RP_CROSS_ANY = 0x1F0;
-
-// The current polygon, reused for every polygon and handed to the slot.
-struct RasterPolygon {
-    std::int32_t nearFlag;              // 0 from the entries; set by a slot: second span routine and perspective edges
-    std::int32_t top, bottom;           // vertex-list indices (a bottom of 0 is stored as count)
-    std::int32_t minX, maxX, minY, maxY;  // screen bounds, 16.16; after the scan preparation minY/maxY hold top and bottom y
-    DrawPolygonFn routine;              // the DrawTable polygon slot that draws it
-    SpanRoutine firstSpan;              // while nearFlag is 0
-    SpanRoutine secondSpan;             // while nearFlag is 1
-    std::uint32_t flags;                // RP_* bits
-    std::int32_t viewMinX, viewMinY, viewMinZ, viewMaxX, viewMaxY, viewMaxZ;  // camera-space bounds
-    VertexList* list;
-};
+// The current polygon record, its vertex list, the span ends and the scan
+// preparation are the scan converter's (swscan.h); the span routines are
+// spans.h's and spans_pending.h's.
 extern RasterPolygon CurrentPolygon;
 
 // ---- span routine tables -----------------------------------------------------
@@ -72,29 +27,6 @@ constexpr int FILL_STYLES = 28;
 extern SpanRoutine FillStyleTable[FILL_STYLES];
 // Indexed by the shade mode 0-3 (the interpreter keeps it x 4).
 extern SpanRoutine ShadeSpanTable[4];
-
-// The span routines the pipeline names; the software span module defines them.
-void FlatSpan();
-void ShadedSpan();
-void DitheredShadedSpan();
-void FillSpanChecker();
-void FillSpanXor();
-void FillSpanAnd();
-void FillSpanOr();
-void FillSpanLighten();
-void FillSpanDarken();
-void TextureSpanAffineShifted();
-void TextureSpanAffine();
-void TextureSpanPerspectiveShifted();
-void TextureSpanPerspective();
-void TransparentSpanAffineShifted();
-void TransparentSpanAffine();
-void TransparentSpanPerspectiveShifted();
-void TransparentSpanPerspective();
-void TranslucentSpan();
-void PictureSpan();
-void ShimmerSpan();
-void QueryMarkSpan();
 
 // ---- polygon entries -----------------------------------------------------------
 
@@ -117,13 +49,12 @@ const std::uint16_t* EmitPerspectiveTexturedPolygonB(std::int32_t count, const s
 const std::uint16_t* EmitPerspectiveTransparentPolygonB(std::int32_t count, const std::uint16_t* refs);
 const std::uint16_t* EmitQueryPolygon(std::int32_t count, const std::uint16_t* refs);
 
-// The per-vertex inputs the entries read, filled by the caller in vertex order.
-constexpr int POLY_INPUTS = 32;
-extern std::int16_t PolygonTexCoords[POLY_INPUTS][2];  // u, v already shifted by the coordinate shift
-extern std::int32_t PolygonPictureCoords[POLY_INPUTS][2];  // the picture entry's 32-bit u, v
-extern std::int32_t PolygonShades[POLY_INPUTS];           // 24.8
-// 7: shifted coordinates (x 512); 0: plain (x 65536). Also picks slot, spans and pooled kind.
-extern std::int32_t TexCoordShift;
+// The picture entry's per-vertex 32-bit u, v (the other entries read the
+// interpreter's coordinate and shade lists, ShapeTexCoords and ShapeShades).
+extern std::int32_t PolygonPictureCoords[SHAPE_POLYGON_INPUTS][2];
+
+// The pipeline's own vertex list (CurrentPolygon's unless the clipper replaced it).
+extern VertexList PipelineList;
 
 // ---- pipeline operations -------------------------------------------------------
 
@@ -132,11 +63,12 @@ extern std::int32_t TexCoordShift;
 void DispatchPolygon(RasterPolygon& polygon);
 // Screen-space or view-volume classification (flags 3-8).
 void ClassifyPolygon(RasterPolygon& polygon);
-// Adds one half to u, v and shade of each vertex, finds top and bottom,
-// doubles the list.
-void PrepareScan(RasterPolygon& polygon);
 // True when the polygon faces away (cross product at the bottom vertex < 0).
 bool IsBackFacing(const RasterPolygon& polygon);
+// The view-volume test of a camera-space box: RP_REJECTED, or the crossing
+// bits of the planes its near corners lie outside.
+std::uint32_t classifyViewBox(std::int32_t minX, std::int32_t minY, std::int32_t minZ, std::int32_t maxX,
+                              std::int32_t maxY, std::int32_t maxZ);
 
 // Clips the segment between two vertices (references) to the view volume
 // and writes the projected ends (x a, y a, x b, y b) in pixels; false when
@@ -168,3 +100,5 @@ struct PoolRoutineSet {
 extern PoolRoutineSet PoolRoutines;
 // Whether the current object's polygons go to the pool.
 extern bool PoolingOn;
+// The state at start: no routine sets, pooling off (tests).
+void ResetPolygonPipeline();

@@ -7,6 +7,7 @@
 #include "render/drawkinds_pending.h"
 #include "render/engine_pending.h"
 #include "render/init3d.h"
+#include "render/polypipe.h"
 #include "render/services.h"
 #include "render/shapeops.h"
 #include "render/shapeprep.h"
@@ -20,15 +21,20 @@ std::int32_t ShapeObjectMatrix[9] = {1 << 24, 0, 0, 0, 1 << 24, 0, 0, 0, 1 << 24
 std::int32_t ShapeViewMatrix[9] = {1 << 24, 0, 0, 0, 1 << 24, 0, 0, 0, 1 << 24};
 ShapeInterpreterState ShapeState;
 ShapeOpHandler ShapeHandlers[SHAPE_HANDLERS];
+std::int16_t ShapeTexCoords[SHAPE_POLYGON_INPUTS][2];
+std::int32_t ShapeShades[SHAPE_POLYGON_INPUTS];
 
 namespace {
 
 // Thrown by AbortShape, caught by RunShapeObject.
 struct ShapeAbandoned {};
 
-// PENDING: the drawing modes (normal, fixed colour, single flat colour) and
-// their restart are not built; the restart only puts the shade mode back.
-void restartNormalMode() { ShapeState.shadeMode = 0; }
+// PENDING: the fixed-colour and single-flat-colour drawing modes are not
+// built; the restart puts the normal mode and its shade mode back.
+void restartNormalMode() {
+    ShapeState.shadeMode = 0;
+    SetDefaultDrawMode();
+}
 
 std::uint16_t fetch() {
     std::uint16_t word;
@@ -60,6 +66,22 @@ const std::uint8_t* colourRowForDistance(std::int32_t distance) {
     return ColourPage + COLTAB_ROW_BYTES * DepthFadeRamp[index];
 }
 
+// The colour routine of polygons: (operand + colour offset) through the row
+// into the polygon colour byte; the index is kept as the last colour.
+void polygonColour(std::uint16_t operand) {
+    auto index = static_cast<std::uint8_t>(operand + ShapeState.colourOffset);
+    ShapeState.lastColour = index;
+    ShapeState.polygonColour = ShapeState.colourRow ? ShapeState.colourRow[index] : index;
+}
+
+// Hands the vertex operands at the code pointer to the flat position and
+// continues behind them.
+void flatPolygon(std::int32_t count) {
+    const auto* refs = reinterpret_cast<const std::uint16_t*>(ShapeState.code);
+    const std::uint16_t* after = ShapeState.positions[SHAPE_POSITION_FLAT](count, refs);
+    ShapeState.code = reinterpret_cast<const std::uint8_t*>(after);
+}
+
 bool insideWindow(int x, int y, bool inclusive) {
     if (x < ClipWindow.left || y < ClipWindow.top) return false;
     return inclusive ? x <= ClipWindow.right && y <= ClipWindow.bottom : x < ClipWindow.right && y < ClipWindow.bottom;
@@ -80,6 +102,25 @@ bool opSkip() {
     int needed = shapeOpInfo(code).layout[0] == 'L' ? 1 : shapeLoadedCountAt(code) + 1;
     if (needed > 0) std::memcpy(head, ShapeState.code, 2 * static_cast<std::size_t>(needed));
     ShapeState.code += 2 * shapeLoadedOperandWords(code, head);
+    return false;
+}
+
+// 2, 3: c, then 3 or 4 vertices: a flat triangle or quadrilateral.
+bool opFlatTriangle() {
+    polygonColour(fetch());
+    flatPolygon(3);
+    return false;
+}
+bool opFlatQuad() {
+    polygonColour(fetch());
+    flatPolygon(4);
+    return false;
+}
+// 4: n, c, n vertices (the count is loaded in front of the colour).
+bool opFlatPolygon() {
+    std::uint16_t count = fetch();
+    polygonColour(fetch());
+    flatPolygon(count);
     return false;
 }
 
@@ -231,6 +272,9 @@ void InitShapeInterpreter() {
     for (ShapeOpHandler& handler : ShapeHandlers) handler = opSkip;
     ShapeHandlers[0] = opReturn;  // the end word
     ShapeHandlers[0 + 1] = opReturn;
+    ShapeHandlers[2 + 1] = opFlatTriangle;
+    ShapeHandlers[3 + 1] = opFlatQuad;
+    ShapeHandlers[4 + 1] = opFlatPolygon;
     ShapeHandlers[7 + 1] = opGoto;
     ShapeHandlers[8 + 1] = opGosub;
     ShapeHandlers[51 + 1] = opDot1;
@@ -241,10 +285,21 @@ void InitShapeInterpreter() {
     ShapeState.vertexBase = ShapeVertices;
     ShapeState.polygonAttribute = -1;
     ShapeState.lodShift = 16;
+    ShapeState.texCoordShift = 7;
+    SetDefaultDrawMode();
     // PENDING: the rest of the draw entries (scaled, rotated, shadow and the
     // highlighted kinds); kind 0 is the least plain entry.
     DrawListKindRoutines[0] = DrawPlainItem;
     DrawListKindRoutines[6] = DrawFlatItem;
+}
+
+void SetDefaultDrawMode() {
+    ShapeState.positions[SHAPE_POSITION_FLAT] = EmitFlatPolygon;
+    ShapeState.positions[SHAPE_POSITION_SHADED] = EmitShadedPolygon;
+    ShapeState.positions[SHAPE_POSITION_TEXTURED] = EmitTexturedPolygon;
+    ShapeState.positions[SHAPE_POSITION_TRANSLUCENT] = EmitTranslucentPolygon;
+    ShapeState.positions[SHAPE_POSITION_TRANSPARENT] = EmitTransparentPolygon;
+    ShapeState.vertexBase = ShapeVertices;
 }
 
 void RunShapeLevel(const std::uint8_t* code) {

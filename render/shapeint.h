@@ -76,6 +76,22 @@ constexpr int SHAPE_CALL_DEPTH_MAX = 64;
 extern std::int32_t ShapeObjectMatrix[9];
 extern std::int32_t ShapeViewMatrix[9];
 
+// A polygon routine: a vertex count and that many 16-bit vertex operands
+// (byte offsets from the vertex base); returns the position behind them.
+using ShapePolygonFn = const std::uint16_t* (*)(std::int32_t count, const std::uint16_t* refs);
+constexpr int SHAPE_POSITION_FLAT = 0;
+constexpr int SHAPE_POSITION_SHADED = 1;
+constexpr int SHAPE_POSITION_TEXTURED = 2;
+constexpr int SHAPE_POSITION_TRANSLUCENT = 3;
+constexpr int SHAPE_POSITION_TRANSPARENT = 4;
+constexpr int SHAPE_POSITIONS = 5;
+
+// The per-vertex inputs of the next polygon, in vertex order: texture
+// coordinates (already shifted by texCoordShift) and shades (24.8).
+constexpr int SHAPE_POLYGON_INPUTS = 32;
+extern std::int16_t ShapeTexCoords[SHAPE_POLYGON_INPUTS][2];
+extern std::int32_t ShapeShades[SHAPE_POLYGON_INPUTS];
+
 struct ShapeInterpreterState {
     const std::uint8_t* code;          // next word of the loaded form
     ShapeVertex* vertexBase;           // vertex operands are byte offsets from it
@@ -99,6 +115,8 @@ struct ShapeInterpreterState {
     std::int32_t primitiveDepth;       // of the last line, dot or circle
     std::int32_t callDepth;            // nested call levels of the object drawn
     std::int32_t lodShift;             // 16 by default
+    std::int32_t texCoordShift;        // 7: coordinates stored x 128 (shifted); 0: plain
+    ShapePolygonFn positions[SHAPE_POSITIONS];  // the polygon routines the opcodes call
 };
 extern ShapeInterpreterState ShapeState;
 
@@ -107,6 +125,11 @@ extern ShapeInterpreterState ShapeState;
 using ShapeOpHandler = bool (*)();
 constexpr int SHAPE_HANDLERS = 182;
 extern ShapeOpHandler ShapeHandlers[SHAPE_HANDLERS];
+
+// The normal drawing mode: the five positions hold the pipeline's flat,
+// shaded, textured, translucent and transparent entries, the vertex base is
+// the start of the vertex array.
+void SetDefaultDrawMode();
 
 // Runs after an abandoned object: puts the drawing mode back.
 extern void (*ShapeRestartRoutine)();

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "render/coltab.h"
 #include "render/logbase.h"
 #include "tests/support/fatal_throw.h"
+#include "tests/support/workdir.h"
 
 namespace {
 
@@ -56,6 +59,13 @@ protected:
         calls.clear();
         probes = 0;
         installedApi = HWACL_API_GLIDE;
+        // Every hardware start reads the lighting tables: our data's copies.
+        const std::filesystem::path base = testWorkDir("hwacl-data");
+        std::filesystem::create_directories(base / "hwacl");
+        for (const char* name : {"lighting.txt", "nomonlig.txt"})
+            std::filesystem::copy_file(std::filesystem::path(Q71_SOURCE_DIR) / "data" / "hwacl" / name,
+                                       base / "hwacl" / name, std::filesystem::copy_options::overwrite_existing);
+        setenv("KBT", base.c_str(), 1);
     }
     void TearDown() override {
         hwaclStop();
@@ -146,11 +156,14 @@ TEST_F(Hwacl, MinimizeStopsGlideAndRefusesAnotherApi) {
     hwaclMinimize();
     EXPECT_FALSE(hwaclRunning());
 
+    // A running back end of another API (a hardware start refuses one itself:
+    // the polygon pipeline knows only Glide's routines).
     hwaclReset();
-    installedApi = 2;
     initWithHardware();
     hwaclStart();
+    hwaclApi = 2;
     EXPECT_FATAL(hwaclMinimize(), "ERROR : hwaclMinimize() - Invalid API.");
+    hwaclApi = HWACL_API_GLIDE;
 }
 
 TEST_F(Hwacl, BitmapDrawingUnderHardwareUsesTheSoftwareDrawTable) {

@@ -147,15 +147,19 @@ TEST_F(Interpreter, DotLevelsAtTheWindowsRightEdge) {
     EXPECT_TRUE(dots().empty());
 }
 
-TEST_F(Interpreter, SinglePointsNeedTwoUnitsOfDepth) {
+TEST_F(Interpreter, SinglePointsMustLieAUnitInsideEveryViewPlane) {
+    // On the view axis the top and bottom planes are the closest: at a depth
+    // of two units the point is only 0.72 unit inside them.
     ShapeVertex vertex{};
-    vertex.z = 0x10000;
+    vertex.z = 0x30000;
     EXPECT_TRUE(IsPointVisible(vertex, 0));
     EXPECT_EQ(vertex.screenX >> 16, 159);
-    ShapeVertex nearer{};
-    nearer.z = 0xFFFF;
-    EXPECT_FALSE(IsPointVisible(nearer, 0));
-    EXPECT_EQ(nearer.flags, 0u);
+    for (std::int32_t depth : {0x20000, 0x10000, 0xFFFF}) {
+        ShapeVertex nearer{};
+        nearer.z = depth;
+        EXPECT_FALSE(IsPointVisible(nearer, 0)) << depth;
+        EXPECT_EQ(nearer.flags, 0u);
+    }
 }
 
 TEST_F(Interpreter, AnOverflowAbandonsTheWholeObject) {
