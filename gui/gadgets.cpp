@@ -12,7 +12,7 @@
 #include "gui/guiproc.h"
 #include "gui/guiwin.h"
 #include "gui/winface.h"
-#include "hwacl/display_pending.h"
+#include "hwacl/display.h"
 
 GuiTables Gui;
 GuiWindow* FocusWindow = nullptr;

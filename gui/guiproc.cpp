@@ -9,7 +9,7 @@
 #include "gui/guievent.h"
 #include "gui/guiwin.h"
 #include "gui/winface.h"
-#include "hwacl/display_pending.h"
+#include "hwacl/display.h"
 
 std::uint8_t MinimiseOnDeactivate = 1;
 std::uint8_t DeactivateStay = 0;

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "hwacl/display.h"
 #include "hwacl/tables.h"
 #include "platform/window.h"
 
@@ -139,23 +140,4 @@ void hwaclStoreLostFrame(std::uint8_t* buffer, int width, int height);
 void hwaclRestoreLostFrame(std::uint8_t* buffer, std::uint8_t* data, int width, int height);
 
 // ---- display layer ------------------------------------------------------------------
-
-// The game's window, created on the window thread by Create3DWindow.
-extern plat::Hwnd GameWindow;
-// Records the desktop's display settings (window thread, before its loop).
-void DDInitDisplaySettings();
-int GetDesktopColourBits();
-// Leaves the exclusive display mode: on the window thread / through its request.
-void LeaveExclusiveModeDirect();
-void LeaveExclusiveModeRequest();
-void ReleaseGameWindowSurface();
-void MinimizeGame();
-void RealizeGamePalette();
-void GrabSystemPalette();
-// Work of the window request KBT_CREATE3DWINDOW: creates the game's window.
-void Create3DWindow();
-// Puts the hardware layer's window-request handlers in the request table.
-void hwaclInstallWindowRequests();
-// The display layer's present operation: shows a finished frame of the
-// drawing target (the software present handler's work).
-void PresentFrame(std::uint8_t* buffer);
+// The display, the 3D window, screen modes and the frame hand-over: display.h.

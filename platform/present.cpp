@@ -11,6 +11,7 @@
 
 #include <SDL.h>
 
+#include "platform/exclusive.h"
 #include "platform/window.h"
 #include "platform/window_internal.h"
 
@@ -37,6 +38,7 @@ SDL_Texture* sdlTexture = nullptr;
 std::uint32_t lastPresentMs = 0;
 std::string shownTitle;
 bool displayMinimised = false;  // the display window was minimised because every window is
+std::atomic<bool> displayFullScreen{false};  // the display window fills the screen for the exclusive display
 std::vector<std::uint32_t> frame;
 
 constexpr std::uint32_t PRESENT_INTERVAL_MS = 10;
@@ -321,11 +323,22 @@ void presentIfChanged() {
         bool minimise = anyShown && allMinimised;
         if (minimise != displayMinimised) {
             displayMinimised = minimise;
+            displaySetIconified(minimise);
             if (minimise)
                 SDL_MinimizeWindow(sdlWindow);
             else
                 SDL_RestoreWindow(sdlWindow);
         }
+        // While a window holds the exclusive display the presenter fills the screen.
+        bool fullScreen = displayExclusiveWindow() != 0;
+        if (fullScreen != displayFullScreen.load()) {
+            displayFullScreen.store(fullScreen);
+            SDL_SetWindowFullscreen(sdlWindow, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+            // Back in a window at the desktop's own size, so pointer positions map one to one again.
+            if (!fullScreen) SDL_SetWindowSize(sdlWindow, DESKTOP_WIDTH, DESKTOP_HEIGHT);
+            s.desktopDirty = true;
+        }
+        if (detail::exclusiveFrameWaiting()) s.desktopDirty = true;
         if (!s.desktopDirty) return;
         s.desktopDirty = false;
         detail::composeDesktop(frame.data());
@@ -374,6 +387,11 @@ void presenterPump() {
     presentIfChanged();
 }
 
+void presenterWake() {
+    ThreadId owner = presenterOwner.load();
+    if (owner != 0 && presenterOpen.load()) wakeThread(owner);
+}
+
 void presenterClaim() {
     ThreadId me = currentThreadId();
     ThreadId none = 0;
@@ -397,6 +415,8 @@ bool startPresenter() {
     detail::presenterClaim();
     return detail::presenterOwnedHere();
 }
+
+bool presenterFillsScreen() { return displayFullScreen.load(); }
 
 std::uint32_t presentedFrames() { return framesShown.load(); }
 

@@ -10,6 +10,7 @@
 
 #include "platform/font.h"
 #include "platform/window.h"
+#include "platform/exclusive.h"
 #include "platform/window_internal.h"
 
 namespace plat {
@@ -310,6 +311,61 @@ bool BitBlt(Hdc destination, int x, int y, int width, int height, Hdc source, in
                                  (sourceArea.left + area.left - dx - originX);
         std::uint32_t* out = top->surface.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(surfaceW) + area.left;
         for (int column = 0; column < area.right - area.left; ++column) out[column] = table[in[column]];
+    }
+    s.desktopDirty = true;
+    return true;
+}
+
+bool StretchBlt(Hdc destination, int x, int y, int width, int height, Hdc source, int sourceX, int sourceY,
+                int sourceWidth, int sourceHeight) {
+    Store& s = store();
+    std::lock_guard<std::recursive_mutex> guard(s.lock);
+    DrawingContext* from = contextOf(source);
+    DrawingContext* to = contextOf(destination);
+    BitmapObject* bitmap = from && from->memory ? findBitmapLocked(from->bitmap) : nullptr;
+    if (!bitmap || !to || width <= 0 || height <= 0 || sourceWidth <= 0 || sourceHeight <= 0) return false;
+    // Nearest source pixel of destination pixel (dx, dy) counted from the rectangle's corner.
+    auto sourceColumn = [&](int dx) { return sourceX + static_cast<int>(static_cast<long long>(dx) * sourceWidth / width); };
+    auto sourceRow = [&](int dy) { return sourceY + static_cast<int>(static_cast<long long>(dy) * sourceHeight / height); };
+    auto inBitmap = [&](int sx, int sy) { return sx >= 0 && sy >= 0 && sx < bitmap->width && sy < bitmap->height; };
+    if (to->memory) {
+        BitmapObject* target = findBitmapLocked(to->bitmap);
+        if (!target) return false;
+        Rect area = intersect(Rect{x, y, x + width, y + height}, Rect{0, 0, target->width, target->height});
+        for (int row = area.top; row < area.bottom; ++row)
+            for (int column = area.left; column < area.right; ++column) {
+                int sx = sourceColumn(column - x);
+                int sy = sourceRow(row - y);
+                if (!inBitmap(sx, sy)) continue;
+                target->pixels[static_cast<std::size_t>(row) * static_cast<std::size_t>(target->width) + column] =
+                    bitmap->pixels[static_cast<std::size_t>(sy) * static_cast<std::size_t>(bitmap->width) + sx];
+            }
+        return true;
+    }
+    int originX = 0;
+    int originY = 0;
+    Rect clip;
+    Window* top = contextTarget(*to, &originX, &originY, &clip);
+    if (!top || top->surface.empty()) return false;
+    int surfaceW = top->rect.right - top->rect.left;
+    int surfaceH = top->rect.bottom - top->rect.top;
+    Rect area = intersect(intersect(Rect{x + originX, y + originY, x + originX + width, y + originY + height}, clip),
+                          Rect{0, 0, surfaceW, surfaceH});
+    Exclusions keep(*top, *to, clip);
+    std::uint32_t table[256];
+    for (int i = 0; i < 256; ++i) table[i] = pixelOf(bitmap->colours[i]);
+    std::vector<int> columns(static_cast<std::size_t>(std::max(0, area.right - area.left)));
+    for (int column = area.left; column < area.right; ++column)
+        columns[static_cast<std::size_t>(column - area.left)] = sourceColumn(column - x - originX);
+    for (int row = area.top; row < area.bottom; ++row) {
+        int sy = sourceRow(row - y - originY);
+        if (sy < 0 || sy >= bitmap->height) continue;
+        const std::uint8_t* in = bitmap->pixels.data() + static_cast<std::size_t>(sy) * static_cast<std::size_t>(bitmap->width);
+        std::uint32_t* out = top->surface.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(surfaceW);
+        for (int column = area.left; column < area.right; ++column) {
+            int sx = columns[static_cast<std::size_t>(column - area.left)];
+            if (sx >= 0 && sx < bitmap->width) out[column] = table[in[sx]];
+        }
     }
     s.desktopDirty = true;
     return true;

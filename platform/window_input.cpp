@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/window.h"
+#include "platform/exclusive.h"
 #include "platform/window_internal.h"
 
 namespace plat {
@@ -440,6 +441,7 @@ bool postInputEvent(const InputEvent& event) {
             if (!s.modal.empty()) target = s.modal.back();  // a message box takes it as Escape
         }
         if (target == 0) target = nextActivatable(0);
+        if (target == 0 && IsWindow(closeFallbackWindow())) target = closeFallbackWindow();
         return target == 0 || PostMessage(target, WM_CLOSE, 0, 0);
     }
     case InputKind::Restore: {

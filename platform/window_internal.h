@@ -289,5 +289,12 @@ void presenterClaim();
 // Whether the presenter shows the desktop on a display and its thread still
 // runs, so that what is drawn into the desktop is seen.
 bool presenterServing();
+// Wakes the presenter's thread so it composes a changed frame (any thread).
+void presenterWake();
+// The exclusive display: whether a flipped frame or a palette change waits to
+// be shown, and the composition of its frame over the screen at the exclusive
+// window's place in the window order (false: not that window, or no frame).
+bool exclusiveFrameWaiting();
+bool composeExclusive(Hwnd window, std::uint32_t* pixels);
 
 }  // namespace plat::detail

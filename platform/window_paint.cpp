@@ -327,7 +327,10 @@ void composeDesktop(std::uint32_t* pixels) {
     const Rect screen{0, 0, DESKTOP_WIDTH, DESKTOP_HEIGHT};
     for (Hwnd id : s.zOrder) {
         Window* window = findWindow(id);
-        if (!window || !window->visible || window->minimized || window->destroyed || window->surface.empty()) continue;
+        if (!window || !window->visible || window->minimized || window->destroyed) continue;
+        // The exclusive display's frame covers the screen where its window lies in the order.
+        if (composeExclusive(id, pixels)) continue;
+        if (window->surface.empty()) continue;
         Rect shown = intersect(window->rect, screen);
         int width = surfaceWidth(*window);
         for (int y = shown.top; y < shown.bottom; ++y) {

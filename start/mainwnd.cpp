@@ -15,7 +15,6 @@
 namespace {
 
 bool mainWindowCreated = false;
-std::uint8_t fast3DWindow = 0;
 
 }  // namespace
 
@@ -44,10 +43,10 @@ plat::LRESULT OnDeviceChange(plat::WPARAM event, plat::LPARAM data) {
 }
 
 void ConfirmQuit() {
-    RealizeGamePalette();
+    ShowSystemPalette();
     int answer = plat::MessageBox(GameWindow, "Are you sure", ProductTitle,
                                   plat::MB_YESNO | plat::MB_ICONQUESTION | plat::MB_SETFOREGROUND);
-    GrabSystemPalette();
+    RealizeGamePalette();
     if (answer == plat::IDYES) {
         hwaclRequestStop();
         FatalError("%s", "");
@@ -134,9 +133,9 @@ void CreateMainWindow() {
 
 void LeaveExclusiveMode() {
     if (!Platform.windowThreadStarted || OnWindowThread())
-        LeaveExclusiveModeDirect();
+        DDLeaveExclusive();
     else
-        LeaveExclusiveModeRequest();
+        DDLeaveExclusiveRequest();
 }
 
 void SetDeactivateModeAnyThread(int flag, int value) {
@@ -147,18 +146,16 @@ void SetDeactivateModeAnyThread(int flag, int value) {
 }
 
 void EnterFast3DWindow(plat::Hwnd window) {
-    // PENDING: the full-screen flight window comes with the display layer's
-    // screen modes; the game's display is simply marked as showing.
-    (void)window;
-    fast3DWindow = 1;
+    WindowRequest block{};
+    PostWindowRequest(KBT_ENTER3DWINDOW, window, &block);
 }
 
 void ExitFast3DWindow(plat::Hwnd window) {
-    (void)window;
-    fast3DWindow = 0;
+    WindowRequest block{};
+    PostWindowRequest(KBT_EXIT3DWINDOW, window, &block);
 }
 
-std::uint8_t IsFast3DWindow() { return fast3DWindow; }
+std::uint8_t IsFast3DWindow() { return Display.in3D.load(); }
 
 void PrepareExitFast3DWindow() {}
 

@@ -210,7 +210,7 @@ int ProgramMain(int count, char** words) {
         std::snprintf(CommandWordTable.words[i], COMMAND_WORD_LENGTH, "%s", word);
     }
     CheckSingleInstance("KbT Q71PLK", "Vardex is already running.");
-    if (GetDesktopColourBits() <= 8)
+    if (GetDesktopBitDepth() <= 8)
         AlertOrExit("This program uses more than 256 colours! The graphics will\nbe severely degraded if you choose to continue\n");
     InitFrontEnd(count, words);
     return 0;

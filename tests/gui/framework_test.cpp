@@ -22,7 +22,8 @@
 #include "gui/guiproc.h"
 #include "gui/guiwin.h"
 #include "gui/winface.h"
-#include "hwacl/display_pending.h"
+#include "hwacl/display.h"
+#include "platform/exclusive.h"
 #include "platform/window.h"
 #include "tests/support/fatal_throw.h"
 
@@ -43,7 +44,9 @@ protected:
         plat::resetWindowSystem();
         ResetWindowRequestChannel();
         ResetGuiRegistry();
-        ResetDisplayPending();
+        ResetDisplayState();
+        plat::resetDisplay();
+        DDInitDisplaySettings();
         SwitchRezFlag = 1;
         NormalModeFlag = 1;
         DefaultParentWindow = nullptr;
@@ -60,6 +63,8 @@ protected:
         RecordGuiTraces(false);
         ResetGuiRegistry();
         ResetWindowRequestChannel();
+        ResetDisplayState();
+        plat::resetDisplay();
         plat::resetWindowSystem();
     }
 
@@ -995,6 +1000,7 @@ TEST_F(GuiFramework, AScreenSaverRequestIsRefusedAndHoldsOffDeactivationUntilAct
     GuiWindow window;
     open(window, 0, 0, 800, 600);
     plat::Hwnd handle = handleOf(window);
+    ASSERT_EQ(ChangeDisplayMode(640, 480, -1), 0);
     EXPECT_EQ(plat::SendMessage(handle, plat::WM_SYSCOMMAND, plat::SC_SCREENSAVE, 0), 0);
     plat::SendMessage(handle, plat::WM_ACTIVATEAPP, 0, 0);
     EXPECT_FALSE(plat::IsIconic(handle));
@@ -1003,7 +1009,9 @@ TEST_F(GuiFramework, AScreenSaverRequestIsRefusedAndHoldsOffDeactivationUntilAct
     plat::SendMessage(handle, plat::WM_ACTIVATEAPP, 0, 0);
     EXPECT_TRUE(plat::IsIconic(handle));
     EXPECT_EQ(GuiMinimised, 1);
-    EXPECT_EQ(DisplayPending.restoreCalls, 1);
+    plat::DisplayMode mode;
+    plat::displayGetMode(&mode);
+    EXPECT_EQ(mode.width, 800) << "the recorded desktop mode is put back";
 }
 
 TEST_F(GuiFramework, WithoutResolutionSwitchingDeactivationNeitherMinimisesNorRestoresColours) {
@@ -1033,6 +1041,7 @@ TEST_F(GuiFramework, ReturningToAMinimisedInterfaceRestoresItsLayoutAndColours) 
     static std::uint8_t gameFlag = 0;
     gameFlag = 0;
     RegisterMinimiseFlag(&gameFlag);
+    SetDesktopRezOrRecorded(640, 480);  // the interface's desktop size
     plat::SendMessage(handle, plat::WM_ACTIVATEAPP, 0, 0);
     ASSERT_TRUE(plat::IsIconic(handle));
     EXPECT_EQ(plat::GetSysColor(5), users);
@@ -1053,7 +1062,10 @@ TEST_F(GuiFramework, ReturningToAMinimisedInterfaceRestoresItsLayoutAndColours) 
     EXPECT_TRUE(plat::IsTopmost(handle));
     EXPECT_EQ(GuiTopmostWindow, handle);
     EXPECT_EQ(GuiMinimised, 0);
-    EXPECT_EQ(DisplayPending.sizeCalls, 1);
+    plat::DisplayMode mode;
+    plat::displayGetMode(&mode);
+    EXPECT_EQ(mode.width, 640) << "the interface's desktop size comes back";
+    EXPECT_EQ(mode.height, 480);
     EXPECT_EQ(suspendCalls, (std::vector<int>{1, 0}));
 }
 
@@ -1092,7 +1104,9 @@ TEST(GuiThreads, TheGameThreadBuildsAWindowThroughRequestsAndTearsDownWithoutWai
     plat::resetWindowSystem();
     ResetWindowRequestChannel();
     ResetGuiRegistry();
-    ResetDisplayPending();
+    ResetDisplayState();
+    plat::resetDisplay();
+    DDInitDisplaySettings();
     NormalModeFlag = 1;
     guiInstallWindowRequests();
     plat::Event started;
@@ -1139,7 +1153,7 @@ TEST(GuiThreads, TheGameThreadBuildsAWindowThroughRequestsAndTearsDownWithoutWai
     ReallyEndGui();  // from the game thread: hides, restores colours, waits for nothing
     EXPECT_FALSE(plat::IsWindowVisible(handle));
     EXPECT_EQ(plat::GetSysColor(3), users);
-    EXPECT_EQ(DisplayPending.finaliseCalls, 1);
+    EXPECT_EQ(plat::displayObjectCount(), 0) << "the display settings were finalised";
     plat::PostThreadMessage(windowThread, STOP, 0, 0);
     thread.join();
     ResetGuiRegistry();

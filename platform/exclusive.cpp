@@ -1,0 +1,602 @@
+#include "platform/exclusive.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstring>
+#include <mutex>
+#include <optional>
+
+#include "platform/window_internal.h"
+
+namespace plat {
+
+namespace {
+
+struct Injected {
+    DisplayResult result = DisplayResult::Ok;
+    int times = 0;
+};
+
+constexpr DisplayMode OFFERED_SIZES[] = {{320, 200, 0}, {320, 240, 0}, {512, 384, 0}, {640, 400, 0},
+                                         {640, 480, 0}, {800, 600, 0}, {1024, 768, 0}};
+constexpr int OFFERED_COUNT = static_cast<int>(sizeof OFFERED_SIZES / sizeof OFFERED_SIZES[0]);
+
+// Everything below is guarded by `lock`, except `shown` (the presenter's copy,
+// guarded by the window store's lock that composition holds).
+struct DisplayState {
+    std::mutex lock;
+    std::array<Injected, static_cast<std::size_t>(DisplayOp::Count)> injected{};
+    std::array<bool, OFFERED_COUNT> offered{};
+    int objects = 0;
+    DisplayMode mode{DESKTOP_WIDTH, DESKTOP_HEIGHT, 32};
+    Hwnd exclusive = 0;
+    DisplayMode modeBeforeExclusive{};
+    bool primary = false;
+    int surfaceWidth = 0, surfaceHeight = 0;
+    std::vector<std::uint8_t> back;     // the back buffer
+    std::vector<std::uint8_t> pending;  // the primary: flipped, not yet shown
+    bool lostPrimary = false, lostBack = false, lostOffscreen = false;
+    bool offscreen = false;
+    int offWidth = 0, offHeight = 0;
+    std::uint8_t* offMemory = nullptr;
+    int offPitch = 0;
+    bool palette = false;
+    std::array<PaletteEntry, 256> entries{};
+    std::uint32_t flips = 0;
+    bool frameFlipped = false;  // a flip since the surfaces were made
+};
+
+DisplayState& state() {
+    static DisplayState s;
+    static bool initialised = [] {
+        s.offered.fill(true);
+        return true;
+    }();
+    (void)initialised;
+    return s;
+}
+
+std::atomic<bool> iconified{false};
+std::atomic<Hwnd> closeFallback{0};
+// A flip or a palette change the presenter has not composed yet.
+std::atomic<bool> frameWaiting{false};
+
+// The presenter's copy of the primary (window store lock).
+std::vector<std::uint8_t> shown;
+int shownWidth = 0, shownHeight = 0;
+
+std::optional<DisplayResult> injected(DisplayState& s, DisplayOp op) {
+    Injected& entry = s.injected[static_cast<std::size_t>(op)];
+    if (entry.times <= 0) return std::nullopt;
+    --entry.times;
+    return entry.result;
+}
+
+bool sizeOffered(const DisplayState& s, int width, int height) {
+    for (int i = 0; i < OFFERED_COUNT; ++i)
+        if (s.offered[static_cast<std::size_t>(i)] && OFFERED_SIZES[i].width == width && OFFERED_SIZES[i].height == height)
+            return true;
+    return false;
+}
+
+void dropSurfaces(DisplayState& s) {
+    s.primary = false;
+    s.offscreen = false;
+    s.offMemory = nullptr;
+    s.back.clear();
+    s.pending.clear();
+    s.lostPrimary = s.lostBack = s.lostOffscreen = false;
+    s.frameFlipped = false;
+}
+
+void tableOf(const std::array<PaletteEntry, 256>& entries, std::uint32_t* table) {
+    for (int i = 0; i < 256; ++i) {
+        const PaletteEntry& e = entries[static_cast<std::size_t>(i)];
+        table[i] = (static_cast<std::uint32_t>(e.red) << 16) | (static_cast<std::uint32_t>(e.green) << 8) | e.blue;
+    }
+}
+
+void frameChanged() {
+    frameWaiting.store(true, std::memory_order_release);
+    detail::presenterWake();
+}
+
+}  // namespace
+
+#define DISPLAY_INJECT(op)                                          \
+    if (std::optional<DisplayResult> forced = injected(s, (op))) \
+    return *forced
+
+DisplayResult displayCreateObject() {
+    DisplayState& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    DISPLAY_INJECT(DisplayOp::CreateObject);
+    ++s.objects;
+    return DisplayResult::Ok;
+}
+
+DisplayResult displayQueryInterface() {
+    DisplayState& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    DISPLAY_INJECT(DisplayOp::QueryInterface);
+    return s.objects > 0 ? DisplayResult::Ok : DisplayResult::Other;
+}
+
+void displayReleaseObject() {
+    DisplayState& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    if (s.objects > 0) --s.objects;
+}
+
+int displayObjectCount() {
+    DisplayState& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    return s.objects;
+}
+
+DisplayResult displayGetMode(DisplayMode* mode) {
+    DisplayState& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    DISPLAY_INJECT(DisplayOp::GetMode);
+    if (mode) *mode = s.mode;
+    return DisplayResult::Ok;
+}
+
+int displayBitsPerPixel() {
+    DisplayState& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    return s.mode.bits;
+}
+
+DisplayResult displayEnumModes(std::vector<DisplayMode>* modes) {
+    DisplayState& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    DISPLAY_INJECT(DisplayOp::EnumModes);
+    if (!modes) return DisplayResult::Other;
+    modes->clear();
+    for (int i = 0; i < OFFERED_COUNT; ++i)
+        if (s.offered[static_cast<std::size_t>(i)])
+            modes->push_back({OFFERED_SIZES[i].width, OFFERED_SIZES[i].height, 8});
+    return DisplayResult::Ok;
+}
+
+DisplayResult displaySetCooperativeLevel(Hwnd window, unsigned flags) {
+    DisplayState& s = state();
+    {
+        std::lock_guard<std::mutex> guard(s.lock);
+        DISPLAY_INJECT(DisplayOp::SetCooperativeLevel);
+        if (flags & DDSCL_EXCLUSIVE) {
+            if (!window || !(flags & DDSCL_FULLSCREEN)) return DisplayResult::Other;
+            if (!s.exclusive) s.modeBeforeExclusive = s.mode;
+            s.exclusive = window;
+        } else if (flags & DDSCL_NORMAL) {
+            // Giving up the exclusive level puts back the mode it started from.
+            if (s.exclusive) {
+                s.mode = s.modeBeforeExclusive;
+                if (s.primary) s.lostPrimary = s.lostBack = true;
+                if (s.offscreen) s.lostOffscreen = true;
+            }
+            s.exclusive = 0;
+        } else {
+            return DisplayResult::Other;
+        }
+    }
+    frameChanged();
+    return DisplayResult::Ok;
+}
+
+DisplayResult displaySetMode(int width, int height, int bits) {
+    DisplayState& s = state();
+    {
+        std::lock_guard<std::mutex> guard(s.lock);
+        DISPLAY_INJECT(DisplayOp::SetMode);
+        if (!sizeOffered(s, width, height) && !(width == DESKTOP_WIDTH && height == DESKTOP_HEIGHT))
+            return DisplayResult::Other;
+        if (bits != 8 && bits != 16 && bits != 32) return DisplayResult::Other;
+        if (bits == 8 && !s.exclusive) return DisplayResult::Other;
+        if (s.mode.width != width || s.mode.height != height || s.mode.bits != bits) {
+            if (s.primary) s.lostPrimary = s.lostBack = true;
+            if (s.offscreen) s.lostOffscreen = true;
+        }
+        s.mode = DisplayMode{width, height, bits};
+    }
+    frameChanged();
+    return DisplayResult::Ok;
+}
+
+DisplayResult displayCreatePrimary() {
+    DisplayState& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    DISPLAY_INJECT(DisplayOp::CreatePrimary);
+    if (!s.exclusive || s.mode.bits != 8) return DisplayResult::Other;
+    s.primary = true;
+    s.surfaceWidth = s.mode.width;
+    s.surfaceHeight = s.mode.height;
+    std::size_t bytes = static_cast<std::size_t>(s.mode.width) * static_cast<std::size_t>(s.mode.height);
+    s.back.assign(bytes, 0);
+    s.pending.assign(bytes, 0);
+    s.lostPrimary = s.lostBack = false;
+    s.frameFlipped = false;
+    return DisplayResult::Ok;
+}
+
+DisplayResult displayQueryPrimary() {
+    DisplayState& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    DISPLAY_INJECT(DisplayOp::QueryPrimary);
+    return s.primary ? DisplayResult::Ok : DisplayResult::Other;
+}
+
+DisplayResult displayGetAttached() {
+    DisplayState& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    DISPLAY_INJECT(DisplayOp::GetAttached);
+    return s.primary ? DisplayResult::Ok : DisplayResult::Other;
+}
+
+DisplayResult displayCreateOffscreen(int width, int height) {
+    DisplayState& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    DISPLAY_INJECT(DisplayOp::CreateOffscreen);
+    if (width <= 0 || height <= 0 || width > DISPLAY_MAX_WIDTH || height > DISPLAY_MAX_HEIGHT)
+        return DisplayResult::Other;
+    s.offscreen = true;
+    s.offWidth = width;
+    s.offHeight = height;
+    s.offMemory = nullptr;
+    s.offPitch = 0;
+    s.lostOffscreen = false;
+    return DisplayResult::Ok;
+}
+
+DisplayResult displayQueryOffscreen() {
+    DisplayState& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    DISPLAY_INJECT(DisplayOp::QueryOffscreen);
+    return s.offscreen ? DisplayResult::Ok : DisplayResult::Other;
+}
+
+DisplayResult displayGetSurfaceDesc(int* width, int* height) {
+    DisplayState& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    DISPLAY_INJECT(DisplayOp::GetSurfaceDesc);
+    if (!s.offscreen) return DisplayResult::Other;
+    if (width) *width = s.offWidth;
+    if (height) *height = s.offHeight;
+    return DisplayResult::Ok;
+}
+
+DisplayResult displaySetOffscreenMemory(std::uint8_t* memory, int pitch) {
+    DisplayState& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    DISPLAY_INJECT(DisplayOp::SetSurfaceDesc);
+    if (!s.offscreen || !memory || pitch < s.offWidth) return DisplayResult::Other;
+    if (s.lostOffscreen) return DisplayResult::SurfaceLost;
+    s.offMemory = memory;
+    s.offPitch = pitch;
+    return DisplayResult::Ok;
+}
+
+void displayReleaseSurfaces() {
+    DisplayState& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    dropSurfaces(s);
+}
+
+DisplayResult displayCreatePalette(const PaletteEntry* entries) {
+    DisplayState& s = state();
+    {
+        std::lock_guard<std::mutex> guard(s.lock);
+        DISPLAY_INJECT(DisplayOp::CreatePalette);
+        if (!entries) return DisplayResult::Other;
+        std::copy(entries, entries + 256, s.entries.begin());
+        s.palette = true;
+    }
+    frameChanged();
+    return DisplayResult::Ok;
+}
+
+DisplayResult displaySetPalette(DisplaySurface surface) {
+    DisplayState& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    DISPLAY_INJECT(surface == DisplaySurface::Offscreen ? DisplayOp::SetOffscreenPalette : DisplayOp::SetPrimaryPalette);
+    if (!s.palette) return DisplayResult::Other;
+    if (surface == DisplaySurface::Offscreen ? !s.offscreen : !s.primary) return DisplayResult::Other;
+    return DisplayResult::Ok;
+}
+
+DisplayResult displaySetPaletteEntries(const PaletteEntry* entries) {
+    DisplayState& s = state();
+    {
+        std::lock_guard<std::mutex> guard(s.lock);
+        DISPLAY_INJECT(DisplayOp::SetPaletteEntries);
+        if (!s.palette || !entries) return DisplayResult::Other;
+        std::copy(entries, entries + 256, s.entries.begin());
+    }
+    frameChanged();
+    return DisplayResult::Ok;
+}
+
+void displayReleasePalette() {
+    DisplayState& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.palette = false;
+}
+
+DisplayResult displayColourFill(DisplaySurface surface, std::uint8_t colour) {
+    DisplayState& s = state();
+    {
+        std::lock_guard<std::mutex> guard(s.lock);
+        DISPLAY_INJECT(DisplayOp::ColourFill);
+        if (surface == DisplaySurface::Offscreen) {
+            if (!s.offscreen || !s.offMemory) return DisplayResult::Other;
+            if (s.lostOffscreen) return DisplayResult::SurfaceLost;
+            for (int y = 0; y < s.offHeight; ++y)
+                std::memset(s.offMemory + static_cast<std::size_t>(y) * static_cast<std::size_t>(s.offPitch), colour,
+                            static_cast<std::size_t>(s.offWidth));
+            return DisplayResult::Ok;
+        }
+        if (!s.primary) return DisplayResult::Other;
+        bool lost = surface == DisplaySurface::Primary ? s.lostPrimary : s.lostBack;
+        if (lost) return DisplayResult::SurfaceLost;
+        std::vector<std::uint8_t>& pixels = surface == DisplaySurface::Primary ? s.pending : s.back;
+        std::fill(pixels.begin(), pixels.end(), colour);
+        if (surface == DisplaySurface::Back) return DisplayResult::Ok;
+        s.frameFlipped = true;
+    }
+    frameChanged();
+    return DisplayResult::Ok;
+}
+
+DisplayResult displayBltFast(int width, int height) {
+    DisplayState& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    DISPLAY_INJECT(DisplayOp::BltFast);
+    if (!s.primary || !s.offscreen || !s.offMemory) return DisplayResult::Other;
+    if (s.lostBack || s.lostOffscreen) return DisplayResult::SurfaceLost;
+    if (width <= 0 || height <= 0 || width > s.offWidth || height > s.offHeight || width > s.surfaceWidth ||
+        height > s.surfaceHeight)
+        return DisplayResult::Other;
+    auto rowBytes = static_cast<std::size_t>(width);
+    if (width == s.surfaceWidth && s.offPitch == width) {
+        std::memcpy(s.back.data(), s.offMemory, rowBytes * static_cast<std::size_t>(height));
+    } else {
+        for (int y = 0; y < height; ++y)
+            std::memcpy(s.back.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(s.surfaceWidth),
+                        s.offMemory + static_cast<std::size_t>(y) * static_cast<std::size_t>(s.offPitch), rowBytes);
+    }
+    return DisplayResult::Ok;
+}
+
+DisplayResult displayFlip() {
+    DisplayState& s = state();
+    {
+        std::lock_guard<std::mutex> guard(s.lock);
+        DISPLAY_INJECT(DisplayOp::Flip);
+        if (!s.primary) return DisplayResult::Other;
+        if (s.lostPrimary || s.lostBack) return DisplayResult::SurfaceLost;
+        s.back.swap(s.pending);
+        s.frameFlipped = true;
+        ++s.flips;
+    }
+    frameChanged();
+    return DisplayResult::Ok;
+}
+
+DisplayResult displayRestore(DisplaySurface surface) {
+    DisplayState& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    DISPLAY_INJECT(DisplayOp::Restore);
+    if (iconified.load()) return DisplayResult::Other;
+    switch (surface) {
+    case DisplaySurface::Primary:
+        if (!s.primary) return DisplayResult::Other;
+        // The surfaces come back at the size they were made; a mode of another size cannot hold them.
+        if (s.surfaceWidth != s.mode.width || s.surfaceHeight != s.mode.height || !s.exclusive) return DisplayResult::Other;
+        s.lostPrimary = false;
+        break;
+    case DisplaySurface::Back:
+        if (!s.primary) return DisplayResult::Other;
+        if (s.surfaceWidth != s.mode.width || s.surfaceHeight != s.mode.height || !s.exclusive) return DisplayResult::Other;
+        s.lostBack = false;
+        break;
+    case DisplaySurface::Offscreen:
+        if (!s.offscreen) return DisplayResult::Other;
+        s.lostOffscreen = false;
+        break;
+    }
+    return DisplayResult::Ok;
+}
+
+Hwnd displayExclusiveWindow() {
+    DisplayState& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    return s.exclusive;
+}
+
+std::uint32_t displayFlips() {
+    DisplayState& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    return s.flips;
+}
+
+bool displayShownFrame(std::vector<std::uint32_t>* pixels, int* width, int* height) {
+    DisplayState& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    if (!s.primary || !s.frameFlipped) return false;
+    std::uint32_t table[256];
+    tableOf(s.entries, table);
+    if (pixels) {
+        pixels->resize(s.pending.size());
+        convertIndexed(s.pending.data(), s.pending.size(), table, pixels->data());
+    }
+    if (width) *width = s.surfaceWidth;
+    if (height) *height = s.surfaceHeight;
+    return true;
+}
+
+void displayLoseSurfaces() {
+    DisplayState& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    if (s.primary) s.lostPrimary = s.lostBack = true;
+    if (s.offscreen) s.lostOffscreen = true;
+}
+
+void displaySetIconified(bool value) {
+    iconified.store(value);
+    // An iconified display loses its surfaces, as a task switch away from a full-screen mode does.
+    if (value) displayLoseSurfaces();
+}
+
+bool displayIconified() { return iconified.load(); }
+
+void setCloseFallbackWindow(Hwnd window) { closeFallback.store(window); }
+
+Hwnd closeFallbackWindow() { return closeFallback.load(); }
+
+void failDisplayOp(DisplayOp op, DisplayResult result, int times) {
+    DisplayState& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.injected[static_cast<std::size_t>(op)] = Injected{result, times};
+}
+
+void displayRemoveMode(int width, int height) {
+    DisplayState& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    for (int i = 0; i < OFFERED_COUNT; ++i)
+        if (OFFERED_SIZES[i].width == width && OFFERED_SIZES[i].height == height)
+            s.offered[static_cast<std::size_t>(i)] = false;
+}
+
+void resetDisplay() {
+    DisplayState& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.injected.fill(Injected{});
+    s.offered.fill(true);
+    s.objects = 0;
+    s.mode = DisplayMode{DESKTOP_WIDTH, DESKTOP_HEIGHT, 32};
+    s.exclusive = 0;
+    dropSurfaces(s);
+    s.palette = false;
+    s.entries.fill(PaletteEntry{});
+    s.flips = 0;
+    iconified.store(false);
+    frameWaiting.store(false);
+    closeFallback.store(0);
+}
+
+void convertIndexed(const std::uint8_t* source, std::size_t count, const std::uint32_t* table, std::uint32_t* out) {
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        out[i] = table[source[i]];
+        out[i + 1] = table[source[i + 1]];
+        out[i + 2] = table[source[i + 2]];
+        out[i + 3] = table[source[i + 3]];
+    }
+    for (; i < count; ++i) out[i] = table[source[i]];
+}
+
+void scaleIndexedFrame(const std::uint8_t* source, int width, int height, const std::uint32_t* table,
+                       std::uint32_t* out, int outWidth, int outHeight) {
+    std::fill(out, out + static_cast<std::size_t>(outWidth) * static_cast<std::size_t>(outHeight), 0u);
+    if (width <= 0 || height <= 0) return;
+    // The largest picture of the frame's shape that fits.
+    int shownWidthPx = outWidth;
+    int shownHeightPx = static_cast<int>(static_cast<long long>(height) * outWidth / width);
+    if (shownHeightPx > outHeight) {
+        shownHeightPx = outHeight;
+        shownWidthPx = static_cast<int>(static_cast<long long>(width) * outHeight / height);
+    }
+    int left = (outWidth - shownWidthPx) / 2;
+    int top = (outHeight - shownHeightPx) / 2;
+    if (shownWidthPx == width && shownHeightPx == height) {
+        for (int y = 0; y < height; ++y)
+            convertIndexed(source + static_cast<std::size_t>(y) * static_cast<std::size_t>(width),
+                           static_cast<std::size_t>(width), table,
+                           out + static_cast<std::size_t>(y + top) * static_cast<std::size_t>(outWidth) + left);
+        return;
+    }
+    std::vector<int> columns(static_cast<std::size_t>(shownWidthPx));
+    for (int x = 0; x < shownWidthPx; ++x)
+        columns[static_cast<std::size_t>(x)] = static_cast<int>(static_cast<long long>(x) * width / shownWidthPx);
+    for (int y = 0; y < shownHeightPx; ++y) {
+        const std::uint8_t* row =
+            source + static_cast<std::size_t>(static_cast<long long>(y) * height / shownHeightPx) * static_cast<std::size_t>(width);
+        std::uint32_t* target = out + static_cast<std::size_t>(y + top) * static_cast<std::size_t>(outWidth) + left;
+        for (int x = 0; x < shownWidthPx; ++x) target[x] = table[row[columns[static_cast<std::size_t>(x)]]];
+    }
+}
+
+namespace detail {
+
+bool exclusiveFrameWaiting() { return frameWaiting.load(std::memory_order_acquire); }
+
+bool composeExclusive(Hwnd window, std::uint32_t* pixels) {
+    DisplayState& s = state();
+    std::uint32_t table[256];
+    {
+        std::lock_guard<std::mutex> guard(s.lock);
+        if (!window || window != s.exclusive || !s.primary || !s.frameFlipped) return false;
+        frameWaiting.store(false, std::memory_order_release);
+        // Take the waiting frame; the game's next flip gets the old copy as its back buffer.
+        if (shown.size() != s.pending.size()) shown.assign(s.pending.size(), 0);
+        std::memcpy(shown.data(), s.pending.data(), s.pending.size());
+        shownWidth = s.surfaceWidth;
+        shownHeight = s.surfaceHeight;
+        tableOf(s.entries, table);
+    }
+    scaleIndexedFrame(shown.data(), shownWidth, shownHeight, table, pixels, DESKTOP_WIDTH, DESKTOP_HEIGHT);
+    return true;
+}
+
+}  // namespace detail
+
+// ---- system palette ------------------------------------------------------------
+
+namespace {
+
+std::mutex systemPaletteLock;
+unsigned systemPaletteUse = SYSPAL_STATIC;
+std::array<PaletteEntry, 256> systemPalette = [] {
+    std::array<PaletteEntry, 256> entries{};
+    // A grey ramp stands for the colours another program left in it.
+    for (int i = 0; i < 256; ++i) {
+        auto v = static_cast<std::uint8_t>(i);
+        entries[static_cast<std::size_t>(i)] = PaletteEntry{v, v, v, 0};
+    }
+    return entries;
+}();
+
+}  // namespace
+
+unsigned SetSystemPaletteUse(unsigned use) {
+    std::lock_guard<std::mutex> guard(systemPaletteLock);
+    if (use != SYSPAL_STATIC && use != SYSPAL_NOSTATIC) return 0;
+    unsigned previous = systemPaletteUse;
+    systemPaletteUse = use;
+    return previous;
+}
+
+unsigned GetSystemPaletteUse() {
+    std::lock_guard<std::mutex> guard(systemPaletteLock);
+    return systemPaletteUse;
+}
+
+unsigned GetSystemPaletteEntries(unsigned first, unsigned count, PaletteEntry* entries) {
+    std::lock_guard<std::mutex> guard(systemPaletteLock);
+    if (!entries || first >= 256) return 0;
+    count = std::min(count, 256u - first);
+    std::copy(systemPalette.begin() + first, systemPalette.begin() + first + count, entries);
+    return count;
+}
+
+unsigned SetSystemPaletteEntries(unsigned first, unsigned count, const PaletteEntry* entries) {
+    std::lock_guard<std::mutex> guard(systemPaletteLock);
+    if (!entries || first >= 256) return 0;
+    count = std::min(count, 256u - first);
+    std::copy(entries, entries + count, systemPalette.begin() + first);
+    return count;
+}
+
+}  // namespace plat

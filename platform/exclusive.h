@@ -1,0 +1,177 @@
+// The exclusive full-screen display: display modes, the cooperative level, a
+// primary surface with one back buffer, an off-screen surface over the
+// caller's memory, colour fills, the fast blit, the flip, 256-entry palettes
+// and surface restore. The flipped frame is shown by the presenter through its
+// palette (aspect kept) where the exclusive window lies in the window order;
+// headless it is read through desktopPixels(). Every call answers one of four
+// results; tests inject failures per operation.
+//
+// Thread use: the window thread sets modes, the cooperative level, surfaces
+// and palettes; the game thread fills, blits and flips. A flip never waits for
+// the window thread: it swaps the back buffer with the frame waiting to be
+// shown (a newer frame replaces one not shown yet) and wakes the presenter.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/window.h"
+
+namespace plat {
+
+enum class DisplayResult { Ok, StillDrawing, SurfaceLost, Other };
+
+// Operations whose result tests can inject (failDisplayOp).
+enum class DisplayOp {
+    CreateObject,
+    QueryInterface,
+    GetMode,
+    EnumModes,
+    SetCooperativeLevel,
+    SetMode,
+    CreatePrimary,
+    QueryPrimary,
+    GetAttached,
+    CreateOffscreen,
+    QueryOffscreen,
+    GetSurfaceDesc,
+    SetSurfaceDesc,
+    CreatePalette,
+    SetPrimaryPalette,
+    SetOffscreenPalette,
+    SetPaletteEntries,
+    ColourFill,
+    BltFast,
+    Flip,
+    Restore,
+    Count
+};
+
+// Cooperative-level flags.
+constexpr unsigned DDSCL_FULLSCREEN = 0x01;
+constexpr unsigned DDSCL_ALLOWREBOOT = 0x02;
+constexpr unsigned DDSCL_NORMAL = 0x08;
+constexpr unsigned DDSCL_EXCLUSIVE = 0x10;
+constexpr unsigned DDSCL_ALLOWMODEX = 0x40;
+
+// The largest mode offered; the exclusive surfaces are never bigger.
+constexpr int DISPLAY_MAX_WIDTH = 1024;
+constexpr int DISPLAY_MAX_HEIGHT = 768;
+
+struct DisplayMode {
+    int width = 0;
+    int height = 0;
+    int bits = 0;
+};
+
+struct PaletteEntry {
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+    std::uint8_t flags = 0;
+};
+
+enum class DisplaySurface { Primary, Back, Offscreen };
+
+// The display object (counted; the device is one). Created objects must be released.
+DisplayResult displayCreateObject();
+DisplayResult displayQueryInterface();
+void displayReleaseObject();
+int displayObjectCount();
+
+// The current mode of the display (800 x 600 x 32 at start).
+DisplayResult displayGetMode(DisplayMode* mode);
+// The 8-bit modes offered (320x200 up to 1024x768).
+DisplayResult displayEnumModes(std::vector<DisplayMode>* modes);
+// Exclusive (flags with DDSCL_EXCLUSIVE) for a window, or normal (DDSCL_NORMAL);
+// going back to normal restores the mode the exclusive level started from.
+DisplayResult displaySetCooperativeLevel(Hwnd window, unsigned flags);
+// Any offered size at 8, 16 or 32 bits; 8-bit modes need the exclusive level.
+// A change of size loses the exclusive surfaces.
+DisplayResult displaySetMode(int width, int height, int bits);
+
+// A primary surface with one back buffer of the mode's size (exclusive only).
+DisplayResult displayCreatePrimary();
+DisplayResult displayQueryPrimary();
+DisplayResult displayGetAttached();
+// An off-screen surface of the given size; its memory is the caller's, set by
+// displaySetOffscreenMemory (pitch in bytes, at least the width).
+DisplayResult displayCreateOffscreen(int width, int height);
+DisplayResult displayQueryOffscreen();
+DisplayResult displayGetSurfaceDesc(int* width, int* height);
+DisplayResult displaySetOffscreenMemory(std::uint8_t* memory, int pitch);
+void displayReleaseSurfaces();
+
+// One palette: created from 256 entries, attached to the primary (and its
+// back buffer) and the off-screen surface, its entries replaced whole.
+DisplayResult displayCreatePalette(const PaletteEntry* entries);
+DisplayResult displaySetPalette(DisplaySurface surface);
+DisplayResult displaySetPaletteEntries(const PaletteEntry* entries);
+void displayReleasePalette();
+
+DisplayResult displayColourFill(DisplaySurface surface, std::uint8_t colour);
+// The off-screen surface's top-left width x height onto the back buffer at (0, 0).
+DisplayResult displayBltFast(int width, int height);
+DisplayResult displayFlip();
+// Restores a lost surface; fails only while the presenter is iconified.
+DisplayResult displayRestore(DisplaySurface surface);
+
+// ---- state, tests and benchmarks ------------------------------------------
+
+// The window holding the exclusive level (0: normal).
+Hwnd displayExclusiveWindow();
+// The last flipped frame: its size and pixels through the current palette
+// (8-bit guns as given). False when none was flipped since the surfaces were made.
+bool displayShownFrame(std::vector<std::uint32_t>* pixels, int* width, int* height);
+// Frames flipped since the surfaces were made.
+std::uint32_t displayFlips();
+// Lose every surface, as a mode change by another program would.
+void displayLoseSurfaces();
+// Whether the presenter's display window fills the screen (while a window
+// holds the exclusive level and a display exists).
+bool presenterFillsScreen();
+// The presenter's iconified state (set by the presenter; tests may set it).
+void displaySetIconified(bool iconified);
+bool displayIconified();
+// The next `times` calls of op answer `result` (times 0 clears).
+void failDisplayOp(DisplayOp op, DisplayResult result, int times = 1);
+// Drop modes from the offered list (tests: a display without 640x400).
+void displayRemoveMode(int width, int height);
+// Back to the state at start: 800x600x32, no objects, all modes, no failures.
+void resetDisplay();
+
+// 8-bit pixels to 0x00RRGGBB through a 256-entry table.
+void convertIndexed(const std::uint8_t* source, std::size_t count, const std::uint32_t* table, std::uint32_t* out);
+// Nearest-neighbour scale of a width x height 8-bit frame through a table into
+// an outWidth x outHeight picture, aspect kept, centred, the borders black.
+void scaleIndexedFrame(const std::uint8_t* source, int width, int height, const std::uint32_t* table,
+                       std::uint32_t* out, int outWidth, int outHeight);
+
+// The window a close of the display is sent to when no window is active or
+// can be activated (a hidden full-screen window that is the program's only one).
+void setCloseFallbackWindow(Hwnd window);
+Hwnd closeFallbackWindow();
+
+constexpr unsigned WM_QUERYNEWPALETTE = 0x030F;
+constexpr unsigned WM_PALETTECHANGED = 0x0311;
+
+// ---- GDI additions ----------------------------------------------------------
+
+// Nearest-neighbour stretch of a DIB section's rectangle onto a window's or
+// memory context's rectangle.
+bool StretchBlt(Hdc destination, int x, int y, int width, int height, Hdc source, int sourceX, int sourceY,
+                int sourceWidth, int sourceHeight);
+
+// The process-local system palette of an 8-bit desktop: its 256 entries and
+// whether the static colours are in use. Our desktop is true-colour, so
+// the game reads it only on the 8-bit branches.
+constexpr unsigned SYSPAL_STATIC = 1;
+constexpr unsigned SYSPAL_NOSTATIC = 2;
+unsigned SetSystemPaletteUse(unsigned use);
+unsigned GetSystemPaletteUse();
+unsigned GetSystemPaletteEntries(unsigned first, unsigned count, PaletteEntry* entries);
+unsigned SetSystemPaletteEntries(unsigned first, unsigned count, const PaletteEntry* entries);
+// Bits per pixel of the display's current mode.
+int displayBitsPerPixel();
+
+}  // namespace plat

@@ -1,0 +1,6 @@
+// PENDING: see nightfx_pending.h.
+#include "render/nightfx_pending.h"
+
+void DrawNightLightFlares(std::uint8_t*) {}
+
+void DrawSparkleNoise() {}
