@@ -26,6 +26,7 @@
 #include "sim/wpalien.h"
 #include "sim/wpgbased.h"
 #include "ai/ai_pending.h"
+#include "ai/flightupd.h"
 #include "ai/levelai_pending.h"
 #include "ai/sideserv.h"
 #include "ai/radiohist.h"
@@ -230,6 +231,7 @@ void LoadMissionData() {
     InitRefuellers();
     InitSideAwacs();
     ResetSideC2Lists();
+    ClearPlayerTrack();
     InitZones();
     LoadGroundWar();
     ClearFlightVisibility();
@@ -280,6 +282,7 @@ void LoadCampaignMissionData() {
     InitRefuellers();
     InitSideAwacs();
     ResetSideC2Lists();
+    ClearPlayerTrack();
     InitZones();
     LoadGroundWar();
     ClearFlightVisibility();
