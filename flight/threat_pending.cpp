@@ -29,7 +29,12 @@ void UpdateThreatTarget() {
     const Plane* threat = GetPlane(plane->threatPlane);
     if (!threat || threat->airTarget != plane->id || (threat->status & PLANE_DEAD)) {
         plane->threatPlane = -1;
+        plane->threatScore = 0.0f;
+        return;
     }
+    // A plane without a live air target turns on its threat.
+    const Plane* target = GetPlane(plane->airTarget);
+    if (!target || (target->status & PLANE_DEAD)) plane->airTarget = plane->threatPlane;
 }
 
 bool IsMissileClosingFast(const Weapon*) { return false; }

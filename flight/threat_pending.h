@@ -1,7 +1,8 @@
 // PENDING: the threat upkeep and the missile evasion and air-combat entry
 // points the plane AI calls. Complete: IsTargetInFlight,
 // IsOverFriendlyTerritory. Missing: the threat scores (UpdateThreatTarget
-// only drops a threat that no longer aims at the plane), the mission-threat
+// drops a threat that no longer aims at the plane and turns a plane without
+// an air target on its threat, nothing more), the mission-threat
 // test (no threat), the evasion tests (no evasion) and the air-combat and
 // evasion manoeuvres (nothing).
 #pragma once

@@ -556,3 +556,89 @@ TEST_F(PlaneAi, StrikeWeaponChoice) {
 }
 
 }  // namespace
+
+namespace {
+
+class MissileThreat : public PlaneAi {
+protected:
+    void SetUp() override {
+        PlaneAi::SetUp();
+        ResetWeapons();
+    }
+};
+
+TEST_F(MissileThreat, AimedAtThePlaneOrAtItsDecoy) {
+    Plane* plane = flyingPlane(1, typeNamed("f16"), 200.0, 0.0, -3000.0);
+    Weapon* missile = AllocWeapon();
+    Weapon* flare = AllocWeapon();
+    missile->target = 1;
+    EXPECT_TRUE(IsMissileAimedAtPlane(plane, missile));
+    missile->target = 2;
+    EXPECT_FALSE(IsMissileAimedAtPlane(plane, missile));
+    // Decoyed: the flare it chases must have come from this plane.
+    missile->flags |= WEAPON_DECOYED;
+    missile->target = flare->id;
+    flare->launcher = 1;
+    EXPECT_TRUE(IsMissileAimedAtPlane(plane, missile));
+    flare->launcher = 2;
+    EXPECT_FALSE(IsMissileAimedAtPlane(plane, missile));
+    missile->target = 6400;  // the decoy is gone
+    EXPECT_FALSE(IsMissileAimedAtPlane(plane, missile));
+    missile->flags = 0;
+    missile->target = 1;
+    missile->isFree = 1;
+    EXPECT_FALSE(IsMissileAimedAtPlane(plane, missile));
+    EXPECT_FALSE(IsMissileAimedAtPlane(plane, nullptr));
+}
+
+// A missile no longer aimed at the plane is forgotten; a threat plane scoring
+// above 0.05 starts a dogfight with radio call 60 (bearing to 5 degrees,
+// range), once; the player's wingmen wait for the engage order.
+TEST_F(MissileThreat, ThreatReaction) {
+    const int f16 = typeNamed("f16");
+    Plane* plane = flyingPlane(1, f16, 200.0, 0.0, -3000.0);
+    Plane* threat = flyingPlane(5, f16, 200.0, 0.0, -3000.0, {500000.0, 509260.0, 0.0});
+    Flight* own = flightOf({1});
+    own->callsign = 4;
+    own->callsignNumber = 2;
+    flightOf({5}, 1);
+    Weapon* missile = AllocWeapon();
+    missile->target = 9;
+    plane->incomingMissile = missile;
+    plane->threatPlane = 5;
+    plane->threatScore = 0.2f;
+    threat->airTarget = 1;
+    loadForStep(plane);
+    CheckMissileThreat();
+    EXPECT_EQ(plane->incomingMissile, nullptr);  // not aimed at us: dropped, nothing else this pass
+    EXPECT_EQ(plane->aiMode, AI_CRUISING);
+    CheckMissileThreat();
+    EXPECT_EQ(plane->aiMode, AI_DOGFIGHTING);
+    EXPECT_EQ(plane->airTarget, 5);
+    ASSERT_EQ(Radio.size(), 1u);
+    // Due east, 9260 m: bearing 90, 4 nm.
+    EXPECT_EQ(Radio[0], "60 m:1,16," + std::to_string(own->id) + ",5, av:4,2,0," + std::to_string(f16) + ",90,4,");
+    CheckMissileThreat();  // already dogfighting: no second call
+    EXPECT_EQ(Radio.size(), 1u);
+
+    plane->aiMode = AI_CRUISING;
+    plane->threatScore = 0.05f;  // not above 0.05
+    CheckMissileThreat();
+    EXPECT_EQ(plane->aiMode, AI_CRUISING);
+
+    plane->threatScore = 0.2f;
+    PlayerFlightId = own->id;
+    CheckMissileThreat();
+    EXPECT_EQ(plane->aiMode, AI_CRUISING);
+    PlayerFlightEngaged = 1;
+    CheckMissileThreat();
+    EXPECT_EQ(plane->aiMode, AI_DOGFIGHTING);
+    PlayerFlightEngaged = 0;
+
+    // A threat that no longer aims at the plane is dropped.
+    threat->airTarget = 3;
+    CheckMissileThreat();
+    EXPECT_EQ(plane->threatPlane, -1);
+}
+
+}  // namespace
