@@ -8,7 +8,7 @@
 #include "avionics/camera_pending.h"
 #include "net/commain.h"
 #include "net/net_pending.h"
-#include "net/netplane_pending.h"
+#include "net/level_pending.h"
 #include "planner/visibility_pending.h"
 #include "sim/flights.h"
 #include "sim/gamestate.h"
@@ -26,7 +26,6 @@ constexpr double STALE_FLIGHT_STEP = 20.0;
 constexpr double FLIGHT_UPDATE_SECONDS = 10.0;
 constexpr std::uint8_t PLAY_STATE_EXTERNAL_VIEW = 4;
 constexpr std::uint8_t PLAY_STATE_LEVEL_ENDING = 6;
-constexpr std::uint8_t NET_PLAYER_IN_GAME = 4;
 
 // In a network game, a flight simulated by another machine.
 bool ownedElsewhere(const Flight* flight) { return NetGameActive && flight->ownerNetId != CommsInfo.localId; }
@@ -44,10 +43,11 @@ Vector3 viewerPoint() {
 
 Vector3 flightPoint(const Flight* flight) { return Vector3{flight->pos[0], flight->pos[1], flight->pos[2]}; }
 
-const NetPlayerView* liveNetPlayer(int slot) {
-    const NetPlayerView* player = GetNetPlayer(slot);
-    if (!player || player->status != NET_PLAYER_IN_GAME || !GetPlane(player->plane)) return nullptr;
-    return player;
+// A network player of the roster in the game with a live plane.
+const NetPlayer* liveNetPlayer(int entry) {
+    const NetPlayer& player = NetPlayers[entry];
+    if (player.commsId < 0 || player.status != NET_PLAYER_PLAYING || !GetPlane(player.planeId)) return nullptr;
+    return &player;
 }
 
 int countMembers(const Flight* flight) {
@@ -98,11 +98,12 @@ bool IsFlightNearViewer(std::int16_t flightId) {
     return Distance2D(viewerPoint(), flightPoint(flight)) < FLIGHT_ACTIVATE_RANGE;
 }
 
-bool IsFlightNearNetPlayer(std::int16_t flightId, std::int32_t slot) {
+bool IsFlightNearNetPlayer(std::int16_t flightId, std::int32_t commsId) {
     const Flight* flight = GetFlightSlot(flightId);
-    const NetPlayerView* player = GetNetPlayer(slot);
-    if (!flight || flight->mode == 0 || !player || !GetPlane(player->plane)) return false;
-    return Distance2D(player->position, flightPoint(flight)) < FLIGHT_ACTIVATE_RANGE;
+    const NetPlayer* player = GetNetPlayer(commsId);
+    if (!flight || flight->mode == 0 || !player || !GetPlane(player->planeId)) return false;
+    const Vector3 there = {player->position[0], player->position[1], player->position[2]};
+    return Distance2D(there, flightPoint(flight)) < FLIGHT_ACTIVATE_RANGE;
 }
 
 bool ShouldActivateFlight(std::int16_t flightId) {
@@ -110,8 +111,8 @@ bool ShouldActivateFlight(std::int16_t flightId) {
     if (flightId == -1 || !flight || flight->mode == 0) return false;
     if (IsFlightNearViewer(flightId)) return true;
     if (NetGameActive) {
-        for (int slot = 0; slot < NET_PLAYER_SLOTS; ++slot)
-            if (liveNetPlayer(slot) && IsFlightNearNetPlayer(flightId, slot)) return true;
+        for (int entry = 0; entry < NET_PLAYERS; ++entry)
+            if (liveNetPlayer(entry) && IsFlightNearNetPlayer(flightId, NetPlayers[entry].commsId)) return true;
     }
     return false;
 }
@@ -123,9 +124,9 @@ bool ShouldDeactivateFlight(std::int16_t flightId) {
     const Vector3 there = flightPoint(flight);
     if (Distance2D(viewerPoint(), there) < FLIGHT_DEACTIVATE_RANGE) return false;
     if (NetGameActive) {
-        for (int slot = 0; slot < NET_PLAYER_SLOTS; ++slot) {
-            const NetPlayerView* player = liveNetPlayer(slot);
-            if (player && Distance2D(GetPlane(player->plane)->fmPosition, there) < FLIGHT_DEACTIVATE_RANGE)
+        for (int entry = 0; entry < NET_PLAYERS; ++entry) {
+            const NetPlayer* player = liveNetPlayer(entry);
+            if (player && Distance2D(GetPlane(player->planeId)->fmPosition, there) < FLIGHT_DEACTIVATE_RANGE)
                 return false;
         }
     }

@@ -7,6 +7,7 @@
 #include "ai/sideserv.h"
 #include "core/gametime.h"
 #include "net/commain.h"
+#include "net/level_pending.h"
 #include "sim/gamestate.h"
 #include "sim/sides.h"
 #include "tests/flight/genworld.h"
@@ -133,6 +134,36 @@ TEST_F(FlightUpdate, OtherOwnersFlightIsOnlyRequested) {
     flight->lastUpdate = GameTime{0, 11, 0, 0, 0};
     UpdateFlight(flight->id, 0);
     EXPECT_EQ(flight->active, 1);
+}
+
+// In a network game a human player's plane near the flight counts as well:
+// its kept position for activation, its plane's position for deactivation.
+TEST_F(FlightUpdate, NetworkPlayersKeepFlightsActive) {
+    NetGameActive = 1;
+    CommsInfo.localId = 3;
+    flyingPlane(50, typeNamed("f16"), 200.0, 0.0, -3000.0, {BASE + 400000.0, BASE, 0.0});
+    NetPlayer saved = NetPlayers[2];
+    NetPlayers[2] = NetPlayer{};
+    NetPlayers[2].commsId = 7;
+    NetPlayers[2].planeId = 50;
+    NetPlayers[2].status = NET_PLAYER_PLAYING;
+    NetPlayers[2].position[0] = BASE + 400000.0;
+    NetPlayers[2].position[1] = BASE;
+    Flight* far = flightAt(1, 390000.0, 11.0, 0);
+    far->ownerNetId = 3;
+    UpdateFlight(far->id, 0);
+    EXPECT_EQ(far->active, 1);
+    EXPECT_TRUE(IsFlightNearNetPlayer(far->id, 7));
+    EXPECT_FALSE(IsFlightNearNetPlayer(far->id, 8));
+    Flight* kept = flightAt(2, 390000.0, 11.0, 1);
+    kept->ownerNetId = 3;
+    UpdateFlight(kept->id, 0);
+    EXPECT_EQ(kept->active, 1);
+    NetPlayers[2].status = 5;  // not in the game
+    kept->lastUpdate = GameTime{0, 11, 0, 0, 0};
+    UpdateFlight(kept->id, 0);
+    EXPECT_EQ(kept->active, 0);
+    NetPlayers[2] = saved;
 }
 
 TEST_F(FlightUpdate, FlightWithoutMembersGoesOutOfUse) {
