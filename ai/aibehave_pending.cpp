@@ -36,6 +36,8 @@ void UpdateCruisingPlane() {
     ClampControlDemand();
 }
 
+void FlyCrippledPlane() {}
+void FlyCrippledHelicopter() {}
 void UpdateCruisingHelicopter() {}
 void UpdateLandingMode() {}
 void UpdateTaxiing() {}

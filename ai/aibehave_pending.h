@@ -2,9 +2,9 @@
 // built yet. Complete: UpdateCruisingPlane flies level on the heading it has
 // at the cruise speed of its height through the throttle and steering laws;
 // ActivateFlight and DeactivateFlight set the flight's active flag.
-// Missing: every other handler (they do nothing), the sensor sweep, the
-// tanker step, the flight's activation of its planes, the abstract and active
-// flight behaviours and the route step.
+// Missing: every other handler (they do nothing), the crippled-flight laws,
+// the sensor sweep, the tanker step, the flight's activation of its planes,
+// the abstract and active flight behaviours and the route step.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +21,10 @@ void UpdateFlightRoute(Flight* flight, double elapsed);
 // Per-plane services of the target upkeep (current plane in GeneralFlight).
 void UpdatePlaneSensors();
 void UpdateTanker();
+
+// The crippled-flight laws of a plane and a helicopter whose crew has ejected.
+void FlyCrippledPlane();
+void FlyCrippledHelicopter();
 
 // Mode handlers, each working on the current plane.
 void UpdateCruisingPlane();

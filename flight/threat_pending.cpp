@@ -40,5 +40,3 @@ void UpdateThreatTarget() {
 bool IsMissileClosingFast(const Weapon*) { return false; }
 void EvadeMissile(Weapon*) {}
 void UpdateDogfight() {}
-void FlyCrippledPlane() {}
-void FlyCrippledHelicopter() {}

@@ -23,6 +23,3 @@ bool IsMissileClosingFast(const Weapon* missile);
 // The AVOIDING MISSILE and DOGFIGHTING handlers.
 void EvadeMissile(Weapon* missile);
 void UpdateDogfight();
-// The crippled-flight laws of an ejected crew's plane and helicopter.
-void FlyCrippledPlane();
-void FlyCrippledHelicopter();
