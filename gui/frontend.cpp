@@ -6,9 +6,13 @@
 
 #include "core/fatal.h"
 #include "core/startup.h"
+#include "core/dosfile.h"
 #include "gui/bitmaps.h"
+#include "gui/feconfig.h"
+#include "gui/guialloc.h"
 #include "gui/guiwin.h"
 #include "gui/winface.h"
+#include "gui/winfo.h"
 #include "platform/system.h"
 #include "sim/loadworld.h"
 
@@ -24,6 +28,12 @@ void AlertOrExit(const char* format, ...) {
 }
 
 void InitFrontEnd(int, char**) {
+    InitGuiAlloc();
+    char configPath[FindDataFileMax];
+    std::snprintf(configPath, sizeof configPath, "%s", FindDataFile("q71gui.vdx"));
+    ReadFrontEndConfig(configPath);
+    LoadWindowDescriptions(FrontEndConfig.windowsDesc, nullptr);
+    ApplyDesktopColours();
     // The front end's build loads the world data once, unless "dont_load_world"
     // leaves it to every flight.
     if (PreloadWorldFlag) LoadWorldData();
@@ -40,4 +50,7 @@ void guiInstallWindowRequests() {
     InstallGuiWindowRequests();
     InstallGuiProcRequests();
     InstallBitmapRequests();
+    InstallToolTipRequests();
+    InstallControlRequests();
+    InstallOwnerDrawRequests();
 }

@@ -11,6 +11,7 @@
 #include "gui/guievent.h"
 #include "gui/guiproc.h"
 #include "gui/guiwin.h"
+#include "gui/ownerdraw.h"
 #include "gui/winface.h"
 #include "hwacl/display.h"
 
@@ -456,6 +457,7 @@ void BeginGui(WindowRequest* block, std::uint32_t) {
         {
             std::lock_guard<std::recursive_mutex> guard(GuiLock());
             Gui.menuItems.reset();
+            ResetOwnerDraws();
             Gui.windows.reset();
             Gui.buttons.reset();
             Gui.regions.reset();
@@ -616,6 +618,7 @@ void DeleteWindow(GuiWindow* window) {
 
 void ResetGuiRegistry() {
     std::lock_guard<std::recursive_mutex> guard(GuiLock());
+    ResetOwnerDraws();
     Gui.windows.reset();
     Gui.buttons.reset();
     Gui.regions.reset();

@@ -8,6 +8,7 @@
 #include "core/fatal.h"
 #include "core/startup.h"
 #include "gui/bitmaps.h"
+#include "gui/tooltip.h"
 #include "gui/controls.h"
 #include "gui/gadgets.h"
 #include "gui/guiproc.h"
@@ -415,7 +416,7 @@ void RevealWindow(GuiWindow* window) {
 }
 
 void ConcealWindow(GuiWindow* window) {
-    // PENDING: the tooltip's hide request (HideKBTToolTip) comes with the tooltips.
+    HideKBTToolTip();
     WindowBlock block{};
     block.window = window;
     RunWindowRequestAnyThread(WindowRequestKind(KBT_CONCEALWINDOW), 0, &block.request);

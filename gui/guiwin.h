@@ -69,6 +69,7 @@ struct ColourRect {
     plat::Rect rect;
     const std::uint8_t* colour = nullptr;  // red, green, blue (8-bit); null: skipped
     std::int32_t slot = -1;
+    std::int32_t gadgetId = 0;  // its gadget in the window's description
 };
 
 // AddWindowRequest's flags.
@@ -112,6 +113,7 @@ struct StaticWindowRecord {
     std::uint32_t style = 0;
     std::uint32_t exStyle = 0;
     std::int32_t slot = -1;
+    std::int32_t gadgetId = 0;  // its gadget in the window's description
 };
 void AddStaticWindow(GuiWindow* owner, StaticWindowRecord* record, int type);
 

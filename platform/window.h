@@ -806,6 +806,8 @@ struct InputEvent {
     std::uint32_t time = 0;    // ms clock of the event
 };
 bool postInputEvent(const InputEvent& event);
+// The pointer's position on the desktop as of the last mouse input event.
+bool GetCursorPos(Point* point);
 
 // ---- controls ----------------------------------------------------------------------------------
 // Built-in classes: "BUTTON", "SCROLLBAR", "msctls_trackbar32" and "COMBOBOX"
@@ -856,6 +858,8 @@ struct DrawItem {
 
 // Scroll bar control styles: horizontal or vertical. A scroll bar control
 // never moves itself: its owner answers the codes with SetScrollInfo(SB_CTL).
+// A static control's grey frame style (accepted; statics paint their background).
+constexpr std::uint32_t SS_GRAYFRAME = 0x8;
 constexpr std::uint32_t SBS_HORZ = 0x0;
 constexpr std::uint32_t SBS_VERT = 0x1;
 
@@ -863,6 +867,7 @@ constexpr std::uint32_t SBS_VERT = 0x1;
 // WM_VSCROLL with TBS_VERT) with the codes TB_LINEUP .. TB_ENDTRACK, the high
 // word carrying the position for TB_THUMBTRACK and TB_THUMBPOSITION.
 constexpr std::uint32_t TBS_VERT = 0x2;
+constexpr std::uint32_t TBS_AUTOTICKS = 0x1;  // accepted; the stand-in trackbar draws no ticks
 constexpr unsigned TBM_GETPOS = 0x0400;
 constexpr unsigned TBM_GETRANGEMIN = 0x0401;
 constexpr unsigned TBM_GETRANGEMAX = 0x0402;
@@ -892,6 +897,7 @@ constexpr unsigned CB_SETCURSEL = 0x014E;     // an index outside the list clear
 constexpr unsigned CB_SHOWDROPDOWN = 0x014F;
 constexpr unsigned CB_GETDROPPEDSTATE = 0x0157;
 constexpr LRESULT CB_ERR = -1;
+constexpr LRESULT CB_ERRSPACE = -2;
 constexpr unsigned CBN_SELCHANGE = 1;
 
 // ---- dialog navigation -------------------------------------------------------------------------

@@ -432,7 +432,15 @@ bool postInputEvent(const InputEvent& event) {
     case InputKind::KeyUp: return routeKey(event, false);
     case InputKind::MouseMove:
     case InputKind::ButtonDown:
-    case InputKind::ButtonUp: return routeMouse(event);
+    case InputKind::ButtonUp: {
+        {
+            Store& s = store();
+            std::lock_guard<std::recursive_mutex> guard(s.lock);
+            s.cursorX = event.x;
+            s.cursorY = event.y;
+        }
+        return routeMouse(event);
+    }
     case InputKind::Close: {
         Hwnd target = GetActiveWindow();
         {
@@ -482,5 +490,14 @@ void resetInput() {
 }
 
 }  // namespace detail
+
+bool GetCursorPos(Point* point) {
+    if (!point) return false;
+    Store& s = store();
+    std::lock_guard<std::recursive_mutex> guard(s.lock);
+    point->x = s.cursorX;
+    point->y = s.cursorY;
+    return true;
+}
 
 }  // namespace plat

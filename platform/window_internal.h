@@ -128,6 +128,9 @@ struct Store {
     std::uint32_t lastClickTime = 0;
     int lastClickX = 0;
     int lastClickY = 0;
+    // The pointer's last position on the desktop (GetCursorPos).
+    int cursorX = 0;
+    int cursorY = 0;
 };
 Store& store();
 

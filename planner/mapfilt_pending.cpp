@@ -1,0 +1,3 @@
+#include "planner/mapfilt_pending.h"
+
+void ReadMapFilterText(Parser*) {}

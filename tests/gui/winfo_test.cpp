@@ -1,0 +1,254 @@
+// Window descriptions: the reader's quirks, its fatal texts with their
+// trigger lines, the creators and the exclusion groups they make.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/datapath.h"
+#include "gui/controls.h"
+#include "gui/ownerdraw.h"
+#include "gui/winfo.h"
+#include "tests/gui/guifixture.h"
+#include "tests/support/fatal_throw.h"
+#include "tests/support/workdir.h"
+
+namespace {
+
+constexpr int GUIEDIT = 33;
+constexpr int UPDATE = 9;
+
+class WinfoTest : public GuiThreadTest {
+protected:
+    // Writes the text as a description file and reads it.
+    int load(const std::string& text, const char* name = "test.win") {
+        path_ = writeTestFile("winfo", name, text);
+        std::int32_t windows = -1;
+        EXPECT_EQ(LoadWindowDescriptions(path_.c_str(), &windows), 1);
+        return windows;
+    }
+    std::string sheetPath() {
+        std::string path = (testWorkDir("winfo") / "sheet.pcx").string();
+        writePcx(path, 16, 8, [](int x, int y) { return y * 16 + x; }, [](int i) { return static_cast<std::uint32_t>(i * 0x010101); });
+        return path;
+    }
+    std::string path_;
+};
+
+TEST_F(WinfoTest, ReaderQuirksTableOfFixtures) {
+    // Empty WINDOW_TYPE gives 0 and stays for the windows after it.
+    ASSERT_EQ(load("WINDOW_TYPE\nWINDOW WND_GUIEDIT\nEND_WINDOW\nWINDOW wnd_update\nEND_WINDOW\n"
+                   "WINDOW_TYPE standard THICK_FRAME other\nWINDOW WND_GUIEDIT\nEND_WINDOW\n"),
+              3);
+    EXPECT_EQ(WinfoStore.windows[0].windowType, 0);
+    EXPECT_EQ(WinfoStore.windows[1].windowType, 0);
+    EXPECT_EQ(WinfoStore.windows[1].windowId, UPDATE);
+    EXPECT_EQ(WinfoStore.windows[2].windowType, 3);
+    // Two windows of one id: the first is found.
+    EXPECT_EQ(FindWinfo(GUIEDIT), 0);
+    EXPECT_FATAL(FindWinfo(99), "Window id 99 not found in winfo list");
+
+    // A lower-case end takes a gadget position of its own, so the lists are
+    // first made by a load with one gadget more.
+    ResetWindowDescriptions();
+    load("WINDOW WND_GUIEDIT\nGADGET BTN_UPDATE_APPLY END\nGADGET BTN_UPDATE_APPLY END\nGADGET BTN_UPDATE_APPLY END\n"
+         "END_WINDOW\n");
+    load("WINDOW WND_GUIEDIT\n"
+         "GADGET BTN_UPDATE_APPLY\nCOLOUR 0 255 0 S_COLOUR 0 255 0\nTEXT first\nend\nTEXT second\nEND\n"
+         "GADGET BTN_UPDATE_QUIT AT 5 6 DIM 7 8 BMPDIM 9 10 FORMAT 11 12 BLIT 13 14 FONT 2 END\n"
+         "END_WINDOW\n", "quirks.win");
+    const WinfoGadget& apply = WinfoStore.gadgets[0];
+    EXPECT_EQ(apply.gadgetId, 1);
+    EXPECT_EQ(std::vector<int>(apply.colour, apply.colour + 3), (std::vector<int>{80, 240, 80}));
+    EXPECT_EQ(std::vector<int>(apply.secondColour, apply.secondColour + 3), (std::vector<int>{0, 255, 0}));
+    EXPECT_STREQ(apply.text, "first");
+    // Lower-case end moved on to the next gadget without ending the block.
+    EXPECT_STREQ(WinfoStore.gadgets[1].text, "second");
+    EXPECT_EQ(WinfoStore.windows[0].gadgetCount, 2);
+    const WinfoGadget& quit = WinfoStore.gadgets[2];
+    EXPECT_EQ(quit.gadgetId, 2);
+    EXPECT_EQ(std::vector<int>({quit.x, quit.y, quit.width, quit.height, quit.formatA, quit.formatB, quit.blitX,
+                                quit.blitY, quit.font}),
+              (std::vector<int>{5, 6, 7, 8, 11, 12, 13, 14, 2}));
+}
+
+TEST_F(WinfoTest, PathModesPrefixFileNames) {
+    char base[DataPathMax];
+    GetBaseDir(base);
+    load("WINDOW WND_GUIEDIT\n"
+         "PATH pre\\\nUSE_PATH\nUSE_KBT_PATH\nBACKGROUND back.pcx\n"
+         "USE_PATH\nPATH late\\\nPALETTE pal.pcx\nEND_WINDOW\n");
+    EXPECT_EQ(std::string(WinfoStore.windows[0].backgroundFile), std::string(base) + "back.pcx");
+    EXPECT_STREQ(WinfoStore.windows[0].paletteFile, "late\\pal.pcx");
+}
+
+TEST_F(WinfoTest, FatalTextsNameTheirTriggerLine) {
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        // The end of the file is met on the line after the last one.
+        {"WINDOW WND_GUIEDIT\nGADGET BTN_UPDATE_APPLY\nTEXT x\n", "Winfos Info file error END at line 4"},
+        {"WINDOW WND_NOPE\n", "No matching window ids for WND_NOPE"},
+        {"WINDOW WND_MAP\nGADGET BMR_MAP\nEND\n", "cg_winfo.c: No GetGagetId Function for window 0"},
+        {"WINDOW WND_GUIEDIT\nGADGET NOPE\nEND\n", "q71_gui: Cannot find Gadget NOPE in xlate table"},
+        {"WINDOW WND_GUIEDIT\nUSE_BACKGROUND 5\n", "Invalid id 5 specified in windows description file"},
+        {"DEFINE_BITMAP ID 3 AT 0 0 DIM 4 4\n", "Winfos Info file error DEFINE_BITMAP at line 1"},
+        {"DEFINE_BITMAP ID 200 AT 0 0 DIM 4 4\n", "Invalid id 200 specified in windows description file"},
+        {"WINDOW WND_GUIEDIT\nTOOLTIP BTN_UPDATE_APPLY WORDS hello\n",
+         "Error in line 2 \\n TOOLTIP BTN_UPDATE_APPLY WORDS hello \\n Expecting \"TEXT\"; found WORDS"},
+        {"WINDOW WND_GUIEDIT\nTOOLTIP_ID BTN_UPDATE_APPLY nokey\n",
+         "Invalid Tooltip ID: nokey \\n In Line: TOOLTIP_ID BTN_UPDATE_APPLY nokey"},
+        {"WINDOW WND_GUIEDIT\nGADGET BTN_UPDATE_APPLY\nTEXTID ok\nEND\n", "Invalid Text ID: ok \\n In Line: TEXTID ok"},
+        {"WINDOW WND_GUIEDIT\nEND_WINDOW\nEND_WINDOW\n", "Too many winfos 2, line 3"},
+        {"DEFINE_SYS_FONT ID 10 FACE Sans 12 400 NORMAL NOSHADOW\n", "Invalid system font id 10, max_id 10"},
+        {"SET_CURRENT_FONT nofont 20 1\n", "Font nofont 20 not found!"},
+        {"LOAD_BACKGROUND missing_sheet.pcx SIZE 4 4\n", "Can't find file missing_sheet.pcx"},
+        {"OPEN_FILE q71_no_such_include.win\n", "Unable to find file q71_no_such_include.win in q71data directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ResetWindowDescriptions();
+        path_ = writeTestFile("winfo", "fatal.win", c.text);
+        EXPECT_FATAL(LoadWindowDescriptions(path_.c_str(), nullptr), c.message);
+    }
+    EXPECT_FATAL(LoadWindowDescriptions("no_such_desc.win", nullptr), "ERROR: Unable to find windows desc file - no_such_desc.win");
+}
+
+TEST_F(WinfoTest, AReloadWithLargerCountsIsRefusedNotWrittenPast) {
+    load("WINDOW WND_GUIEDIT\nEND_WINDOW\n");
+    path_ = writeTestFile("winfo", "bigger.win", "WINDOW WND_GUIEDIT\nEND_WINDOW\nWINDOW WND_UPDATE\nEND_WINDOW\n");
+    EXPECT_FATAL(LoadWindowDescriptions(path_.c_str(), nullptr), "Too many winfos 2, line 3");
+    path_ = writeTestFile("winfo", "gadgets.win", "WINDOW WND_GUIEDIT\nGADGET BTN_UPDATE_APPLY\nEND\n");
+    EXPECT_FATAL(LoadWindowDescriptions(path_.c_str(), nullptr), "Too many winfo positions 1, line 2");
+}
+
+TEST_F(WinfoTest, DefinedBitmapsAreCutFromTheBackgroundInsideItsEdges) {
+    std::string sheet = sheetPath();
+    load("LOAD_BACKGROUND " + sheet + " SIZE 16 8\n" +
+         "DEFINE_BITMAP ID 7 AT 2 1 DIM 3 2\n"
+         "DEFINE_BITMAP ID 8 AT 14 -1 DIM 4 3\n"  // hangs off the right and the top
+         "NUM_WINDOWS\n");
+    ASSERT_EQ(WinfoStore.bitmapIds[7], 0);
+    const WinfoBitmap& inside = WinfoStore.bitmaps[0];
+    ASSERT_NE(inside.pixels, nullptr);
+    EXPECT_EQ(std::vector<int>(inside.pixels, inside.pixels + 6), (std::vector<int>{18, 19, 20, 34, 35, 36}));
+    EXPECT_EQ(inside.palette[3 * 200], 200 >> 2);  // the picture's 6-bit guns
+    const WinfoBitmap& edge = WinfoStore.bitmaps[1];
+    ASSERT_NE(edge.pixels, nullptr);
+    // Row 0 lies above the picture, columns 2-3 beyond its right edge: left as made (0).
+    EXPECT_EQ(std::vector<int>(edge.pixels, edge.pixels + 12), (std::vector<int>{0, 0, 0, 0, 14, 15, 0, 0, 30, 31, 0, 0}));
+}
+
+TEST_F(WinfoTest, CreatorsCopyTheDescriptionOrKeepTheRecord) {
+    load("WINDOW WND_GUIEDIT\nAT 50 60\nDIM 300 200\nTITLE \"Update window\"\n"
+         "GADGET BTN_UPDATE_APPLY AT 10 20 DIM 80 24 TEXT Apply END\n"
+         "TOOLTIP BTN_UPDATE_APPLY TEXT \"Apply the changes\"\n"
+         "END_WINDOW\n");
+    GuiWindow window;
+    window.windowId = GUIEDIT;
+    AddWinfoWindow(&window);
+    EXPECT_EQ(std::vector<int>({window.x, window.y, window.width, window.height}), (std::vector<int>{50, 60, 300, 200}));
+    EXPECT_STREQ(window.title, "Update window");
+    EXPECT_EQ(WinfoStore.windows[0].live, &window);
+    ButtonRecord described;
+    described.gadgetId = 1;
+    AddWinfoButton(&described, &window, BUTTON_KIND_PUSH);
+    EXPECT_EQ(std::vector<int>({described.x, described.y, described.width, described.height}),
+              (std::vector<int>{10, 20, 80, 24}));
+    EXPECT_STREQ(described.text, "Apply");
+    EXPECT_EQ(WinfoStore.gadgets[0].kind, WINFO_BUTTON);
+    EXPECT_EQ(WinfoStore.gadgets[0].record, &described);
+    ButtonRecord own;
+    own.gadgetId = 2;  // not described: keeps its own place
+    own.x = 3;
+    own.y = 4;
+    own.width = 50;
+    own.height = 20;
+    own.text = "Own";
+    AddWinfoButton(&own, &window, BUTTON_KIND_PUSH);
+    EXPECT_GE(own.slot, 0);
+    plat::Rect rect;
+    plat::GetWindowRect(Gui.buttons.entries[own.slot].hwnd, &rect);
+    EXPECT_EQ(rect.right - rect.left, 50);
+    // A tooltip lookup for a gadget without one returns 0 and shows nothing.
+    RegisterToolTipClass();
+    EXPECT_EQ(UpdateGadgetToolTip(2, &window), 0);
+    EXPECT_EQ(ToolTip.timer.load(), 0u);
+    EXPECT_EQ(UpdateGadgetToolTip(1, &window), 1);
+    EXPECT_EQ(ToolTip.timer.load(), TOOLTIP_DELAY_MS);
+    EXPECT_STREQ(ToolTip.text->text, "Apply the changes");
+}
+
+TEST_F(WinfoTest, AnExcludeListOfThreeLeavesTheLastLit) {
+    load("WINDOW WND_GUIEDIT\n"
+         "GADGET BTN_UPDATE_APPLY AT 0 0 DIM 20 20 END\n"
+         "GADGET BTN_UPDATE_CANCEL AT 20 0 DIM 20 20 END\n"
+         "GADGET BTN_UPDATE_QUIT AT 40 0 DIM 20 20 END\n"
+         "GADGET BMREG_GUIEDIT AT 0 40 DIM 20 20 END\n"
+         "EXCLUDE BTN_UPDATE_APPLY BTN_UPDATE_CANCEL BTN_UPDATE_QUIT\n"
+         "END_WINDOW\n");
+    GuiWindow window;
+    window.windowId = GUIEDIT;
+    AddWinfoWindow(&window);
+    OwnerDrawRecord buttons[3];
+    for (int i = 0; i < 3; ++i) {
+        buttons[i].gadgetId = i;
+        AddWinfoOwnerDraw(&buttons[i], &window, OWNERDRAW_TOGGLE);
+    }
+    ApplyExcludeLists(&window);
+    EXPECT_EQ(std::vector<int>({buttons[0].state, buttons[1].state, buttons[2].state}), (std::vector<int>{0, 0, 1}));
+    EXPECT_GE(WinfoStore.excludes[0].group, 0);
+
+    // A list naming a gadget that is not an owner-drawn button is fatal.
+    ResetWindowDescriptions();
+    load("WINDOW WND_GUIEDIT\nGADGET BTN_UPDATE_APPLY END\nEXCLUDE BTN_UPDATE_APPLY\nEND_WINDOW\n", "other.win");
+    GuiWindow second;
+    second.windowId = GUIEDIT;
+    AddWinfoWindow(&second);
+    ButtonRecord plain;
+    plain.gadgetId = 1;
+    AddWinfoButton(&plain, &second, BUTTON_KIND_PUSH);
+    EXPECT_FATAL(ApplyExcludeLists(&second), "Only Owner Draw gadgets can be specified in exclude lists.");
+}
+
+TEST_F(WinfoTest, TextTablesHaveTheirCountsAndExamples) {
+    EXPECT_STREQ(FindWinfoText("CANC"), "Cancel");
+    EXPECT_STREQ(FindWinfoText("STATS"), "Event Log");
+    EXPECT_STREQ(FindWinfoText("GBASED"), "GB");
+    EXPECT_STREQ(FindWinfoText("GRID"), "Allegiances");
+    EXPECT_STREQ(FindWinfoText("INS"), "Copy");
+    EXPECT_STREQ(FindWinfoText("MAP_SAMS"), "SAM AA");
+    EXPECT_EQ(FindWinfoText("canc"), nullptr);
+    EXPECT_STREQ(FindWinfoTooltipText("hills"), "Fly mission over Ethiopean hills.");
+    EXPECT_STREQ(FindWinfoTooltipText("you"), "Start behind the enemy");
+    EXPECT_STREQ(FindWinfoTooltipText("log_ok"), "Confirm Login Details & Enter VDX");
+    EXPECT_STREQ(FindWinfoTooltipText("wpol"), "Filter Petrol, Oil and Lubricant Targets");
+    EXPECT_STREQ(FindWinfoTooltipText("mh_2_h"), "Head to Head and Team Play");
+    // Every key unique, every text non-empty.
+    for (const auto* table : {WinfoTexts, WinfoTooltipTexts}) {
+        int count = table == WinfoTexts ? WINFO_TEXT_KEYS : WINFO_TOOLTIP_KEYS;
+        for (int i = 0; i < count; ++i) {
+            EXPECT_NE(table[i].text[0], '\0') << table[i].key;
+            for (int j = i + 1; j < count; ++j) EXPECT_STRNE(table[i].key, table[j].key);
+        }
+    }
+}
+
+TEST_F(WinfoTest, OurDescriptionFileLoads) {
+    // The data tree's own files, as the game reads them at start (base directory the build folder).
+    setenv("KBT", Q71_BINARY_DIR, 1);
+    std::string file = std::string(Q71_BINARY_DIR) + "/q71data/windesc.win";
+    std::int32_t windows = 0;
+    int result = LoadWindowDescriptions(file.c_str(), &windows);
+    unsetenv("KBT");
+    ASSERT_EQ(result, 1);
+    EXPECT_GE(windows, 1);
+    EXPECT_GE(WinfoStore.bitmapIds[4], 0);
+    EXPECT_NE(WinfoStore.bitmaps[WinfoStore.bitmapIds[4]].pixels, nullptr);
+}
+
+}  // namespace
