@@ -1,6 +1,7 @@
-// PENDING: the engine's palette services are not built yet; SetPalette keeps
-// only its least form: the palette copied into the engine's working palette
-// and counted as applied (nothing shows it on the display yet).
+// PENDING: the engine's palette services (time-of-day palettes, night vision)
+// are not built yet; SetPalette keeps its least form: the palette copied into
+// the engine's working (current) palette, counted, and applied to the display
+// (the full-screen palette, or the windowed display's colours).
 #pragma once
 
 #include "render/picture.h"

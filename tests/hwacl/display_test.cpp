@@ -247,6 +247,9 @@ TEST_F(DisplayLayer, FullScreenPaletteIsShiftedByTwoAndOnlyUpdatedWhileFramesAre
     EXPECT_EQ(DDContext.entries[0].red, 252);
     EXPECT_EQ(DDContext.entries[255].blue, 4);
     EXPECT_EQ(DDContext.entries[0].flags, 0);
+    palette.rgb[1][1] = 33;
+    SetPalette(palette);
+    EXPECT_EQ(DDContext.entries[1].green, 132) << "the engine's SetPalette reaches the display";
     Display.frameReady = 0;
     Palette other = palette;
     other.rgb[0][0] = 1;
