@@ -14,7 +14,11 @@
 #include "core/fatal.h"
 #include "core/memory.h"
 #include "core/parser.h"
-#include "render/draw2d_pending.h"
+#include "render/font.h"
+#include "render/line2d.h"
+#include "render/screenpoly.h"
+#include "render/shapeint.h"
+#include "render/tmd.h"
 
 HudVariable* RegisteredHudVariables = nullptr;
 HudDisplayFunction* RegisteredHudDisplays = nullptr;

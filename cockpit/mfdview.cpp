@@ -12,7 +12,11 @@
 #include "core/fatal.h"
 #include "hwacl/linefog.h"
 #include "hwacl/tables.h"
-#include "render/draw2d_pending.h"
+#include "render/font.h"
+#include "render/line2d.h"
+#include "render/screenpoly.h"
+#include "render/shapeint.h"
+#include "render/tmd.h"
 #include "render/drawlist.h"
 #include "render/engine_pending.h"
 #include "render/logbase.h"
@@ -392,7 +396,7 @@ void mfdDrawBackdrop(MFDBackdrop* backdrop, MFDViewport* viewport, MFD* mfd) {
                                            {saturate16(backdrop->x2), saturate16(backdrop->y2)},
                                            {saturate16(backdrop->x1), saturate16(backdrop->y2)}};
         if (backdrop->flags & BACKDROP_OVER)
-            Draw2DTexturedPolygonSeeThrough(4, texture, screen);
+            Draw2DTexturedPolygonAlt(4, texture, screen);
         else
             Draw2DTexturedPolygon(4, texture, screen);
     }

@@ -6,7 +6,7 @@
 #include "core/memory.h"
 #include "render/drawlist.h"
 #include "render/logbase.h"
-#include "render/screenpoly_pending.h"
+#include "render/screenpoly.h"
 #include "render/shapetab.h"
 #include "render/viewclip.h"
 

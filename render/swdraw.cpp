@@ -6,6 +6,7 @@
 #include "core/fatal.h"
 #include "render/drawlist.h"
 #include "render/logbase.h"
+#include "render/polypipe.h"
 #include "render/shapeint.h"
 #include "render/spans.h"
 #include "render/swglyph.h"
@@ -217,6 +218,9 @@ void InstallSoftwareSet(DrawTable& draw, FrameTable& frame, DrawVoidFn hardwareE
     frame.reserved5 = emptyRoutine;
 }
 
-// PENDING: the fill-style table of the polygon pipeline is not in the tree
-// yet; circles fill flat in the polygon colour until it is.
-SpanRoutine CircleSpanRoutine() { return FlatSpan; }
+SpanRoutine CircleSpanRoutine() {
+    std::int32_t attribute = ShapeState.polygonAttribute;
+    // The table covers attributes -1..26; any other fills plainly.
+    if (attribute < -1 || attribute > 26) attribute = -1;
+    return FillStyleTable[attribute + 1];
+}

@@ -17,7 +17,11 @@
 #include "cockpit/layouts_pending.h"
 #include "core/datapath.h"
 #include "core/memory.h"
-#include "render/draw2d_pending.h"
+#include "render/font.h"
+#include "render/line2d.h"
+#include "render/screenpoly.h"
+#include "render/shapeint.h"
+#include "render/tmd.h"
 #include "tests/support/fatal_throw.h"
 #include "tests/support/workdir.h"
 

@@ -38,7 +38,7 @@ void Draw2DPolygon(int colour, int count, const std::int16_t (*points)[2]) {
 void Draw2DTexturedPolygon(int count, const std::int16_t (*texture)[2], const std::int16_t (*screen)[2]) {
     calls.push_back("tex" + pointsText(count, texture) + " |" + pointsText(count, screen));
 }
-void Draw2DTexturedPolygonSeeThrough(int count, const std::int16_t (*texture)[2], const std::int16_t (*screen)[2]) {
+void Draw2DTexturedPolygonAlt(int count, const std::int16_t (*texture)[2], const std::int16_t (*screen)[2]) {
     calls.push_back("over" + pointsText(count, texture) + " |" + pointsText(count, screen));
 }
 void DoHud(HudProgram* program, int ticks) {
