@@ -17,6 +17,7 @@
 #include "render/polypipe.h"
 #include "render/swdraw.h"
 #include "render/viewclip.h"
+#include "tests/render/scene_frame.h"
 #include "tests/render/shape_fixture.h"
 #include "tests/support/golden.h"
 
@@ -164,6 +165,28 @@ TEST_F(PolygonScene, IcosahedronThroughTheInterpreter) {
     EXPECT_GE(PolygonsDrawn - drawn, 3 * 5);
     EXPECT_LE(PolygonsDrawn - drawn, 3 * 12);
     EXPECT_TRUE(matches("icosahedron"));
+}
+
+TEST_F(PolygonScene, BenchmarkFrame) {
+    std::ifstream in(std::string(Q71_BINARY_DIR) + "/3/icosa.3", std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty());
+    SceneFrame frame;
+    setUpSceneFrame(frame, bytes);
+    drawSceneFrame(frame);
+    // About 3,000 polygons: about ten faces of each icosahedron, the quads.
+    EXPECT_GT(PolygonsDrawn, 2500);
+    EXPECT_LT(PolygonsDrawn, 3700);
+    const std::vector<std::uint32_t> palette = dayPalette();
+    std::vector<std::uint32_t> rgb(frame.pixels.size());
+    for (std::size_t i = 0; i < frame.pixels.size(); ++i) rgb[i] = palette[frame.pixels[i]];
+    EXPECT_TRUE(matchesGolden("tests/render/golden/benchmark_frame.png", rgb.data(), SceneFrame::WIDTH,
+                              SceneFrame::HEIGHT));
+    // Back to the fixture's target and window.
+    CurrentDrawTable = &software_;
+    CurrentFrameTable = &frames_;
+    SetLogbase(pixels_.data(), WIDTH, HEIGHT);
+    SetProjectionCentre(159, 99);
 }
 
 }  // namespace

@@ -1,0 +1,108 @@
+// The polygon pipeline: one call of DispatchPolygon on a projected triangle
+// inside the window (classification, scan preparation, back-face test, a
+// recording slot), one ClipPolygon of a triangle across the left plane, and
+// a typical 800x600 frame (sky and ground, 300 icosahedra of 20 flat
+// triangles through the draw list and the interpreter, 200 shaded quads:
+// about 3,000 polygons) drawn through the software set.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "core/memory.h"
+#include "render/drawlist.h"
+#include "render/polypipe.h"
+#include "render/shaperend.h"
+#include "render/viewclip.h"
+#include "tests/render/scene_frame.h"
+
+namespace {
+
+std::int64_t slotCalls = 0;
+void countSlot(RasterPolygon&) { ++slotCalls; }
+
+void startEngine() {
+    static bool started = false;
+    if (started) return;
+    started = true;
+    emmInit();
+    allocInit();
+    ShapeRendererInit();
+}
+
+void place(ShapeVertex& v, int x, int y) {
+    v = ShapeVertex{};
+    v.z = 0x100000;
+    v.x = (x - 159) * 4096;
+    v.y = (y - 99) * 4096;
+    v.screenX = x << 16;
+    v.screenY = y << 16;
+    v.flags = SV_PROJECTED;
+}
+
+void BM_DispatchPolygon(benchmark::State& state) {
+    SetProjectionScale(256, 256);
+    ResetViewClip();
+    ShapeVertex v[3];
+    VertexList list{};
+    for (auto _ : state) {
+        place(v[0], 100, 50);
+        place(v[1], 150, 100);
+        place(v[2], 50, 100);
+        list.count = 3;
+        for (int i = 0; i < 3; ++i) list.vertex[i] = &v[i];
+        RasterPolygon p{};
+        p.flags = RP_PROJECTED;
+        p.list = &list;
+        p.routine = countSlot;
+        DispatchPolygon(p);
+        benchmark::DoNotOptimize(p);
+    }
+    if (slotCalls == 0) state.SkipWithError("no polygon reached its slot");
+}
+BENCHMARK(BM_DispatchPolygon);
+
+void BM_ClipPolygon(benchmark::State& state) {
+    SetProjectionScale(256, 256);
+    ResetViewClip();
+    ShapeVertex v[3];
+    place(v[0], 20, 50);
+    place(v[1], 40, 150);
+    place(v[2], -60, 150);
+    VertexList list{};
+    for (auto _ : state) {
+        list.count = 3;
+        for (int i = 0; i < 3; ++i) list.vertex[i] = &v[i];
+        RasterPolygon p{};
+        p.flags = RP_CROSS_LEFT;
+        p.list = &list;
+        ClipPolygon(p);
+        benchmark::DoNotOptimize(p.list->count);
+    }
+}
+BENCHMARK(BM_ClipPolygon);
+
+void BM_SceneFrame800x600(benchmark::State& state) {
+    startEngine();
+    std::ifstream in(std::string(Q71_BINARY_DIR) + "/3/icosa.3", std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.empty()) {
+        state.SkipWithError("3/icosa.3 is not built");
+        return;
+    }
+    SceneFrame frame;
+    setUpSceneFrame(frame, bytes);
+    std::int64_t polygons = 0;
+    for (auto _ : state) {
+        drawSceneFrame(frame);
+        polygons += PolygonsDrawn;
+        benchmark::DoNotOptimize(frame.pixels.data());
+    }
+    state.counters["polygons"] = benchmark::Counter(static_cast<double>(polygons) / state.iterations());
+}
+BENCHMARK(BM_SceneFrame800x600)->Unit(benchmark::kMillisecond);
+
+}  // namespace
