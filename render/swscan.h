@@ -11,7 +11,7 @@
 #include "hwacl/tables.h"
 #include "render/shapeint.h"
 
-// Fills one scanline segment: reads SpanLeftEdge and SpanRightEdge (row =
+// Fills one scanline segment: reads SpanLeft and SpanRight (row =
 // integer half of the left end's y, columns = integer halves of the two x),
 // the current Logbase and the shape interpreter's colour state.
 using SpanRoutine = void (*)();

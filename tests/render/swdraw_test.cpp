@@ -143,6 +143,24 @@ TEST_F(SoftwareSetTest, UnclippedSlotsNeverWriteOutsideTheTarget) {
     PrintText9(5, -4, -3, "MMM");
     PrintText8Clipped(5, 30, 14, "XX");
     FillCircle(31, 15, 40);
+    PatternedLineRecord line{0xFF, {4, -10, -10, 100, 60}};
+    DrawPatternedLine(line);
+    FontFixture fixture;
+    for (std::uint8_t flags : {std::uint8_t{2}, std::uint8_t{4}}) {
+        fixture.flags = flags;
+        const std::string image = fixture.image();
+        BitmapFont* font = ReadFontImage(reinterpret_cast<const std::uint8_t*>(image.data()), image.size());
+        ASSERT_NE(font, nullptr);
+        TextState.currentFont = font;
+        TextState.textX = 28;
+        TextState.textY = 14;
+        (flags == 2 ? table_.bitGlyph : table_.byteGlyph)(font->glyphs['A']);
+        TextState.textX = -3;
+        TextState.textY = 2;
+        (flags == 2 ? table_.bitGlyph : table_.byteGlyph)(font->glyphs['B']);
+        TextState.currentFont = nullptr;
+        FreeFont(font);
+    }
     FillRectClipped(6, 20, 10, 300, 300);
     EXPECT_EQ(countIn(6, 20, 10, 31, 15), 12 * 6);
 }
