@@ -7,7 +7,7 @@
 #include <iterator>
 
 #include "cockpit/buttons.h"
-#include "cockpit/hud_pending.h"
+#include "cockpit/hud.h"
 #include "cockpit/mfdview.h"
 #include "core/datapath.h"
 #include "core/dosfile.h"
@@ -739,5 +739,4 @@ void ResetInstrumentManager() {
     mapLine = 0;
     InstManLine = 0;
     virtualSize = DEFAULT_VIRTUAL_SIZE;
-    FreeHudPrograms();
 }

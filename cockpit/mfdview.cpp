@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "cockpit/buttons.h"
-#include "cockpit/hud_pending.h"
+#include "cockpit/hud.h"
 #include "cockpit/zoom_pending.h"
 #include "core/fatal.h"
 #include "hwacl/linefog.h"
@@ -371,7 +371,7 @@ void mfdDrawHud(int index, int ticks) {
     if (inst == nullptr || index < 0 || index >= inst->hudCount) return;
     PushLogbase();
     mfdSelectViewport(inst->hudViewports[index]);
-    DoHud(inst->huds[index], ticks);
+    RunHudProgram(inst->huds[index], ticks);
     PopLogbase();
 }
 

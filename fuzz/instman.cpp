@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "cockpit/buttons.h"
-#include "cockpit/hud_pending.h"
+#include "cockpit/hud.h"
 #include "cockpit/hudvars.h"
 #include "cockpit/instman.h"
 #include "cockpit/layouts_pending.h"
@@ -20,7 +20,7 @@
 
 namespace {
 DisplayCommandRow noCommands[1] = {{nullptr, nullptr}};
-const std::uint8_t hudScript[] = "HUD\nEND\n";
+const std::uint8_t hudScript[] = "BUFFER 100\nHUD\nEND\n";
 
 void exercise(Instrumentation* inst) {
     for (MFD* mfd = inst->mfds; mfd != nullptr; mfd = mfd->next) {

@@ -6,7 +6,7 @@
 #include "ai/turrets.h"
 #include "avionics/avionics.h"
 #include "cockpit/dispcmd.h"
-#include "cockpit/hud_pending.h"
+#include "cockpit/hud.h"
 #include "cockpit/hudvars.h"
 #include "cockpit/instman.h"
 #include "cockpit/layouts_pending.h"

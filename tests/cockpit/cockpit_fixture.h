@@ -11,7 +11,7 @@
 #include <fstream>
 #include <string>
 
-#include "cockpit/hud_pending.h"
+#include "cockpit/hud.h"
 #include "cockpit/hudvars.h"
 #include "cockpit/instman.h"
 #include "cockpit/layouts_pending.h"

@@ -64,7 +64,7 @@ TEST_F(InstManTest, EachErrorIsFatalWithItsLine) {
         {m + ("BUTTON x 0 0 1 1\nBUTTONTEXT a\nBUTTONTEXT b\n"),
          "InstMan - Too many BUTTONTEXT commands at line 6"},
         {"LOADHUD hud1\n", "InstMan - LOADHUD prior to BUFFER command at line 1"},
-        {"BUFFER 4000\nLOADHUD nohud\n", "ERROR: Unable to find HUD file - huddle_base\\huddle\\nohud.hud"},
+        {"BUFFER 4000\nLOADHUD nohud\n", "ERROR: Unable to find HUD file - nohud"},
         // Our mends: sizes, slots, a ZOOMSPEC or DETAIL without its line.
         {"SETVIRTUALSIZE 0 100 0 0\n", "InstMan - Invalid size at line 1"},
         {"BUFFER 4000\nMFD a\nSCREEN 0 0 -5 10\n", "InstMan - Invalid size at line 3"},

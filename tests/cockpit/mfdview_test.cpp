@@ -41,8 +41,11 @@ void Draw2DTexturedPolygon(int count, const std::int16_t (*texture)[2], const st
 void Draw2DTexturedPolygonAlt(int count, const std::int16_t (*texture)[2], const std::int16_t (*screen)[2]) {
     calls.push_back("over" + pointsText(count, texture) + " |" + pointsText(count, screen));
 }
-void DoHud(HudProgram* program, int ticks) {
-    calls.push_back("hud " + std::string(program->name) + " " + std::to_string(ticks) + " vp " +
+void RunHudProgram(HudProgram* program, int ticks) {
+    const Instrumentation* inst = SelectedInstrumentation;
+    int slot = 0;
+    while (slot < inst->hudCount && inst->huds[slot] != program) ++slot;
+    calls.push_back("hud " + std::to_string(slot) + " " + std::to_string(ticks) + " vp " +
                     std::to_string(mfdGetViewport()->pw));
 }
 int ProjectPointInt(std::int16_t* out, std::int32_t x, std::int32_t y, std::int32_t z) {
@@ -315,7 +318,7 @@ TEST_F(MfdDrawTest, HudDrawsOnlyBelowItsCountInItsViewport) {
     EXPECT_TRUE(calls.empty());
     mfdDrawHud(1, 3);
     mfdDrawHud(0, 2);
-    const std::vector<std::string> expected = {"hud hud1 3 vp 320", "hud hud1 2 vp 320"};
+    const std::vector<std::string> expected = {"hud 1 3 vp 320", "hud 0 2 vp 320"};
     EXPECT_EQ(calls, expected);
     EXPECT_EQ(LogbaseDepth(), 0);
 }
