@@ -45,6 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     startInterface();
     memfiles::install({{"windesc.win", data, size}});
     ResetWindowDescriptions();
+    FreeGuiWindowObjects();  // the brushes and fonts the last input made
     ResetGuiRegistry();
     AddWinFontRequest(&DefaultWinFont);
     try {

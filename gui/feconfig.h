@@ -17,22 +17,26 @@ struct PictureEntry {
     std::uint8_t* tintedPalette = nullptr;  // or none
 };
 
+// Paths from the data-file finder keep its whole result (FRONT_END_PATH_CHARS);
+// the plain names keep 31 characters.
+constexpr int FRONT_END_PATH_CHARS = 256;
+
 struct FrontEndConfigRecord {
-    char mainMenu[32];
+    char mainMenu[FRONT_END_PATH_CHARS];
     char mapFadePalette[32];
     std::uint8_t campaignOn;
     std::uint8_t reservedColours;
     char credits[32];
     char helpFile[32];
     char secondHelpFile[32];  // set by the game options
-    char multiplayDesc[32];
-    char simulatorDesc[32];
-    char quickComDesc[32];
-    char tourDesc[32];
-    char tourMissionDesc[32];
-    char windowsDesc[32];
-    char iconsDesc[32];
-    char missionSelDesc[32];
+    char multiplayDesc[FRONT_END_PATH_CHARS];
+    char simulatorDesc[FRONT_END_PATH_CHARS];
+    char quickComDesc[FRONT_END_PATH_CHARS];
+    char tourDesc[FRONT_END_PATH_CHARS];
+    char tourMissionDesc[FRONT_END_PATH_CHARS];
+    char windowsDesc[FRONT_END_PATH_CHARS];
+    char iconsDesc[FRONT_END_PATH_CHARS];
+    char missionSelDesc[FRONT_END_PATH_CHARS];
     char closingBitmap[128];
     char medalFile[128];
     PictureEntry exitAwacs;

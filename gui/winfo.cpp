@@ -758,7 +758,11 @@ void ResetWindowDescriptions() {
     store.palettes = nullptr;
     store.windowCapacity = store.gadgetCapacity = store.tooltipCapacity = store.excludeCapacity = 0;
     store.bitmapCapacity = store.paletteCapacity = store.windowCount = 0;
-    for (WinFont& font : store.systemFonts) font = WinFont{};
+    for (WinFont& font : store.systemFonts) {
+        if (font.slot >= 0 && Gui.winFonts.inUse(font.slot) && Gui.winFonts.entries[font.slot].font == &font)
+            DeleteWinFont(&font);
+        font = WinFont{};
+    }
     store.made = false;
     for (auto& setting : desktopColourSettings) setting = DesktopColourSetting{};
     windowOffset = 0;

@@ -3,10 +3,13 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "core/datapath.h"
 #include "core/dosfile.h"
 #include "gui/feconfig.h"
 #include "gui/guialloc.h"
@@ -126,6 +129,26 @@ TEST(FrontEndConfig, KeywordsFillTheRecordAndASecondReadIsIgnored) {
     EXPECT_STREQ(FrontEndConfig.mapFadePalette, "fadepal");
     ResetFrontEndConfig();
     EXPECT_FATAL(ReadFrontEndConfig("no_such_config.vdx"), "ERROR: Unable to find file - no_such_config.vdx");
+}
+
+TEST(FrontEndConfig, FoundPathsAreKeptWhole) {
+    // The finder's path below a real base directory is longer than a 32-character name field.
+    // Run from a folder without a q71data of its own, so the finder takes the base directory's.
+    ResetFrontEndConfig();
+    std::string file = writeTestFile("feconfig", "paths.vdx", "WINDOWS_DESC windesc.win\nMAINMENU windesc.win\n");
+    std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(testWorkDir("feconfig"));
+    setenv("KBT", Q71_BINARY_DIR, 1);
+    resetBaseDir();  // the base directory is read once and kept
+    ReadFrontEndConfig(file.c_str());
+    std::string expected = FindDataFile("windesc.win");
+    unsetenv("KBT");
+    resetBaseDir();
+    std::filesystem::current_path(previous);
+    EXPECT_GT(expected.size(), 31u);
+    EXPECT_EQ(std::string(FrontEndConfig.windowsDesc), expected);
+    EXPECT_EQ(std::string(FrontEndConfig.mainMenu), expected);
+    ResetFrontEndConfig();
 }
 
 }  // namespace

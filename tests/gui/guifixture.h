@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "core/datapath.h"
 #include "gui/frontend.h"
 #include "gui/gadgets.h"
 #include "gui/guiwin.h"
@@ -25,6 +27,8 @@
 class GuiThreadTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        unsetenv("KBT");
+        resetBaseDir();
         plat::resetWindowSystem();
         ResetWindowRequestChannel();
         ResetGuiRegistry();

@@ -241,10 +241,12 @@ TEST_F(WinfoTest, TextTablesHaveTheirCountsAndExamples) {
 TEST_F(WinfoTest, OurDescriptionFileLoads) {
     // The data tree's own files, as the game reads them at start (base directory the build folder).
     setenv("KBT", Q71_BINARY_DIR, 1);
+    resetBaseDir();  // the base directory is read once and kept
     std::string file = std::string(Q71_BINARY_DIR) + "/q71data/windesc.win";
     std::int32_t windows = 0;
     int result = LoadWindowDescriptions(file.c_str(), &windows);
     unsetenv("KBT");
+    resetBaseDir();
     ASSERT_EQ(result, 1);
     EXPECT_GE(windows, 1);
     EXPECT_GE(WinfoStore.bitmapIds[4], 0);
