@@ -395,6 +395,40 @@ TEST_F(ToolTipTest, NotShownWhenTheMouseHasMovedOnAndHeldInsideTheScreen) {
     EXPECT_FALSE(ToolTip.recentlyHidden);
 }
 
+TEST_F(ToolTipTest, ContextHelpIsTracedOnlyWithAHelpFile) {
+    RecordGuiTraces(true);
+    DisplayContextHelp(5, &window_);
+    SetHelpFile("q71help.hlp", nullptr);
+    DisplayContextHelp(7, &window_);
+    std::vector<std::string> traces = TakeGuiTraces();
+    RecordGuiTraces(false);
+    ASSERT_EQ(traces.size(), 1u);
+    EXPECT_EQ(traces[0], "Context help 7 from q71help.hlp in test window");
+}
+
+TEST_F(OwnerDrawTest, DeletingAButtonOrItsWindowFreesTheSlotAndLeavesItsGroup) {
+    OwnerDrawRecord a, b;
+    make(a, OWNERDRAW_TOGGLE, 10, 1);
+    make(b, OWNERDRAW_TOGGLE, 80, 2);
+    int group = NewExclusionGroup();
+    AddToExclusionGroup(&a, group);
+    AddToExclusionGroup(&b, group);
+    plat::Hwnd handle = GetOwnerDrawHwnd(a.slot);
+    int slotA = a.slot;
+    DeleteOwnerDrawButton(&a);
+    EXPECT_EQ(a.slot, -1);
+    EXPECT_FALSE(plat::IsWindow(handle));
+    EXPECT_EQ(FindOwnerDrawByHwnd(handle, nullptr), -1);
+    EXPECT_EQ(OwnerDrawSlotAt(slotA), nullptr);
+    // The group now holds b alone: lighting b touches nothing freed.
+    SetOwnerDrawState(&b, 1);
+    EXPECT_EQ(b.state, 1);
+    plat::Hwnd handleB = GetOwnerDrawHwnd(b.slot);
+    DeleteWindow(&window_);
+    EXPECT_EQ(b.slot, -1);
+    EXPECT_EQ(FindOwnerDrawByHwnd(handleB, nullptr), -1);
+}
+
 TEST(ToolTipStart, ShowingBeforeTheClassIsRegisteredIsFatal) {
     ToolTipsActive = 0;
     WinfoTooltip tip;
