@@ -18,6 +18,7 @@
 #include "render/swdraw.h"
 #include "hwacl/tables.h"
 #include "render/textwin.h"
+#include "render/viewclip.h"
 #include "tests/gui/guifixture.h"
 #include "tests/render/font_fixture.h"
 #include "tests/support/fatal_throw.h"
@@ -171,7 +172,49 @@ TEST_F(TextDrawing, PrintShadowedIsOneOnlyWhenBothPrintsLayInTheWindow) {
     SetShadow(0, 0);
 }
 
+TEST_F(TextDrawing, SelectBitmapRegionMakesTheRegionTheWholeTarget) {
+    std::vector<std::uint8_t> pixels(30 * 20, 0);
+    BitmapRegion region;
+    region.width = 30;
+    region.height = 20;
+    region.pixels = pixels.data();
+    SelectBitmapRegion(&region);
+    EXPECT_EQ(Logbase.buffer, pixels.data());
+    EXPECT_EQ(Logbase.width, 30);
+    EXPECT_EQ(Logbase.height, 20);
+    EXPECT_EQ(std::vector<int>({TextWindow.left, TextWindow.right, TextWindow.top, TextWindow.bottom}),
+              (std::vector<int>{0, 29, 0, 19}));
+    EXPECT_EQ(ProjectionCentre.x, 15);
+    EXPECT_EQ(ProjectionCentre.y, 10);
+    ResetViewClip();
+}
+
 class PictureUtil : public GuiThreadTest {};
+
+TEST_F(PictureUtil, ShowBitmapRegionPartSetsColoursOnlyForAVisiblePart) {
+    GuiWindow window;
+    open(window, 33);
+    BitmapRegion region;
+    region.width = 8;
+    region.height = 8;
+    region.blitWidth = 8;
+    region.blitHeight = 8;
+    AddBitmapRegion(&region, &window);
+    std::array<std::uint8_t, 768> palette{};
+    palette.fill(200);
+    auto firstRed = [&] {
+        plat::RgbQuad table[256];
+        plat::GetDIBColorTable(Gui.regions.entries[region.slot].memoryDc, 0, 256, table);
+        return static_cast<int>(table[0].red);
+    };
+    int before = firstRed();
+    ASSERT_NE(before, 200);
+    ShowBitmapRegionPart(0, 0, 8, 0, &region, palette.data());   // bottom 0: nothing
+    ShowBitmapRegionPart(0, 8, 8, 12, &region, palette.data());  // wholly below the region: nothing
+    EXPECT_EQ(firstRed(), before);
+    ShowBitmapRegionPart(-5, 2, 20, 50, &region, palette.data());
+    EXPECT_EQ(firstRed(), 200);
+}
 
 TEST_F(PictureUtil, LoadPictureSetStopsAtItsMaximumAndTints) {
     InitGuiAlloc();
