@@ -16,6 +16,7 @@
 #include "render/drawlist.h"
 #include "render/font.h"
 #include "render/logbase.h"
+#include "render/polypipe.h"
 #include "render/shapeint.h"
 #include "render/spans.h"
 #include "render/swglyph.h"
@@ -230,10 +231,30 @@ TEST_F(SoftwareSetTest, CircleOutsideTheWindowDrawsNothingAndACrossingOneIsClipp
     EXPECT_EQ(pixel(70, 100), 9);
 }
 
+std::vector<int> circleRows;
+
 TEST_F(SoftwareSetTest, CirclesFillInTheSpanRoutineOfTheFillStyle) {
-    EXPECT_NE(CircleSpanRoutine(), nullptr);
+    struct Case {
+        std::int32_t attribute, entry;
+    };
+    for (const Case c : {Case{-1, -1}, Case{0, 0}, Case{10, 10}, Case{26, 26}, Case{27, -1}, Case{-5, -1}}) {
+        ShapeState.polygonAttribute = c.attribute;
+        EXPECT_EQ(CircleSpanRoutine(), FillStyleTable[c.entry + 1]) << c.attribute;
+    }
+    ShapeState.polygonAttribute = 12;
+    const SpanRoutine saved = FillStyleTable[13];
+    circleRows.clear();
+    FillStyleTable[13] = [] {
+        circleRows.push_back(SpanLeft.y >> 16);
+        FlatSpan();
+    };
     FillCircle(60, 60, 3);
+    FillStyleTable[13] = saved;
+    ASSERT_FALSE(circleRows.empty());
+    EXPECT_EQ(*std::min_element(circleRows.begin(), circleRows.end()), 57);
+    EXPECT_EQ(*std::max_element(circleRows.begin(), circleRows.end()), 63);
     EXPECT_EQ(count(9), countIn(9, 57, 57, 63, 63));
+    EXPECT_EQ(pixel(57, 60), 9);
 }
 
 // The pixels set by one glyph of a font drawn at (x, y).
