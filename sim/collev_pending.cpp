@@ -1,0 +1,5 @@
+#include "sim/collev_pending.h"
+
+int CollevClearCount = 0;
+
+void ClearCollevData() { ++CollevClearCount; }

@@ -1,0 +1,110 @@
+// Our default mission, read end to end from the built data tree as the level
+// loader reads it: the player file, then the unit file, then the mission file.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "ai/aimode.h"
+#include "core/datapath.h"
+#include "flight/planetype.h"
+#include "missions/mdlwords.h"
+#include "missions/readmdl.h"
+#include "missions/readpdl.h"
+#include "missions/readudl.h"
+#include "sim/flights.h"
+#include "sim/gamestate.h"
+#include "sim/groups.h"
+#include "sim/newmiss.h"
+#include "sim/sides.h"
+#include "sim/wpalien.h"
+#include "sim/wpgbased.h"
+#include "tests/missions/mission_fixture.h"
+
+namespace {
+
+class DefaultMissionTest : public MissionTest {
+protected:
+    void SetUp() override {
+        MissionTest::SetUp();
+        setenv("KBT", Q71_BINARY_DIR, 1);
+        resetBaseDir();
+        // The industrial area whose element the mission's STATIC_KILL names.
+        addTargetArea(340, 110, {{0, 0}, {200, 100}}, "YEMEN INDUSTRIAL", 60);
+    }
+    static std::string below(const char* directory, const char* name) {
+        return std::string(Q71_BINARY_DIR) + directory + name;
+    }
+};
+
+TEST_F(DefaultMissionTest, LoadsIntoTheStores) {
+    SetDefaultMissionFiles();
+    ReadPDL(below("\\PDL\\", PdlFileName).c_str());
+    ASSERT_STREQ(UdlFileName, "DEFMISS.UDL");
+    ASSERT_STREQ(MdlFileName, "DEFMISS.MDL");
+    ReadUDL(below("\\UDL\\", UdlFileName).c_str());
+    READMDL(below("\\MDL\\", MdlFileName).c_str());
+
+    // Sides: NATO (USA, SAUDI) against ARAB_COALITION (YEMEN), the rest neutral.
+    EXPECT_EQ(SideCount, 3);
+    EXPECT_EQ(PlayerSide, 0);
+    EXPECT_EQ(GetRelation(0, 5), RELATION_ENEMY);
+    EXPECT_EQ(GetRelation(0, 4), RELATION_ALLY);
+    EXPECT_EQ(GetRelation(0, 6), RELATION_NEUTRAL);
+    EXPECT_STREQ(LevelDirName, "red1000");
+    EXPECT_EQ(MissionStartTime.hour, 9);
+
+    // The player's flight: two Q71 of the USA, cruising on PASS waypoints with
+    // the standard air-to-air load, over Saudi ground.
+    const Flight* player = GetFlightSlot(0);
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->planeType, PLAYER_PLANE_TYPE);
+    EXPECT_EQ(player->allegiance, 0);
+    EXPECT_EQ(player->memberCount, 2);
+    EXPECT_EQ(player->mode, AI_CRUISING);
+    for (int i = 0; i < player->waypointCount; ++i) EXPECT_EQ(player->waypoints[i].task, TASK_PASS) << i;
+    EXPECT_EQ(GetPlane(0)->stations[0].weaponType, 6);  // AIM120C
+    EXPECT_EQ(GetPlane(1)->stations[4].weaponType, 4);  // AIM9X
+    EXPECT_EQ(GetAllegianceAt(static_cast<std::int32_t>(player->pos[1] / 2.4384) >> 11,
+                              static_cast<std::int32_t>(player->pos[0] / 2.4384) >> 11),
+              4);
+
+    // The enemy fighters target the player's flight and start over Yemen.
+    const Flight* enemy = GetFlightSlot(1);
+    EXPECT_EQ(enemy->allegiance, 5);
+    EXPECT_EQ(enemy->memberCount, 2);
+    EXPECT_EQ(enemy->targetKind, TARGET_FLIGHT);
+    EXPECT_EQ(enemy->targetId, 0);
+    EXPECT_EQ(GetAllegianceAt(static_cast<std::int32_t>(enemy->pos[1] / 2.4384) >> 11,
+                              static_cast<std::int32_t>(enemy->pos[0] / 2.4384) >> 11),
+              5);
+    EXPECT_GT(GetPlane(2)->stations[0].weaponType, 0);
+    EXPECT_FLOAT_EQ(GetPlane(2)->fuel, static_cast<float>(PlaneTypeTable[10].internalFuel * 0.8));
+
+    // The air-defence group in formation on its route.
+    const Group* sams = GroupSlots[0];
+    EXPECT_EQ(sams->memberCount, 3);
+    EXPECT_EQ(sams->kind, OBJECT_SAM);
+    EXPECT_EQ(sams->formation, WEDGE);
+    ASSERT_NE(sams->currentWaypoint, nullptr);
+    EXPECT_EQ(GetGBased(4000)->pos.x, (330 * 2048 + 1024) * 256);
+    EXPECT_NE(GetGBased(4001)->pos.x, GetGBased(4000)->pos.x);
+
+    EXPECT_EQ(GetMission(0)->targetType, OBJECT_PLANE);
+    EXPECT_EQ(GetMission(2)->targetType, OBJECT_SAM);
+
+    // Completion: the enemy flight's kill, the industrial element, the
+    // player's death and the time-out.
+    ASSERT_EQ(CompletionExpressionCount, 4);
+    EXPECT_EQ(CompletionExpressions[0].events[0].type, EVENT_FLIGHT_KILL);
+    EXPECT_EQ(CompletionExpressions[0].actions[0].type, ACTION_DISPLAY);
+    EXPECT_EQ(CompletionExpressions[0].actions[1].type, ACTION_END_MISSION);
+    EXPECT_EQ(CompletionExpressions[1].events[0].params[0], 6500);
+    EXPECT_STREQ(CompletionExpressions[2].text, "!0");
+    EXPECT_EQ(CompletionExpressions[3].events[0].params[0], 900 * 50);
+    ASSERT_EQ(ObjectiveFlightCount, 1);
+    EXPECT_EQ(ObjectiveFlights[0].callsign, MatchWordIn(CallsignNames, CALLSIGN_NAME_COUNT, "SHURTA"));
+    EXPECT_EQ(ObjectiveFlights[0].number, 1);
+}
+
+}  // namespace
