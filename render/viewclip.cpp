@@ -278,7 +278,7 @@ int IsSphereOutside(std::int32_t x, std::int32_t y, std::int32_t z, std::int32_t
         ClipPlaneOutside(entry.plane, x, y, z);
         const double units = entry.plane.lastDistance / 65536.0;
         const double margin = units - radius;
-        if (margin < SphereClipMargin) SphereClipMargin = static_cast<std::int32_t>(std::trunc(margin));
+        if (margin < SphereClipMargin) SphereClipMargin = truncToInt(margin);
         if (units < -static_cast<double>(radius)) result = 1;
     }
     return result;

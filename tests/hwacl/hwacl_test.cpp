@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,7 +13,7 @@
 #include "render/coltab.h"
 #include "render/logbase.h"
 #include "tests/support/fatal_throw.h"
-#include "tests/support/workdir.h"
+#include "tests/support/lighting_data.h"
 
 namespace {
 
@@ -59,13 +57,7 @@ protected:
         calls.clear();
         probes = 0;
         installedApi = HWACL_API_GLIDE;
-        // Every hardware start reads the lighting tables: our data's copies.
-        const std::filesystem::path base = testWorkDir("hwacl-data");
-        std::filesystem::create_directories(base / "hwacl");
-        for (const char* name : {"lighting.txt", "nomonlig.txt"})
-            std::filesystem::copy_file(std::filesystem::path(Q71_SOURCE_DIR) / "data" / "hwacl" / name,
-                                       base / "hwacl" / name, std::filesystem::copy_options::overwrite_existing);
-        setenv("KBT", base.c_str(), 1);
+        useOurLightingTables();
     }
     void TearDown() override {
         hwaclStop();

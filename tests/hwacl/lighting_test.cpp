@@ -14,7 +14,7 @@
 #include "render/drawlist.h"
 #include "sim/gamestate.h"
 #include "tests/support/fatal_throw.h"
-#include "tests/support/workdir.h"
+#include "tests/support/lighting_data.h"
 
 namespace {
 
@@ -32,9 +32,7 @@ std::string fullFile(const std::string& extra = "", int skip = -1) {
 class Lighting : public ::testing::Test {
 protected:
     void SetUp() override {
-        base_ = testWorkDir("hwacl-data");
-        fs::create_directories(base_ / "hwacl");
-        setenv("KBT", base_.c_str(), 1);
+        base_ = useOurLightingTables();
         ResetLightingState();
         DrawingLitKind = 0;
         DrawListFirstItem = 0;

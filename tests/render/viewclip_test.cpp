@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 
 #include "render/drawlist.h"
@@ -216,6 +217,9 @@ TEST_F(ViewPlanes, SphereTest) {
     EXPECT_EQ(IsSphereOutside(onLeft - 200 * 65536, 0, z, 200), 0) << "a radius that reaches back inside";
     // Behind the eye.
     EXPECT_EQ(IsSphereOutside(0, 0, -10 * 65536, 1), 1);
+    // A radius at the end of the range leaves a margin the minimum can hold.
+    EXPECT_EQ(IsSphereOutside(0, 0, -z, INT32_MAX), 0);
+    EXPECT_EQ(SphereClipMargin, INT32_MIN);
     // Coordinates past 2^30.
     EXPECT_EQ(IsSphereOutside(0x40000001, 0, z, 0x7FFF), 1);
     EXPECT_EQ(IsSphereOutside(0, 0, -0x40000001, 0x7FFF), 1);
