@@ -16,20 +16,33 @@
 #include "hwacl/tables.h"
 #include "render/drawlist.h"
 #include "render/font.h"
+#include "render/logbase.h"
 #include "render/viewclip.h"
 #include "tests/cockpit/cockpit_fixture.h"
 
 namespace {
 
 std::vector<std::string> drawn;
+// Every pixel point a line or plot reached (lines by both ends).
+std::vector<std::pair<int, int>> touched;
 DrawTable hudRecording{};
 
 void hudLine() {
     const LineRecord& l = GlobalLine.line;
+    touched.push_back({l.x0, l.y0});
+    touched.push_back({l.x1, l.y1});
     drawn.push_back("line " + std::to_string(l.x0) + "," + std::to_string(l.y0) + " " + std::to_string(l.x1) + "," +
                     std::to_string(l.y1));
 }
-void hudPixel(int, int x, int y) { drawn.push_back("plot " + std::to_string(x) + "," + std::to_string(y)); }
+void hudStyled(const PatternedLineRecord& r) {
+    touched.push_back({r.line.x0, r.line.y0});
+    touched.push_back({r.line.x1, r.line.y1});
+    drawn.push_back("styled " + std::to_string(r.pattern));
+}
+void hudPixel(int, int x, int y) {
+    touched.push_back({x, y});
+    drawn.push_back("plot " + std::to_string(x) + "," + std::to_string(y));
+}
 int hudText(const char* text) {
     drawn.push_back("text " + std::string(text) + " @" + std::to_string(TextState.textX) + "," +
                     std::to_string(TextState.textY));
@@ -59,6 +72,8 @@ protected:
         hudRecording = DrawTable{};
         hudRecording.globalLine = hudLine;
         hudRecording.plotPixelClipped = hudPixel;
+        hudRecording.patternedLine = hudStyled;
+        touched.clear();
         previousTable_ = CurrentDrawTable;
         CurrentDrawTable = &hudRecording;
         previousText_ = HudTextOut;
@@ -479,6 +494,49 @@ TEST_F(HudTest, ColourAndFlashCarryAcrossPrograms) {
     run("BUFFER 100\nEND\n", 7);
     EXPECT_EQ(FLASH, 14);
     EXPECT_EQ(HudColour, 254);
+}
+
+// ---- our data --------------------------------------------------------------------------
+
+TEST_F(HudTest, OurScriptDrawsEveryModeInsideEachViewport) {
+    useBase(Q71_BINARY_DIR);
+    Instrumentation* inst = OpenInstrumentation("q71");
+    ASSERT_NE(inst, nullptr);
+    ASSERT_EQ(SelectInstrumentation("q71"), inst);
+    ASSERT_EQ(inst->hudCount, 4);
+    SHOWTARGET = 1;
+    SHOWCUE = 1;
+    PULLUP = 1;
+    RPM = 30;
+    ALTITUDE = 12000;
+    WAYTIME = 125;
+    std::strcpy(CUETEXT, "SHOOT");
+    std::strcpy(WEAPNAME, "4 AIM");
+    for (int mode : {2, 3, 4, 5, 6}) {
+        hudmode = static_cast<std::uint8_t>(mode);
+        for (int screen = 0; screen < 4; ++screen) {
+            SCOPED_TRACE("hudmode " + std::to_string(mode) + " screen " + std::to_string(screen));
+            drawn.clear();
+            touched.clear();
+            // What mfdDrawHud does (its RunHudProgram records in this binary).
+            MFDViewport* vp = inst->hudViewports[screen];
+            PushLogbase();
+            mfdSelectViewport(vp);
+            DoHud(inst->huds[screen], 1);
+            PopLogbase();
+            EXPECT_GT(touched.size(), 40u);
+            for (const auto& [x, y] : touched) {
+                EXPECT_GE(x, 0);
+                EXPECT_LT(x, vp->pw);
+                EXPECT_GE(y, 0);
+                EXPECT_LT(y, vp->ph);
+            }
+            int texts = 0;
+            for (const std::string& s : drawn) texts += s.rfind("text ", 0) == 0;
+            EXPECT_GE(texts, 9);  // five heading labels, four meters and more
+        }
+    }
+    EXPECT_EQ(LogbaseDepth(), 0);
 }
 
 }  // namespace

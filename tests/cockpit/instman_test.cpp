@@ -245,9 +245,10 @@ TEST_F(InstManTest, SecondMapReplacesTheFirstAndUnloadFreesEveryViewport) {
     EXPECT_EQ(LoadedInstrumentations, nullptr);
 }
 
-// Our own instrumentation file, from the data sources.
+// Our own instrumentation file, from the built data tree (its HUD lines
+// load the built fonts).
 TEST_F(InstManTest, OurInstrumentationLoadsWithItsMfdsHudsAndLamps) {
-    useBase(std::string(Q71_SOURCE_DIR) + "/data");
+    useBase(Q71_BINARY_DIR);
     Instrumentation* inst = OpenInstrumentation("q71");
     ASSERT_NE(inst, nullptr);
     ASSERT_EQ(SelectInstrumentation("q71"), inst);
