@@ -46,7 +46,6 @@ struct EntryRow {
     int kindShifted, kindPlain;  // 0: never pooled
 };
 
-constexpr int BY_ATTRIBUTE = -1;
 constexpr int NOT_POOLED = 0;
 
 const EntryRow plainRow{0, 0, Inputs::None, nullptr, nullptr, nullptr, nullptr, 1, 1};

@@ -499,7 +499,6 @@ TEST_F(PolygonPipeline, FlatOpcodesDrawThroughTheFlatPosition) {
         ref(1), ref(2), ref(0), ref(1), ref(2), ref(0),
         0,
     };
-    std::vector<int> colours;
     recording_.polygon[1] = [](RasterPolygon& p) {
         recordSlot<1>(p);
         drawn.back().slot = 100 + ShapeState.polygonColour;
