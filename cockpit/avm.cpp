@@ -76,10 +76,20 @@ void retireAndRestart() {
 
 }  // namespace
 
+namespace {
+// Every flight starts with empty queues: made the first time, emptied for
+// each later flight (a queue made per flight would drain the queue pool).
+PriorityQueue* emptyQueue(PriorityQueue* queue, int capacity, PQRelease release) {
+    if (!queue || !queue->inUse) return pqCreate(capacity, release);
+    pqClear(queue);
+    return queue;
+}
+}  // namespace
+
 void InitAvionicsDisplays() {
-    mainQueue = pqCreate(AVM_QUEUE_SIZE, nullptr);
-    planeHistory = pqCreate(AVM_HISTORY_SIZE, freeRecord);
-    awacsHistory = pqCreate(AVM_HISTORY_SIZE, freeRecord);
+    mainQueue = emptyQueue(mainQueue, AVM_QUEUE_SIZE, nullptr);
+    planeHistory = emptyQueue(planeHistory, AVM_HISTORY_SIZE, freeRecord);
+    awacsHistory = emptyQueue(awacsHistory, AVM_HISTORY_SIZE, freeRecord);
     for (int i = 0; i < AVM_RECORDS; ++i) {
         AVMRecords[i] = AVM{};
         AVMRecords[i].index = i;

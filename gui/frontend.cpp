@@ -8,6 +8,7 @@
 #include "core/startup.h"
 #include "core/dosfile.h"
 #include "gui/bitmaps.h"
+#include "gui/demo_pending.h"
 #include "gui/feconfig.h"
 #include "gui/guialloc.h"
 #include "gui/guiwin.h"
@@ -37,6 +38,9 @@ void InitFrontEnd(int, char**) {
     // The front end's build loads the world data once, unless "dont_load_world"
     // leaves it to every flight.
     if (PreloadWorldFlag) LoadWorldData();
+    // PENDING: the main menu's DEMO item; until the menu comes, a
+    // demonstration asked for by "Q71_DEMO_FRAMES" flies at the start.
+    if (const std::uint32_t frames = DemoFramesRequested()) RunMenuDemo(frames);
     // PENDING: the front end's screens. Headless there is nothing to show, so
     // the front end ends at once; with a display the empty desktop stays up
     // until the player closes the window and confirms.

@@ -6,7 +6,7 @@
 #include "hwacl/glide_pending.h"
 #include "render/hweffects_pending.h"
 #include "render/swdraw.h"
-#include "sim/cloudfog_pending.h"
+#include "sim/clouds.h"
 
 DrawTable SoftwareDrawTable{};
 FrameTable SoftwareFrameTable{};

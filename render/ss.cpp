@@ -15,7 +15,7 @@
 #include "render/shapetab.h"
 #include "render/ssdraw_pending.h"
 #include "sim/chkcol_pending.h"
-#include "sim/slowtick_pending.h"
+#include "sim/mainloop.h"
 
 TemplateSlot TemplateSlots[SS_TEMPLATE_SLOTS];
 std::int32_t TemplateCount = 1;

@@ -12,7 +12,7 @@
 #include "core/parser.h"
 #include "planner/mapsyms.h"
 #include "render/ss.h"
-#include "sim/loadstatus_pending.h"
+#include "sim/loadstatus.h"
 #include "sim/sides.h"
 #include "sim/terrain.h"
 #include "sim/world.h"

@@ -1,0 +1,3 @@
+#include "acmi/level_pending.h"
+
+__attribute__((weak)) void ToggleACMIView() {}

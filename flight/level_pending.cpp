@@ -1,0 +1,3 @@
+#include "flight/level_pending.h"
+
+__attribute__((weak)) void UpdateDamageBlink() {}

@@ -1,0 +1,43 @@
+#include "gui/demo_pending.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "avionics/demo_pending.h"
+#include "sim/gamemain.h"
+#include "sim/gamestate.h"
+#include "sim/mainloop.h"
+
+namespace {
+
+std::uint32_t demoFrames = 0;
+
+void endDemoAfterFrames() {
+    if (LevelFrameCount >= demoFrames) LevelEnd = 1;
+}
+
+}  // namespace
+
+std::uint32_t DemoFramesRequested() {
+    const char* text = std::getenv("Q71_DEMO_FRAMES");
+    if (!text || !*text) return 0;
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(text, &end, 10);
+    if (*end || value < 1 || value > 1000000) return 0;
+    return static_cast<std::uint32_t>(value);
+}
+
+void RunMenuDemo(std::uint32_t frames) {
+    demoFrames = frames ? frames : 1;
+    // The menu's demonstration: single play of the default mission, flown by
+    // the computer.
+    // PENDING: SetDefaultMissionFiles and the PDL reader's "\PDL\defmiss.pdl"
+    // (PickDemoScript's choice) come with the mission readers.
+    GameMode = GAME_MODE_SINGLE;
+    DemoFlag = 1;
+    LevelFrameHook = endDemoAfterFrames;
+    LaunchGame(0, nullptr);
+    LevelFrameHook = nullptr;
+    DemoFlag = 0;
+    std::fprintf(stderr, "DEMO: %u frames flown\n", static_cast<unsigned>(LevelFrameCount));
+}

@@ -1,0 +1,440 @@
+// The level life cycle played headless in process: the world loaded from the
+// built data tree, a flight launched under a virtual clock (20 ms a frame, no
+// sleeping) and ended after N frames by setting LevelEnd from the frame hook,
+// as the end-of-flight menu does.
+#include "sim/gamemain.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "campaign/warstate.h"
+#include "cockpit/instman.h"
+#include "core/datapath.h"
+#include "core/fatal.h"
+#include "core/gametime.h"
+#include "core/memory.h"
+#include "core/startup.h"
+#include "hwacl/tables.h"
+#include "gui/level_pending.h"
+#include "sim/clouds.h"
+#include "sim/flights.h"
+#include "sim/gamestate.h"
+#include "sim/level_pending.h"
+#include "sim/loadstatus.h"
+#include "sim/loadworld.h"
+#include "sim/mainloop.h"
+#include "sim/newmiss.h"
+#include "sim/terrain.h"
+#include "sim/world.h"
+#include "sim/wpalien.h"
+#include "tests/sim/world_fakes.h"
+#include "tests/support/fatal_throw.h"
+
+namespace {
+
+std::uint32_t virtualMs = 0;
+std::uint32_t virtualClock() { return virtualMs; }
+std::uint32_t virtualTicks() { return virtualMs / 20; }
+// A sleep wakes a millisecond late, as the system's do: the frame wait's last
+// millisecond, which it spends reading the clock, passes in the sleep.
+void virtualSleep(std::uint32_t ms) { virtualMs += ms + 1; }
+
+// A drawing table that counts the page flips and records filled rectangles.
+int pageFlips = 0;
+std::vector<std::vector<int>> fills;
+DrawTable recordingTable() {
+    DrawTable table{};
+    table.showFrameTriple = [] { ++pageFlips; };
+    table.clearScreen = [] {};
+    table.fillRect = [](int c, int x0, int y0, int x1, int y1) { fills.push_back({c, x0, y0, x1, y1}); };
+    table.fillRectClipped = [](int, int, int, int, int) {};
+    return table;
+}
+
+// What the frame hook saw, and when it ends the level.
+struct FrameLog {
+    int endAfter = 0;
+    std::vector<int> clockTicks;          // GameClock in ticks after each frame
+    std::vector<int> flightsUpdated;      // the flight of each flight slice, in order
+    int lastCursor = 0;
+    std::vector<int> flightsInUse;        // numflights seen each frame
+    void (*extra)(int frame) = nullptr;   // the test's own step
+};
+FrameLog Log;
+
+void recordFrame() {
+    const int frame = static_cast<int>(LevelFrameCount);
+    Log.clockTicks.push_back(GameTimeToTicks(&GameClock));
+    if (TimeSlices.flightCursor != Log.lastCursor) {
+        for (int i = 0; i < TimeSlices.lastFlightCount; ++i) Log.flightsUpdated.push_back(TimeSlices.lastFlights[i]);
+        Log.lastCursor = TimeSlices.flightCursor;
+    }
+    Log.flightsInUse.push_back(numflights);
+    if (Log.extra) Log.extra(frame);
+    if (frame >= Log.endAfter) LevelEnd = 1;
+}
+
+class PlayOutTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Fake = WorldFake{};
+        setenv("KBT", Q71_BINARY_DIR, 1);
+        resetBaseDir();
+        emmInit();
+        savedMs = MsClock;
+        savedTicks = TickClock;
+        savedSleep = FrameWaitSleep;
+        savedPreload = PreloadWorldFlag;
+        virtualMs = 1000;
+        MsClock = virtualClock;
+        TickClock = virtualTicks;
+        FrameWaitSleep = virtualSleep;
+        GameMode = GAME_MODE_SINGLE;
+        NetGameActive = 0;
+        CoopGame = 0;
+        PlayState = 0;
+        ViewSuspended = 0;
+        TimeWarp = 0;
+        GameClock = {0, 10, 0, 0, 0};
+        DesignatedPlayerPlane = -1;
+        LaunchGuard = 0;
+        LevelEnd = 0;
+        Log = FrameLog{};
+        LevelFrameHook = recordFrame;
+        // The shape fakes of this test program give the terrain tiles no
+        // collision blocks: the flat sea answers the flight models' ground.
+        GroundHeightAtHook = [](const Vector3&) { return 0.0; };
+        table = recordingTable();
+        savedTable = CurrentDrawTable;
+        CurrentDrawTable = &table;
+        pageFlips = 0;
+        PreloadWorldFlag = 1;
+        FreeQ71();
+        LoadWorldData();
+    }
+    void TearDown() override {
+        LevelFrameHook = nullptr;
+        GroundHeightAtHook = nullptr;
+        SlowTickFlag = 0;
+        CurrentDrawTable = savedTable;
+        MsClock = savedMs;
+        TickClock = savedTicks;
+        FrameWaitSleep = savedSleep;
+        FreeQ71();
+        if (instrumentationsLoaded) UnloadInstrumentations();
+        PreloadWorldFlag = savedPreload;
+        GameMode = GAME_MODE_SINGLE;
+        FlightWindow = GameWindowHooks{};
+    }
+    // A flight of `planes` computer-flown planes from plane id `firstPlane`.
+    static void makeMissionFlight(ObjectId firstPlane, int planes, std::uint8_t type = 2) {
+        Flight* flight = AllocFlight();
+        ASSERT_NE(flight, nullptr);
+        flight->mode = 9;
+        flight->active = 1;
+        flight->mission = -1;
+        for (ObjectId& member : flight->members) member = -1;
+        for (int i = 0; i < planes; ++i) {
+            const ObjectId id = static_cast<ObjectId>(firstPlane + i);
+            CreatePlane(id, type, 0, 0, 0, 0, 0);
+            Plane* plane = GetPlaneSlot(id);
+            plane->flight = flight->id;
+            plane->aiMode = 9;
+            plane->pos = {200 << 19, -100000, 200 << 19};  // mid-map, away from the edge warning
+            SyncFlightModelFromHeader(id);
+            SetWingPosition(*plane, i);
+            flight->members[i] = id;
+        }
+        flight->memberCount = static_cast<std::uint8_t>(planes);
+        if (flight->id >= numflights) numflights = static_cast<std::int16_t>(flight->id + 1);
+    }
+    bool instrumentationsLoaded = true;  // by LoadWorldData's avionics start
+    DrawTable table{};
+    DrawTable* savedTable = nullptr;
+    ThrowingFatalScope fatalScope;  // a fatal error fails the test with its message
+    ClockHookFn savedMs = nullptr;
+    ClockHookFn savedTicks = nullptr;
+    FrameSleepFn savedSleep = nullptr;
+    std::uint8_t savedPreload = 1;
+};
+
+TEST_F(PlayOutTest, FliesFramesUnderTheVirtualClockAndEndsCleanly) {
+    makeMissionFlight(10, 2);
+    makeMissionFlight(20, 1);
+    makeMissionFlight(30, 4);
+    Log.endAfter = 40;
+    const int start = GameTimeToTicks(&GameClock);
+    LaunchGame(0, nullptr);
+
+    ASSERT_EQ(Log.clockTicks.size(), 40u);
+    // One 20 ms tick a frame: the clock moves on by one tick each frame.
+    for (int i = 0; i < 40; ++i) EXPECT_EQ(Log.clockTicks[i], start + i + 1) << "frame " << i + 1;
+    // Round robin, one flight every fifth tick from the sixth frame on.
+    EXPECT_EQ(Log.flightsUpdated, (std::vector<int>{0, 1, 2, 0, 1, 2, 0}));
+    EXPECT_EQ(virtualMs, 1000u + 40u * 20u);
+    // A page flip each frame, then the closing wipe's 15.
+    EXPECT_EQ(pageFlips, 40 + 15);
+    // Closed: the guard, the player, the level end and the pause are clear.
+    EXPECT_EQ(LaunchGuard, 0);
+    EXPECT_EQ(FlightLaunched, 1);
+    EXPECT_EQ(LevelEnd, 0);
+    EXPECT_EQ(PlayerPlaneId, -1);
+    EXPECT_EQ(PlayerState.controlMode, 0);
+    EXPECT_EQ(StartCountdown, 0);
+    EXPECT_EQ(MissionLoaded, 1);
+}
+
+TEST_F(PlayOutTest, LaunchGameDuringAFlightReturnsAtOnce) {
+    makeMissionFlight(10, 1);
+    Log.endAfter = 8;
+    Log.extra = [](int frame) {
+        if (frame != 3) return;
+        const std::uint32_t before = LevelFrameCount;
+        const int clock = GameTimeToTicks(&GameClock);
+        LaunchGame(0, nullptr);
+        EXPECT_EQ(LevelFrameCount, before);
+        EXPECT_EQ(GameTimeToTicks(&GameClock), clock);
+        EXPECT_EQ(LaunchGuard, 1);
+    };
+    LaunchGame(0, nullptr);
+    EXPECT_EQ(Log.clockTicks.size(), 8u);
+    EXPECT_EQ(LaunchGuard, 0);
+}
+
+TEST_F(PlayOutTest, ASecondLaunchResetsTheStores) {
+    makeMissionFlight(10, 2);
+    Log.endAfter = 3;
+    LaunchGame(0, nullptr);
+    EXPECT_EQ(Log.flightsInUse.front(), 1);
+    EXPECT_NE(GetPlane(10), nullptr);
+
+    Log = FrameLog{};
+    Log.endAfter = 3;
+    LaunchGame(0, nullptr);
+    // PENDING: with the mission readers the second launch refills the same
+    // mission; until then the reset leaves the stores empty.
+    EXPECT_EQ(Log.flightsInUse.front(), 0);
+    EXPECT_EQ(GetPlane(10), nullptr);
+    EXPECT_NE(GetPlaneSlot(DUMMY_PLANE_ID), nullptr);
+}
+
+TEST_F(PlayOutTest, FirstMissionLoadKeepsTheStoresTheSecondResetsThem) {
+    makeMissionFlight(10, 1);
+    LoadMissionData();
+    EXPECT_EQ(StoresUsed, 1);
+    EXPECT_EQ(numflights, 1);
+    EXPECT_NE(GetPlane(10), nullptr);
+    LoadMissionData();
+    EXPECT_EQ(numflights, 0);
+    EXPECT_EQ(GetPlane(10), nullptr);
+}
+
+TEST_F(PlayOutTest, MissionFileNamesBelowTheBaseExceptInCustomCombat) {
+    std::snprintf(UdlFileName, sizeof UdlFileName, "%s", "M1.UDL");
+    std::snprintf(MdlFileName, sizeof MdlFileName, "%s", "M1.MDL");
+    LoadMissionData();
+    const std::string base = Q71_BINARY_DIR;
+    EXPECT_EQ(std::string(MissionUdlPath).rfind(base, 0), 0u) << MissionUdlPath;
+    EXPECT_NE(std::string(MissionUdlPath).find("UDL\\M1.UDL"), std::string::npos) << MissionUdlPath;
+    EXPECT_NE(std::string(MissionMdlPath).find("MDL\\M1.MDL"), std::string::npos) << MissionMdlPath;
+
+    GameMode = GAME_MODE_CUSTOM;
+    std::snprintf(UdlFileName, sizeof UdlFileName, "%s", "c:\\custom.udl");
+    std::snprintf(MdlFileName, sizeof MdlFileName, "%s", "c:\\custom.mdl");
+    LoadMissionData();
+    EXPECT_STREQ(MissionUdlPath, "c:\\custom.udl");
+    EXPECT_STREQ(MissionMdlPath, "c:\\custom.mdl");
+    UdlFileName[0] = MdlFileName[0] = 0;
+}
+
+TEST_F(PlayOutTest, AnAwacsPlaneMakesThePlayerCommandFromTheMap) {
+    makeMissionFlight(5, 1, 56);
+    DesignatedPlayerPlane = 5;
+    LoadMissionData();
+    EXPECT_EQ(AwacsCommand, 1);
+    EXPECT_EQ(PlayState, PLAY_STATE_AWACS);
+    EXPECT_EQ(PlayerState.controlMode, CONTROL_MODE_AWACS);
+    EXPECT_EQ(PlayerPlaneRequest, -1);
+    EXPECT_EQ(DesignatedPlayerPlane, -1);
+}
+
+TEST_F(PlayOutTest, AMissingDesignatedPlaneIsNotReadForItsType) {
+    DesignatedPlayerPlane = 77;  // no such plane in the mission
+    PlayState = 0;
+    LoadMissionData();
+    EXPECT_EQ(AwacsCommand, 0);
+    EXPECT_EQ(PlayState, 0);
+    EXPECT_EQ(PlayerPlaneRequest, 77);
+    makeMissionFlight(5, 1, 2);
+    DesignatedPlayerPlane = 5;
+    LoadMissionData();  // a second load resets the stores: plane 5 is gone again
+    EXPECT_EQ(PlayerPlaneRequest, 5);
+    EXPECT_EQ(AwacsCommand, 0);
+    PlayerPlaneRequest = NO_PLAYER_PLANE_REQUEST;
+}
+
+TEST_F(PlayOutTest, ThePlayerPlaneRequestIsTakenByTheNextWorldPass) {
+    makeMissionFlight(10, 2);
+    DesignatedPlayerPlane = 11;
+    Log.endAfter = 2;
+    int seen = -5;
+    static int* seenPtr;
+    seenPtr = &seen;
+    Log.extra = [](int frame) {
+        if (frame == 1) *seenPtr = PlayerPlaneId;
+    };
+    LaunchGame(0, nullptr);
+    EXPECT_EQ(seen, 11);
+    EXPECT_EQ(PlayerPlaneId, -1);  // cleared after the flight
+}
+
+TEST_F(PlayOutTest, NoWorldUpdateDuringANetworkCountdown) {
+    makeMissionFlight(10, 1);
+    NetGameActive = 1;
+    CoopGame = 1;  // the co-operative start waits for no one
+    StartMainLoop();
+    TimeSlices.flightTicks = 0;
+    std::vector<int> added;
+    for (int frame = 0; frame < 7; ++frame) {
+        const int before = TimeSlices.flightTicks;
+        MainLoopFrame();
+        added.push_back(static_cast<std::uint8_t>(TimeSlices.flightTicks - before));
+    }
+    NetGameActive = 0;
+    CoopGame = 0;
+    // Frames 1-5 leave the world alone; the sixth and seventh add their tick.
+    EXPECT_EQ(added, (std::vector<int>{0, 0, 0, 0, 0, 1, 1}));
+}
+
+TEST_F(PlayOutTest, CampaignLevelEndShowsTheRankChangeAndStaysBetweenFlights) {
+    const struct {
+        std::int32_t before, after;
+        const char* message;
+    } cases[] = {{400, 600, "Promotion!"}, {1600, 400, "Demotion!"}, {600, 700, ""}};
+    for (const auto& c : cases) {
+        static std::int32_t newScore;
+        newScore = c.after;
+        CampaignWar.ratingScore = c.before;
+        // The window side's cursor step comes after the debrief: the score the
+        // debrief gave is set there.
+        FlightWindow.showCursor = [](int) { CampaignWar.ratingScore = newScore; };
+        LastGuiMessage[0] = 0;
+        GameMode = GAME_MODE_CAMPAIGN;
+        PlayState = 0;
+        ViewSuspended = 0;
+        StartMainLoop();
+        LevelEnd = 1;
+        LevelFrameHook = nullptr;
+        EXPECT_EQ(MainLoopFrame(), 0) << "the loop goes on between flights";
+        EXPECT_STREQ(LastGuiMessage, c.message);
+        EXPECT_EQ(LevelEnd, 0);
+        EXPECT_EQ(PlayState, PLAY_STATE_BETWEEN_FLIGHTS);
+        EXPECT_EQ(ViewSuspended, 1);
+        EXPECT_EQ(PauseRequest, 1);
+        EXPECT_EQ(FogOff, 0);
+    }
+    PauseRequest = 0;
+    ViewSuspended = 0;
+    PlayState = 0;
+    GameMode = GAME_MODE_SINGLE;
+}
+
+TEST_F(PlayOutTest, TwoFlightsWithoutPreloadingLoadAndFreeTheirOwnStores) {
+    // As "dont_load_world" starts: nothing of LoadWorldData loaded.
+    FreeQ71();
+    UnloadInstrumentations();
+    instrumentationsLoaded = false;
+    PreloadWorldFlag = 0;
+    for (int flight = 0; flight < 2; ++flight) {
+        Log = FrameLog{};
+        Log.endAfter = 4;
+        LaunchGame(0, nullptr);
+        EXPECT_EQ(Log.clockTicks.size(), 4u);
+        // The stores and the worlds were released after the flight.
+        EXPECT_EQ(allyplanes, nullptr);
+        EXPECT_EQ(FlightRecords, nullptr);
+        EXPECT_EQ(MissionRecords, nullptr);
+        EXPECT_EQ(WorldCount, 0);
+    }
+}
+
+TEST(LoadStatusTest, HalfOfATwentyPercentStepIsTenPercent) {
+    static std::vector<std::vector<int>> calls;
+    calls.clear();
+    ResetLoadStatus();
+    LoadProgressCallback = [](int step, int overall, const char*) { calls.push_back({step, overall}); };
+    ShowLoadStatus("LOADING TERRAIN", 0, 100, 20);
+    ReportLoadProgress(50);
+    ShowLoadStatus("NEXT", 10, 20, 50);
+    ReportLoadProgress(15);
+    ReportLoadProgress(40);  // past the end: the step is held at 100
+    LoadProgressCallback = nullptr;
+    EXPECT_EQ(calls, (std::vector<std::vector<int>>{{0, 0}, {50, 10}, {0, 20}, {50, 45}, {100, 70}}));
+}
+
+TEST(LoadStatusTest, AnEndBelowTheStartIsFatal) {
+    ResetLoadStatus();
+    EXPECT_FATAL(ShowLoadStatus("X", 10, 5, 1), "end is less than start in ShowLoadStatus()");
+}
+
+TEST(LoadStatusTest, TheBarFillsSegmentsUpToTheOverallPercentage) {
+    DrawTable table = recordingTable();
+    DrawTable* saved = CurrentDrawTable;
+    CurrentDrawTable = &table;
+    fills.clear();
+    ResetLoadStatus();
+    ShowLoadStatus("LOADING TERRAIN", 0, 100, 50);
+    fills.clear();
+    ReportLoadProgress(50);  // 25 % overall
+    CurrentDrawTable = saved;
+    ASSERT_GE(fills.size(), 3u);
+    EXPECT_EQ(fills[0], (std::vector<int>{70, 192, 555, 612, 571}));
+    EXPECT_EQ(fills[1], (std::vector<int>{48, 192, 555, 192, 571}));
+    EXPECT_EQ(fills[2], (std::vector<int>{48, 192, 555, 612, 555}));
+    std::vector<int> columns;
+    for (std::size_t i = 3; i < fills.size(); ++i) {
+        EXPECT_EQ(fills[i][0], 69);
+        EXPECT_EQ(fills[i][2], 557);
+        EXPECT_EQ(fills[i][4], 569);
+        columns.push_back(fills[i][1] - 195);
+    }
+    // Columns whose i * 100 / 417 is at most 25, in segments of 26 with gaps of 2.
+    std::vector<int> expected;
+    for (int i = 0; i < 415; ++i)
+        if (i * 100 / 417 <= 25 && i % 28 < 26) expected.push_back(i);
+    EXPECT_EQ(columns, expected);
+    EXPECT_EQ(columns.back(), 108);
+}
+
+TEST(LoadStatusTest, AnEmptyStepReportsNothing) {
+    static int reports;
+    reports = 0;
+    ResetLoadStatus();
+    ShowLoadStatusNoWeight("X", 7, 7);
+    LoadProgressCallback = [](int, int, const char*) { ++reports; };
+    ReportLoadProgress(7);
+    LoadProgressCallback = nullptr;
+    EXPECT_EQ(reports, 0);
+}
+
+TEST(CloudTest, DistanceToTileCentre) {
+    EXPECT_EQ(DistanceToTileCentre(1024, 1024, 0, 0), 0);
+    EXPECT_EQ(DistanceToTileCentre(0, 1024, 0, 0), 1024);
+    EXPECT_EQ(DistanceToTileCentre(1024, 1024, 1, 0), 2048);
+    EXPECT_EQ(DistanceToTileCentre(0, 0, 0, 0), 1448);
+}
+
+TEST_F(PlayOutTest, CloudCoverIsFullOnACloudTileAndNoneWithoutAWorld) {
+    CloudLevel level{};
+    level.world = 0;  // the terrain: a tile everywhere
+    EXPECT_EQ(CloudCoverAt(5000, 0, 7000, level, 0), 255);
+    EXPECT_EQ(CloudCoverAt(-5000, 0, 7000, level, 123456), 255);
+    level.world = 3;  // no such world: no tiles
+    EXPECT_EQ(CloudCoverAt(5000, 0, 7000, level, 0), 0);
+}
+
+}  // namespace
