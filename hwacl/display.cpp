@@ -46,6 +46,7 @@ bool restoreRegistered = false;
 // The ATI key was found by SetAtiGuttsValue (never, on this system).
 bool atiKeyFound = false;
 bool exclusiveEnvMade = false;
+bool handlerAdded = false;
 std::unique_ptr<plat::Semaphore> endOfFrame;
 std::unique_ptr<plat::Semaphore> nextFrame;
 // Saved frame of the in-flight menus.
@@ -61,6 +62,9 @@ int minimiseFlagCount = 0;
 bool minimiseFlagsOn = false;
 
 bool fullScreen() { return NormalModeFlag != 0; }
+
+// Posted to the restored windowed 3D window: a position change that runs the restore.
+constexpr unsigned WM_DISPLAY_REPOSITION = plat::WM_APP + 0x2400;
 
 void fatalUnless(DisplayResult result, const char* message) {
     if (result != DisplayResult::Ok) FatalError("%s", message);
@@ -122,14 +126,22 @@ int blitModeFor(const plat::DisplayMode& screen) {
     return BLIT_STRETCHED;
 }
 
-// The windowed 3D window back over the whole screen at the desktop size.
-void restoreDibWindow() {
+// The windowed 3D window back over the whole screen at the desktop size: into
+// the position being changed (pos), or moved there.
+void restoreDibWindow(plat::WindowPos* pos) {
     windispSetDesiredRez(Windowed.header.width, -Windowed.header.height);
     plat::DisplayMode screen = currentMode();
     Windowed.blitMode = blitModeFor(screen);
     Display.frameReady = 1;
     SetMouseWindow(GameWindow);
     plat::SetWindowStyle(GameWindow, plat::WS_POPUP | plat::WS_VISIBLE);
+    if (pos) {
+        pos->x = 0;
+        pos->y = 0;
+        pos->cx = screen.width;
+        pos->cy = screen.height;
+        return;
+    }
     plat::SetWindowPos(GameWindow, 0, 0, 0, screen.width, screen.height, plat::SWP_NOZORDER | plat::SWP_NOACTIVATE);
 }
 
@@ -316,7 +328,11 @@ void Create3DWindow() {
     rememberedHeight = screen.height;
     Display.suppress = 1;
     Display.in3D = 0;
-    AddMessageHandler(DISPLAY_HANDLER_PRIORITY, Display3DWindowHandler);
+    // Once: a 3D window made again after Destroy3DWindow keeps the one entry.
+    if (!handlerAdded) {
+        handlerAdded = true;
+        AddMessageHandler(DISPLAY_HANDLER_PRIORITY, Display3DWindowHandler);
+    }
     GameWindow = plat::CreateWindow(ProductTitle, ProductTitle, plat::WS_POPUP, 0, 0, GAME_WINDOW_CLIENT_WIDTH,
                                     GAME_WINDOW_CLIENT_HEIGHT, 0, 0);
     if (!GameWindow) FatalError("%s", "Could not create 3d window");
@@ -554,7 +570,7 @@ std::uint8_t* SetDisplayModeSize(int width, int height, const Palette& palette) 
     }
     --Display.suppress;
     if (wasReady && Windowed.pixels) {
-        restoreDibWindow();
+        restoreDibWindow(nullptr);
         plat::ShowWindow(GameWindow, plat::SW_RESTORE);
     }
     return Windowed.pixels;
@@ -669,9 +685,12 @@ int Display3DWindowHandler(plat::Hwnd window, unsigned message, plat::WPARAM wPa
         if (wParam == plat::SIZE_MINIMIZED) {
             Windowed.minimisedBySize = true;
         } else if (wParam == plat::SIZE_RESTORED) {
+            // The DIB is shown at the window's new size with the current palette;
+            // the window keeps its size (a stretched view is larger than the DIB).
             Windowed.minimisedBySize = false;
-            plat::MoveWindow(GameWindow, 0, 0, Windowed.header.width, -Windowed.header.height, false);
+            Windowed.blitMode = blitModeFor(currentMode());
             ApplyDisplayPalette(WorkingPalette);
+            if (Windowed.memoryDc) plat::SetDIBColorTable(Windowed.memoryDc, 1, 254, Windowed.colours + 1);
         }
         return HANDLED_0;
     case plat::WM_PAINT: {
@@ -686,12 +705,21 @@ int Display3DWindowHandler(plat::Hwnd window, unsigned message, plat::WPARAM wPa
         if (Display.left3D) return NOT_HANDLED;
         if (PowerFlag == 0 || Display.handOverRequest == 0) return HANDLED_0;
         ResumeGameThread();
-        if (!fullScreen()) Display.restoreWindowPending = 1;
+        if (!fullScreen()) {
+            Display.restoreWindowPending = 1;
+            // Our window system restores an icon without a position change, so
+            // the window asks for one once it is back.
+            plat::PostMessage(window, WM_DISPLAY_REPOSITION, 0, 0);
+        }
         return HANDLED_1;
+    case WM_DISPLAY_REPOSITION:
+        if (Display.restoreWindowPending && !plat::IsIconic(window))
+            plat::SetWindowPos(window, 0, 0, 0, 0, 0, plat::SWP_NOZORDER | plat::SWP_NOACTIVATE);
+        return HANDLED_0;
     case plat::WM_WINDOWPOSCHANGING:
         if (Display.left3D || !Display.restoreWindowPending) return NOT_HANDLED;
         Display.restoreWindowPending = 0;
-        if (!fullScreen()) restoreDibWindow();
+        if (!fullScreen()) restoreDibWindow(reinterpret_cast<plat::WindowPos*>(lParam));
         return NOT_HANDLED;
     case plat::WM_PALETTECHANGED:
         if (static_cast<plat::Hwnd>(wParam) == window) return NOT_HANDLED;
@@ -916,6 +944,7 @@ void ResetDisplayState() {
     restoreRegistered = false;
     atiKeyFound = false;
     exclusiveEnvMade = false;
+    handlerAdded = false;
     endOfFrame.reset();
     nextFrame.reset();
     FreeMem(savedFrame);

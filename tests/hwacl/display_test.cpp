@@ -15,6 +15,7 @@
 #include "core/fatal.h"
 #include "core/startup.h"
 #include "core/winthread.h"
+#include "gui/guiproc.h"
 #include "gui/winface.h"
 #include "hwacl/hwacl.h"
 #include "hwacl/screenmode.h"
@@ -468,6 +469,44 @@ TEST_F(DisplayLayer, DeactivationBlocksTheGameUntilQueryOpenAndASecondOneReturns
     game.finish();
 }
 
+TEST_F(DisplayLayer, WindowedDeactivationPutsTheDesktopBackAndTheRestoreSwitchesItAgain) {
+    NormalModeFlag = 0;
+    ResizeWatching = 1;
+    startUp();
+    enter(1);
+    becomeWindowThread();
+    plat::DisplayMode mode;
+    plat::displayGetMode(&mode);
+    ASSERT_EQ(mode.width, 640) << "320 x 200 runs on a 640 x 480 desktop";
+    GameThread game;
+    game.start(screen());
+    MinimizeGame();
+    EXPECT_TRUE(plat::IsIconic(GameWindow));
+    plat::displayGetMode(&mode);
+    EXPECT_EQ(mode.width, 800) << "the recorded desktop mode is put back";
+    EXPECT_EQ(Display.frameReady, 0);
+    EXPECT_EQ(plat::SendMessage(GameWindow, plat::WM_QUERYOPEN, 0, 0), 1);
+    EXPECT_EQ(Display.restoreWindowPending, 1);
+    game.resumed.wait();
+    // The system restores the icon; the window's move back to the screen
+    // restores the windowed display.
+    plat::ShowWindow(GameWindow, plat::SW_RESTORE);
+    pump();
+    EXPECT_EQ(Display.restoreWindowPending, 0);
+    plat::displayGetMode(&mode);
+    EXPECT_EQ(mode.width, 640);
+    EXPECT_EQ(Windowed.blitMode, BLIT_STRETCHED);
+    EXPECT_EQ(Display.frameReady, 1);
+    EXPECT_EQ(plat::GetWindowStyle(GameWindow) & plat::WS_POPUP, plat::WS_POPUP);
+    plat::Rect rect;
+    plat::GetWindowRect(GameWindow, &rect);
+    EXPECT_EQ(rect.left, 0);
+    EXPECT_EQ(rect.top, 0);
+    EXPECT_EQ(rect.right, 640) << "the window covers the screen at its size";
+    EXPECT_EQ(rect.bottom, 480);
+    game.finish();
+}
+
 TEST_F(DisplayLayer, UnderGlideADeactivationIsOnlyRecordedAndClearedAtTheNextHandOver) {
     hwaclProbe = [] { return 1; };
     hwaclInstallHardware = [] {
@@ -639,6 +678,13 @@ TEST_F(DisplayLayer, SettingsAreRecordedAndRestoredAndTheDesktopDepthIsCached) {
     EXPECT_EQ(GetGameWindow(), GameWindow);
     Destroy3DWindow();
     EXPECT_EQ(GetGameWindow(), 0u);
+    // A 3D window made again keeps its one handler entry: an eighth entry would be fatal.
+    EXPECT_NO_THROW({
+        for (int i = 0; i < MAX_MESSAGE_HANDLERS; ++i) {
+            Create3DWindow();
+            Destroy3DWindow();
+        }
+    });
 }
 
 TEST_F(DisplayLayer, EmergencyExitLeavesTheExclusiveLevel) {
