@@ -225,14 +225,25 @@ void beginStatement(int token) {
     lineState = token;
 }
 
-// The rest of the line, each token dispatched; a "\" at the end of a line
-// goes on with the next line.
+// Statements among attributes (CALL, PROC, FONT, ...) nest; deeper than this
+// is refused rather than risking the stack on a hostile script.
+constexpr int MAX_NESTED_STATEMENTS = 64;
+int nestedStatements = 0;
+
+// The rest of the line, each token dispatched; a "\" goes on with the next
+// line's tokens.
 void readAttributes() {
+    if (++nestedStatements > MAX_NESTED_STATEMENTS) fail("Too many nested statements at line %hd", lineNo());
     for (;;) {
         nextToken();
-        if (parser->token[0] == '\0') return;
+        if (parser->token[0] == '\0') break;
+        if (std::strcmp(parser->token, "\\") == 0) {
+            ParseReadLine(parser);
+            continue;
+        }
         compileStatement();
     }
+    --nestedStatements;
 }
 
 void scalePending() {
@@ -743,6 +754,8 @@ void kwBar(int token) {
 }
 
 void kwCall() {
+    // First on its line it still owns the line: statements after it are out of place.
+    if (lineState == -1) lineState = HUDTOK_CALL;
     nextToken();
     int index = -1;
     for (int i = 0; boundDisplays != nullptr && boundDisplays[i].name != nullptr; ++i)
@@ -823,13 +836,9 @@ void kwScale() {
     scale = value;
 }
 
-// At the start of a line "\" drops the following line; inside a statement
-// the statement goes on with the next line's tokens.
-void kwContinue() {
-    ParseReadLine(parser);
-    if (lineState == -1) return;
-    readAttributes();
-}
+// "\" first on a line drops the following line (inside a statement the
+// attribute reader goes on with the next line itself).
+void kwContinue() { ParseReadLine(parser); }
 
 void compileStatement() {
     const int token = findKeyword(parser->token);
@@ -943,6 +952,7 @@ HudProgram* CompileHud(const char* name) {
             dosClose(handle);
         }
     } closer{handle};
+    nestedStatements = 0;
     while (!endFlag) {
         ParseReadLine(parser);
         lineState = -1;

@@ -269,6 +269,9 @@ TEST_F(HudTest, EachCompileErrorIsFatalWithItsLine) {
     std::string deep = "BUFFER 1000\n";
     for (int i = 0; i < 21; ++i) deep += "IF 1 = 1\n";
     EXPECT_EQ(compileFatal(deep), "Too many nested IF statements at line 22");
+    std::string calls = "BUFFER 2000\n";
+    for (int i = 0; i < 65; ++i) calls += "CALL DoLadders ";
+    EXPECT_EQ(compileFatal(calls + "\n"), "Too many nested statements at line 2");
 }
 
 TEST_F(HudTest, AStatementAmongAttributesIsInvalidThere) {
@@ -288,6 +291,7 @@ TEST_F(HudTest, AStatementAmongAttributesIsInvalidThere) {
     };
     for (const auto& s : statements)
         EXPECT_EQ(compileFatal(std::string("BUFFER 100\nMETER SHOW RPM ") + s[0] + "\n"), s[1]) << s[0];
+    EXPECT_EQ(compileFatal("BUFFER 100\nCALL DoLadders HUD\n"), "Invalid HUD statement line 2");
 }
 
 TEST_F(HudTest, DefineCountsAndRestartsOnEachLine) {
