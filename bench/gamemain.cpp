@@ -1,7 +1,8 @@
 // The level life cycle on our data, run from the build folder (the base
-// directory): headless frames of a flight under a virtual clock (20 ms a
-// frame, no sleeping) and one mission reload (LoadMissionData with the stores
-// reset). The mission is what the mission loader places; the level is red1000.
+// directory): headless flights launched through LaunchGame under a virtual
+// clock (20 ms a frame, no sleeping), and one mission reload (LoadMissionData
+// with the stores reset). The mission is what the mission loader places; the
+// level is red1000.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -9,6 +10,8 @@
 #include "core/gametime.h"
 #include "core/memory.h"
 #include "core/startup.h"
+#include "hwacl/hwacl.h"
+#include "sim/gamemain.h"
 #include "sim/gamestate.h"
 #include "sim/loadworld.h"
 #include "sim/mainloop.h"
@@ -26,6 +29,7 @@ void start() {
     if (started) return;
     started = true;
     emmInit();
+    hwaclInit();  // the software drawing set, as the game's start chooses it headless
     MsClock = virtualClock;
     FrameWaitSleep = virtualSleep;
     PreloadWorldFlag = 1;
@@ -34,18 +38,23 @@ void start() {
     LoadMissionData();
 }
 
-void BM_HeadlessFrame(benchmark::State& state) {
-    start();
-    ResetFrameStamps();
-    StartMainLoop();
-    for (auto _ : state) {
-        LevelEnd = 0;
-        benchmark::DoNotOptimize(MainLoopFrame());
-    }
-    state.SetItemsProcessed(state.iterations());
-    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+constexpr std::uint32_t FLIGHT_FRAMES = 1000;
+void endFlight() {
+    if (LevelFrameCount >= FLIGHT_FRAMES) LevelEnd = 1;
 }
-BENCHMARK(BM_HeadlessFrame);
+
+// One launch flies FLIGHT_FRAMES frames: the set-up and the mission reload of
+// the launch are counted with them.
+void BM_HeadlessFrames(benchmark::State& state) {
+    start();
+    LevelFrameHook = endFlight;
+    for (auto _ : state) LaunchGame(0, nullptr);
+    LevelFrameHook = nullptr;
+    const double frames = static_cast<double>(state.iterations()) * FLIGHT_FRAMES;
+    state.SetItemsProcessed(static_cast<std::int64_t>(frames));
+    state.counters["frames/s"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_HeadlessFrames)->Unit(benchmark::kMillisecond);
 
 void BM_MissionReload(benchmark::State& state) {
     start();
