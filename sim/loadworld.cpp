@@ -14,6 +14,8 @@
 #include "core/dosfile.h"
 #include "core/fatal.h"
 #include "missions/callsign.h"
+#include "missions/readmdl.h"
+#include "missions/readudl.h"
 #include "render/init3d.h"
 #include "sim/craters.h"
 #include "sim/flights.h"
@@ -193,10 +195,8 @@ void ResetSideC2Lists() { InitSideJstars(); }
 void BuildCircleTable() {
     for (int i = 0; i < 20; ++i) {
         const std::uint32_t angle = static_cast<std::uint32_t>(i) * 0xFFFFu / 20u;
-        // Our 32-bit sine table is 8.24: taken to 1.31, the circles' shifts
-        // give radii of 18 and 16 pixels (on 8.24 they would give none).
-        const std::int32_t sine = SineTable32[angle >> 3] * 128;
-        const std::int32_t cosine = SineTable32[(angle >> 3) + SINE_QUARTER_TURN] * 128;
+        const std::int32_t sine = SineTable32[angle >> 3];
+        const std::int32_t cosine = SineTable32[(angle >> 3) + SINE_QUARTER_TURN];
         CircleTable18[i][0] = static_cast<std::int16_t>(((sine >> 16) * 18) >> 15);
         CircleTable18[i][1] = static_cast<std::int16_t>(((cosine >> 16) * -18) >> 15);
         CircleTable16[i][0] = static_cast<std::int16_t>(sine >> 27);
@@ -240,10 +240,8 @@ void LoadMissionData() {
     ResetAwacsMapView();
     ClearMapEventMarks();
 
-    // PENDING: the UDL and MDL readers: ReadUDL(udlPath) failing is fatal
-    // "Unable to load UDL file %s", READMDL(mdlPath) "Unable to load MDL file %s".
-    (void)udlPath;
-    (void)mdlPath;
+    if (!ReadUDL(udlPath)) FatalError("Unable to load UDL file %s", udlPath);
+    if (!READMDL(mdlPath)) FatalError("Unable to load MDL file %s", mdlPath);
 
     BuildObjectiveTargetList();
     AwacsCommand = 0;

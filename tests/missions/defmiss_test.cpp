@@ -29,8 +29,9 @@ protected:
         MissionTest::SetUp();
         setenv("KBT", Q71_BINARY_DIR, 1);
         resetBaseDir();
-        // The industrial area whose element the mission's STATIC_KILL names.
-        addTargetArea(340, 110, {{0, 0}, {200, 100}}, "YEMEN INDUSTRIAL", 60);
+        // The works at Omdurman, whose factory (at the tile centre) the
+        // mission's STATIC_KILL names, as the level's target list places it.
+        addTargetArea(100, 150, {{0, 0}, {120, 80}, {-120, 80}, {0, -250}}, "Omdurman Works", 6);
     }
     static std::string below(const char* directory, const char* name) {
         return std::string(Q71_BINARY_DIR) + directory + name;
