@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "campaign/warstate.h"
+#include "cockpit/avm.h"
 #include "cockpit/instman.h"
 #include "core/datapath.h"
 #include "core/fatal.h"
@@ -296,6 +297,7 @@ TEST_F(PlayOutTest, NoWorldUpdateDuringANetworkCountdown) {
     makeMissionFlight(10, 1);
     NetGameActive = 1;
     CoopGame = 1;  // the co-operative start waits for no one
+    InitAvionicsDisplays();  // as GameMain does before the loop
     StartMainLoop();
     TimeSlices.flightTicks = 0;
     std::vector<int> added;
@@ -326,6 +328,7 @@ TEST_F(PlayOutTest, CampaignLevelEndShowsTheRankChangeAndStaysBetweenFlights) {
         GameMode = GAME_MODE_CAMPAIGN;
         PlayState = 0;
         ViewSuspended = 0;
+        InitAvionicsDisplays();  // as GameMain does before the loop
         StartMainLoop();
         LevelEnd = 1;
         LevelFrameHook = nullptr;
