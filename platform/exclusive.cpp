@@ -7,6 +7,10 @@
 #include <mutex>
 #include <optional>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "platform/window_internal.h"
 
 namespace plat {
@@ -486,7 +490,9 @@ void resetDisplay() {
     closeFallback.store(0);
 }
 
-void convertIndexed(const std::uint8_t* source, std::size_t count, const std::uint32_t* table, std::uint32_t* out) {
+namespace {
+
+void convertIndexedScalar(const std::uint8_t* source, std::size_t count, const std::uint32_t* table, std::uint32_t* out) {
     std::size_t i = 0;
     for (; i + 4 <= count; i += 4) {
         out[i] = table[source[i]];
@@ -495,6 +501,78 @@ void convertIndexed(const std::uint8_t* source, std::size_t count, const std::ui
         out[i + 3] = table[source[i + 3]];
     }
     for (; i < count; ++i) out[i] = table[source[i]];
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define Q71_HAVE_BYTE_PERMUTE 1
+// 64 pixels a step with the processors' byte permutes: the table is split into
+// four 256-byte planes (one per byte of the 32-bit entries); each plane is
+// looked up for 64 indices by two 128-byte permutes and a blend on the index's
+// top bit, and the four byte vectors are interleaved into 64 entries.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void convertIndexedBytePermute(const std::uint8_t* source,
+                                                                                      std::size_t count,
+                                                                                      const std::uint32_t* table,
+                                                                                      std::uint32_t* out) {
+    alignas(64) std::uint8_t planes[4][256];
+    for (int i = 0; i < 256; ++i)
+        for (int p = 0; p < 4; ++p) planes[p][i] = static_cast<std::uint8_t>(table[i] >> (8 * p));
+    __m512i low[4], high[4], lowNext[4], highNext[4];
+    for (int p = 0; p < 4; ++p) {
+        low[p] = _mm512_load_si512(planes[p]);
+        lowNext[p] = _mm512_load_si512(planes[p] + 64);
+        high[p] = _mm512_load_si512(planes[p] + 128);
+        highNext[p] = _mm512_load_si512(planes[p] + 192);
+    }
+    std::size_t i = 0;
+    for (; i + 64 <= count; i += 64) {
+        __m512i index = _mm512_loadu_si512(source + i);
+        __mmask64 upper = _mm512_movepi8_mask(index);
+        __m512i bytes[4];
+        for (int p = 0; p < 4; ++p) {
+            __m512i a = _mm512_permutex2var_epi8(low[p], index, lowNext[p]);
+            __m512i b = _mm512_permutex2var_epi8(high[p], index, highNext[p]);
+            bytes[p] = _mm512_mask_blend_epi8(upper, a, b);
+        }
+        // Within each 128-bit lane: bytes to 16-bit pairs, pairs to entries.
+        __m512i pairs01Low = _mm512_unpacklo_epi8(bytes[0], bytes[1]);
+        __m512i pairs01High = _mm512_unpackhi_epi8(bytes[0], bytes[1]);
+        __m512i pairs23Low = _mm512_unpacklo_epi8(bytes[2], bytes[3]);
+        __m512i pairs23High = _mm512_unpackhi_epi8(bytes[2], bytes[3]);
+        __m512i r0 = _mm512_unpacklo_epi16(pairs01Low, pairs23Low);    // pixels 0-3 of each lane's 16
+        __m512i r1 = _mm512_unpackhi_epi16(pairs01Low, pairs23Low);    // 4-7
+        __m512i r2 = _mm512_unpacklo_epi16(pairs01High, pairs23High);  // 8-11
+        __m512i r3 = _mm512_unpackhi_epi16(pairs01High, pairs23High);  // 12-15
+        // Transpose the 4 x 4 grid of 128-bit lanes into pixel order.
+        __m512i t0 = _mm512_shuffle_i64x2(r0, r1, 0x44);
+        __m512i t1 = _mm512_shuffle_i64x2(r0, r1, 0xEE);
+        __m512i t2 = _mm512_shuffle_i64x2(r2, r3, 0x44);
+        __m512i t3 = _mm512_shuffle_i64x2(r2, r3, 0xEE);
+        _mm512_storeu_si512(out + i, _mm512_shuffle_i64x2(t0, t2, 0x88));
+        _mm512_storeu_si512(out + i + 16, _mm512_shuffle_i64x2(t0, t2, 0xDD));
+        _mm512_storeu_si512(out + i + 32, _mm512_shuffle_i64x2(t1, t3, 0x88));
+        _mm512_storeu_si512(out + i + 48, _mm512_shuffle_i64x2(t1, t3, 0xDD));
+    }
+    convertIndexedScalar(source + i, count - i, table, out + i);
+}
+
+bool bytePermuteAvailable() {
+    static const bool available = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                                  __builtin_cpu_supports("avx512vbmi");
+    return available;
+}
+#endif
+
+}  // namespace
+
+void convertIndexed(const std::uint8_t* source, std::size_t count, const std::uint32_t* table, std::uint32_t* out) {
+#ifdef Q71_HAVE_BYTE_PERMUTE
+    // Splitting the table costs about as much as 256 pixels: short runs stay scalar.
+    if (count >= 1024 && bytePermuteAvailable()) {
+        convertIndexedBytePermute(source, count, table, out);
+        return;
+    }
+#endif
+    convertIndexedScalar(source, count, table, out);
 }
 
 void scaleIndexedFrame(const std::uint8_t* source, int width, int height, const std::uint32_t* table,
@@ -511,6 +589,12 @@ void scaleIndexedFrame(const std::uint8_t* source, int width, int height, const 
     int left = (outWidth - shownWidthPx) / 2;
     int top = (outHeight - shownHeightPx) / 2;
     if (shownWidthPx == width && shownHeightPx == height) {
+        if (width == outWidth) {
+            // Rows lie back to back in both: one run.
+            convertIndexed(source, static_cast<std::size_t>(width) * static_cast<std::size_t>(height), table,
+                           out + static_cast<std::size_t>(top) * static_cast<std::size_t>(outWidth));
+            return;
+        }
         for (int y = 0; y < height; ++y)
             convertIndexed(source + static_cast<std::size_t>(y) * static_cast<std::size_t>(width),
                            static_cast<std::size_t>(width), table,

@@ -166,6 +166,24 @@ TEST_F(ExclusiveDisplay, ModesLevelsAndInjectedResults) {
     EXPECT_EQ(displayRestore(DisplaySurface::Primary), DisplayResult::Other);
 }
 
+// Long runs take the vector path where the processor has one: every index and
+// every byte of the entries must come out as a plain lookup gives it, the tail
+// past the last 64 pixels too.
+TEST_F(ExclusiveDisplay, LongConversionRunsMatchThePlainLookup) {
+    std::uint32_t table[256];
+    std::uint32_t state = 71;
+    for (std::uint32_t& entry : table) {
+        state = state * 1664525u + 1013904223u;
+        entry = state;
+    }
+    std::vector<std::uint8_t> source(64 * 40 + 37);
+    for (std::size_t i = 0; i < source.size(); ++i) source[i] = static_cast<std::uint8_t>(i * 7 + i / 256);
+    std::vector<std::uint32_t> out(source.size() + 1, 0xABCDEFu);
+    convertIndexed(source.data(), source.size(), table, out.data());
+    for (std::size_t i = 0; i < source.size(); ++i) ASSERT_EQ(out[i], table[source[i]]) << "pixel " << i;
+    EXPECT_EQ(out.back(), 0xABCDEFu) << "nothing written past the run";
+}
+
 TEST_F(ExclusiveDisplay, ConversionAndScaleTables) {
     std::uint32_t table[256];
     for (int i = 0; i < 256; ++i) table[i] = static_cast<std::uint32_t>(i) * 0x010101u;
