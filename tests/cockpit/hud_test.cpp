@@ -492,6 +492,58 @@ TEST_F(HudTest, VariablesByType) {
     CurrentHudProgram = nullptr;
 }
 
+// Records the compiler never writes, made by patching compiled ones: the
+// interpreter's own checks stop the program with their texts.
+TEST_F(HudTest, DamagedRecordsStopTheProgram) {
+    struct Case {
+        const char* script;
+        int offset;       // byte patched in the first record
+        std::uint8_t value;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"BUFFER 200\nMETER SHOW RPM\nEND\n", 11, 3, "HudMeter() - Unknown alignment specified"},
+        {"BUFFER 200\nDCLOCK SHOW WAYTIME\nEND\n", 11, 5, "HudDClock() - Unknown alignment specified"},
+        {"BUFFER 200\nDCLOCK SHOW WAYTIME\nEND\n", 15, 6, "DoHudDClock() - unknown format type"},
+        {"BUFFER 200\nFLASH x\nEND\n", 7, 9, "HudFlash() - Unknown alignment specified"},
+        {"BUFFER 200\nFLASH x\nEND\n", 9, 0, "HudFlash() - Flash command with no text"},
+        {"BUFFER 200\nPRINT x\nEND\n", 7, 9, "DoPrint() - Unknown alignment specified"},
+        {"BUFFER 200\nPRINT x\nEND\n", 9, 0, "DoPrint() - Print command with no text"},
+        {"BUFFER 200\nUNCLIP\nEND\n", 0, 7, "DoHud: Unknown token 7"},
+        {"BUFFER 200\nUNCLIP\nEND\n", 0, 37, "DoHud: Unknown token 37"},
+        {"BUFFER 200\nIF 1 = 1\nENDIF\nEND\n", 27, 6, "Evaluate: Unknown op 6"},
+    };
+    for (const Case& c : cases) {
+        HudProgram* p = compile(c.script);
+        p->buffer[c.offset] = c.value;
+        ThrowingFatalScope scope;
+        try {
+            DoHud(p, 1);
+            ADD_FAILURE() << c.message << " not raised";
+        } catch (const FatalErrorRaised& raised) {
+            EXPECT_EQ(std::string(raised.what()), c.message);
+        }
+        EXPECT_EQ(CurrentHudProgram, nullptr);  // the previous program is current again
+    }
+    HudProgram* p = compile("BUFFER 200\nDEFPROC a\nENDPROC\nEND\n");
+    p->mainEntry = 0;
+    EXPECT_FATAL(DoHud(p, 1), "ENDPROC without PROC");
+    HudVariable odd[2] = {{"ODD", &RPM, 6}, {nullptr, nullptr, 0}};
+    p->variables = odd;
+    CurrentHudProgram = p;
+    EXPECT_FATAL(GetVar(0), "GetVar() - Invalid variable type in table at ix 0");
+    EXPECT_FATAL(SetVar(0, 1), "SetVar() - Invalid variable type in table at ix 0");
+    CurrentHudProgram = nullptr;
+}
+
+TEST_F(HudTest, PenFromScreenPixel) {
+    // 1000 units on 1000 pixels; the HUD origin at (300, 200).
+    run("BUFFER 100\nHUD AT 300 200\nEND\n");
+    SetHudPenFromScreen(350, 150);
+    EXPECT_EQ(HudDrawState.penX, 50);
+    EXPECT_EQ(HudDrawState.penY, -50);
+}
+
 TEST_F(HudTest, ColourAndFlashCarryAcrossPrograms) {
     run("BUFFER 100\nSETCOLOUR HUDCOL2\nEND\n", 7);
     EXPECT_EQ(HudColour, 254);
