@@ -289,7 +289,14 @@ int ChangeDisplayMode(int width, int height, int bits) {
     return plat::displaySetMode(width, height, bits) == DisplayResult::Ok ? 0 : -1;
 }
 
-void RestoreRecordedMode() { ChangeDisplayMode(recordedMode.width, recordedMode.height, recordedMode.bits); }
+// Also the exit function SetDesktopRez registers: at a normal exit the window
+// thread's DDFinaliseDisplaySettings has already put the recorded mode back and
+// released the settings, so there is nothing left to restore (changing the mode
+// then would end the exit with the uninitialised-settings fatal).
+void RestoreRecordedMode() {
+    if (!settingsInitialised) return;
+    ChangeDisplayMode(recordedMode.width, recordedMode.height, recordedMode.bits);
+}
 
 bool SetDesktopRez(int width, int height) {
     if (!restoreRegistered) {

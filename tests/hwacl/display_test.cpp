@@ -675,6 +675,12 @@ TEST_F(DisplayLayer, SettingsAreRecordedAndRestoredAndTheDesktopDepthIsCached) {
     plat::displayGetMode(&mode);
     EXPECT_EQ(mode.width, 800) << "the recorded mode comes back";
     EXPECT_EQ(plat::displayObjectCount(), objects - 1);
+    // The exit function SetDesktopRez registers runs after the window thread's
+    // finalise at a normal exit: it has nothing left to restore.
+    {
+        ThrowingFatalScope fatal;
+        EXPECT_NO_THROW(RestoreRecordedMode());
+    }
     EXPECT_EQ(GetGameWindow(), GameWindow);
     Destroy3DWindow();
     EXPECT_EQ(GetGameWindow(), 0u);
