@@ -7,3 +7,5 @@
 void ResetPlaneDamage(ObjectId id) {
     if (Plane* plane = GetPlaneSlot(id)) std::memset(plane->damage, 0, sizeof plane->damage);
 }
+
+int IsPlaneBadlyDamaged(ObjectId) { return 0; }

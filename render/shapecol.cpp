@@ -20,7 +20,8 @@ int blockId() {
 
 const std::uint8_t* findTriangles(std::int16_t instance, int* count) {
     *count = 0;
-    if (instance < 0) return nullptr;
+    // The test redirect's instances are fakes without templates: no surface.
+    if (instance < 0 || SsCallRedirect) return nullptr;
     const int id = blockId();
     if (id <= 0) return nullptr;
     std::size_t size = 0;

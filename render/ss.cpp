@@ -288,6 +288,8 @@ std::uint8_t* ssFindBlock(std::int16_t handle, int id, std::size_t* size) {
 
 std::uint8_t* ssFindNamedBlock(const char* name, std::int16_t handle, std::size_t* size) {
     if (size) *size = 0;
+    // Under the test redirect the instances are the fake's, without templates.
+    if (SsCallRedirect) return nullptr;
     const std::int16_t id = ssGetBlockId(name);
     if (id == 0) return nullptr;
     return ssFindBlock(handle, id, size);

@@ -207,7 +207,9 @@ void ssDefaultAfterDraw(std::int32_t x, std::int32_t y, std::int32_t z, int draw
 
 // The world stores' tests replace the instance calls that the stores make by
 // a recording fake: when this is set, ssLoad, ssUnload, ssReset and
-// ssRunSequence hand their call to it and do nothing else. Null in the game.
+// ssRunSequence hand their call to it and do nothing else, and
+// ssFindNamedBlock finds no block (the fake's instances have no templates).
+// Null in the game.
 struct SuperShapeCallRedirect {
     std::int16_t (*load)(const char* name);
     void (*unload)(std::int16_t handle);

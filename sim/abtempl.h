@@ -85,14 +85,14 @@ extern std::int32_t AirbaseTemplateCount;
 extern const char* const AirbaseNames[AIRBASE_NAME_COUNT];
 // The debug-window channel of the template reader's traces.
 constexpr int AIRBASE_TRACE_CHANNEL = 0;
+// When set, also hears every trace line of the template reader (tests and
+// tools; the debug window shows them only while it exists). Null in the game.
+extern void (*AirbaseTraceSink)(const char* line);
 
 // Reads the template file (fatal when missing or unreadable; faults inside
 // it go to the debug window and reading goes on). Templates of an earlier read
 // are freed first.
 void ReadAirbaseTemplates(const char* path);
-// Reads templates from the text of a template file (the reader's core; the
-// name is used in messages only).
-void ReadAirbaseTemplateText(const char* text, std::size_t size);
 // Frees every template's node block and clears the pointer.
 void FreeAirbaseTemplateBlocks();
 // The template index of an airfield target type (120-134), 16 for any other.

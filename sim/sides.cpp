@@ -8,6 +8,8 @@
 #include "core/memory.h"
 #include "core/parser.h"
 #include "core/vecmath.h"
+#include "sim/airbase.h"
+#include "sim/cg_targ.h"
 #include "sim/flights.h"
 #include "sim/gamestate.h"
 
@@ -377,7 +379,31 @@ Border* FindBorder(std::uint8_t allegiance) {
     return nullptr;
 }
 
-// PENDING: see sides.h; the stores come with the targets and airbases.
-void CheckTargetsInBorders() {}
-void CheckAirbasesInBorders() {}
-void CheckPortsInBorders() {}
+void CheckTargetsInBorders() {
+    for (int i = 0; TargetAreas && i < TargetAreaCount && i < MAX_TARGET_AREAS; ++i) {
+        SSTarget& area = TargetAreas[i];
+        area.allegiance = GetAllegianceAt(area.tileX, area.tileZ);
+        if (area.allegiance == ALLEGIANCE_NONE)
+            FatalError("SSTARG %s at x:%d z:%d does not lie within borders", area.name, area.tileX, area.tileZ);
+    }
+}
+
+void CheckAirbasesInBorders() {
+    for (int i = 0; Airbases && i < AirbaseCount; ++i) {
+        Airbase& base = Airbases[i];
+        const std::int16_t x = MetresToTile(base.position[1]), z = MetresToTile(base.position[0]);
+        base.allegiance = GetAllegianceAt(x, z);
+        if (base.allegiance == ALLEGIANCE_NONE)
+            FatalError("AIRBASE %s at x:%d z:%d does not lie within borders", base.name, x, z);
+    }
+}
+
+void CheckPortsInBorders() {
+    for (int i = 0; Ports && i < PortCount; ++i) {
+        Port& port = Ports[i];
+        const std::int16_t x = MetresToTile(port.position[1]), z = MetresToTile(port.position[0]);
+        port.allegiance = GetAllegianceAt(x, z);
+        if (port.allegiance == ALLEGIANCE_NONE)
+            FatalError("PORT %s at x:%d z:%d does not lie within borders", port.name, x, z);
+    }
+}

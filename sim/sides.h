@@ -149,8 +149,6 @@ void CalcBorderCentre(Border* border);
 // Give every target area, airbase and port the allegiance at its tile; a place
 // outside every border is fatal ("SSTARG %s at x:%d z:%d does not lie within
 // borders", likewise "AIRBASE" and "PORT").
-// PENDING: the target-area, airbase and port stores they walk are not built;
-// until then there is nothing to place and they return at once.
 void CheckTargetsInBorders();
 void CheckAirbasesInBorders();
 void CheckPortsInBorders();

@@ -13,6 +13,14 @@
 //                           name, flags word and the tiles standing in for it
 //   map ROW                 a row of the letter map, north row first; the map
 //                           is stretched over the grid ("." leaves no tile)
+//   target TILE TYPE [COUNT] the tile is a target area of that type: its shape
+//                           gets a TARGET_AREA_DATA block (type, element count:
+//                           COUNT, else the number of its elements) and a
+//                           TARGETS block of its elements
+//   element TILE KIND X Z   the next element of a target tile: its kind and
+//                           offsets from the tile centre (8-foot units)
+//   place X Z LETTER        the tile at x X, z Z (z counted north) is the
+//                           letter's, whatever the map says
 // usage: q71world <description> <ss folder of the sources> <output folder>
 #include <algorithm>
 #include <cmath>
@@ -50,9 +58,19 @@ void writeBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
     if (!out) fail("cannot write " + path.string());
 }
 
+struct Element {
+    int kind = 0, x = 0, z = 0;
+};
 struct Tile {
     std::string name, kind;
     int height = 0;
+    int targetType = -1;  // -1: not a target area
+    int targetCount = -1; // -1: the number of elements
+    std::vector<Element> elements;
+};
+struct Placement {
+    int x = 0, z = 0;
+    char letter = '?';
 };
 struct Tag {
     char letter = '?';
@@ -66,7 +84,14 @@ struct Description {
     std::vector<Tile> tiles;
     std::vector<Tag> tags;
     std::vector<std::string> map;
+    std::vector<Placement> placements;
 };
+
+Tile* findTile(Description& d, const std::string& name) {
+    for (Tile& t : d.tiles)
+        if (t.name == name) return &t;
+    return nullptr;
+}
 
 Description readDescription(const fs::path& path) {
     Description d;
@@ -99,6 +124,29 @@ Description readDescription(const fs::path& path) {
             if (letter.size() != 1 || t.tiles.empty()) fail(where + ": bad tag");
             t.letter = letter[0];
             d.tags.push_back(t);
+        } else if (keyword == "target" || keyword == "element") {
+            std::string name;
+            words >> name;
+            Tile* tile = findTile(d, name);
+            if (!tile) fail(where + ": no tile " + name);
+            if (keyword == "target") {
+                words >> tile->targetType;
+                if (!words || tile->targetType < 0 || tile->targetType > 255) fail(where + ": bad target");
+                int count = 0;
+                if (words >> count) tile->targetCount = count;
+            } else {
+                Element e;
+                words >> e.kind >> e.x >> e.z;
+                if (!words) fail(where + ": bad element");
+                tile->elements.push_back(e);
+            }
+        } else if (keyword == "place") {
+            Placement p;
+            std::string letter;
+            words >> p.x >> p.z >> letter;
+            if (!words || letter.size() != 1) fail(where + ": bad place");
+            p.letter = letter[0];
+            d.placements.push_back(p);
         } else if (keyword == "map") {
             std::string row;
             words >> row;
@@ -208,13 +256,41 @@ std::string tileSource(const Tile& tile, int tileSize) {
     }
     std::ostringstream s;
     s << "# terrain tile " << tile.name << " (" << tile.kind << ")\nlocals 0\nparts 0\nradius " << tileSize
-      << "\nshared\nseq 0 idle\nseq 1 idle\nidle:\n    end\nblock COLLISION_TRIANGLES\nword " << triangles.size() << "\n";
+      << "\nshared\nseq 0 idle\nseq 1 idle\nidle:\n    end\n";
+    if (tile.targetType >= 0) {
+        // The element list: per element five words not read, then kind, x
+        // offset, a word not read, z offset, a word not read.
+        s << "block TARGETS\n";
+        for (const Element& e : tile.elements) s << "word 0 0 0 0 0 " << e.kind << ' ' << e.x << " 0 " << e.z << " 0\n";
+        if (tile.elements.empty()) s << "word 0\n";
+        const int count = tile.targetCount >= 0 ? tile.targetCount : static_cast<int>(tile.elements.size());
+        // Byte 0 the type, byte 2 the element count.
+        s << "block TARGET_AREA_DATA\nword " << tile.targetType << ' ' << count << "\n";
+    }
+    s << "block COLLISION_TRIANGLES\nword " << triangles.size() << "\n";
     for (const auto& t : triangles) {
         s << "word";
         for (int v : t) s << ' ' << v;
         s << '\n';
     }
     return s.str();
+}
+
+std::int16_t labelId(const SsAsmNames& names, const std::string& label) {
+    for (const auto& [name, id] : names.labels)
+        if (name == label) return id;
+    fail("ssinfo.lab has no " + label);
+}
+
+// The byte offset of a block in an assembled image (its directory ends the image).
+int blockOffset(const std::vector<std::uint8_t>& image, int id) {
+    const std::size_t end = image.size() - 2;
+    const int count = image[end] | (image[end + 1] << 8);
+    for (int entry = 0; entry < count; ++entry) {
+        const std::size_t at = end - 4 * static_cast<std::size_t>(entry + 1);
+        if ((image[at] | (image[at + 1] << 8)) == id) return image[at + 2] | (image[at + 3] << 8);
+    }
+    fail("assembled tile has no block " + std::to_string(id));
 }
 
 void put32be(std::vector<std::uint8_t>& out, std::int32_t v) {
@@ -230,6 +306,8 @@ void put32le(std::vector<std::uint8_t>& out, std::int32_t v) {
 int main(int argc, char** argv) {
     if (argc != 4) fail("usage: q71world <description> <ss source folder> <output folder>");
     const Description d = readDescription(argv[1]);
+    for (const Placement& p : d.placements)
+        if (p.x < 0 || p.x >= d.width || p.z < 0 || p.z >= d.height) fail("place outside the grid");
     const fs::path ssSources = argv[2], out = argv[3];
     SsAsmNames names;
     if (!ssParseShapeNames(readText(ssSources / "ssinfo.fn"), names.shapes)) fail("ssinfo.fn is short");
@@ -242,6 +320,10 @@ int main(int argc, char** argv) {
         std::vector<std::uint8_t> image;
         std::string error;
         if (!ssAssemble(tileSource(tile, d.tileSize), names, image, error)) fail("tile " + tile.name + ": " + error);
+        // The assembler lays out whole words, so the element list starts even,
+        // as the target loader reads it.
+        if (tile.targetType >= 0 && blockOffset(image, labelId(names, "TARGETS")) % 2 != 0)
+            fail("tile " + tile.name + ": TARGETS block on an odd offset");
         writeBytes(out / "ss" / (tile.name + ".ssd"), image);
         tiles[tile.name] = &tile;
     }
@@ -255,8 +337,10 @@ int main(int argc, char** argv) {
     const int mapRows = static_cast<int>(d.map.size()), mapColumns = static_cast<int>(d.map[0].size());
     for (int row = 0; row < d.width; ++row)
         for (int column = 0; column < d.height; ++column) {
-            const char letter = d.map[static_cast<std::size_t>(column * mapRows / d.height)]
-                                     [static_cast<std::size_t>(row * mapColumns / d.width)];
+            char letter = d.map[static_cast<std::size_t>(column * mapRows / d.height)]
+                               [static_cast<std::size_t>(row * mapColumns / d.width)];
+            for (const Placement& p : d.placements)
+                if (p.x == row && d.height - 1 - p.z == column) letter = p.letter;
             int tag = -1;
             for (std::size_t t = 0; t < d.tags.size(); ++t)
                 if (d.tags[t].letter == letter) tag = static_cast<int>(t);

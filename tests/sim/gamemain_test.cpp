@@ -83,6 +83,8 @@ class PlayOutTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Fake = WorldFake{};
+        // Every tile lies inside a border (the target areas' check at level set-up).
+        Fake.groundAllegiance = 14;
         setenv("KBT", Q71_BINARY_DIR, 1);
         resetBaseDir();
         emmInit();
