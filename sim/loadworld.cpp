@@ -15,6 +15,8 @@
 #include "core/fatal.h"
 #include "missions/callsign.h"
 #include "render/init3d.h"
+#include "sim/airbase.h"
+#include "sim/cg_targ.h"
 #include "sim/craters.h"
 #include "sim/flights.h"
 #include "sim/gbfmtn.h"
@@ -58,6 +60,21 @@ std::uint8_t freeQ71Registered = 0;
 constexpr std::uint8_t AWACS_PLANE_TYPE = 56;
 constexpr std::uint8_t AI_MODE_AIRBORNE_START = 9;  // a co-operative flight that starts in the air
 constexpr std::uint8_t AI_MODE_TAKE_OFF = 8;
+
+void readAirbaseTemplates() {
+    char path[DataPathMax];
+    MakeBasePath(path, "airbase.dat");
+    ReadAirbaseTemplates(path);
+}
+
+// The airbase layouts, the level's target areas (over world 0), then the
+// airbases and ports made from them.
+void loadTargetsAndAirbases() {
+    readAirbaseTemplates();
+    MakeSSTemplates("campaign.trg");
+    CreateAirbases();
+    CreatePorts();
+}
 
 void registerFreeQ71() {
     if (freeQ71Registered) return;
@@ -165,7 +182,8 @@ void LoadWorldData() {
     char worldPath[DataPathMax];
     MakeBasePath(worldPath, "lev\\red1000");
     TerrainWorld = LoadWorldFiles(worldPath, nullptr);
-    // PENDING: the cloud layers' worlds, airbases and ports.
+    // PENDING: the cloud layers' worlds.
+    loadTargetsAndAirbases();
 
     // Step 11: formations, turret types, vehicle types and call signs.
     ReadGBasedFormations(FindDataFile("gbfmtn.txt"));
@@ -212,7 +230,7 @@ void LoadMissionData() {
         // Without preloading every flight allocates its stores here and
         // GameMain frees them after the flight (FreeQ71), so the first load
         // registers that release for the exit as well.
-        // PENDING: the airbase templates, target areas, airbases and ports.
+        loadTargetsAndAirbases();
         allocateStores();
         CreateDummyPlane();
         ResetTankerShape();
@@ -261,7 +279,7 @@ void LoadMissionData() {
 
 void LoadCampaignMissionData() {
     if (!PreloadWorldFlag) {
-        // PENDING: the airbase templates.
+        readAirbaseTemplates();
         allocateStores();
         ReadGBasedFormations(FindDataFile("gbfmtn.txt"));
         ReadTurretTypes(FindDataFile("turrets.txt"));
@@ -325,8 +343,10 @@ void FreeQ71() {
     FreeGBasedStore();
     FreeGroupRoutes();
     FreeGBVTypes();
-    // PENDING: airbases, airbase templates, ports, the planner and interface
-    // tables come here, before the borders.
+    FreeAirbases();
+    FreeAirbaseTemplateBlocks();
+    FreePorts();
+    // PENDING: the planner and interface tables come here, before the borders.
     FreeBorders();
     // PENDING: the route planner's height picture.
     FreeMissionStore();
