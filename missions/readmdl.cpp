@@ -513,10 +513,11 @@ struct OpenParser {
 void LoadMdlWeaponPackage(const char* package) {
     const Flight* flight = currentFlight();
     const char* planeName = flight->planeType < PLANE_TYPE_NAME_COUNT ? PlaneTypeNames[flight->planeType] : "?";
-    char base[DataPathMax];
-    GetBaseDir(base);
-    char pakPath[DataPathMax + 64];
-    std::snprintf(pakPath, sizeof pakPath, "%s\\cfg\\weapons\\%s.pak", base, planeName);
+    // Below the base directory, or the current one when KBT is unset.
+    char relative[DataPathMax];
+    std::snprintf(relative, sizeof relative, "cfg\\weapons\\%s.pak", planeName);
+    char pakPath[DataPathMax];
+    MakeBasePath(pakPath, relative);
     if (dosFileSize(pakPath) == 0) {
         FatalError("ERROR: Unable to find package file - %s for plane %s", pakPath, planeName);
         return;
@@ -549,8 +550,9 @@ void LoadMdlWeaponPackage(const char* package) {
             }
         }
     }
-    char loadPath[DataPathMax + 128];
-    std::snprintf(loadPath, sizeof loadPath, "%s\\cfg\\weapons\\%s", base, loadName);
+    std::snprintf(relative, sizeof relative, "cfg\\weapons\\%s", loadName);
+    char loadPath[DataPathMax];
+    MakeBasePath(loadPath, relative);
     if (loadName[0] == '\0' || descUnsafeName(loadName) || dosFileSize(loadPath) == 0) {
         FatalError("ERROR: Unable to find mission file - %s", loadPath);
         return;

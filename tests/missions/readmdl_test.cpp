@@ -512,7 +512,7 @@ TEST_F(MdlTest, StandardPackageLoadsThePylonsOfItsFile) {
     TearDown();
     SetUp();
     EXPECT_FATAL(read(usaFlight("WEAPONS STANDARD A2A1\n")),
-                 "ERROR: Unable to find package file - " + pak + "Q71.pak for plane Q71");
+                 "ERROR: Unable to find package file - " + pak + "q71.pak for plane Q71");
 }
 
 }  // namespace
