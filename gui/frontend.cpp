@@ -14,39 +14,79 @@
 #include "gui/guiwin.h"
 #include "gui/winface.h"
 #include "gui/winfo.h"
+#include "platform/inputscript.h"
 #include "platform/system.h"
-#include "sim/loadworld.h"
+#include "gui/frontloop.h"
+#include "gui/mainmenu.h"
+#include "gui/msgbox.h"
+#include "gui/screens_pending.h"
+#include "hwacl/display.h"
+#include "input/frontend_pending.h"
+#include "render/font.h"
+#include "render/mappal.h"
+#include "sound/frontend_pending.h"
 
 void AlertOrExit(const char* format, ...) {
-    char text[1024];
+    if (!format) return;
+    char text[ALERT_TEXT_CHARS];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    FormatAlertText(text, format, args);
     va_end(args);
-    // PENDING: the interface's own alert box (its window request) is not built; the system box stands in.
-    int answer = plat::MessageBox(0, text, "Warning!", plat::MB_OKCANCEL | plat::MB_ICONWARNING);
-    if (answer != plat::IDOK) FatalError("%s", "");
+    struct {
+        WindowRequest head;
+        const char* text;
+        int answer;
+    } block{{}, text, 0};
+    // Without a window thread (tests, early start) the box is asked directly.
+    if (RunWindowRequestAnyThread(WindowRequestKind(KBT_ALERT), 0, &block.head) == WINDOW_REQUEST_NOT_QUEUED)
+        block.answer = AlertBox(text, ALERT_CAPTION);
+    if (block.answer != plat::IDOK) FatalError("%s", "");
 }
 
-void InitFrontEnd(int, char**) {
+void RequireDesktopSize() {
+    while (!SetDesktopSize(plat::DESKTOP_WIDTH, plat::DESKTOP_HEIGHT)) AlertOrExit("%s", DESKTOP_SIZE_MESSAGE);
+}
+
+void InitFrontEnd(int count, char** words) {
+    FrontEndWordCount = count;
+    FrontEndWords = words;
+    EnableDialogKeys(0);
+    UseInterfaceKeyHandler();
+    plat::installCloseSignals();
+    plat::startInputScript();
+    MessageBoxIdle = FrontEndIdle;
     InitGuiAlloc();
+    GuiBitmapFonts[0] = LoadFont("helvetic", 20);
+    GuiBitmapFonts[1] = LoadFont("TOPAZPRO", 20);
+    GuiBitmapFonts[2] = LoadFont("univers", 20);
+    LoadGuiSounds();
     char configPath[FindDataFileMax];
     std::snprintf(configPath, sizeof configPath, "%s", FindDataFile("q71gui.vdx"));
     ReadFrontEndConfig(configPath);
     LoadWindowDescriptions(FrontEndConfig.windowsDesc, nullptr);
     ApplyDesktopColours();
-    // The front end's build loads the world data once, unless "dont_load_world"
-    // leaves it to every flight.
-    if (PreloadWorldFlag) LoadWorldData();
-    // PENDING: the main menu's DEMO item; until the menu comes, a
-    // demonstration asked for by "Q71_DEMO_FRAMES" flies at the start.
-    if (const std::uint32_t frames = DemoFramesRequested()) RunMenuDemo(frames);
-    // PENDING: the front end's screens. Headless there is nothing to show, so
-    // the front end ends at once; with a display the empty desktop stays up
-    // until the player closes the window and confirms.
-    if (plat::isHeadless()) return;
-    static plat::Event quitEvent(true, false);
-    quitEvent.wait();
+    static std::uint8_t interfaceGameFlag = 0;
+    RegisterMinimiseFlag(&interfaceGameFlag);
+    RequireDesktopSize();
+    LoadMapPalettes();
+    CreateBackgroundWindow();
+    DefaultParentWindow = &BackgroundWindow;
+    PrepareMessageBox();
+    PrepareLoginData();
+    SetDesktopSize(plat::DESKTOP_WIDTH, plat::DESKTOP_HEIGHT);
+    LoadIff256Picture("loading.pcx");
+    if (LobbyStartFlag) BuildFrontEnd();
+    else OpenLoginScreen();
+    while (!FrontEndQuit) {
+        if (UpdateFrontEnd(count, words)) break;
+        if (FrontEndQuit) break;
+        FrontEndIdle();
+    }
+    StopCD();
+    GuiInFlight = 1;
+    if (FrontEndBuilt) ShowQuitScreen();
+    else ClearBackgroundPicture();
 }
 
 void guiInstallWindowRequests() {
@@ -57,4 +97,6 @@ void guiInstallWindowRequests() {
     InstallToolTipRequests();
     InstallControlRequests();
     InstallOwnerDrawRequests();
+    InstallFrontEndRequests();
+    InstallAlertRequest();
 }

@@ -14,6 +14,9 @@
 
 // OK/Cancel warning; Cancel ends the program.
 void AlertOrExit(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Asks for the 800x600 desktop until it is granted; the alert between tries
+// (OK tries again, Cancel ends the program).
+void RequireDesktopSize();
 // Runs the front end until the player quits.
 void InitFrontEnd(int count, char** words);
 // Puts every request handler of the interface in the request table.

@@ -6,11 +6,6 @@ std::uint8_t CurrentGuiWindowCode = 0;
 std::uint8_t MainMenuClosed = 0;
 char LastGuiMessage[80] = {};
 
-__attribute__((weak)) void LoadIff256Picture(const char*) {}
-__attribute__((weak)) void UpdateFrontEnd(int, char**) {}
-__attribute__((weak)) void SetCurrentScreen(int) {}
-__attribute__((weak)) void HideBackgroundWindow() {}
-__attribute__((weak)) void CloseMainMenu() {}
 __attribute__((weak)) void ShowDebrief() {}
 __attribute__((weak)) void RevealDebriefWindow() {}
 __attribute__((weak)) void ShowGuiMessage(const char* text) {

@@ -4,6 +4,9 @@
 #include <strings.h>
 
 #include "core/fatal.h"
+#include "gui/frontloop.h"
+#include "gui/mainmenu.h"
+#include "gui/msgbox.h"
 
 ScreenTableRow ScreenTable[SCREEN_TABLE_ROWS + 1] = {
     {"WND_MAP", 0, nullptr},
@@ -24,8 +27,8 @@ ScreenTableRow ScreenTable[SCREEN_TABLE_ROWS + 1] = {
     {"tour_selection", 21, nullptr},
     {"WND_CAMPAIGN", 15, nullptr},
     {"WND_VIEWSCREEN", 16, nullptr},
-    {"WND_TITLE_BAR", 17, nullptr},
-    {"WND_Q71_BACKGROUND", 18, nullptr},
+    {"WND_TITLE_BAR", 17, TitleBarGetGagetId},
+    {"WND_Q71_BACKGROUND", 18, BackgroundGetGagetId},
     {"WND_TEST_CONTROL", 19, nullptr},
     {"WND_ACMICONT", 20, nullptr},
     {"login", 22, nullptr},
@@ -47,7 +50,7 @@ ScreenTableRow ScreenTable[SCREEN_TABLE_ROWS + 1] = {
     {"mp_wait", 38, nullptr},
     {"mp_details", 40, nullptr},
     {"miss_sel", 41, nullptr},
-    {"mphelp", 42, nullptr},
+    {"mphelp", 42, MpHelpGetGagetId},
     {"dbrf", 43, nullptr},
     {"qck_dbrf", 44, nullptr},
     {"mltidbrf", 45, nullptr},

@@ -3,7 +3,6 @@
 __attribute__((weak)) void ReadLev(const char*) {}
 __attribute__((weak)) void ReadLevColours(const char*) {}
 __attribute__((weak)) void ReadLevPalette(const char*) {}
-__attribute__((weak)) void LoadMapPalettes() {}
 __attribute__((weak)) void StartTimeOfDay() {}
 __attribute__((weak)) void SetTimeOfDayPalette() {}
 

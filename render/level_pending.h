@@ -1,6 +1,6 @@
 // PENDING: the 3D engine services that the game main, the level loaders and the
 // main loop call, under their owners' names, until the engine issues build
-// them: the level file and its palettes, the map palettes, the time-of-day
+// them: the level file and its palettes, the time-of-day
 // palette, the debris step, the render clock, the frame palette, the heavenly
 // body and the vector font. Each does nothing (the frame palette is returned
 // unchanged). CarryGameTime, the game calendar's carry, is complete.
@@ -13,7 +13,6 @@
 void ReadLev(const char* name);
 void ReadLevColours(const char* name);
 void ReadLevPalette(const char* name);
-void LoadMapPalettes();
 void StartTimeOfDay();
 void SetTimeOfDayPalette();
 // Adds the ticks to the time and carries them into seconds, minutes, hours and

@@ -4,7 +4,10 @@
 // 256-colour trailer, or with -tm as a raw texture map (rows of 256 bytes, at
 // most 192 rows). The output depends only on the recipe and the face.
 //
-// usage: q71pcx [-tm] <recipe> <output file>
+// With -col, only the recipe's palette is written, as a 768-byte palette file
+// of 6-bit red, green, blue (the map palettes under "mp_col").
+//
+// usage: q71pcx [-tm | -col] <recipe> <output file>
 //
 // Recipe lines (blank lines and lines from "#" are skipped; numbers decimal):
 //   size W H                       picture size (first line; -tm needs W = 256, H <= 192)
@@ -183,16 +186,20 @@ std::vector<std::uint8_t> encodePcx(const Canvas& canvas) {
 
 int main(int argc, char** argv) {
     const bool raw = argc == 4 && std::string(argv[1]) == "-tm";
-    if (argc != (raw ? 4 : 3)) fail("usage: q71pcx [-tm] <recipe> <output file>");
-    const Canvas canvas = draw(argv[raw ? 2 : 1]);
+    const bool col = argc == 4 && std::string(argv[1]) == "-col";
+    if (argc != (raw || col ? 4 : 3)) fail("usage: q71pcx [-tm | -col] <recipe> <output file>");
+    const Canvas canvas = draw(argv[raw || col ? 2 : 1]);
     std::vector<std::uint8_t> bytes;
-    if (raw) {
+    if (col) {
+        for (const auto& entry : canvas.palette)
+            for (std::uint8_t gun : entry) bytes.push_back(static_cast<std::uint8_t>(gun >> 2));
+    } else if (raw) {
         if (canvas.width != 256 || canvas.height > 192) fail("a texture map is 256 wide and at most 192 tall");
         bytes = canvas.pixels;
     } else {
         bytes = encodePcx(canvas);
     }
-    const std::filesystem::path output = argv[raw ? 3 : 2];
+    const std::filesystem::path output = argv[raw || col ? 3 : 2];
     if (output.has_parent_path()) std::filesystem::create_directories(output.parent_path());
     std::ofstream stream(output, std::ios::binary);
     stream.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

@@ -1,0 +1,3 @@
+#include "hwacl/frontend_pending.h"
+
+void SetHwaclKeyHandlers() {}

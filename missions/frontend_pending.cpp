@@ -1,0 +1,4 @@
+#include "missions/frontend_pending.h"
+
+void BuildCustomCombat() {}
+void OpenCustomCombatScreen() {}

@@ -1,0 +1,115 @@
+#include "planner/wint.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "gui/bitmaps.h"
+#include "gui/guiwin.h"
+
+namespace {
+
+struct WintList {
+    BitmapRegion* region = nullptr;
+    std::vector<Wint> hot;
+    // Order of taking, so the last added wins an overlap even when an earlier
+    // slot was freed and taken again.
+    std::vector<std::uint32_t> order;
+    std::uint32_t next = 0;
+};
+
+WintList lists[WINT_REGIONS];
+
+WintList* listOf(const BitmapRegion* region) {
+    for (WintList& list : lists)
+        if (list.region == region && region) return &list;
+    return nullptr;
+}
+
+}  // namespace
+
+bool wintAllocForRegion(BitmapRegion* region, int count) {
+    if (!region || count < 0) return false;
+    WintList* list = listOf(region);
+    if (!list) {
+        for (WintList& candidate : lists)
+            if (!candidate.region) {
+                list = &candidate;
+                break;
+            }
+    }
+    if (!list) return false;
+    list->region = region;
+    list->hot.assign(static_cast<std::size_t>(count), Wint{});
+    list->order.assign(static_cast<std::size_t>(count), 0);
+    list->next = 0;
+    return true;
+}
+
+void wintResetList(BitmapRegion* region) {
+    if (WintList* list = listOf(region)) {
+        for (Wint& hot : list->hot) hot = Wint{};
+        std::fill(list->order.begin(), list->order.end(), 0);
+        list->next = 0;
+    }
+}
+
+Wint* wintAdd(std::int32_t type, const std::int16_t rect[4], void* data, WintCallback callback,
+              BitmapRegion* region) {
+    WintList* list = listOf(region);
+    if (!list) return nullptr;
+    for (std::size_t i = 0; i < list->hot.size(); ++i) {
+        Wint& hot = list->hot[i];
+        if (hot.inUse) continue;
+        hot.type = type;
+        hot.x1 = rect[0];
+        hot.y1 = rect[1];
+        hot.x2 = rect[2];
+        hot.y2 = rect[3];
+        hot.data = data;
+        hot.callback = callback;
+        hot.inUse = 1;
+        list->order[i] = ++list->next;
+        return &hot;
+    }
+    return nullptr;
+}
+
+Wint* wintAddClipped(std::int32_t type, const std::int16_t rect[4], void* data, WintCallback callback,
+                     BitmapRegion* region) {
+    if (!region) return nullptr;
+    std::int32_t x1 = std::max<std::int32_t>(rect[0], 0), y1 = std::max<std::int32_t>(rect[1], 0);
+    std::int32_t x2 = std::min<std::int32_t>(rect[2], region->width - 1);
+    std::int32_t y2 = std::min<std::int32_t>(rect[3], region->height - 1);
+    if (x1 > x2 || y1 > y2) return nullptr;
+    const std::int16_t clipped[4] = {static_cast<std::int16_t>(x1), static_cast<std::int16_t>(y1),
+                                     static_cast<std::int16_t>(x2), static_cast<std::int16_t>(y2)};
+    return wintAdd(type, clipped, data, callback, region);
+}
+
+Wint* wintHitTest(GuiWindow* window, BitmapRegion* region) {
+    WintList* list = listOf(region);
+    if (!list || !window) return nullptr;
+    const std::int32_t x = window->mouseX - region->x, y = window->mouseY - region->y;
+    Wint* found = nullptr;
+    std::uint32_t foundOrder = 0;
+    for (std::size_t i = 0; i < list->hot.size(); ++i) {
+        Wint& hot = list->hot[i];
+        if (!hot.inUse || x < hot.x1 || x > hot.x2 || y < hot.y1 || y > hot.y2) continue;
+        if (!found || list->order[i] > foundOrder) {
+            found = &hot;
+            foundOrder = list->order[i];
+        }
+    }
+    if (found && found->callback) found->callback(window, region, found);
+    return found;
+}
+
+int wintCount(const BitmapRegion* region) {
+    const WintList* list = listOf(region);
+    if (!list) return 0;
+    return static_cast<int>(std::count_if(list->hot.begin(), list->hot.end(), [](const Wint& w) { return w.inUse; }));
+}
+
+void wintResetAll() {
+    for (WintList& list : lists) list = WintList{};
+}

@@ -1,0 +1,3 @@
+#include "render/frontend_pending.h"
+
+void ReadFontDescriptions() {}
