@@ -1,7 +1,7 @@
 // PENDING: stand-ins for the AI services that the level loaders and the main
 // loop call, each under its owner's name, until the AI issues build them: the
 // tanker list, the sides' AWACS and JSTARS services, unit activation around the
-// player, the waypoint subroutes, the flight zones' swap and the
+// player, the waypoint subroutes, the
 // command-and-control flights' detection zones, and the comms menu timer. Each
 // does nothing (the C2 test answers 0).
 #pragma once
@@ -17,8 +17,6 @@ void CollectTankers();
 void ActivateUnitsNear(double north, double east);
 // Reads the waypoint subroutes ("wptasks.txt").
 void LoadWaypointSubroutes(const char* path);
-// Swaps the flight zone grid's two buffers.
-void SwapFlightZones();
 // 1 for a command-and-control flight (AWACS or JSTARS).
 int IsC2Flight(std::int16_t flight);
 void UpdateDetectionZones(std::int16_t flight);

@@ -13,8 +13,10 @@
 #include "flight/atmosphere.h"
 #include "render/wipe.h"
 #include "avionics/camera_pending.h"
-#include "avionics/contacts_pending.h"
-#include "avionics/target_pending.h"
+#include "avionics/contacts.h"
+#include "avionics/rwr_pending.h"
+#include "avionics/shootlist.h"
+#include "avionics/target.h"
 #include "cockpit/buttons.h"
 #include "cockpit/dispcmd.h"
 #include "cockpit/hudvars.h"
@@ -35,6 +37,13 @@
 
 const AvionicsModuleTable AvionicsModule = {InitAvionics, UpdateAvionics, SelectShootListWeapon};
 
+std::int32_t truncate32(double value) {
+    if (!(value == value)) return 0;
+    if (value >= 2147483647.0) return INT32_MAX;
+    if (value <= -2147483648.0) return INT32_MIN;
+    return static_cast<std::int32_t>(value);
+}
+
 std::uint8_t hudViewSetting = 1;
 std::uint8_t AvionicsFirstFrame = 0;
 std::uint8_t EmconAnnounce = 0;
@@ -51,14 +60,6 @@ constexpr double EIGHT_FOOT_TO_NM = 0.0013152729;
 constexpr double METRES_PER_EIGHT_FOOT = 2.4384;
 
 std::uint8_t unloadRegistered = 0;
-
-// Truncation toward zero, saturated to the 32-bit range (NaN gives 0).
-std::int32_t truncate32(double value) {
-    if (!(value == value)) return 0;
-    if (value >= 2147483647.0) return INT32_MAX;
-    if (value <= -2147483648.0) return INT32_MIN;
-    return static_cast<std::int32_t>(value);
-}
 
 int emconLevelOf(const Plane* plane) {
     const int level = plane->emconLevel;
@@ -117,7 +118,7 @@ bool hasWeapon(const Plane* plane, std::uint8_t type) {
 // ---- the module's operations -----------------------------------------------------------
 
 void InitAvionics() {
-    // PENDING: the radar warning list reset (step 1) comes with the warning receiver.
+    ResetRWR();
     OpenInstrumentation("q71");
     SelectInstrumentation("q71");
     if (!unloadRegistered) {
@@ -128,18 +129,18 @@ void InitAvionics() {
     // "redsea" and the symbol files "mrq" and "q71_plan", come with their loaders.
 }
 
-void SelectShootListWeapon() {}
-
 void UpdateAvionics() {
-    // PENDING: steps 1-5 and 7 (sweeps, shoot list, radar locks, targeting
-    // pod, ILS approach, weapons in flight) come with their Parts.
     UpdateSensors();
+    PruneShootList();
+    // PENDING: steps 3-5 and 7 (the player's radar locks, targeting pod, ILS
+    // approach, weapons in flight) come with their Parts.
     UpdateAutoEmcon();
     UpdateWarningLamps();
 }
 
 void ResetAvionics() {
     ClearContacts();
+    ResetRWR();
     ResetTargetState();
     ResetHudToAirToAir();
     hudViewSetting = 1;
@@ -149,9 +150,9 @@ void ResetAvionics() {
     FREQUENCY = 3;
     CURRENTTTI = 0;
     ResetScreenLayouts();
-    // PENDING: the radar warning list, the HUD cues, the guided weapons in
-    // flight, the horizon overlay, the shoot lists and the layouts' text
-    // state are reset with their Parts.
+    ResetShootLists();
+    // PENDING: the HUD cues, the guided weapons in flight, the horizon
+    // overlay and the layouts' text state are reset with their Parts.
 }
 
 void UpdateCockpitAvionics() {

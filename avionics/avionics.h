@@ -21,7 +21,7 @@ extern const AvionicsModuleTable AvionicsModule;
 
 void InitAvionics();
 void UpdateAvionics();
-// PENDING: the shoot lists are not built: does nothing.
+// The shoot list of the weapon on the selected station (avionics/shootlist.cpp).
 void SelectShootListWeapon();
 
 void ResetAvionics();
@@ -41,6 +41,9 @@ void UpdateTimeOnTarget();
 void UpdateAutoEmcon();
 void UpdateWarningLamps();
 void CheckFuelWarnings();
+// Truncation toward zero, saturated to the 32-bit range (NaN gives 0): every
+// metre-to-integer conversion of the avionics goes through it.
+std::int32_t truncate32(double value);
 // The role byte of the plane's type row; 0 for none.
 std::uint8_t GetTargetRole(const Plane* plane);
 

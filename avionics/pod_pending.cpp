@@ -1,3 +1,8 @@
+// PENDING: see pod_pending.h.
 #include "avionics/pod_pending.h"
 
 PodStateRecord PodState = {};
+
+void SetDesignatedPointOnTarget(std::int32_t x, std::int32_t y, std::int32_t z) {
+    if (PodState.slaved) PodState.point = {x, y, z};
+}

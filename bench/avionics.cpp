@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "avionics/avionics.h"
-#include "avionics/contacts_pending.h"
-#include "avionics/target_pending.h"
+#include "avionics/contacts.h"
+#include "avionics/target.h"
 #include "cockpit/hudvars.h"
 #include "render/ss.h"
 #include "sim/gamestate.h"
@@ -45,7 +45,7 @@ void BM_UpdateCockpitAvionics(benchmark::State& state) {
         Plane* plane = GetPlane(id);
         plane->fmPosition = {1000.0 * id, 70000.0 + 500.0 * id, -3000.0};
         plane->radarOn = 1;
-        AddContact(0, id, plane, 1, 1);
+        AddContact(0, id, plane, IntVector{}, 1, 1);
     }
     CurrentTarget = 2;
     GetPlane(1)->airTarget = 2;

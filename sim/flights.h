@@ -135,6 +135,8 @@ struct Flight {
     std::int16_t assignedTargetId;
     std::uint8_t strikeWeapon;   // weapon type the flight attacks ground targets with; 0 none (1 the gun)
     float updateCountdown;       // s: run down by each flight update, held at 0; read by the route step
+    std::int16_t zoneCell[2];    // zone row and column (ai/zones.h); 13-15 outside the grid
+    Flight* zoneNext[2];         // next flight in the cell, one per zone buffer
 };
 
 // The store: max_flights records and stack cells; null until AllocFlightStore.

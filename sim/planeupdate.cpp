@@ -4,6 +4,7 @@
 
 #include "ai/planeai.h"
 #include "ai/levelai_pending.h"
+#include "ai/zones.h"
 #include "flight/genflight.h"
 #include "missions/options_pending.h"
 #include "render/ss.h"
@@ -92,8 +93,8 @@ void UpdateAllPlanes() {
         if (!flight) continue;
         if (flight->active)
             for (ObjectId member : flight->members) MovePlane(member, smoothing);
-        // PENDING: ZoneFlight (the flight zone grid) and the tankers' third
-        // pass come with the AI's zones and refuelling.
+        ZoneFlight(id);
+        // PENDING: the tankers' third pass comes with refuelling.
     }
     SwapFlightZones();
 }

@@ -34,6 +34,7 @@ struct Weapon : ObjectHeader {
     ObjectId launcher = -1;     // plane, ground unit or weapon that released it
     ObjectId target = -1;       // what it homes on; -1 none
     std::uint8_t isFree = 0;    // 1 while the record holds no weapon
+    Weapon* zoneNext[2] = {nullptr, nullptr};  // next weapon in the zone cell, one per zone buffer
 };
 
 // One record pointer per index (id - 5500); null while no weapon lives there.

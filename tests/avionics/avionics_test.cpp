@@ -13,8 +13,9 @@
 #include <vector>
 
 #include "avionics/camera_pending.h"
-#include "avionics/contacts_pending.h"
-#include "avionics/target_pending.h"
+#include "avionics/contacts.h"
+#include "avionics/shootlist.h"
+#include "avionics/target.h"
 #include "cockpit/buttons.h"
 #include "cockpit/dispcmd.h"
 #include "cockpit/hudvars.h"
@@ -37,7 +38,6 @@
 namespace {
 std::vector<std::string> sounds;
 int lockAll = 0;
-ObjectId nearestTanker = -1;
 double groundDown = 0.0;  // flight-model down coordinate of the ground (metres)
 // Every two different allegiances are enemies in these tests.
 std::uint8_t everyOtherEnemy(std::uint8_t a, std::uint8_t b) { return a != b ? RELATION_ENEMY : RELATION_ALLY; }
@@ -50,7 +50,6 @@ void SayBettyWarning(int warning, int priority) {
 void PlayBeep(int beep) { sounds.push_back("beep " + std::to_string(beep)); }
 void StopBeep(int beep) { sounds.push_back("stop " + std::to_string(beep)); }
 int IsRadarLockedBy(ObjectId, ObjectId) { return lockAll; }
-ObjectId FindNearestTanker() { return nearestTanker; }
 double groundBelow(const Vector3&) { return groundDown; }
 [[maybe_unused]] const bool groundInstalled = (GroundHeightAtHook = groundBelow, true);
 
@@ -95,7 +94,6 @@ protected:
         CurrentTarget = -1;
         sounds.clear();
         lockAll = 0;
-        nearestTanker = -1;
         groundDown = 0.0;
         player()->emconLevel = 1;
     }
@@ -113,7 +111,7 @@ protected:
         CreatePlane(id, type, allegiance, 0, 0, 0, 0);
         Plane* plane = GetPlane(id);
         plane->fmPosition = {0.0, nm * METRES_PER_NM, 0.0};
-        AddContact(CONTACT_PLANES, id, plane, allegiance, CONTACT_RADAR);
+        AddContact(CONTACT_PLANES, id, plane, IntVector{}, allegiance, CONTACT_RADAR);
         return plane;
     }
     static std::string upper(std::string text) {
@@ -236,10 +234,25 @@ TEST_F(AvionicsTest, FirstPassSwitchesToAirToAirOnceAndNoPlaneOnlyClearsTimeWarp
 
 TEST_F(AvionicsTest, TankerAndIlsFlagsAndAirTargetSteerPoint) {
     AvionicsFirstFrame = 1;
-    CreatePlane(2, 0, OURS, 0, 0, 0, 0);
-    Plane* tanker = GetPlane(2);
-    tanker->pos = {player()->pos.x + 100000, 0, player()->pos.z};  // 952.5 m
-    nearestTanker = 2;
+    // A patrolling tanker of our side: the nearest tanker search finds it.
+    std::uint8_t tankerType = 0;
+    while (PlaneTypeTable[tankerType].role != ROLE_TANKER) ++tankerType;
+    AllocFlightStore(4);
+    Flight* flight = AllocFlight();
+    flight->id = static_cast<std::int16_t>(flight->slot);
+    numflights = static_cast<std::int16_t>(flight->id + 1);
+    flight->active = 1;
+    flight->mode = 21;
+    flight->allegiance = OURS;
+    flight->members[0] = 0;
+    flight->memberCount = 1;
+    // Slot 0: the walk of the tanker search looks at as many slots as there are planes.
+    CreatePlane(0, tankerType, OURS, 0, 0, 0, 0);
+    Plane* tanker = GetPlane(0);
+    tanker->flight = flight->id;
+    // Everything above 17,600 ft: the masking test needs no terrain.
+    CameraEye.y = -2300 * 256;
+    tanker->pos = {player()->pos.x + 100000, -2300 * 256, player()->pos.z};  // 952.5 m
     hudmode = 6;
     UpdateCockpitAvionics();
     EXPECT_EQ(PlayerControlState.flags, CONTROL_TANKER_IN_RANGE);
@@ -256,12 +269,19 @@ TEST_F(AvionicsTest, TankerAndIlsFlagsAndAirTargetSteerPoint) {
     PlayerControlState.autopilotMode = 2;
     CreatePlane(3, 0, THEIRS, 0, 0, 0, 0);
     GetPlane(3)->fmPosition = {100.0, 200.0, -300.0};
+    GetPlane(3)->pos.y = -2300 * 256;
     GetPlane(3)->fmWorldVelocity = {10.0, -1.0, 2.0};
-    player()->airTarget = 3;
+    // The targeting makes plane 3 the air target: it heads the shoot list.
+    ResetShootLists();
+    SelectShootListWeapon();
+    AppendShootListNode(3, 0);
+    SetCurrentTarget(3);
     UpdateCockpitAvionics();
+    EXPECT_EQ(player()->airTarget, 3);
     EXPECT_DOUBLE_EQ(PlayerControlState.steerPoint[0], 130.0);
     EXPECT_DOUBLE_EQ(PlayerControlState.steerPoint[1], 197.0);
     EXPECT_DOUBLE_EQ(PlayerControlState.steerPoint[2], -294.0);
+    FreeFlightStore();
 }
 
 TEST_F(AvionicsTest, TargetReadoutsForAPlaneTheSensorsHold) {
@@ -274,7 +294,7 @@ TEST_F(AvionicsTest, TargetReadoutsForAPlaneTheSensorsHold) {
     target->fmWorldVelocity = {0.0, -100.0, 0.0};  // straight at the player
     target->fmSpeed = 200.0f;
     CurrentTarget = 4;
-    Contact* contact = AddContact(CONTACT_PLANES, 4, target, THEIRS, CONTACT_KNOWN_FLIGHT);
+    Contact* contact = AddContact(CONTACT_PLANES, 4, target, IntVector{}, THEIRS, CONTACT_KNOWN_FLIGHT);
     UpdateTargetReadouts();
     EXPECT_EQ(SHOWTARGET, 0);  // known only from the situation picture
     contact->flags |= CONTACT_SHORT_RANGE;
@@ -367,7 +387,7 @@ TEST_F(AvionicsTest, ResetSetsTheModuleStateAndTheAirToAirHud) {
     CURRENTTTI = 9;
     hudmode = 5;
     AvionicsFirstFrame = 1;
-    AddContact(CONTACT_PLANES, 5, nullptr, THEIRS, 0);
+    AddContact(CONTACT_PLANES, 5, nullptr, IntVector{}, THEIRS, 0);
     CurrentTarget = 4;
     ResetAvionics();
     EXPECT_EQ(hudViewSetting, 1);

@@ -1,0 +1,25 @@
+// PENDING: see rwr_pending.h.
+#include "avionics/rwr_pending.h"
+
+RWREntry RWRPool[RWR_ENTRIES] = {};
+RWREntry* RWRUsed = nullptr;
+std::int16_t RWRCount = 0;
+
+namespace {
+RWREntry* rwrFree = nullptr;
+}
+
+void ResetRWR() {
+    for (int i = 0; i < RWR_ENTRIES; ++i) {
+        RWRPool[i] = RWREntry{};
+        RWRPool[i].prev = i > 0 ? &RWRPool[i - 1] : nullptr;
+        RWRPool[i].next = i + 1 < RWR_ENTRIES ? &RWRPool[i + 1] : nullptr;
+    }
+    rwrFree = &RWRPool[0];
+    RWRUsed = nullptr;
+    RWRCount = 0;
+}
+
+RWREntry* NextRWREntry(RWREntry* entry) { return entry ? entry->next : RWRUsed; }
+
+void UpdateRWR() {}

@@ -1,0 +1,335 @@
+// Target selection: the targeting mode, stepping through the shoot list, the
+// nearest tanker and the plane walk, resolution each frame, terrain masking
+// and its counters, the line of sight, and the shoot target by mode.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "avionics/pod_pending.h"
+#include "core/datapath.h"
+#include "core/memory.h"
+#include "sim/world.h"
+#include "tests/support/workdir.h"
+#include "cockpit/shootcue_pending.h"
+#include "flight/planetype.h"
+#include "tests/avionics/sensor_world.h"
+
+using namespace sensorworld;
+
+namespace {
+
+enum : std::uint8_t {
+    CANNON = 1, M61 = 2, AIM9X = 4, AIM120C = 6, S225 = 8, AGM65G = 15, AGM84A = 17, AGM88 = 20, JDAM = 28,
+    GBU24 = 29, LAU68 = 43, MK82R = 36,
+};
+
+class TargetTest : public SensorWorld {
+protected:
+    void SetUp() override {
+        SensorWorld::SetUp();
+        PodState = {};
+        hudmode = 3;
+    }
+    void TearDown() override {
+        PodState = {};
+        ViewInsideCockpit = 1;
+        SensorWorld::TearDown();
+    }
+    void loadout(std::uint8_t weapon, int station = 0) {
+        for (WeaponStation& s : player()->stations) s = WeaponStation{};
+        player()->stations[station].weaponType = weapon;
+        player()->selectedStation = static_cast<std::uint8_t>(station);
+        ResetShootLists();
+        SelectShootListWeapon();
+    }
+};
+
+// A world of three x tiles in one z tile: sea, our hill, sea (8-foot tiles of
+// 2048 from the origin), built from the red1000 tile shapes of the data tree.
+class HillTest : public TargetTest {
+protected:
+    static constexpr std::int32_t T = 2048;
+    static constexpr std::int32_t MID = T / 2;
+
+    static std::string be32(std::int32_t v) {
+        std::string s;
+        for (int shift = 24; shift >= 0; shift -= 8) s += static_cast<char>((static_cast<std::uint32_t>(v) >> shift) & 0xFF);
+        return s;
+    }
+    static std::string le32(std::int32_t v) {
+        std::string s;
+        for (int shift = 0; shift < 32; shift += 8) s += static_cast<char>((static_cast<std::uint32_t>(v) >> shift) & 0xFF);
+        return s;
+    }
+    void SetUp() override {
+        TargetTest::SetUp();
+        const SuperShapeCallRedirect* planes = SsCallRedirect;
+        SsCallRedirect = nullptr;
+        setenv("KBT", Q71_BINARY_DIR, 1);
+        resetBaseDir();
+        emmInit();
+        ssClose();
+        ssInitialise();
+        ReleaseWorlds();
+        const char* const tiles[] = {"sea", "land_a", "beach", "coast", "hill"};
+        const int kinds[] = {0, 4, 0};  // sea, hill, sea
+        std::string env = "ENV1" + std::string(4, '\0') + be32(3) + std::string(4, '\0') + be32(1);
+        for (int kind : kinds) env += std::string{static_cast<char>(kind), '\0'};
+        std::string asc = "5\r\n", table, index, block;
+        for (int t = 0; t < 5; ++t) {
+            asc += std::string(tiles[t]) + "\r\n0\r\n";
+            table += le32(1) + le32(t);
+            index += le32(static_cast<std::int32_t>(block.size()));
+            block += std::string(tiles[t]) + '\0';
+        }
+        writeTestFile("hill", "w.env", env);
+        writeTestFile("hill", "w.asc", asc);
+        writeTestFile("hill", "w.lst",
+                      "LST1" + table + le32(5) + index + le32(static_cast<std::int32_t>(block.size())) + block);
+        LoadWorldFiles((testWorkDir("hill") / "w").string().c_str(), nullptr);
+        SsCallRedirect = planes;
+    }
+    void TearDown() override {
+        ReleaseWorlds();
+        const SuperShapeCallRedirect* planes = SsCallRedirect;
+        SsCallRedirect = nullptr;
+        ssClose();
+        SsCallRedirect = planes;
+        unsetenv("KBT");
+        resetBaseDir();
+        TargetTest::TearDown();
+    }
+    // The eye west of the hill and a plane east of it, both at the height (8-foot units, y down).
+    Plane* planeBeyondTheHill(ObjectId id, std::int32_t eyeY, std::int32_t planeY) {
+        addFlight(THEIRS, id, 1, 0, 0, 0);
+        Plane* plane = GetPlane(id);
+        CameraEye = {MID * 256, eyeY * 256, MID * 256};
+        plane->pos = {5 * MID * 256, planeY * 256, MID * 256};
+        return plane;
+    }
+};
+
+}  // namespace
+
+TEST_F(TargetTest, ModeFollowsMasterModeWeaponAndPod) {
+    struct Case { std::uint8_t hud, weapon, slaved, mode; } cases[] = {
+        {3, CANNON, 0, 6}, {3, M61, 0, 0}, {3, AIM9X, 0, 0}, {3, AIM120C, 0, 1}, {3, S225, 0, 1}, {3, AGM65G, 0, 0},
+        {4, CANNON, 0, 6}, {4, AGM65G, 1, 4}, {4, AGM65G, 0, 5}, {4, AGM84A, 0, 10}, {4, AGM88, 0, 11},
+        {4, JDAM, 0, 12}, {4, GBU24, 0, 5}, {4, LAU68, 0, 9}, {4, MK82R, 0, 3}, {6, AIM120C, 0, 8},
+        {2, AIM120C, 0, 13}, {5, CANNON, 0, 13}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.hud) + " " + std::to_string(c.weapon));
+        hudmode = c.hud;
+        PodState.slaved = c.slaved;
+        loadout(c.weapon);
+        SelectTargetingMode();
+        EXPECT_EQ(TargetingMode, c.mode);
+    }
+    player()->selectedStation = 20;  // no station: any other weapon
+    hudmode = 3;
+    SelectTargetingMode();
+    EXPECT_EQ(TargetingMode, 0);
+    TargetingMode = 77;
+    PlayerPlaneId = -1;  // without a player plane the mode is left alone
+    SelectTargetingMode();
+    EXPECT_EQ(TargetingMode, 77);
+    PlayerPlaneId = PLAYER;
+}
+
+TEST_F(TargetTest, SteppingWrapsBothWaysAndAnEmptyListGivesNone) {
+    loadout(AGM65G);
+    hudmode = 4;
+    TargetingMode = 3;
+    for (int id : {4000, 10, 4001}) AppendShootListNode(id, id >= 4000 ? 1 : 0);
+    CurrentTarget = 4001;
+    CycleTarget();
+    EXPECT_EQ(CurrentTarget, 4000);
+    CyclePreviousTarget();
+    EXPECT_EQ(CurrentTarget, 4001);
+    CycleTarget();
+    CycleTarget();
+    EXPECT_EQ(CurrentTarget, 10);  // a plane node is taken whatever its kind
+    CurrentTarget = 555;           // no node: forward takes the first, backward the last
+    CycleTarget();
+    EXPECT_EQ(CurrentTarget, 4000);
+    CurrentTarget = 555;
+    CyclePreviousTarget();
+    EXPECT_EQ(CurrentTarget, 4001);
+    ClearShootList();
+    for (std::uint8_t mode : {0, 1, 3, 4, 6, 9, 10, 11}) {
+        TargetingMode = mode;
+        CurrentTarget = 4000;
+        CycleTarget();
+        EXPECT_EQ(CurrentTarget, -1) << int{mode};
+    }
+    for (std::uint8_t mode : {2, 5, 7, 12, 13}) {  // no stepping
+        TargetingMode = mode;
+        CurrentTarget = 4000;
+        CycleTarget();
+        EXPECT_EQ(CurrentTarget, 4000) << int{mode};
+    }
+}
+
+TEST_F(TargetTest, NearestTankerTakesTheLaterOfEqualDistancesAndSkipsEnemies) {
+    std::uint8_t tankerType = 0;
+    while (PlaneTypeTable[tankerType].role != ROLE_TANKER) ++tankerType;
+    auto tanker = [&](ObjectId id, std::uint8_t allegiance, std::int32_t dx) {
+        CreatePlane(id, tankerType, allegiance, 0, 0, 0, 0);
+        Flight* flight = addFlight(allegiance, id, 1, dx, 0, 0);
+        flight->mode = 21;
+        return flight;
+    };
+    tanker(2, OURS, 1 << 20);
+    tanker(3, FRIEND, -(1 << 20));   // the same distance, later in the walk
+    tanker(4, THEIRS, 1 << 16);      // nearest, but an enemy
+    Flight* resting = tanker(5, OURS, 1 << 16);
+    resting->mode = 9;                // not patrolling
+    EXPECT_EQ(FindNearestTanker(), 3);
+    EXPECT_EQ(NearestTankerId, 3);
+    // In refuelling mode the tanker becomes the target.
+    hudmode = 6;
+    UpdateCurrentTarget();
+    UpdateCurrentTarget();
+    EXPECT_EQ(CurrentTarget, 3);
+    EXPECT_EQ(CurrentTargetObject, &GetPlane(3)->pos);
+    EXPECT_EQ(player()->airTarget, 3);
+}
+
+TEST_F(TargetTest, NextPlaneOfSideExaminesAtMostAsManySlotsAsPlanes) {
+    addFlight(THEIRS, 10, 1, 0, 0, 1000);
+    addFlight(OURS, 20, 1, 0, 0, 1000);
+    // Planes in use: 1, 10, 20 (three); from slot 1 the walk looks at 2, 3, 4 only.
+    EXPECT_EQ(NextPlaneOfSide(1, 0), -1);
+    EXPECT_EQ(NextPlaneOfSide(9, 0), 10);
+    EXPECT_EQ(NextPlaneOfSide(9, 1), -1);  // 10 is an enemy; 11 and 12 are empty
+    EXPECT_EQ(NextPlaneOfSide(19, 2), -1); // 20 is ours
+    EXPECT_EQ(NextPlaneOfSide(19, 1), 20);
+    EXPECT_EQ(NextPlaneOfSide(20, 0), 1);  // wraps at the highest slot in use
+}
+
+TEST_F(TargetTest, ATargetTheListLostIsDroppedAndTheNextFrameStepsOn) {
+    loadout(AIM120C);
+    addFlight(THEIRS, 10, 1, 0, 0, static_cast<std::int32_t>(10 * NM));
+    addFlight(THEIRS, 11, 1, 0, 0, static_cast<std::int32_t>(12 * NM));
+    AppendShootListNode(10, 0);
+    AppendShootListNode(11, 0);
+    UpdateCurrentTarget();  // no object: steps to the first node
+    UpdateCurrentTarget();
+    EXPECT_EQ(CurrentTarget, 10);
+    EXPECT_EQ(ResolvedTargetId, 10);
+    EXPECT_EQ(player()->airTarget, 10);
+    EXPECT_EQ(TargetTracking(), 1);
+    RemoveShootListNode(FindShootListNode(10, 0));
+    UpdateCurrentTarget();
+    EXPECT_EQ(CurrentTarget, -1);
+    EXPECT_EQ(CurrentTargetObject, nullptr);
+    EXPECT_EQ(player()->airTarget, -1);
+    EXPECT_EQ(TargetTracking(), 0);
+    UpdateCurrentTarget();  // steps on
+    UpdateCurrentTarget();
+    EXPECT_EQ(CurrentTarget, 11);
+}
+
+TEST_F(HillTest, MaskingCountersRetestAfter19And20CallsAndStartAtIndexMod21) {
+    // 42 mod 21 = 0: tested at the first call. Low on both sides of the hill: hidden.
+    Plane* plane = planeBeyondTheHill(42, -50, -48);  // raised by 2: -50
+    EXPECT_EQ(IsTargetMasked(42), 1);                  // counter 40
+    plane->pos.y = -2000 * 256;                        // in sight over the hill now, but not tested yet
+    for (int i = 0; i < 19; ++i) EXPECT_EQ(IsTargetMasked(42), 1) << i;
+    EXPECT_EQ(IsTargetMasked(42), 0);  // the re-test: counter 20
+    plane->pos.y = -48 * 256;
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(IsTargetMasked(42), 0) << i;
+    EXPECT_EQ(IsTargetMasked(42), 1);
+    // 43 starts at 43 mod 21 = 1: its first call counts down without a test.
+    planeBeyondTheHill(43, -50, -48);
+    EXPECT_EQ(IsTargetMasked(43), 0);
+    EXPECT_EQ(IsTargetMasked(43), 1);
+    // Both high (17,600 ft and more): visible without a test.
+    planeBeyondTheHill(63, -2200, -2202);  // raised by 2: -2204
+    EXPECT_EQ(IsTargetMasked(63), 0);
+    // A ground unit is raised by 1 only; a missing plane is masked; no id is visible.
+    addUnit(4021, 0, THEIRS, 0, 0, 0);  // 21 mod 21 = 0
+    GetGBased(4021)->pos = {5 * MID * 256, -49 * 256, MID * 256};
+    CameraEye = {MID * 256, -50 * 256, MID * 256};
+    EXPECT_EQ(IsTargetMasked(4021), 1);
+    EXPECT_EQ(IsTargetMasked(99), 1);
+    EXPECT_EQ(IsTargetMasked(-1), 0);
+}
+
+TEST_F(HillTest, AMaskedTargetKeepsItsIdAndLineOfSightNeedsAPosition) {
+    loadout(AIM120C);
+    planeBeyondTheHill(42, -50, -48);
+    AppendShootListNode(42, 0);
+    CurrentTarget = 42;
+    UpdateCurrentTarget();
+    EXPECT_EQ(CurrentTarget, 42);
+    EXPECT_EQ(CurrentTargetObject, nullptr);
+    EXPECT_EQ(player()->airTarget, -1);
+    EXPECT_EQ(TargetTracking(), 0);
+    const IntVector west{MID * 256, -50 * 256, MID * 256};
+    EXPECT_EQ(HasLineOfSight(42, nullptr), 0);
+    EXPECT_EQ(HasLineOfSight(777, &west), 0);
+    EXPECT_EQ(HasLineOfSight(42, &west), 0);
+    const IntVector above{MID * 256, -800 * 256, MID * 256};
+    GetPlane(42)->pos.y = -800 * 256;
+    EXPECT_EQ(HasLineOfSight(42, &above), 1);
+}
+
+TEST_F(TargetTest, ShootTargetByMode) {
+    addFlight(THEIRS, 10, 1, 0, 0, static_cast<std::int32_t>(5 * NM));
+    addUnit(4000, 6, THEIRS, 0, 0, static_cast<std::int32_t>(5 * NM));    // air defence
+    addUnit(4001, 40, THEIRS, 0, 0, static_cast<std::int32_t>(5 * NM));   // ship
+    Plane dummy{};
+    ViewInsideCockpit = 0;  // outside the cockpit: mode 0 needs no HUD point
+    struct Case {
+        const char* what;
+        std::uint8_t mode, hud, emcon;
+        ObjectId target;
+        int contactList;  // -1 none
+        std::uint8_t flags;
+        int station;
+        bool shoot;
+    };
+    const Case cases[] = {
+        {"0: radar contact", 0, 3, 1, 10, 0, CONTACT_RADAR, 0, true},
+        {"0: only the RWR", 0, 3, 1, 10, 0, CONTACT_RWR, 0, false},
+        {"0: no contact", 0, 3, 1, 10, -1, 0, 0, true},
+        {"0: station 6 refused", 0, 3, 1, 10, 0, CONTACT_RADAR, 6, false},
+        {"0: the gun station refused", 0, 3, 1, 10, 0, CONTACT_RADAR, 19, false},
+        {"0: station 4, bay closed", 0, 3, 1, 10, 0, CONTACT_RADAR, 4, false},
+        {"1: radar at EMCON 3", 1, 3, 3, 10, 0, CONTACT_RADAR, 0, true},
+        {"1: radar at EMCON 2", 1, 3, 2, 10, 0, CONTACT_RADAR, 0, false},
+        {"1: no contact", 1, 3, 5, 10, -1, 0, 0, false},
+        {"3: never", 3, 4, 5, 4000, 2, CONTACT_SHORT_RANGE, 0, false},
+        {"9: never", 9, 4, 5, 4000, 2, CONTACT_SHORT_RANGE, 0, false},
+        {"4: close sweep", 4, 4, 1, 4000, 2, CONTACT_SHORT_RANGE, 0, true},
+        {"4: SAM by radar at 4", 4, 4, 4, 4000, 2, CONTACT_RADAR, 0, false},
+        {"4: SAM by radar at 5", 4, 4, 5, 4000, 2, CONTACT_RADAR, 0, true},
+        {"10: ship by radar at 4", 10, 4, 4, 4001, 3, CONTACT_RADAR, 0, true},
+        {"10: ship by radar at 3", 10, 4, 3, 4001, 3, CONTACT_RADAR, 0, false},
+        {"4: plane by radar", 4, 4, 1, 10, 0, CONTACT_RADAR, 0, true},
+        {"4: RWR only", 4, 4, 5, 4000, 2, CONTACT_RWR, 0, false},
+        {"4: no contact, a unit", 4, 4, 5, 4000, -1, 0, 0, false},
+        {"5: always", 5, 4, 1, 4000, -1, 0, 0, true},
+        {"12: always", 12, 4, 1, 4000, -1, 0, 0, true},
+        {"6 in AA", 6, 3, 1, 10, -1, 0, 0, true},
+        {"6 in AG", 6, 4, 1, 10, -1, 0, 0, false},
+        {"11: any contact", 11, 4, 1, 4000, 2, CONTACT_KNOWN_GROUP, 0, true},
+        {"11: no contact", 11, 4, 1, 4000, -1, 0, 0, false},
+        {"8: the unused flag 0x08 is not enough", 8, 6, 1, 10, 0, CONTACT_UNUSED_08, 0, false},
+        {"8: close sweep", 8, 6, 1, 10, 0, CONTACT_SHORT_RANGE, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearContacts();
+        if (c.contactList >= 0) AddContact(c.contactList, c.target, &dummy, IntVector{}, THEIRS, c.flags);
+        hudmode = c.hud;
+        EMCON = c.emcon;
+        player()->selectedStation = static_cast<std::uint8_t>(c.station);
+        TargetingMode = c.mode;
+        SetCurrentTarget(c.target);
+        UpdateShootTarget();
+        EXPECT_EQ(ShootTarget != nullptr, c.shoot);
+        EXPECT_EQ(TargetLocked(), c.shoot ? 1 : 0);
+    }
+}
