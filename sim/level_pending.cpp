@@ -24,10 +24,6 @@ __attribute__((weak)) void DrawWeapons() {}
 __attribute__((weak)) void ResetWeaponTypeShapes() {}
 __attribute__((weak)) void ResetStoreReturns() {}
 __attribute__((weak)) void UpdateAirbase(int) {}
-__attribute__((weak)) void ResetAirbaseSlots() {}
-__attribute__((weak)) void UpdateLandingRearm() {}
-__attribute__((weak)) void CheckStoppedOnRunway(int) {}
-__attribute__((weak)) void ArmLandingRearm() {}
 __attribute__((weak)) void BuildObjectiveTargetList() {}
 __attribute__((weak)) void ClearObjectiveTargets() {}
 __attribute__((weak)) void CheckCompletionEvents() {}

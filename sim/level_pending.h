@@ -3,7 +3,7 @@
 // issues build them: the overlays, status texts, debug page and display mode;
 // the player plane's hand-over; plane drawing and the view from the camera;
 // the weapons in flight and their types; the store returns; airbase runway
-// control, landing and rearming; the mission completion events; smoke,
+// control; the mission completion events; smoke,
 // particles, parachutes and flak. Each does the least: nothing, except that
 // InitWeaponLists empties the weapons in flight and RequestPlayerPlane
 // records the request for the next world pass.
@@ -38,12 +38,8 @@ void RemoveDeadWeapons();
 void DrawWeapons();
 void ResetWeaponTypeShapes();
 void ResetStoreReturns();
-// Airbases: runway control, landing and rearming.
+// Airbases: runway control.
 void UpdateAirbase(int airbase);
-void ResetAirbaseSlots();
-void UpdateLandingRearm();
-void CheckStoppedOnRunway(int airbase);
-void ArmLandingRearm();
 // Mission completion events.
 void BuildObjectiveTargetList();
 void ClearObjectiveTargets();
