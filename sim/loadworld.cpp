@@ -211,8 +211,10 @@ void ResetSideC2Lists() { InitSideJstars(); }
 void BuildCircleTable() {
     for (int i = 0; i < 20; ++i) {
         const std::uint32_t angle = static_cast<std::uint32_t>(i) * 0xFFFFu / 20u;
-        const std::int32_t sine = SineTable32[angle >> 3];
-        const std::int32_t cosine = SineTable32[(angle >> 3) + SINE_QUARTER_TURN];
+        // Our 32-bit sine table is 8.24: taken to 1.31, the circles' shifts
+        // give radii of 18 and 16 pixels (on 8.24 they would give none).
+        const std::int32_t sine = SineTable32[angle >> 3] * 128;
+        const std::int32_t cosine = SineTable32[(angle >> 3) + SINE_QUARTER_TURN] * 128;
         CircleTable18[i][0] = static_cast<std::int16_t>(((sine >> 16) * 18) >> 15);
         CircleTable18[i][1] = static_cast<std::int16_t>(((cosine >> 16) * -18) >> 15);
         CircleTable16[i][0] = static_cast<std::int16_t>(sine >> 27);
