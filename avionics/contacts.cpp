@@ -39,6 +39,16 @@ constexpr std::int32_t PLANE_RADAR_FLOOR = 100;
 constexpr double FLIGHT_SWEEP_FLOOR_METRES = 185400.0;
 constexpr ObjectId NO_UNIT = -1;
 
+// An id-indexed lookup beside the lists for the ids of planes, ground units
+// and weapons (0-6499): the contact of an id this frame, valid while its
+// stamp equals the frame's. The lists stay the record; the index only saves
+// the walk, and a contact found through it is the one the walk would find
+// (the first of its list with that id).
+constexpr int INDEXED_IDS = LAST_WEAPON_ID + 1;
+Contact* contactById[INDEXED_IDS];
+std::uint32_t contactStamp[INDEXED_IDS];
+std::uint32_t contactFrame = 1;
+
 std::int32_t saturate32(std::int64_t v) {
     if (v > INT32_MAX) return INT32_MAX;
     if (v < INT32_MIN) return INT32_MIN;
@@ -192,10 +202,19 @@ void sweepFlight(Flight& flight, const Flight& playerFlight) {
 void ClearContacts() {
     ContactCount = 0;
     for (Contact*& head : ContactHeads) head = nullptr;
+    if (++contactFrame == 0) {
+        for (std::uint32_t& stamp : contactStamp) stamp = 0;
+        contactFrame = 1;
+    }
 }
 
 Contact* FindContact(ObjectId identifier, int list) {
     if (list < 0 || list >= CONTACT_LISTS) return nullptr;
+    if (identifier >= 0 && identifier < INDEXED_IDS) {
+        if (contactStamp[identifier] != contactFrame) return nullptr;  // no contact of this id this frame
+        Contact* indexed = contactById[identifier];
+        if (indexed->list == list) return indexed;
+    }
     for (Contact* contact = ContactHeads[list]; contact != nullptr; contact = contact->next)
         if (static_cast<std::int16_t>(contact->identifier) == static_cast<std::int16_t>(identifier)) return contact;
     return nullptr;
@@ -228,6 +247,12 @@ Contact* AddContact(int list, ObjectId identifier, void* object, const IntVector
     }
     contact->next = ContactHeads[list];
     ContactHeads[list] = contact;
+    // The first contact of an id is the one the index keeps (an id in a
+    // second list is found by the walk).
+    if (identifier >= 0 && identifier < INDEXED_IDS && contactStamp[identifier] != contactFrame) {
+        contactById[identifier] = contact;
+        contactStamp[identifier] = contactFrame;
+    }
     return contact;
 }
 

@@ -122,6 +122,25 @@ TEST_F(SensorsTest, TheHundredAndFiftyFirstContactIsDroppedButFlagsStillAccumula
     EXPECT_EQ(ContactHeads[CONTACT_PLANES]->identifier, CONTACT_POOL - 1);
 }
 
+TEST_F(SensorsTest, FindContactSeesEachListAndForgetsTheLastFrame) {
+    Plane dummy{};
+    Contact* ground = AddContact(1, 4000, &dummy, IntVector{}, 1, CONTACT_RADAR);
+    Contact* sam = AddContact(2, 4000, &dummy, IntVector{}, 1, CONTACT_SHORT_RANGE);
+    Contact* statics = AddContact(4, 6500, &dummy, IntVector{}, 1, CONTACT_RWR);
+    EXPECT_NE(ground, sam);
+    EXPECT_EQ(FindContact(4000, 1), ground);
+    EXPECT_EQ(FindContact(4000, 2), sam);
+    EXPECT_EQ(FindContact(4000, 3), nullptr);
+    EXPECT_EQ(FindContact(6500, 4), statics);
+    EXPECT_EQ(FindContact(4000, 26), nullptr);
+    ClearContacts();
+    EXPECT_EQ(FindContact(4000, 1), nullptr);
+    EXPECT_EQ(FindContact(6500, 4), nullptr);
+    AddContact(2, 4000, &dummy, IntVector{}, 1, CONTACT_RADAR);
+    EXPECT_EQ(FindContact(4000, 1), nullptr);
+    EXPECT_EQ(FindContact(4000, 2)->flags, CONTACT_RADAR);
+}
+
 TEST_F(SensorsTest, PlaneRadarReachesAHundredMilesWhateverTheRadarRange) {
     radarRangeMetres = 400000.0;  // the flight walk's horizontal limit is not what stops them
     addFlight(THEIRS, 10, 1, 0, 0, static_cast<std::int32_t>(60 * NM));
