@@ -8,6 +8,7 @@
 
 #include "avionics/avionics.h"
 #include "core/fatal.h"
+#include "sim/gbvtypes.h"
 #include "sound/music_pending.h"
 #include "tests/avionics/sensor_world.h"
 
@@ -190,6 +191,30 @@ TEST_F(SensorsTest, GroundRadarContactsDependOnEmconAndTheUnitsSubclass) {
         if (c.ship == -1) EXPECT_EQ(flagsOf(4001, OBJECT_SHIP), -1);
     }
     EXPECT_EQ(GroupSlots[0]->sideKnowledge[OURS] & 1, 1);
+}
+
+TEST_F(SensorsTest, AnAirDefenceUnitEngagingAnAircraftIsAnEmitterAtAnyEmcon) {
+    const auto ahead = static_cast<std::int32_t>(30 * NM);
+    GBased* sam = addUnit(4000, 6, THEIRS, 0, 0, ahead);   // subclass 2
+    GBased* tank = addUnit(4001, 0, THEIRS, 1000, 0, ahead);
+    refile();
+    Turret turret{};
+    turret.target = PLAYER;
+    GBVTypes[6].turretCount = 1;
+    GBVTypes[0].turretCount = 1;
+    sam->turrets = &turret;
+    tank->turrets = &turret;  // engaging too, but subclass 1 is never an emitter
+    EMCON = 1;
+    UpdateSensors();
+    EXPECT_EQ(flagsOf(4000, OBJECT_SAM) & 0x1F, CONTACT_EMITTER);
+    EXPECT_EQ(flagsOf(4001, OBJECT_GBASED), -1);
+    EMCON = 5;
+    UpdateSensors();
+    EXPECT_EQ(flagsOf(4000, OBJECT_SAM) & 0x1F, CONTACT_RADAR | CONTACT_EMITTER);
+    sam->turrets = nullptr;
+    tank->turrets = nullptr;
+    GBVTypes[6].turretCount = 0;
+    GBVTypes[0].turretCount = 0;
 }
 
 TEST_F(SensorsTest, GroundShortRangeNeedsNoEmconAndKnownGroupsAddTheirFirstUnit) {
