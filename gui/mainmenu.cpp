@@ -275,8 +275,8 @@ void carryOut(std::int32_t item) {
 // A full-screen picture with the fade-in: the region's size from the
 // picture's top-left corner.
 void showFullScreenPicture(const char* path) {
-    if (!backgroundCreated) CreateBackgroundWindow();
     if (!LoadPicturePalette(path)) FatalError("Unable to find file %s", path);
+    if (!backgroundCreated) CreateBackgroundWindow();
     std::memcpy(fullScreenPalette, PicturePalette.rgb, sizeof fullScreenPalette);
     ScalePalette(nullptr, fullScreenPalette, 0, 255, 2);
     LoadPictureRegion(path, 0, 0, BackgroundRegion.width, BackgroundRegion.height, BackgroundRegion.pixels);
