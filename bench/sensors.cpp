@@ -6,7 +6,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "ai/zones.h"
@@ -17,11 +21,13 @@
 #include "avionics/target.h"
 #include "cockpit/dispcmd.h"
 #include "cockpit/hudvars.h"
+#include "core/datapath.h"
 #include "core/memory.h"
 #include "render/ss.h"
 #include "sim/flights.h"
 #include "sim/gamestate.h"
 #include "sim/sides.h"
+#include "sim/world.h"
 #include "sim/wpalien.h"
 
 [[maybe_unused]] const bool twoSides = [] {
@@ -155,5 +161,82 @@ void BM_BuildShootList(benchmark::State& state) {
     tearDown();
 }
 BENCHMARK(BM_BuildShootList)->Unit(benchmark::kMicrosecond);
+
+// Masking over a hill: a world of sea, hill, sea tiles (our red1000 tile
+// shapes from the build folder), the eye low west of the hill and the plane
+// low east of it. HasLineOfSight runs the terrain test on every call;
+// IsTargetMasked tests once in 20 calls (its counters) and counts down otherwise.
+std::string be32(std::int32_t v) {
+    std::string s(4, '\0');
+    for (int shift = 24; shift >= 0; shift -= 8) s += static_cast<char>((static_cast<std::uint32_t>(v) >> shift) & 0xFF);
+    return s;
+}
+std::string le32(std::int32_t v) {
+    std::string s;
+    for (int shift = 0; shift < 32; shift += 8) s += static_cast<char>((static_cast<std::uint32_t>(v) >> shift) & 0xFF);
+    return s;
+}
+
+bool loadHillWorld() {
+    setenv("KBT", Q71_BINARY_DIR, 1);
+    resetBaseDir();
+    emmInit();
+    SsCallRedirect = nullptr;
+    ssClose();
+    ssInitialise();
+    ReleaseWorlds();
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "q71-bench-hill";
+    std::filesystem::create_directories(dir);
+    const char* const tiles[] = {"sea", "land_a", "beach", "coast", "hill"};
+    std::string env = "ENV1" + be32(3) + be32(1);
+    for (int kind : {0, 4, 0}) env += std::string{static_cast<char>(kind), '\0'};
+    std::string asc = "5\r\n", table, index, block;
+    for (int t = 0; t < 5; ++t) {
+        asc += std::string(tiles[t]) + "\r\n0\r\n";
+        table += le32(1) + le32(t);
+        index += le32(static_cast<std::int32_t>(block.size()));
+        block += std::string(tiles[t]) + '\0';
+    }
+    const std::string lst = "LST1" + table + le32(5) + index + le32(static_cast<std::int32_t>(block.size())) + block;
+    for (auto [name, bytes] : {std::pair<const char*, const std::string*>{"w.env", &env}, {"w.asc", &asc}, {"w.lst", &lst}})
+        std::ofstream(dir / name, std::ios::binary) << *bytes;
+    LoadWorldFiles((dir / "w").string().c_str(), nullptr);
+    return WorldCount > 0;
+}
+
+void hillScene() {
+    buildWorld(200);
+    loadHillWorld();
+    SsCallRedirect = &shapes;
+    constexpr std::int32_t mid = 1024;
+    CameraEye = {mid * 256, -50 * 256, mid * 256};
+    GetPlane(1)->pos = {5 * mid * 256, -48 * 256, mid * 256};
+}
+
+void leaveHillScene() {
+    ReleaseWorlds();
+    SsCallRedirect = nullptr;
+    ssClose();
+    tearDown();
+}
+
+void BM_HasLineOfSightOverAHill(benchmark::State& state) {
+    hillScene();
+    int clear = 0;
+    for (auto _ : state) clear += HasLineOfSight(1, &CameraEye);
+    benchmark::DoNotOptimize(clear);
+    state.counters["clear"] = clear;
+    leaveHillScene();
+}
+BENCHMARK(BM_HasLineOfSightOverAHill);
+
+void BM_IsTargetMaskedOverAHill(benchmark::State& state) {
+    hillScene();
+    int masked = 0;
+    for (auto _ : state) masked += IsTargetMasked(1);
+    benchmark::DoNotOptimize(masked);
+    leaveHillScene();
+}
+BENCHMARK(BM_IsTargetMaskedOverAHill);
 
 }  // namespace
