@@ -113,14 +113,23 @@ void FatalExit(const char* message) {
     FatalShutdown();
 }
 
-void FatalShutdown() {
+void FatalShutdown() { shutdownWithStatus(255); }
+
+void QuitProgram() {
+    if (hooks.setDeactivateMode) hooks.setDeactivateMode(1, 0);
+    static std::atomic<int> reentry{0};
+    if (!firstShot(reentry)) return;
+    shutdownWithStatus(0);
+}
+
+void shutdownWithStatus(int status) {
     if (hooks.stopHardwareLayer) hooks.stopHardwareLayer();
     if (hooks.leaveExclusiveMode) hooks.leaveExclusiveMode();
     ClearGameThreadHandle();
     std::fflush(nullptr);
     RunExitFunctions();
     std::fflush(nullptr);
-    plat::exitProcess(255);
+    plat::exitProcess(status);
 }
 
 void ShowFatalMessage() {

@@ -33,6 +33,11 @@ const char* RevisionLine();
 // process with status 255.
 void FatalExit(const char* message);
 void FatalShutdown();
+// The same shutdown (display, exit stack) ending the process with the status.
+void shutdownWithStatus(int status);
+// A quit the player chose (the confirmed window close): the fatal path's
+// shutdown with status 0, so scripts and launchers see no failure.
+void QuitProgram();
 
 // Exit function registered first (so it runs last): shows the kept message.
 void ShowFatalMessage();

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "avionics/demo_pending.h"
+#include "gui/mainmenu.h"
 #include "sim/gamemain.h"
 #include "sim/gamestate.h"
 #include "sim/mainloop.h"
@@ -29,15 +30,8 @@ std::uint32_t DemoFramesRequested() {
 
 void RunMenuDemo(std::uint32_t frames) {
     demoFrames = frames ? frames : 1;
-    // The menu's demonstration: single play of the default mission, flown by
-    // the computer.
-    // PENDING: SetDefaultMissionFiles and the PDL reader's "\PDL\defmiss.pdl"
-    // (PickDemoScript's choice) come with the mission readers.
-    GameMode = GAME_MODE_SINGLE;
-    DemoFlag = 1;
     LevelFrameHook = endDemoAfterFrames;
-    LaunchGame(0, nullptr);
+    MainMenuDemonstration();
     LevelFrameHook = nullptr;
-    DemoFlag = 0;
     std::fprintf(stderr, "DEMO: %u frames flown\n", static_cast<unsigned>(LevelFrameCount));
 }

@@ -16,6 +16,7 @@
 #include "gui/winfo.h"
 #include "platform/inputscript.h"
 #include "platform/system.h"
+#include "gui/demo_pending.h"
 #include "gui/frontloop.h"
 #include "gui/mainmenu.h"
 #include "gui/msgbox.h"
@@ -78,6 +79,7 @@ void InitFrontEnd(int count, char** words) {
     LoadIff256Picture("loading.pcx");
     if (LobbyStartFlag) BuildFrontEnd();
     else OpenLoginScreen();
+    if (const std::uint32_t frames = DemoFramesRequested()) RunMenuDemo(frames);
     while (!FrontEndQuit) {
         if (UpdateFrontEnd(count, words)) break;
         if (FrontEndQuit) break;

@@ -228,11 +228,7 @@ void carryOut(std::int32_t item) {
         OpenSimulatorScreen();
         break;
     case ITEM_ARCADE:
-    case ITEM_DEMO:
-        GameMode = GAME_MODE_SINGLE;
-        CloseMainMenu();
-        demonstrationFlight();
-        break;
+    case ITEM_DEMO: MainMenuDemonstration(); break;
     case ITEM_MULTI_PLAY:
         GameMode = GAME_MODE_SINGLE;
         CloseMainMenu();
@@ -291,6 +287,12 @@ void showFullScreenPicture(const char* path) {
 }  // namespace
 
 GuiWindow* BackgroundWindowRecord() { return &BackgroundWindow; }
+
+void MainMenuDemonstration() {
+    GameMode = GAME_MODE_SINGLE;
+    CloseMainMenu();
+    demonstrationFlight();
+}
 
 void ResetMainMenu() {
     delete[] MainMenu.areas;

@@ -78,6 +78,9 @@ void LoadIff256Picture(const char* name);
 void ShowQuitScreen();
 // Clears the background region to colour 0 and shows it.
 void ClearBackgroundPicture();
+// The DEMO and ARCADE items: game mode 2, the menu closed, the demonstration
+// flown, the menu opened again.
+void MainMenuDemonstration();
 void DrawMainMenu();
 // One slide step; true when the slide has ended.
 bool SlideInMainMenu();

@@ -49,7 +49,7 @@ void ConfirmQuit() {
     RealizeGamePalette();
     if (answer == plat::IDYES) {
         hwaclRequestStop();
-        FatalError("%s", "");
+        QuitProgram();
     }
 }
 

@@ -52,6 +52,8 @@ protected:
             setenv("XDG_STATE_HOME", (root / "state").c_str(), 1);
             setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
             unsetenv("KBTDEBUG");
+            // Headless, the front end waits in the menu for input: the script closes it.
+            setenv("Q71_INPUT", Q71_SOURCE_DIR "/tests/fixtures/input/close.txt", 0);
             unsetenv("DONT_TRAP_FAULTS");
             for (const std::string& word : env) putenv(const_cast<char*>(word.c_str()));
             std::vector<char*> argv;

@@ -165,5 +165,5 @@ TEST_F(MainWindowDeathTest, ClosingTheMainWindowAsksAndYesEndsQuietly) {
             plat::Msg message;
             while (plat::GetMessage(&message, 0, 0, 0) == 1) plat::DispatchMessage(&message);
         },
-        ::testing::ExitedWithCode(255), "^KBT Q71 Vardex: Are you sure\n$");
+        ::testing::ExitedWithCode(0), "^KBT Q71 Vardex: Are you sure\n$");
 }

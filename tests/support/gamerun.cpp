@@ -22,6 +22,8 @@ GameRun runGameHeadless(const fs::path& root, const fs::path& base) {
         setenv("XDG_STATE_HOME", (root / "state").c_str(), 1);
         setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
         unsetenv("KBTDEBUG");
+        // Headless, the front end waits in the menu for input: the script closes it.
+        setenv("Q71_INPUT", Q71_SOURCE_DIR "/tests/fixtures/input/close.txt", 0);
         char* argv[] = {const_cast<char*>(Q71_EXE), nullptr};
         execv(Q71_EXE, argv);
         _exit(121);
