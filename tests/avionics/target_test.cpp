@@ -87,21 +87,26 @@ protected:
         writeTestFile("hill", "w.lst",
                       "LST1" + table + le32(5) + index + le32(static_cast<std::int32_t>(block.size())) + block);
         LoadWorldFiles((testWorkDir("hill") / "w").string().c_str(), nullptr);
-        SsCallRedirect = planes;
+        // The planes' shapes come from the redirect, but the terrain's
+        // collision surfaces are found only without it: it is set just while
+        // objects are made.
+        planeShapes = planes;
     }
     void TearDown() override {
         ReleaseWorlds();
-        const SuperShapeCallRedirect* planes = SsCallRedirect;
         SsCallRedirect = nullptr;
         ssClose();
-        SsCallRedirect = planes;
+        SsCallRedirect = planeShapes;
         unsetenv("KBT");
         resetBaseDir();
         TargetTest::TearDown();
     }
+    const SuperShapeCallRedirect* planeShapes = nullptr;
     // The eye west of the hill and a plane east of it, both at the height (8-foot units, y down).
     Plane* planeBeyondTheHill(ObjectId id, std::int32_t eyeY, std::int32_t planeY) {
+        SsCallRedirect = planeShapes;
         addFlight(THEIRS, id, 1, 0, 0, 0);
+        SsCallRedirect = nullptr;
         Plane* plane = GetPlane(id);
         CameraEye = {MID * 256, eyeY * 256, MID * 256};
         plane->pos = {5 * MID * 256, planeY * 256, MID * 256};
@@ -248,7 +253,9 @@ TEST_F(HillTest, MaskingCountersRetestAfter19And20CallsAndStartAtIndexMod21) {
     planeBeyondTheHill(63, -2200, -2202);  // raised by 2: -2204
     EXPECT_EQ(IsTargetMasked(63), 0);
     // A ground unit is raised by 1 only; a missing plane is masked; no id is visible.
+    SsCallRedirect = planeShapes;
     addUnit(4021, 0, THEIRS, 0, 0, 0);  // 21 mod 21 = 0
+    SsCallRedirect = nullptr;
     GetGBased(4021)->pos = {5 * MID * 256, -49 * 256, MID * 256};
     CameraEye = {MID * 256, -50 * 256, MID * 256};
     EXPECT_EQ(IsTargetMasked(4021), 1);
