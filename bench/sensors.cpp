@@ -206,8 +206,7 @@ bool loadHillWorld() {
 
 void hillScene() {
     buildWorld(200);
-    loadHillWorld();
-    SsCallRedirect = &shapes;
+    loadHillWorld();  // the terrain's collision surfaces are found only without the shape redirect
     constexpr std::int32_t mid = 1024;
     CameraEye = {mid * 256, -50 * 256, mid * 256};
     GetPlane(1)->pos = {5 * mid * 256, -48 * 256, mid * 256};
@@ -215,8 +214,8 @@ void hillScene() {
 
 void leaveHillScene() {
     ReleaseWorlds();
-    SsCallRedirect = nullptr;
     ssClose();
+    SsCallRedirect = &shapes;
     tearDown();
 }
 
