@@ -28,6 +28,7 @@ unsigned waiting = 0;
 bool active = false;
 int pointerX = 0, pointerY = 0;
 std::atomic<bool> signalled{false};
+bool releasePending = false;
 
 void onSignal(int) { signalled = true; }
 
@@ -48,6 +49,7 @@ bool loadInputScript(const std::string& text, std::string* error) {
     next = 0;
     waiting = 0;
     active = false;
+    releasePending = false;
     std::istringstream lines(text);
     std::string raw;
     int number = 0;
@@ -114,6 +116,12 @@ bool inputScriptActive() { return active; }
 
 bool inputScriptFrame() {
     if (!active) return false;
+    if (releasePending) {
+        // A press holds the button for one frame, so the front end sees it held.
+        releasePending = false;
+        post(InputKind::ButtonUp);
+        return true;
+    }
     if (waiting) {
         --waiting;
         return true;
@@ -131,8 +139,8 @@ bool inputScriptFrame() {
             pointerY = line.y;
             post(InputKind::MouseMove);
             post(InputKind::ButtonDown);
-            post(InputKind::ButtonUp);
-            break;
+            releasePending = true;
+            return true;
         case Step::Down: post(InputKind::ButtonDown); break;
         case Step::Up: post(InputKind::ButtonUp); break;
         case Step::Key:

@@ -6,7 +6,7 @@
 //
 // Script lines (blank lines and lines from "#" are skipped; numbers decimal):
 //   move X Y        pointer to (X, Y) on the desktop
-//   press X Y       pointer to (X, Y), left button down and up
+//   press X Y       pointer to (X, Y), left button down; up at the next frame
 //   down / up       left button down or up where the pointer is
 //   key VK          a key (virtual-key code) pressed and released
 //   wait N          N front-end frames pass before the next line
