@@ -130,7 +130,7 @@ TEST_F(AvionicsTest, ModuleTableHoldsTheThreeOperationsAndInitOpensQ71Once) {
     EXPECT_EQ(AvionicsModule.initAvionics, &InitAvionics);
     EXPECT_EQ(AvionicsModule.updateAvionics, &UpdateAvionics);
     EXPECT_EQ(AvionicsModule.selectShootListWeapon, &SelectShootListWeapon);
-    useBase(std::string(Q71_SOURCE_DIR) + "/data");
+    useBase(Q71_BINARY_DIR);  // the built data tree: the HUD lines load the built fonts
     UnloadInstrumentations();
     RegisterInstrumentTables(HudVariableTable, HudDisplayTable, ScreenLayoutTable, commands_);
     const int exits = ExitFunctionCount();

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -15,12 +16,22 @@
 #include "cockpit/avm.h"
 #include "cockpit/instman.h"
 #include "core/datapath.h"
+#include "core/dosfile.h"
 #include "core/fatal.h"
 #include "core/gametime.h"
 #include "core/memory.h"
 #include "core/startup.h"
 #include "hwacl/tables.h"
+#include "gui/feconfig.h"
+#include "gui/guialloc.h"
 #include "gui/level_pending.h"
+#include "gui/gadgets.h"
+#include "gui/frontend.h"
+#include "gui/guiwin.h"
+#include "gui/winface.h"
+#include "gui/winfo.h"
+#include "platform/window.h"
+#include "render/picture.h"
 #include "sim/clouds.h"
 #include "sim/flights.h"
 #include "sim/gamestate.h"
@@ -118,7 +129,34 @@ protected:
         PreloadWorldFlag = 1;
         FreeQ71();
         LoadWorldData();
+        loadFrontEndDescriptions();
     }
+    // What the front end's start has made before any launch (the loading
+    // picture shows in the background window): the interface's window
+    // requests served on this thread, the block pool, the front end's
+    // configuration and the window descriptions.
+    void loadFrontEndDescriptions() {
+        plat::resetWindowSystem();
+        ResetWindowRequestChannel();
+        ResetGuiRegistry();
+        ResetWindowDescriptions();
+        ResetPictures();
+        guiInstallWindowRequests();
+        requestWindow_ = plat::CreateWindow("STATIC", "", plat::WS_POPUP, 0, 0, 0, 0, 0, 0);
+        plat::SetWindowProc(requestWindow_, [](plat::Hwnd w, unsigned m, plat::WPARAM wp, plat::LPARAM lp) -> plat::LRESULT {
+            DispatchWindowRequest(w, m, wp, lp);
+            return 0;
+        });
+        SetRequestWindow(requestWindow_, plat::currentThreadId());
+        WindowRequest begin{};
+        ASSERT_TRUE(RunWindowRequestDirect(WindowRequestKind(KBT_BEGINGUI), 0, &begin));
+        InitGuiAlloc();
+        char configPath[FindDataFileMax];
+        std::snprintf(configPath, sizeof configPath, "%s", FindDataFile("q71gui.vdx"));
+        ReadFrontEndConfig(configPath);
+        LoadWindowDescriptions(FrontEndConfig.windowsDesc, nullptr);
+    }
+    plat::Hwnd requestWindow_ = 0;
     void TearDown() override {
         LevelFrameHook = nullptr;
         GroundHeightAtHook = nullptr;
@@ -132,6 +170,11 @@ protected:
         PreloadWorldFlag = savedPreload;
         GameMode = GAME_MODE_SINGLE;
         FlightWindow = GameWindowHooks{};
+        ResetWindowDescriptions();
+        ResetGuiRegistry();
+        ResetWindowRequestChannel();
+        plat::resetWindowSystem();
+        ResetPictures();
     }
     // A flight of `planes` computer-flown planes from plane id `firstPlane`.
     static void makeMissionFlight(ObjectId firstPlane, int planes, std::uint8_t type = 2) {

@@ -10,8 +10,6 @@
 #include "core/fatal.h"
 #include "core/memory.h"
 #include "core/startup.h"
-#include "gui/frontend.h"
-#include "platform/window.h"
 #include "render/init3d.h"
 #include "sim/flights.h"
 #include "sim/newmiss.h"
@@ -72,25 +70,6 @@ TEST(LoadWorldTest, AllocatesTheStoresWithTheDummyPlaneAndFreesThemAtExit) {
     EXPECT_EQ(WorldCount, 0);
     FreeQ71();  // the exit stack may run it again: nothing left to free
     UnloadInstrumentations();  // the other exit function of the load
-}
-
-// The front end's start loads the world stores unless "dont_load_world"
-// cleared PreloadWorldFlag.
-TEST(LoadWorldTest, FrontEndStartLoadsTheWorldOnlyWhenPreloading) {
-    if (!plat::isHeadless()) GTEST_SKIP() << "the front end waits for the player with a display";
-    Fake = WorldFake{};
-    useBuiltDataTree();
-    const std::uint8_t saved = PreloadWorldFlag;
-    PreloadWorldFlag = 0;
-    InitFrontEnd(0, nullptr);
-    EXPECT_EQ(allyplanes, nullptr);
-    PreloadWorldFlag = 1;
-    InitFrontEnd(0, nullptr);
-    EXPECT_NE(allyplanes, nullptr);
-    EXPECT_NE(GetPlaneSlot(DUMMY_PLANE_ID), nullptr);
-    PreloadWorldFlag = saved;
-    FreeQ71();
-    UnloadInstrumentations();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Runs the built q71 headless: it loads borders.txt and the red1000 world at
 // the front end's start and ends with 0; a corrupt world file stops it with
-// the reader's message and status 255.
+// the reader's message and status 255, unless "dont_load_world" leaves the
+// world to the flights.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -31,6 +32,9 @@ TEST(WorldProcessTest, TheGameLoadsItsWorldAndStopsOnACorruptOne) {
     const GameRun bad = runGameHeadless(root / "bad", base);
     EXPECT_EQ(bad.status, 255) << bad.err;
     EXPECT_NE(bad.err.find("lev\\red1000.env is not a valid world file"), std::string::npos) << bad.err;
+    // Without preloading the front end's build does not read the world at all.
+    const GameRun unread = runGameHeadless(root / "unread", base, {"dont_load_world"});
+    EXPECT_EQ(unread.status, 0) << unread.err;
     fs::remove_all(root);
 }
 

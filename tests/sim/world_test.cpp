@@ -232,8 +232,10 @@ TEST_F(WorldTest, Red1000RoundTrips) {
     std::map<std::string, int> counts;
     for (const std::string& name : loads()) ++counts[name];
     EXPECT_EQ(loads().size(), 400u * 400u);
-    for (const char* name : {"sea", "land_a", "land_b", "beach", "coast", "hill"}) EXPECT_GT(counts[name], 0) << name;
-    EXPECT_EQ(counts.size(), 6u);
+    // The six ground tiles, and the target tiles that carry target areas.
+    for (const char* name : {"sea", "land_a", "land_b", "beach", "coast", "hill", "adenaf", "asyutaf", "harbour", "works"})
+        EXPECT_GT(counts[name], 0) << name;
+    EXPECT_EQ(counts.size(), 10u);
 }
 
 }  // namespace

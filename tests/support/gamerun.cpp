@@ -9,7 +9,7 @@
 
 namespace fs = std::filesystem;
 
-GameRun runGameHeadless(const fs::path& root, const fs::path& base) {
+GameRun runGameHeadless(const fs::path& root, const fs::path& base, const std::vector<std::string>& words) {
     for (const char* dir : {"state", "run", "cwd"}) fs::create_directories(root / dir);
     const fs::path errFile = root / "stderr.txt";
     const pid_t child = fork();
@@ -24,8 +24,10 @@ GameRun runGameHeadless(const fs::path& root, const fs::path& base) {
         unsetenv("KBTDEBUG");
         // Headless, the front end waits in the menu for input: the script closes it.
         setenv("Q71_INPUT", Q71_SOURCE_DIR "/tests/fixtures/input/close.txt", 0);
-        char* argv[] = {const_cast<char*>(Q71_EXE), nullptr};
-        execv(Q71_EXE, argv);
+        std::vector<char*> argv = {const_cast<char*>(Q71_EXE)};
+        for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
+        argv.push_back(nullptr);
+        execv(Q71_EXE, argv.data());
         _exit(121);
     }
     int raw = 0;

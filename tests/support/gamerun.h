@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 struct GameRun {
     int status = -1;   // exit status, -1 when it did not exit normally
@@ -11,5 +12,7 @@ struct GameRun {
 };
 
 // q71 with the base directory `base` (KBT), working in root/cwd, its state and
-// runtime folders in root/state and root/run (all three created when missing).
-GameRun runGameHeadless(const std::filesystem::path& root, const std::filesystem::path& base);
+// runtime folders in root/state and root/run (all three created when missing);
+// `words` go on its command line.
+GameRun runGameHeadless(const std::filesystem::path& root, const std::filesystem::path& base,
+                        const std::vector<std::string>& words = {});
