@@ -99,29 +99,29 @@ void PrintTwoColour(int textColour, int valueColour, const char* format, ...) {
         char letter = *p;
         if (!letter) break;
         ++p;
-        std::string spec(start, static_cast<std::size_t>(p - start));
+        std::string conversion(start, static_cast<std::size_t>(p - start));
         char value[256];
         value[0] = '\0';
         switch (letter) {
             case '%': std::snprintf(value, sizeof value, "%%"); break;
             case 'd': case 'i': case 'c':
-                if (isLong) std::snprintf(value, sizeof value, spec.c_str(), va_arg(args, long));
-                else std::snprintf(value, sizeof value, spec.c_str(), va_arg(args, int));
+                if (isLong) std::snprintf(value, sizeof value, conversion.c_str(), va_arg(args, long));
+                else std::snprintf(value, sizeof value, conversion.c_str(), va_arg(args, int));
                 break;
             case 'u': case 'x': case 'X': case 'o':
-                if (isLong) std::snprintf(value, sizeof value, spec.c_str(), va_arg(args, unsigned long));
-                else std::snprintf(value, sizeof value, spec.c_str(), va_arg(args, unsigned));
+                if (isLong) std::snprintf(value, sizeof value, conversion.c_str(), va_arg(args, unsigned long));
+                else std::snprintf(value, sizeof value, conversion.c_str(), va_arg(args, unsigned));
                 break;
             case 'f': case 'e': case 'E': case 'g': case 'G':
-                std::snprintf(value, sizeof value, spec.c_str(), va_arg(args, double));
+                std::snprintf(value, sizeof value, conversion.c_str(), va_arg(args, double));
                 break;
             case 's': {
                 const char* text = va_arg(args, const char*);
-                std::snprintf(value, sizeof value, spec.c_str(), text ? text : "");
+                std::snprintf(value, sizeof value, conversion.c_str(), text ? text : "");
                 break;
             }
             default:  // not a conversion: printed as written, in the text colour
-                literal += spec;
+                literal += conversion;
                 continue;
         }
         flushLiteral();
