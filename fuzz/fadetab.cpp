@@ -7,6 +7,7 @@
 
 #include "core/fatal.h"
 #include "fuzz/support/fuzzinput.h"
+#include "fuzz/support/memfiles.h"
 #include "render/coltab.h"
 #include "render/fadetab.h"
 
@@ -20,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ready = true;
     }
     const std::string& path = fuzzInputPath("fuzz.fad");
-    writeFuzzInput(path, data, size);
+    memfiles::install({{path, data, size}});  // served from memory: no disk per input
     try {
         fadetabLoad(path.c_str(), 3);
     } catch (const FatalErrorRaised&) {

@@ -8,6 +8,7 @@
 
 #include "core/fatal.h"
 #include "fuzz/support/fuzzinput.h"
+#include "fuzz/support/memfiles.h"
 #include "core/parsecfg.h"
 
 namespace {
@@ -47,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size >= 2 && ((data[0] == 'J' && data[1] == 'R') || (data[0] == 'R' && data[1] == 'A'))) return 0;
     FatalError = ThrowingFatalError;
     const std::string& path = fuzzInputPath("GAME.CFG");
-    writeFuzzInput(path, data, size);
+    memfiles::install({{path, data, size}});  // served from memory: no disk per input
     int language = size > 0 ? data[0] % 6 : 0;
     if (ParseCfg_Load(path.c_str(), language) != 0) return 0;
     for (int report = 0; report <= 1; ++report) {

@@ -12,6 +12,7 @@
 #include "core/dosfile.h"
 #include "core/fatal.h"
 #include "fuzz/support/fuzzinput.h"
+#include "fuzz/support/memfiles.h"
 #include "core/parser.h"
 
 namespace {
@@ -71,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size >= 2 && ((data[0] == 'J' && data[1] == 'R') || (data[0] == 'R' && data[1] == 'A'))) return 0;
     FatalError = ThrowingFatalError;
     const std::string& path = fuzzInputPath("input.txt");
-    writeFuzzInput(path, data, size);
+    memfiles::install({{path, data, size}});  // served from memory: no disk per input
     DosHandle handle = dosOpen(path.c_str());
     if (handle == -1) return 0;  // an empty file is no file
     blockDepth = 0;
