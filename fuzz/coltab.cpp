@@ -9,22 +9,26 @@
 #include "core/datapath.h"
 #include "core/fatal.h"
 #include "fuzz/support/fuzzinput.h"
+#include "fuzz/support/memfiles.h"
 #include "render/coltab.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // Packed files are unpacked by the data-file layer, fuzzed on its own.
     if (size >= 2 && ((data[0] == 'J' && data[1] == 'R') || (data[0] == 'R' && data[1] == 'A'))) return 0;
     FatalError = ThrowingFatalError;
-    const std::string& path = fuzzInputPath("coltab.dat");
-    writeFuzzInput(path, data, size);
+    // The table is read from the base directory: a folder of ours, whose
+    // coltab.dat is the input, served from memory (no disk per input).
+    static char tablePath[DataPathMax];
     static bool ready = false;
     if (!ready) {
-        // The table is read from the base directory: make it the input's folder.
+        const std::string& path = fuzzInputPath("coltab.dat");
         std::string folder = path.substr(0, path.rfind('/'));
         setenv("KBT", folder.c_str(), 1);
         resetBaseDir();
+        MakeBasePath(tablePath, ColourTableFileName);
         ready = true;
     }
+    memfiles::install({{tablePath, data, size}});
     try {
         LoadColourTable();
     } catch (const FatalErrorRaised&) {
