@@ -6,6 +6,9 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh"
 cmake -S "$top" -B "$top/build-release" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$top/build-release"
-# The game looks for its "q71data" tree below the current directory.
+# The game looks for its "q71data" tree below the current directory, and for
+# its other files below the base directory KBT names (as an installation sets
+# it): the build folder unless the player chose another.
 cd "$top/build-release"
+export KBT="${KBT:-$top/build-release}"
 exec ./q71 "$@"
