@@ -328,7 +328,7 @@ void ParseUntil(Parser* parser, const char* endWord) {
     }
 }
 
-void ParseKeywordFile(DosHandle file, ParseKeyword* keywords, ParseErrorHandler onError) {
+bool ParseKeywordFile(DosHandle file, ParseKeyword* keywords, ParseErrorHandler onError, ParseUnknownHandler onUnknown) {
     struct Open {
         DosHandle file;
         Parser* parser;
@@ -341,7 +341,10 @@ void ParseKeywordFile(DosHandle file, ParseKeyword* keywords, ParseErrorHandler 
     ParseSetErrorHandler(open.parser, onError);
     for (;;) {
         ParseReadLine(open.parser);
-        if (open.parser->line[0] == '\0') break;
-        ParseNextKeyword(open.parser);
+        if (open.parser->line[0] == '\0') return true;
+        if (!ParseNextKeyword(open.parser) && onUnknown) {
+            onUnknown(open.parser);
+            return false;
+        }
     }
 }

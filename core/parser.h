@@ -87,12 +87,18 @@ int ParseNextKeyword(Parser* parser);
 // end word exactly or the text ends.
 void ParseUntil(Parser* parser, const char* endWord);
 
+// Reports a line whose first word is no keyword of the table (the parser
+// holds the word and the line number).
+using ParseUnknownHandler = void (*)(Parser* parser);
+
 // Reads an open data file whole: the first keyword of every line dispatched
-// through the table (a line of another keyword is skipped) until the empty
-// line at the end of the text, with the error handler installed (null: none).
-// The parser and the file are released on return, also when a fatal error
-// unwinds through here.
-void ParseKeywordFile(DosHandle file, ParseKeyword* keywords, ParseErrorHandler onError);
+// through the table until the empty line at the end of the text, with the
+// error handler installed (null: none). A line of another keyword is skipped,
+// or, with onUnknown, reported there and the reading stops. true when the
+// text was read to its end. The parser and the file are released on return,
+// also when a fatal error unwinds through here.
+bool ParseKeywordFile(DosHandle file, ParseKeyword* keywords, ParseErrorHandler onError,
+                      ParseUnknownHandler onUnknown = nullptr);
 
 // Installs the error handler (null installs ParseNoError); returns the previous one.
 ParseErrorHandler ParseSetErrorHandler(Parser* parser, ParseErrorHandler handler);

@@ -562,18 +562,10 @@ void LoadMdlWeaponPackage(const char* package) {
         FatalError("ERROR: Unable to open package file - %s", loadPath);
         return;
     }
-    OpenParser open{load, ParseNew(load)};
-    open.parser->keywords = PylonKeywords;
-    ParseSetErrorHandler(open.parser, onPackageError);
-    for (;;) {
-        ParseReadLine(open.parser);
-        if (open.parser->line[0] == '\0') break;
-        if (!ParseNextKeyword(open.parser)) {
-            FatalError("Unknown command \"%s\" in package file - line %d", open.parser->token,
-                       static_cast<int>(open.parser->lineNumber));
-            return;
-        }
-    }
+    ParseKeywordFile(load, PylonKeywords, onPackageError, [](Parser* parser) {
+        FatalError("Unknown command \"%s\" in package file - line %d", parser->token,
+                   static_cast<int>(parser->lineNumber));
+    });
 }
 
 void onWeapons(Parser* parser) {
@@ -1292,20 +1284,11 @@ int READMDL(const char* path) {
         FatalError("ERROR: Unable to open mission file - %s", path);
         return 1;
     }
-    {
-        OpenParser open{handle, ParseNew(handle)};
-        open.parser->keywords = MdlKeywords;
-        ParseSetErrorHandler(open.parser, onParseError);
-        for (;;) {
-            ParseReadLine(open.parser);
-            if (open.parser->line[0] == '\0') break;
-            if (!ParseNextKeyword(open.parser)) {
-                FatalError("Unknown command \"%s\" in mission file - line %d", open.parser->token,
-                           static_cast<int>(open.parser->lineNumber));
-                return 1;
-            }
-        }
-    }
+    const bool whole = ParseKeywordFile(handle, MdlKeywords, onParseError, [](Parser* parser) {
+        FatalError("Unknown command \"%s\" in mission file - line %d", parser->token,
+                   static_cast<int>(parser->lineNumber));
+    });
+    if (!whole) return 1;
     CheckFlightTargetGroups();
     return 1;
 }

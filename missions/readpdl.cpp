@@ -722,25 +722,11 @@ int ReadPDL(const char* path) {
     }
     std::snprintf(pdl.file, sizeof pdl.file, "%s", path);
     {
-        struct Open {
-            DosHandle file;
-            Parser* parser;
-            ~Open() {
-                ParseFree(parser);
-                dosClose(file);
-            }
-        } open{handle, ParseNew(handle)};
-        open.parser->keywords = PdlKeywords;
-        ParseSetErrorHandler(open.parser, onParseError);
-        for (;;) {
-            ParseReadLine(open.parser);
-            if (open.parser->line[0] == '\0') break;
-            if (!ParseNextKeyword(open.parser)) {
-                FatalError("Unknown command \"%s\" in PDL file - line %d", open.parser->token,
-                           static_cast<int>(open.parser->lineNumber));
-                return 1;
-            }
-        }
+        const bool whole = ParseKeywordFile(handle, PdlKeywords, onParseError, [](Parser* parser) {
+            FatalError("Unknown command \"%s\" in PDL file - line %d", parser->token,
+                       static_cast<int>(parser->lineNumber));
+        });
+        if (!whole) return 1;
         CompleteNeutralSide();
         AssignTargetSides();
     }

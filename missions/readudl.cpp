@@ -137,24 +137,8 @@ int ReadUDL(const char* path) {
         FatalError("ERROR: Unable to open UDL file - %s", path);
         return 1;
     }
-    struct Open {
-        DosHandle file;
-        Parser* parser;
-        ~Open() {
-            ParseFree(parser);
-            dosClose(file);
-        }
-    } open{handle, ParseNew(handle)};
-    open.parser->keywords = UdlKeywords;
-    ParseSetErrorHandler(open.parser, onParseError);
-    for (;;) {
-        ParseReadLine(open.parser);
-        if (open.parser->line[0] == '\0') break;
-        if (!ParseNextKeyword(open.parser)) {
-            FatalError("Unknown command \"%s\" in UDL file - line %d", open.parser->token,
-                       static_cast<int>(open.parser->lineNumber));
-            return 1;
-        }
-    }
+    ParseKeywordFile(handle, UdlKeywords, onParseError, [](Parser* parser) {
+        FatalError("Unknown command \"%s\" in UDL file - line %d", parser->token, static_cast<int>(parser->lineNumber));
+    });
     return 1;
 }
