@@ -62,6 +62,9 @@ DisplayState& state() {
 }
 
 std::atomic<bool> iconified{false};
+// The desktop's size, the mode's width (high half) and height (low half): read
+// by composition without the display's lock.
+std::atomic<std::uint64_t> desktopPacked{(static_cast<std::uint64_t>(DESKTOP_WIDTH) << 32) | DESKTOP_HEIGHT};
 std::atomic<Hwnd> closeFallback{0};
 // A flip or a palette change the presenter has not composed yet.
 std::atomic<bool> frameWaiting{false};
@@ -99,6 +102,12 @@ void tableOf(const std::array<PaletteEntry, 256>& entries, std::uint32_t* table)
         const PaletteEntry& e = entries[static_cast<std::size_t>(i)];
         table[i] = (static_cast<std::uint32_t>(e.red) << 16) | (static_cast<std::uint32_t>(e.green) << 8) | e.blue;
     }
+}
+
+// Called with the display's lock held whenever the mode may have changed.
+void modeChanged(const DisplayState& s) {
+    desktopPacked.store((static_cast<std::uint64_t>(static_cast<std::uint32_t>(s.mode.width)) << 32) |
+                        static_cast<std::uint32_t>(s.mode.height));
 }
 
 void frameChanged() {
@@ -178,6 +187,7 @@ DisplayResult displaySetCooperativeLevel(Hwnd window, unsigned flags) {
             // Giving up the exclusive level puts back the mode it started from.
             if (s.exclusive) {
                 s.mode = s.modeBeforeExclusive;
+                modeChanged(s);
                 if (s.primary) s.lostPrimary = s.lostBack = true;
                 if (s.offscreen) s.lostOffscreen = true;
             }
@@ -198,12 +208,15 @@ DisplayResult displaySetMode(int width, int height, int bits) {
         if (!sizeOffered(s, width, height) && !(width == DESKTOP_WIDTH && height == DESKTOP_HEIGHT))
             return DisplayResult::Other;
         if (bits != 8 && bits != 16 && bits != 32) return DisplayResult::Other;
-        if (bits == 8 && !s.exclusive) return DisplayResult::Other;
+        // A true-colour desktop goes to 8 bits only for the exclusive window; a
+        // 256-colour desktop keeps its depth at any size.
+        if (bits == 8 && !s.exclusive && s.mode.bits != 8) return DisplayResult::Other;
         if (s.mode.width != width || s.mode.height != height || s.mode.bits != bits) {
             if (s.primary) s.lostPrimary = s.lostBack = true;
             if (s.offscreen) s.lostOffscreen = true;
         }
         s.mode = DisplayMode{width, height, bits};
+        modeChanged(s);
     }
     frameChanged();
     return DisplayResult::Ok;
@@ -473,13 +486,19 @@ void displayRemoveMode(int width, int height) {
             s.offered[static_cast<std::size_t>(i)] = false;
 }
 
-void resetDisplay() {
+Size desktopSize() {
+    const std::uint64_t packed = desktopPacked.load();
+    return Size{static_cast<int>(packed >> 32), static_cast<int>(packed & 0xFFFFFFFFu)};
+}
+
+void resetDisplay(int bits) {
     DisplayState& s = state();
     std::lock_guard<std::mutex> guard(s.lock);
     s.injected.fill(Injected{});
     s.offered.fill(true);
     s.objects = 0;
-    s.mode = DisplayMode{DESKTOP_WIDTH, DESKTOP_HEIGHT, 32};
+    s.mode = DisplayMode{DESKTOP_WIDTH, DESKTOP_HEIGHT, bits};
+    modeChanged(s);
     s.exclusive = 0;
     dropSurfaces(s);
     s.palette = false;
@@ -616,7 +635,7 @@ namespace detail {
 
 bool exclusiveFrameWaiting() { return frameWaiting.load(std::memory_order_acquire); }
 
-bool composeExclusive(Hwnd window, std::uint32_t* pixels) {
+bool composeExclusive(Hwnd window, std::uint32_t* pixels, int width, int height) {
     DisplayState& s = state();
     std::uint32_t table[256];
     {
@@ -630,7 +649,7 @@ bool composeExclusive(Hwnd window, std::uint32_t* pixels) {
         shownHeight = s.surfaceHeight;
         tableOf(s.entries, table);
     }
-    scaleIndexedFrame(shown.data(), shownWidth, shownHeight, table, pixels, DESKTOP_WIDTH, DESKTOP_HEIGHT);
+    scaleIndexedFrame(shown.data(), shownWidth, shownHeight, table, pixels, width, height);
     return true;
 }
 

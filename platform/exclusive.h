@@ -86,8 +86,9 @@ DisplayResult displayEnumModes(std::vector<DisplayMode>* modes);
 // Exclusive (flags with DDSCL_EXCLUSIVE) for a window, or normal (DDSCL_NORMAL);
 // going back to normal restores the mode the exclusive level started from.
 DisplayResult displaySetCooperativeLevel(Hwnd window, unsigned flags);
-// Any offered size at 8, 16 or 32 bits; 8-bit modes need the exclusive level.
-// A change of size loses the exclusive surfaces.
+// Any offered size (or the desktop's 800 x 600) at 8, 16 or 32 bits; 8 bits
+// need the exclusive level unless the desktop already has 8. The desktop takes
+// the mode's size. A change of mode loses the exclusive surfaces.
 DisplayResult displaySetMode(int width, int height, int bits);
 
 // A primary surface with one back buffer of the mode's size (exclusive only).
@@ -137,8 +138,9 @@ bool displayIconified();
 void failDisplayOp(DisplayOp op, DisplayResult result, int times = 1);
 // Drop modes from the offered list (tests: a display without 640x400).
 void displayRemoveMode(int width, int height);
-// Back to the state at start: 800x600x32, no objects, all modes, no failures.
-void resetDisplay();
+// Back to the state at start: 800x600 at `bits` (32; 8 stands for a
+// 256-colour desktop), no objects, all modes, no failures.
+void resetDisplay(int bits = 32);
 
 // 8-bit pixels to 0x00RRGGBB through a 256-entry table.
 void convertIndexed(const std::uint8_t* source, std::size_t count, const std::uint32_t* table, std::uint32_t* out);

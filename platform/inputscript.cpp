@@ -8,13 +8,15 @@
 #include <sstream>
 #include <vector>
 
+#include <unistd.h>
+
 #include "platform/window.h"
 
 namespace plat {
 
 namespace {
 
-enum class Step { Move, Press, Down, Up, Key, Wait, Dump, Close };
+enum class Step { Move, Press, Down, Up, Key, Wait, Until, Dump, Close };
 struct ScriptLine {
     Step step = Step::Wait;
     int x = 0, y = 0;
@@ -50,6 +52,8 @@ bool loadInputScript(const std::string& text, std::string* error) {
     waiting = 0;
     active = false;
     releasePending = false;
+    // Positions lie on the desktop as it is when the script is read.
+    const Size desktop = desktopSize();
     std::istringstream lines(text);
     std::string raw;
     int number = 0;
@@ -64,7 +68,7 @@ bool loadInputScript(const std::string& text, std::string* error) {
         if (verb == "move" || verb == "press") {
             line.step = verb == "move" ? Step::Move : Step::Press;
             ok = static_cast<bool>(words >> line.x >> line.y) && line.x >= 0 && line.y >= 0 &&
-                 line.x < DESKTOP_WIDTH && line.y < DESKTOP_HEIGHT;
+                 line.x < desktop.cx && line.y < desktop.cy;
         } else if (verb == "down") {
             line.step = Step::Down;
         } else if (verb == "up") {
@@ -75,6 +79,9 @@ bool loadInputScript(const std::string& text, std::string* error) {
         } else if (verb == "wait") {
             line.step = Step::Wait;
             ok = static_cast<bool>(words >> line.value) && line.value <= 1000000;
+        } else if (verb == "until") {
+            line.step = Step::Until;
+            ok = static_cast<bool>(words >> line.file);
         } else if (verb == "dump") {
             line.step = Step::Dump;
             ok = static_cast<bool>(words >> line.file);
@@ -153,6 +160,12 @@ bool inputScriptFrame() {
                 return true;
             }
             break;
+        case Step::Until:
+            if (access(line.file.c_str(), F_OK) != 0) {
+                --next;  // this line again at the next frame
+                return true;
+            }
+            break;
         case Step::Dump:
             if (!dumpDesktopPpm(line.file.c_str())) std::fprintf(stderr, "Q71_INPUT: cannot write %s\n", line.file.c_str());
             break;
@@ -174,14 +187,15 @@ void installCloseSignals() {
 bool closeSignalled() { return signalled; }
 
 bool dumpDesktopPpm(const char* path) {
-    const std::vector<std::uint32_t> pixels = desktopPixels();
+    Size size;
+    const std::vector<std::uint32_t> pixels = desktopPixels(&size);
     std::FILE* file = std::fopen(path, "wb");
     if (!file) return false;
-    std::fprintf(file, "P6\n%d %d\n255\n", DESKTOP_WIDTH, DESKTOP_HEIGHT);
-    std::vector<unsigned char> row(static_cast<std::size_t>(DESKTOP_WIDTH) * 3);
-    for (int y = 0; y < DESKTOP_HEIGHT; ++y) {
-        for (int x = 0; x < DESKTOP_WIDTH; ++x) {
-            const std::uint32_t p = pixels[static_cast<std::size_t>(y) * DESKTOP_WIDTH + static_cast<std::size_t>(x)];
+    std::fprintf(file, "P6\n%d %d\n255\n", size.cx, size.cy);
+    std::vector<unsigned char> row(static_cast<std::size_t>(size.cx) * 3);
+    for (int y = 0; y < size.cy; ++y) {
+        for (int x = 0; x < size.cx; ++x) {
+            const std::uint32_t p = pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(size.cx) + static_cast<std::size_t>(x)];
             row[static_cast<std::size_t>(x) * 3] = static_cast<unsigned char>(p >> 16);
             row[static_cast<std::size_t>(x) * 3 + 1] = static_cast<unsigned char>(p >> 8);
             row[static_cast<std::size_t>(x) * 3 + 2] = static_cast<unsigned char>(p);

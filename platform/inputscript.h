@@ -5,12 +5,13 @@
 // inputScriptFrame once a frame.
 //
 // Script lines (blank lines and lines from "#" are skipped; numbers decimal):
-//   move X Y        pointer to (X, Y) on the desktop
+//   move X Y        pointer to (X, Y) on the desktop (within its size when read)
 //   press X Y       pointer to (X, Y), left button down; up at the next frame
 //   down / up       left button down or up where the pointer is
 //   key VK          a key (virtual-key code) pressed and released
 //   wait N          N front-end frames pass before the next line
-//   dump FILE       the desktop written as a binary PPM (P6, 800x600)
+//   until FILE      front-end frames pass until FILE exists (another program's go-ahead)
+//   dump FILE       the desktop written as a binary PPM (P6, at the desktop's size)
 //   close           the display's close request
 #pragma once
 

@@ -214,7 +214,8 @@ int boxInDesktop(const std::string& text, const char* title, const ButtonSet& bu
     box.lines = wrapText(text, TEXT_WIDTH_LIMIT);
     int buttonsWidth = buttons.count * BUTTON_WIDTH + (buttons.count - 1) * BUTTON_GAP;
     // Text beyond what the desktop can hold is left out.
-    int maxLines = (DESKTOP_HEIGHT - 2 * FRAME - detail::CAPTION_HEIGHT - 3 * MARGIN - BUTTON_HEIGHT) / box.lineHeight;
+    const Size desktop = desktopSize();
+    int maxLines = (desktop.cy - 2 * FRAME - detail::CAPTION_HEIGHT - 3 * MARGIN - BUTTON_HEIGHT) / box.lineHeight;
     if (static_cast<int>(box.lines.size()) > maxLines) box.lines.resize(static_cast<std::size_t>(maxLines));
     int textWidth = 0;
     for (const std::string& line : box.lines) textWidth = std::max(textWidth, widthOf(line));
@@ -239,7 +240,7 @@ int boxInDesktop(const std::string& text, const char* title, const ButtonSet& bu
         s.desktopDirty = true;
     }
     Hwnd window = CreateWindow(detail::MESSAGE_BOX_CLASS, title, WS_POPUP | WS_CAPTION | WS_VISIBLE,
-                               (DESKTOP_WIDTH - width) / 2, (DESKTOP_HEIGHT - height) / 2, width, height, 0, 0, &box);
+                               (desktop.cx - width) / 2, (desktop.cy - height) / 2, width, height, 0, 0, &box);
     if (window == 0) return buttons.answers[chosen];
     // Drawn before anything else is served, so the box is whole when it first shows.
     UpdateWindow(window);

@@ -40,6 +40,9 @@ std::string shownTitle;
 bool displayMinimised = false;  // the display window was minimised because every window is
 std::atomic<bool> displayFullScreen{false};  // the display window fills the screen for the exclusive display
 std::vector<std::uint32_t> frame;
+Size frameSize{};  // the desktop's size the texture and frame have
+// The desktop's size as the pointer sees it (read by translate, any thread that pumps).
+std::atomic<int> pointerWidth{DESKTOP_WIDTH}, pointerHeight{DESKTOP_HEIGHT};
 
 constexpr std::uint32_t PRESENT_INTERVAL_MS = 10;
 // Display events served per pump: the thread goes back to its messages after
@@ -120,23 +123,46 @@ void takeLatestPosition(SDL_MouseMotionEvent* motion) {
     }
 }
 
+// A texture of the desktop's size, the renderer's logical size set to it (so
+// pointer positions arrive in desktop pixels) and the frame sized to match.
+SDL_Texture* textureFor(Size size) {
+    SDL_Texture* texture =
+        SDL_CreateTexture(sdlRenderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, size.cx, size.cy);
+    if (!texture) return nullptr;
+    SDL_RenderSetLogicalSize(sdlRenderer, size.cx, size.cy);
+    frame.assign(static_cast<std::size_t>(size.cx) * static_cast<std::size_t>(size.cy), 0);
+    frameSize = size;
+    pointerWidth.store(size.cx);
+    pointerHeight.store(size.cy);
+    return texture;
+}
+
+// Follows a change of the desktop's size: a new texture and, in a window, the
+// window at the desktop's size. false when no texture of the new size could be made.
+bool followDesktopSize(Size size) {
+    if (size.cx == frameSize.cx && size.cy == frameSize.cy) return true;
+    SDL_Texture* texture = textureFor(size);
+    if (!texture) return false;
+    SDL_DestroyTexture(sdlTexture);
+    sdlTexture = texture;
+    if (!displayFullScreen.load()) SDL_SetWindowSize(sdlWindow, size.cx, size.cy);
+    return true;
+}
+
 bool openDisplay() {
     if (headlessByEnvironment()) return false;
     // Ctrl+C should end the program as usual, not become a close request.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     SDL_SetEventFilter(filterArrivingEvent, nullptr);
-    sdlWindow = SDL_CreateWindow("Q-71", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, DESKTOP_WIDTH, DESKTOP_HEIGHT,
+    const Size desktop = desktopSize();
+    sdlWindow = SDL_CreateWindow("Q-71", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, desktop.cx, desktop.cy,
                                  SDL_WINDOW_RESIZABLE);
     if (sdlWindow) {
         sdlRenderer = SDL_CreateRenderer(sdlWindow, -1, SDL_RENDERER_ACCELERATED);
         if (!sdlRenderer) sdlRenderer = SDL_CreateRenderer(sdlWindow, -1, SDL_RENDERER_SOFTWARE);
     }
-    if (sdlRenderer) {
-        sdlTexture = SDL_CreateTexture(sdlRenderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, DESKTOP_WIDTH,
-                                       DESKTOP_HEIGHT);
-        SDL_RenderSetLogicalSize(sdlRenderer, DESKTOP_WIDTH, DESKTOP_HEIGHT);
-    }
+    if (sdlRenderer) sdlTexture = textureFor(desktopSize());
     if (!sdlTexture) {
         closeDisplay();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -145,7 +171,6 @@ bool openDisplay() {
     // Characters come from the key messages (TranslateMessage), not from the
     // display's text input.
     SDL_StopTextInput();
-    frame.assign(static_cast<std::size_t>(DESKTOP_WIDTH) * DESKTOP_HEIGHT, 0);
     return true;
 }
 
@@ -281,8 +306,8 @@ void translate(const SDL_Event& sdl) {
         break;
     case SDL_MOUSEMOTION:
         event.kind = InputKind::MouseMove;
-        event.x = clampCoordinate(sdl.motion.x, DESKTOP_WIDTH);
-        event.y = clampCoordinate(sdl.motion.y, DESKTOP_HEIGHT);
+        event.x = clampCoordinate(sdl.motion.x, pointerWidth.load());
+        event.y = clampCoordinate(sdl.motion.y, pointerHeight.load());
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -295,8 +320,8 @@ void translate(const SDL_Event& sdl) {
         else
             return;
         event.kind = sdl.type == SDL_MOUSEBUTTONDOWN ? InputKind::ButtonDown : InputKind::ButtonUp;
-        event.x = clampCoordinate(sdl.button.x, DESKTOP_WIDTH);
-        event.y = clampCoordinate(sdl.button.y, DESKTOP_HEIGHT);
+        event.x = clampCoordinate(sdl.button.x, pointerWidth.load());
+        event.y = clampCoordinate(sdl.button.y, pointerHeight.load());
         break;
     default: return;
     }
@@ -335,13 +360,15 @@ void presentIfChanged() {
             displayFullScreen.store(fullScreen);
             SDL_SetWindowFullscreen(sdlWindow, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
             // Back in a window at the desktop's own size, so pointer positions map one to one again.
-            if (!fullScreen) SDL_SetWindowSize(sdlWindow, DESKTOP_WIDTH, DESKTOP_HEIGHT);
+            if (!fullScreen) SDL_SetWindowSize(sdlWindow, frameSize.cx, frameSize.cy);
             s.desktopDirty = true;
         }
         if (detail::exclusiveFrameWaiting()) s.desktopDirty = true;
         if (!s.desktopDirty) return;
+        // A mode change resized the desktop: the picture follows it.
+        if (!followDesktopSize(desktopSize())) return;
         s.desktopDirty = false;
-        detail::composeDesktop(frame.data());
+        detail::composeDesktop(frame.data(), frameSize.cx, frameSize.cy);
         if (detail::Window* active = detail::findWindow(s.active)) title = active->title;
     }
     lastPresentMs = now;
@@ -350,7 +377,7 @@ void presentIfChanged() {
         SDL_SetWindowTitle(sdlWindow, title.c_str());
         shownTitle = title;
     }
-    SDL_UpdateTexture(sdlTexture, nullptr, frame.data(), DESKTOP_WIDTH * 4);
+    SDL_UpdateTexture(sdlTexture, nullptr, frame.data(), frameSize.cx * 4);
     SDL_RenderClear(sdlRenderer);
     SDL_RenderCopy(sdlRenderer, sdlTexture, nullptr, nullptr);
     SDL_RenderPresent(sdlRenderer);

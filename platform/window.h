@@ -763,15 +763,20 @@ int MessageBox(Hwnd owner, const char* text, const char* title, unsigned flags);
 
 // ---- desktop and presenter ------------------------------------------------------------------------
 
+// The desktop's size at start, which the interface asks for. The desktop
+// follows the display mode: a mode change resizes it (desktopSize).
 constexpr int DESKTOP_WIDTH = 800;
 constexpr int DESKTOP_HEIGHT = 600;
+// The desktop's current size: the display mode's width and height.
+Size desktopSize();
 
 // true when no window is shown: Q71_VIDEO=headless, no display reachable, or
 // the video system failed to start (then it turns true when the presenter tries).
 bool isHeadless();
 // Composes the visible top-level windows in z-order and returns the desktop:
-// DESKTOP_WIDTH x DESKTOP_HEIGHT pixels, 0x00RRGGBB, rows top to bottom.
-std::vector<std::uint32_t> desktopPixels();
+// desktopSize() pixels, 0x00RRGGBB, rows top to bottom. `size` (when given)
+// receives the size the picture was composed at.
+std::vector<std::uint32_t> desktopPixels(Size* size = nullptr);
 // Makes the calling thread the presenter's owner when there is none yet (the
 // first thread to create a window otherwise becomes it) and, with a display,
 // opens the window that shows the desktop. GetMessage on that thread wakes

@@ -152,7 +152,8 @@ void resizeSurface(Window& window);
 // Geometry of the menu bar items and of the open drop-down (desktop coordinates).
 std::vector<Rect> menuBarItems(Window& window);
 Rect dropDownRect(Window& window, int index, std::vector<Rect>* items);
-void composeDesktop(std::uint32_t* pixels);
+// Composes the desktop into width x height pixels (the desktop's size when it was read).
+void composeDesktop(std::uint32_t* pixels, int width, int height);
 // The arrow buttons and the thumb of a scroll bar occupying area (window
 // coordinates); the thumb is empty while the range is empty.
 void scrollBarParts(const Rect& area, bool vertical, const ScrollState& state, Rect* lineUp, Rect* lineDown, Rect* thumb);
@@ -298,6 +299,6 @@ void presenterWake();
 // be shown, and the composition of its frame over the screen at the exclusive
 // window's place in the window order (false: not that window, or no frame).
 bool exclusiveFrameWaiting();
-bool composeExclusive(Hwnd window, std::uint32_t* pixels);
+bool composeExclusive(Hwnd window, std::uint32_t* pixels, int width, int height);
 
 }  // namespace plat::detail

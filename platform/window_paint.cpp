@@ -321,15 +321,16 @@ void paintNonClient(Window& window) {
     store().desktopDirty = true;
 }
 
-void composeDesktop(std::uint32_t* pixels) {
+void composeDesktop(std::uint32_t* pixels, int desktopWidth, int desktopHeight) {
     Store& s = store();
-    std::fill(pixels, pixels + static_cast<std::size_t>(DESKTOP_WIDTH) * DESKTOP_HEIGHT, toPixel(sysColourLocked(COLOR_BACKGROUND)));
-    const Rect screen{0, 0, DESKTOP_WIDTH, DESKTOP_HEIGHT};
+    const auto pitch = static_cast<std::size_t>(desktopWidth);
+    std::fill(pixels, pixels + pitch * static_cast<std::size_t>(desktopHeight), toPixel(sysColourLocked(COLOR_BACKGROUND)));
+    const Rect screen{0, 0, desktopWidth, desktopHeight};
     for (Hwnd id : s.zOrder) {
         Window* window = findWindow(id);
         if (!window || !window->visible || window->minimized || window->destroyed) continue;
         // The exclusive display's frame covers the screen where its window lies in the order.
-        if (composeExclusive(id, pixels)) continue;
+        if (composeExclusive(id, pixels, desktopWidth, desktopHeight)) continue;
         if (window->surface.empty()) continue;
         Rect shown = intersect(window->rect, screen);
         int width = surfaceWidth(*window);
@@ -338,7 +339,7 @@ void composeDesktop(std::uint32_t* pixels) {
                                           static_cast<std::size_t>(y - window->rect.top) * static_cast<std::size_t>(width) +
                                           static_cast<std::size_t>(shown.left - window->rect.left);
             std::copy(source, source + (shown.right - shown.left),
-                      pixels + static_cast<std::size_t>(y) * DESKTOP_WIDTH + static_cast<std::size_t>(shown.left));
+                      pixels + static_cast<std::size_t>(y) * pitch + static_cast<std::size_t>(shown.left));
         }
     }
     // The open drop-down lies over everything.
@@ -350,8 +351,8 @@ void composeDesktop(std::uint32_t* pixels) {
     auto fillDesktop = [&](const Rect& area, std::uint32_t pixel) {
         Rect r = intersect(area, box);
         for (int y = r.top; y < r.bottom; ++y)
-            std::fill(pixels + static_cast<std::size_t>(y) * DESKTOP_WIDTH + static_cast<std::size_t>(r.left),
-                      pixels + static_cast<std::size_t>(y) * DESKTOP_WIDTH + static_cast<std::size_t>(r.right), pixel);
+            std::fill(pixels + static_cast<std::size_t>(y) * pitch + static_cast<std::size_t>(r.left),
+                      pixels + static_cast<std::size_t>(y) * pitch + static_cast<std::size_t>(r.right), pixel);
     };
     fillDesktop(box, SHADOW_COLOUR);
     fillDesktop(Rect{box.left + 1, box.top + 1, box.right - 1, box.bottom - 1}, FACE_COLOUR);
@@ -373,7 +374,7 @@ void composeDesktop(std::uint32_t* pixels) {
             for (int i2 = 0; i2 < 3; ++i2) fillDesktop(Rect{cx + i2, cy + i2 - 1, cx + i2 + 1, cy + i2 + 1}, TEXT_BLACK);
             for (int i2 = 0; i2 < 5; ++i2) fillDesktop(Rect{cx + 3 + i2, cy + 1 - i2, cx + 4 + i2, cy + 3 - i2}, TEXT_BLACK);
         }
-        fontDrawText(pixels, DESKTOP_WIDTH, DESKTOP_HEIGHT, intersect(r, box), r.left + 22,
+        fontDrawText(pixels, desktopWidth, desktopHeight, intersect(r, box), r.left + 22,
                      r.top + (MENU_ITEM_HEIGHT - cellHeight) / 2, item.text.data(), static_cast<int>(item.text.size()),
                      (item.flags & (MF_GRAYED | MF_DISABLED)) ? TEXT_GREY : TEXT_BLACK);
     }
@@ -558,11 +559,13 @@ Size GetTextExtent(Hdc hdc, const char* text, int length) {
     return Size{fontTextWidthOf(font, text, length), fontCellHeightOf(font)};
 }
 
-std::vector<std::uint32_t> desktopPixels() {
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(DESKTOP_WIDTH) * DESKTOP_HEIGHT);
+std::vector<std::uint32_t> desktopPixels(Size* size) {
+    const Size desktop = desktopSize();
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(desktop.cx) * static_cast<std::size_t>(desktop.cy));
     Store& s = store();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
-    composeDesktop(pixels.data());
+    composeDesktop(pixels.data(), desktop.cx, desktop.cy);
+    if (size) *size = desktop;
     return pixels;
 }
 

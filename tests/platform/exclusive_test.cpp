@@ -93,22 +93,79 @@ TEST_F(ExclusiveDisplay, PresenterKeepsTheAspectOfSmallerModesAndWindowsAboveSho
     std::fill(memory.begin(), memory.end(), 9);
     memory[0] = 10;
     ASSERT_EQ(present(320, 200), DisplayResult::Ok);
-    std::vector<std::uint32_t> desktop = desktopPixels();
+    // The desktop is the mode: the frame covers it one to one.
+    Size size;
+    std::vector<std::uint32_t> desktop = desktopPixels(&size);
+    ASSERT_EQ(size.cx, 320);
+    ASSERT_EQ(size.cy, 200);
+    EXPECT_EQ(desktop[0], xrgb(palette[10]));
+    EXPECT_EQ(desktop[1], xrgb(palette[9]));
+    EXPECT_EQ(desktop.back(), xrgb(palette[9]));
+    // On a picture of another shape (the presenter's screen) it keeps its aspect:
     // 320 x 200 fills 800 x 500, 50 black rows above and below.
-    EXPECT_EQ(desktop[0], 0u);
-    EXPECT_EQ(desktop[49 * DESKTOP_WIDTH], 0u);
-    EXPECT_EQ(desktop[50 * DESKTOP_WIDTH], xrgb(palette[10]));
-    EXPECT_EQ(desktop[50 * DESKTOP_WIDTH + 2], xrgb(palette[10])) << "a source pixel covers 2.5 columns";
-    EXPECT_EQ(desktop[50 * DESKTOP_WIDTH + 3], xrgb(palette[9]));
-    EXPECT_EQ(desktop[549 * DESKTOP_WIDTH + 799], xrgb(palette[9]));
-    EXPECT_EQ(desktop[550 * DESKTOP_WIDTH], 0u);
+    std::uint32_t table[256];
+    for (int i = 0; i < 256; ++i) table[i] = xrgb(palette[static_cast<std::size_t>(i)]);
+    std::vector<std::uint32_t> scaled(static_cast<std::size_t>(DESKTOP_WIDTH) * DESKTOP_HEIGHT, 1u);
+    scaleIndexedFrame(memory.data(), 320, 200, table, scaled.data(), DESKTOP_WIDTH, DESKTOP_HEIGHT);
+    EXPECT_EQ(scaled[0], 0u);
+    EXPECT_EQ(scaled[49 * DESKTOP_WIDTH], 0u);
+    EXPECT_EQ(scaled[50 * DESKTOP_WIDTH], xrgb(palette[10]));
+    EXPECT_EQ(scaled[50 * DESKTOP_WIDTH + 2], xrgb(palette[10])) << "a source pixel covers 2.5 columns";
+    EXPECT_EQ(scaled[50 * DESKTOP_WIDTH + 3], xrgb(palette[9]));
+    EXPECT_EQ(scaled[549 * DESKTOP_WIDTH + 799], xrgb(palette[9]));
+    EXPECT_EQ(scaled[550 * DESKTOP_WIDTH], 0u);
     // A box above the game window covers the frame where it lies.
     Hwnd box = CreateWindow("Game", "Box", WS_POPUP | WS_VISIBLE, 100, 100, 50, 50, 0, 0);
     ASSERT_NE(box, 0u);
     SetWindowPos(box, HWND_TOPMOST, 100, 100, 50, 50, 0);
     desktop = desktopPixels();
-    EXPECT_NE(desktop[120 * DESKTOP_WIDTH + 120], xrgb(palette[9]));
-    EXPECT_EQ(desktop[300 * DESKTOP_WIDTH + 400], xrgb(palette[9]));
+    EXPECT_NE(desktop[120 * 320 + 120], xrgb(palette[9]));
+    EXPECT_EQ(desktop[180 * 320 + 300], xrgb(palette[9]));
+}
+
+// The desktop takes the size of every mode set, in a window or exclusive, and
+// giving up the exclusive level puts the size it had back.
+TEST_F(ExclusiveDisplay, DesktopFollowsTheModeSet) {
+    EXPECT_EQ(desktopSize().cx, DESKTOP_WIDTH);
+    EXPECT_EQ(desktopSize().cy, DESKTOP_HEIGHT);
+    ASSERT_EQ(displaySetMode(640, 480, 32), DisplayResult::Ok);
+    Size size;
+    std::vector<std::uint32_t> desktop = desktopPixels(&size);
+    EXPECT_EQ(size.cx, 640);
+    EXPECT_EQ(size.cy, 480);
+    EXPECT_EQ(desktop.size(), 640u * 480u);
+    ASSERT_EQ(displaySetMode(700, 500, 32), DisplayResult::Other);
+    EXPECT_EQ(desktopSize().cx, 640) << "a refused mode leaves the desktop as it was";
+    // A window reaching past the smaller desktop is cut at its edge.
+    Hwnd wide = CreateWindow("Game", "Wide", WS_POPUP | WS_VISIBLE, 600, 440, 100, 100, 0, 0);
+    ASSERT_NE(wide, 0u);
+    EXPECT_EQ(desktopPixels().size(), 640u * 480u);
+    enter(1024, 768);
+    EXPECT_EQ(desktopSize().cx, 1024);
+    EXPECT_EQ(desktopSize().cy, 768);
+    std::fill(memory.begin(), memory.end(), 4);
+    memory.back() = 5;
+    ASSERT_EQ(present(1024, 768), DisplayResult::Ok);
+    DestroyWindow(wide);
+    desktop = desktopPixels(&size);
+    ASSERT_EQ(desktop.size(), 1024u * 768u);
+    EXPECT_EQ(desktop.back(), xrgb(palette[5])) << "the frame fills the 1024 x 768 desktop";
+    ASSERT_EQ(displaySetCooperativeLevel(window, DDSCL_NORMAL), DisplayResult::Ok);
+    EXPECT_EQ(desktopSize().cx, 640) << "the mode the exclusive level started from";
+    EXPECT_EQ(desktopSize().cy, 480);
+    resetDisplay();
+    EXPECT_EQ(desktopSize().cx, DESKTOP_WIDTH);
+}
+
+// A 256-colour desktop keeps its depth at any size; a true-colour one goes
+// to 8 bits only for the exclusive window.
+TEST_F(ExclusiveDisplay, A256ColourDesktopChangesSizeAt8Bits) {
+    resetDisplay(8);
+    EXPECT_EQ(displayBitsPerPixel(), 8);
+    EXPECT_EQ(displaySetMode(640, 480, 8), DisplayResult::Ok);
+    EXPECT_EQ(desktopSize().cx, 640);
+    EXPECT_EQ(displaySetMode(800, 600, 32), DisplayResult::Ok);
+    EXPECT_EQ(displaySetMode(640, 480, 8), DisplayResult::Other);
 }
 
 TEST_F(ExclusiveDisplay, FlipNeverWaitsAndANewerFrameReplacesOneNotShown) {
@@ -124,7 +181,7 @@ TEST_F(ExclusiveDisplay, FlipNeverWaitsAndANewerFrameReplacesOneNotShown) {
     EXPECT_EQ(width, 640);
     EXPECT_EQ(height, 480);
     EXPECT_EQ(shown[0], xrgb(palette[2]));
-    EXPECT_EQ(desktopPixels()[300 * DESKTOP_WIDTH + 400], xrgb(palette[2]));
+    EXPECT_EQ(desktopPixels()[300 * 640 + 400], xrgb(palette[2]));
 }
 
 TEST_F(ExclusiveDisplay, LostSurfacesAnswerLostUntilRestoredAndRestoreFailsOnlyWhileIconified) {

@@ -1,8 +1,15 @@
 // The headless input script: its lines, its refusals, and waits counted in frames.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
+#include <unistd.h>
+
+#include "platform/exclusive.h"
 #include "platform/inputscript.h"
 
 namespace {
@@ -18,6 +25,7 @@ TEST(InputScript, RefusesLinesItDoesNotKnowWithTheLineNumber) {
         {"key 300\n", "line 1: key 300"},
         {"wait\n", "line 1: wait"},
         {"dump\n", "line 1: dump"},
+        {"until\n", "line 1: until"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -34,6 +42,43 @@ TEST(InputScript, WaitsCountFramesAndTheScriptEndsAfterItsLastLine) {
     EXPECT_EQ(frames, 5);
     EXPECT_FALSE(plat::inputScriptActive());
     EXPECT_FALSE(plat::inputScriptFrame());
+}
+
+TEST(InputScript, UntilHoldsTheScriptUntilItsFileExists) {
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("q71-until-" + std::to_string(getpid()));
+    std::filesystem::remove(file);
+    ASSERT_TRUE(plat::loadInputScript("until " + file.string() + "\nwait 2\n", nullptr));
+    for (int frame = 0; frame < 50; ++frame) ASSERT_TRUE(plat::inputScriptFrame()) << "held while the file is missing";
+    std::ofstream(file) << "go";
+    int frames = 0;
+    while (plat::inputScriptFrame()) ++frames;
+    EXPECT_EQ(frames, 2) << "the wait after it runs once the file exists";
+    std::filesystem::remove(file);
+}
+
+// The dump and the script's positions follow the desktop's size.
+TEST(InputScript, DumpsTheDesktopAtItsCurrentSize) {
+    plat::resetWindowSystem();
+    plat::resetDisplay();
+    ASSERT_EQ(plat::displaySetMode(640, 480, 32), plat::DisplayResult::Ok);
+    std::string error;
+    EXPECT_FALSE(plat::loadInputScript("move 700 10\n", &error)) << "past the 640 x 480 desktop";
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("q71-dump-" + std::to_string(getpid()) + ".ppm");
+    ASSERT_TRUE(plat::loadInputScript("move 639 479\ndump " + file.string() + "\n", &error)) << error;
+    while (plat::inputScriptFrame()) {
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    const std::string ppm = bytes.str();
+    const std::string header = "P6\n640 480\n255\n";
+    EXPECT_EQ(ppm.substr(0, header.size()), header);
+    EXPECT_EQ(ppm.size(), header.size() + 640u * 480u * 3u);
+    std::filesystem::remove(file);
+    plat::resetDisplay();
+    plat::resetWindowSystem();
 }
 
 }  // namespace
