@@ -15,6 +15,7 @@
 #include "gui/ownerdraw.h"
 #include "gui/winface.h"
 #include "gui/winfo.h"
+#include "hwacl/display.h"
 #include "platform/system.h"
 #include "platform/window.h"
 #include "render/font.h"
@@ -44,7 +45,11 @@ struct AlertBlock {
 
 void serveAlert(WindowRequest* block, std::uint32_t) {
     auto* alert = reinterpret_cast<AlertBlock*>(block);
+    // The system's box is drawn in the system's colours; the game's palette
+    // comes back once it is answered.
+    ShowSystemPalette();
     alert->answer = AlertBox(alert->text, ALERT_CAPTION);
+    RealizeGamePalette();
     CompleteWindowRequest(block);
 }
 

@@ -384,6 +384,9 @@ void Enter3DView(plat::Hwnd frontEnd) {
         SetMouseWindow(GameWindow);
         plat::MoveWindow(GameWindow, 0, 0, screen.width, screen.height, false);
         plat::ShowWindow(GameWindow, plat::IsIconic(GameWindow) ? plat::SW_RESTORE : plat::SW_SHOW);
+        // Entered as in full screen: on a 256-colour desktop the present
+        // realises the game's palette only once the 3D window is entered.
+        Display.entered = 1;
     }
     --Display.suppress;
 }

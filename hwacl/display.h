@@ -50,7 +50,7 @@ struct DisplayFlags {
     std::atomic<std::int32_t> suppress{0};         // above 0: present and repaint do nothing
     std::atomic<std::uint8_t> deactivatedUnderGlide{0};
     std::atomic<std::uint8_t> restoreWindowPending{0};
-    std::atomic<std::uint8_t> entered{0};          // set at the end of Enter3DWindow, cleared on leaving
+    std::atomic<std::uint8_t> entered{0};          // set once the 3D view is entered (both displays), cleared on leaving
     // 0 none; 1 asked by MinimizeGame; 2 taken by the game thread's FrameHandOver.
     std::atomic<std::int32_t> handOverRequest{0};
     std::atomic<std::int32_t> frameResumed{0};

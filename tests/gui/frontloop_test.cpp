@@ -13,6 +13,8 @@
 #include "gui/guiwin.h"
 #include "gui/level_pending.h"
 #include "gui/msgbox.h"
+#include "hwacl/display.h"
+#include "platform/exclusive.h"
 #include "planner/level_pending.h"
 #include "planner/wint.h"
 #include "render/font.h"
@@ -228,6 +230,37 @@ TEST_F(DesktopSizeTest, AlertTextIsBoundedAndKeepsItsSuffix) {
     EXPECT_EQ(text.substr(text.size() - std::strlen(ALERT_SUFFIX)), ALERT_SUFFIX);
     AlertOrExit(nullptr);
     EXPECT_EQ(alerts.size(), 1u) << "a null format does nothing";
+}
+
+// The alert's box is shown in the system's colours on a 256-colour desktop:
+// the saved system palette and the static colours while it is up, the game's
+// palette (no static colours) once it is answered.
+unsigned useDuringAlert = 0;
+plat::PaletteEntry entryDuringAlert{};
+int recordPaletteAlert(const char*, const char*) {
+    useDuringAlert = plat::GetSystemPaletteUse();
+    plat::GetSystemPaletteEntries(100, 1, &entryDuringAlert);
+    return plat::IDOK;
+}
+
+TEST_F(DesktopSizeTest, AlertShowsTheSystemPaletteAndTakesTheGamePaletteBack) {
+    const WindowedDisplay savedWindowed = Windowed;
+    plat::PaletteEntry savedSystem[256];
+    ASSERT_EQ(plat::GetSystemPaletteEntries(0, 256, savedSystem), 256u);
+    Windowed = WindowedDisplay{};
+    Windowed.desktopAbove8 = false;
+    Windowed.systemSaved = true;
+    for (int i = 0; i < 256; ++i) Windowed.savedSystem[i] = plat::PaletteEntry{1, 2, 3, 0};
+    for (int i = 1; i <= 254; ++i) Windowed.logical[i] = plat::PaletteEntry{200, 100, 50, 4};
+    plat::SetSystemPaletteUse(plat::SYSPAL_NOSTATIC);
+    AlertBox = recordPaletteAlert;
+    AlertOrExit("%s", "x");
+    EXPECT_EQ(useDuringAlert, plat::SYSPAL_STATIC) << "the box has the static colours";
+    EXPECT_EQ(entryDuringAlert.red, 1) << "the box has the saved system palette";
+    EXPECT_EQ(plat::GetSystemPaletteUse(), plat::SYSPAL_NOSTATIC) << "the game's palette is taken back";
+    Windowed = savedWindowed;
+    plat::SetSystemPaletteEntries(0, 256, savedSystem);
+    plat::SetSystemPaletteUse(plat::SYSPAL_STATIC);
 }
 
 // ---- hot regions ----

@@ -1,19 +1,26 @@
-// The whole program headless, driven by an input script: after the slide-in
-// the main menu on the desktop equals a picture composed here by ImageMagick
-// from our generated pictures at the menu file's positions; a hover lights
-// its glow; EXIT ends the program with status 0.
+// The whole program driven by an input script, headless and under a virtual X
+// display (Xvfb): after the slide-in the main menu equals a picture composed
+// here by ImageMagick from our generated pictures at the menu file's
+// positions; headless, a hover lights its glow; EXIT ends the program with
+// status 0. Under Xvfb the picture is also grabbed from the X server.
 //
 // Tolerance 0: our palettes are multiples of 4, so keeping 6 bits a gun loses
-// nothing, and the desktop copies the region's pixels unscaled.
+// nothing, and the desktop copies the region's pixels unscaled; under Xvfb
+// (24 bits) the presenter's window is the 800 x 600 desktop, unscaled.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "tests/support/gamerun.h"
@@ -41,20 +48,27 @@ int differingPixels(const std::vector<unsigned char>& a, const std::vector<unsig
     return count;
 }
 
-TEST(MenuProcess, MenuMatchesItsPicturesHoverGlowsAndExitEndsCleanly) {
-    const fs::path root = fs::temp_directory_path() / ("q71-menu-" + std::to_string(getpid()));
-    fs::remove_all(root);
-    fs::create_directories(root);
-    const fs::path pictures = fs::path(Q71_BINARY_DIR) / "iff" / "256";
-    // The items are 220x36 faces stacked 36 apart from y 140 at x 540; the bar at y 560.
+const fs::path pictures = fs::path(Q71_BINARY_DIR) / "iff" / "256";
+
+// The menu after its slide-in, pointer off every area, composed by ImageMagick:
+// the items are 220x36 faces stacked 36 apart from y 140 at x 540; the bar at y 560.
+std::string composeMenuReference(const fs::path& reference) {
     std::string command = "convert " + (pictures / "menubg.pcx").string();
     for (int i = 0; i < 11; ++i)
         command += " \\( " + (pictures / "menuitems.pcx").string() + " -crop 220x36+0+" + std::to_string(i * 36) +
                    " +repage \\) -geometry +540+" + std::to_string(140 + i * 36) + " -composite";
     command += " " + (pictures / "menubar.pcx").string() + " -geometry +0+560 -composite";
+    command += " -depth 8 " + reference.string();
+    return std::system(command.c_str()) == 0 ? std::string() : command;
+}
+
+TEST(MenuProcess, MenuMatchesItsPicturesHoverGlowsAndExitEndsCleanly) {
+    const fs::path root = fs::temp_directory_path() / ("q71-menu-" + std::to_string(getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root);
     const fs::path reference = root / "reference.ppm";
     const fs::path litReference = root / "lit.ppm";
-    ASSERT_EQ(std::system((command + " -depth 8 " + reference.string()).c_str()), 0) << command;
+    ASSERT_EQ(composeMenuReference(reference), "");
     // Lit: the Options face (area 6, y 356) under its glow.
     ASSERT_EQ(std::system(("convert " + reference.string() + " " + (pictures / "glow_options.pcx").string() +
                            " -geometry +540+356 -composite -depth 8 " + litReference.string())
@@ -78,6 +92,108 @@ TEST(MenuProcess, MenuMatchesItsPicturesHoverGlowsAndExitEndsCleanly) {
     ASSERT_FALSE(hover.empty());
     EXPECT_EQ(differingPixels(hover, lit), 0);
     EXPECT_GT(differingPixels(hover, expected), 0) << "the glow changed nothing";
+    if (!HasFailure()) fs::remove_all(root);
+}
+
+// ---- under a virtual X display ----------------------------------------------------------
+
+bool onPath(const char* program) {
+    const char* path = std::getenv("PATH");
+    std::stringstream folders(path ? path : "");
+    std::string folder;
+    while (std::getline(folders, folder, ':'))
+        if (!folder.empty() && access((fs::path(folder) / program).c_str(), X_OK) == 0) return true;
+    return false;
+}
+
+// An Xvfb server of one 800 x 600 screen at 24 bits on a display number it
+// picks itself (-displayfd), stopped when this goes out of scope.
+struct VirtualDisplay {
+    pid_t pid = -1;
+    std::string name;  // ":N", empty when the server did not start
+
+    VirtualDisplay() {
+        int ready[2];
+        if (pipe(ready) != 0) return;
+        pid = fork();
+        if (pid == 0) {
+            close(ready[0]);
+            const int quiet = open("/dev/null", O_WRONLY);
+            dup2(quiet, 1);
+            dup2(quiet, 2);
+            const std::string fd = std::to_string(ready[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(ready[1]);
+        // The server writes its display number once it accepts clients (EOF if it failed).
+        std::string number;
+        char c = 0;
+        while (read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+        close(ready[0]);
+        if (!number.empty()) name = ":" + number;
+    }
+    ~VirtualDisplay() {
+        if (pid <= 0) return;
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+};
+
+bool waitForFile(const fs::path& file, int timeoutMs) {
+    for (int waited = 0; waited < timeoutMs; waited += 20) {
+        if (fs::exists(file)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+TEST(MenuProcess, UnderXvfbTheWindowShowsTheMenuAndExitEndsCleanly) {
+    if (!onPath("Xvfb"))
+        GTEST_SKIP() << "Xvfb is not installed: scripts/setup.sh installs it with the test packages, as CI does";
+    ASSERT_TRUE(onPath("import")) << "ImageMagick's import grabs the X screen";
+    const fs::path root = fs::temp_directory_path() / ("q71-menu-x-" + std::to_string(getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root);
+    const fs::path reference = root / "reference.ppm";
+    ASSERT_EQ(composeMenuReference(reference), "");
+    const std::vector<unsigned char> expected = readPpm(reference);
+    ASSERT_FALSE(expected.empty());
+
+    VirtualDisplay display;
+    ASSERT_FALSE(display.name.empty()) << "Xvfb did not start";
+    // The script dumps the desktop once the menu is in, then holds until this
+    // test has grabbed the screen from the X server, then chooses EXIT.
+    const fs::path dump = root / "menu.ppm", go = root / "go", script = root / "script.txt";
+    std::ofstream(script) << "move 100 300\nwait 80\ndump " << dump.string() << "\nuntil " << go.string()
+                          << "\npress 600 400\nwait 200\n";
+    setenv("Q71_INPUT", script.c_str(), 1);
+    const GameProcess game = startGame(root / "run", Q71_BINARY_DIR, {}, display.name.c_str());
+    unsetenv("Q71_INPUT");
+
+    // The presenter shows the desktop within a few of its 10 ms presents of the
+    // dump; the grab is taken again until it shows the menu or a few seconds pass.
+    int differing = -1;
+    if (waitForFile(dump, 60000)) {
+        const fs::path grab = root / "grab.ppm";
+        const std::string command =
+            "import -display " + display.name + " -window root -depth 8 " + grab.string() + " 2>/dev/null";
+        for (int attempt = 0; attempt < 50 && differing != 0; ++attempt) {
+            if (attempt) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (std::system(command.c_str()) != 0) continue;
+            const std::vector<unsigned char> grabbed = readPpm(grab);
+            differing = grabbed.empty() ? -1 : differingPixels(grabbed, expected);
+        }
+    }
+    std::ofstream(go) << "go";
+    const GameRun run = finishGame(game, 60000);
+    EXPECT_EQ(run.status, 0) << run.err;
+    ASSERT_TRUE(fs::exists(dump)) << "the menu was never dumped\n" << run.err;
+    EXPECT_EQ(differing, 0) << "pixels of the X server's screen that differ from the composed menu (-1: no grab)";
+    const std::vector<unsigned char> menu = readPpm(dump);
+    ASSERT_FALSE(menu.empty());
+    EXPECT_EQ(differingPixels(menu, expected), 0) << "the desktop dump";
     if (!HasFailure()) fs::remove_all(root);
 }
 

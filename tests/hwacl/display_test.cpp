@@ -706,4 +706,236 @@ TEST_F(DisplayLayer, EmergencyExitLeavesTheExclusiveLevel) {
     EXPECT_EQ(plat::displayObjectCount(), objects - 1);
 }
 
+// ---- the desktop follows the mode -------------------------------------------------------------------
+
+// 640 x 400 on a display without that mode, full screen: the desktop is the
+// 640 x 480 mode, the picture on its top 400 rows and the 80 below cleared to colour 0.
+TEST_F(DisplayLayer, FullScreenMode2On640x480DesktopShowsThePictureAtTheTop) {
+    plat::displayRemoveMode(640, 400);
+    startUp();
+    enter(2);
+    for (int y = 0; y < 400; ++y) std::memset(screen() + y * 640, 1 + y % 200, 640);
+    PresentFrame(screen());
+    plat::Size size;
+    std::vector<std::uint32_t> desktop = plat::desktopPixels(&size);
+    ASSERT_EQ(size.cx, 640);
+    ASSERT_EQ(size.cy, 480) << "the desktop takes the mode's size";
+    ASSERT_EQ(desktop.size(), 640u * 480u);
+    int wrong = 0;
+    for (int y = 0; y < 480; ++y) {
+        const std::uint32_t expected = expectedColour(WorkingPalette, y < 400 ? 1 + y % 200 : 0);
+        for (int x = 0; x < 640; x += 7)
+            if (desktop[static_cast<std::size_t>(y) * 640 + x] != expected) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0) << "rows 0-399 the picture one to one, rows 400-479 colour 0";
+    Leave3DView(0);
+    EXPECT_EQ(plat::desktopSize().cx, 800) << "leaving the 3D view puts the 800 x 600 desktop back";
+    EXPECT_EQ(plat::desktopPixels().size(), 800u * 600u);
+}
+
+// Windowed, the same request switches the desktop to 640 x 480 and the 3D
+// window shows the 400-line DIB centred on it: rows 40 to 439.
+TEST_F(DisplayLayer, WindowedMode2On640x480DesktopIsCentredOnTheWholeDesktop) {
+    NormalModeFlag = 0;
+    plat::displayRemoveMode(640, 400);
+    startUp();
+    enter(2);
+    ASSERT_EQ(Windowed.blitMode, BLIT_CENTRED);
+    for (int y = 0; y < 400; ++y) std::memset(screen() + y * 640, 1 + y % 200, 640);
+    PresentFrame(screen());
+    plat::Size size;
+    std::vector<std::uint32_t> desktop = plat::desktopPixels(&size);
+    ASSERT_EQ(size.cx, 640);
+    ASSERT_EQ(size.cy, 480);
+    int wrong = 0;
+    for (int y = 40; y < 440; ++y)
+        for (int x = 0; x < 640; x += 7)
+            if (desktop[static_cast<std::size_t>(y) * 640 + x] != expectedColour(WorkingPalette, 1 + (y - 40) % 200)) ++wrong;
+    EXPECT_EQ(wrong, 0) << "picture row r shows on desktop row 40 + r";
+    EXPECT_NE(desktop[39 * 640], expectedColour(WorkingPalette, 1)) << "nothing of the picture above row 40";
+    EXPECT_NE(desktop[440 * 640], expectedColour(WorkingPalette, 1 + 400 % 200)) << "nothing of it below row 439";
+    Leave3DView(0);
+    EXPECT_EQ(plat::desktopSize().cx, 800);
+    EXPECT_EQ(plat::desktopSize().cy, 600);
+}
+
+// ---- the 256-colour desktop ----------------------------------------------------------------------
+
+// The display layer on a desktop of `bits`, windowed, the 3D view entered at 320 x 200.
+class PaletteDesktop : public DisplayLayer {
+protected:
+    // Back to a fresh display layer (for a loop over cases).
+    void restart() {
+        ResetDisplayState();
+        ResetScreenModes();
+        ResetMessageHandlers();
+        HandOverPauseMs = 0;
+        RestorePauseMs = 0;
+    }
+    void enterOn(int bits) {
+        plat::resetDisplay(bits);
+        NormalModeFlag = 0;
+        startUp();
+        enter(1);
+    }
+    static plat::PaletteEntry systemEntry(unsigned index) {
+        plat::PaletteEntry entry;
+        plat::GetSystemPaletteEntries(index, 1, &entry);
+        return entry;
+    }
+    static std::uint32_t rgb(const plat::PaletteEntry& e) {
+        return (static_cast<std::uint32_t>(e.red) << 16) | (static_cast<std::uint32_t>(e.green) << 8) | e.blue;
+    }
+    void SetUp() override {
+        DisplayLayer::SetUp();
+        ASSERT_EQ(plat::GetSystemPaletteEntries(0, 256, savedSystem_), 256u);
+        plat::SetSystemPaletteUse(plat::SYSPAL_STATIC);
+    }
+    void TearDown() override {
+        plat::SetSystemPaletteEntries(0, 256, savedSystem_);
+        plat::SetSystemPaletteUse(plat::SYSPAL_STATIC);
+        Platform.PlatformKind = PLATFORM_NT;
+        DisplayLayer::TearDown();
+    }
+    plat::PaletteEntry savedSystem_[256];
+};
+
+TEST_F(PaletteDesktop, InitColourSavesTheSystemPaletteOnlyOn256Colours) {
+    struct Case {
+        int bits;
+        bool saved;
+        unsigned use;  // the system palette's use after the first mode
+    } cases[] = {{8, true, plat::SYSPAL_NOSTATIC}, {16, false, plat::SYSPAL_STATIC}, {32, false, plat::SYSPAL_STATIC}};
+    for (const Case& c : cases) {
+        restart();
+        plat::SetSystemPaletteUse(plat::SYSPAL_STATIC);
+        plat::resetDisplay(c.bits);
+        NormalModeFlag = 0;
+        startUp();
+        {
+            ThrowingFatalScope fatal;
+            SetRez(1);
+        }
+        EXPECT_EQ(Windowed.desktopBits, c.bits);
+        EXPECT_EQ(Windowed.desktopAbove8, c.bits > 8);
+        EXPECT_EQ(Windowed.systemSaved, c.saved) << c.bits << " bits";
+        EXPECT_EQ(plat::GetSystemPaletteUse(), c.use) << c.bits << " bits";
+        EXPECT_EQ(Windowed.logical[1].flags, 0x04) << "entries 1-254 are no-collapse";
+        EXPECT_EQ(Windowed.logical[254].flags, 0x04);
+        EXPECT_EQ(Windowed.logical[255].flags, 0);
+        if (c.saved) {
+            // The grey ramp the platform's system palette starts with.
+            EXPECT_EQ(rgb(Windowed.savedSystem[0]), 0u);
+            EXPECT_EQ(rgb(Windowed.savedSystem[200]), 0xC8C8C8u);
+            EXPECT_EQ(rgb(Windowed.logical[0]), rgb(Windowed.savedSystem[0])) << "entry 0 from the system palette";
+        }
+    }
+}
+
+TEST_F(PaletteDesktop, OnlyA256ColourDesktopGetsTheLogicalPaletteAndRealisesIt) {
+    for (int bits : {8, 32}) {
+        restart();
+        plat::SetSystemPaletteEntries(0, 256, savedSystem_);
+        enterOn(bits);
+        Palette palette = rampPalette();
+        palette.rgb[5][0] = 33;
+        ApplyDisplayPalette(palette);
+        if (bits == 8) {
+            EXPECT_EQ(Windowed.logical[5].red, 33 << 2) << "entries 1-254 go into the logical palette";
+            EXPECT_EQ(Windowed.logical[255].red, 0) << "entry 255 stays out";
+            EXPECT_TRUE(Windowed.paletteChanged);
+        } else {
+            EXPECT_EQ(Windowed.logical[5].red, 0) << "a true-colour desktop has no logical palette";
+        }
+        PresentFrame(screen());
+        if (bits == 8) {
+            EXPECT_EQ(systemEntry(5).red, 33 << 2) << "the present realises the changed palette";
+            EXPECT_EQ(rgb(systemEntry(0)), rgb(savedSystem_[0])) << "entry 0 is the system's";
+            EXPECT_EQ(rgb(systemEntry(255)), rgb(savedSystem_[255])) << "entry 255 is the system's";
+            EXPECT_FALSE(Windowed.paletteChanged);
+        } else {
+            EXPECT_EQ(rgb(systemEntry(5)), rgb(savedSystem_[5])) << "a true-colour desktop realises nothing";
+        }
+    }
+}
+
+TEST_F(PaletteDesktop, UnchangedPaletteIsRealisedAgainOnlyOutsideTheWin95Family) {
+    struct Case {
+        std::uint8_t platform;
+        bool realisedAgain;
+    } cases[] = {{PLATFORM_WIN95, false}, {PLATFORM_NT, true}, {PLATFORM_NT_OLD, true}};
+    for (const Case& c : cases) {
+        restart();
+        Platform.PlatformKind = c.platform;
+        enterOn(8);
+        PresentFrame(screen());
+        ASSERT_FALSE(Windowed.paletteChanged);
+        plat::PaletteEntry other{9, 9, 9, 0};
+        plat::SetSystemPaletteEntries(7, 1, &other);  // another program took entry 7
+        PresentFrame(screen());
+        EXPECT_EQ(systemEntry(7).red == 9, !c.realisedAgain) << "platform " << int(c.platform);
+    }
+}
+
+TEST_F(PaletteDesktop, PaletteMessagesRealiseOnlyWhenColoursChanged) {
+    enterOn(8);
+    plat::Hwnd other = plat::CreateWindow("STATIC", "", plat::WS_POPUP, 0, 0, 10, 10, 0, 0);
+    constexpr int NOT_HANDLED = 0, HANDLED_0 = 1, HANDLED_1 = 3;
+    EXPECT_EQ(Display3DWindowHandler(GameWindow, plat::WM_PALETTECHANGED, GameWindow, 0), NOT_HANDLED)
+        << "its own realisation is not answered";
+    Palette palette = rampPalette();
+    palette.rgb[9][1] = 1;
+    ApplyDisplayPalette(palette);
+    EXPECT_EQ(Display3DWindowHandler(GameWindow, plat::WM_PALETTECHANGED, other, 0), HANDLED_1);
+    EXPECT_EQ(systemEntry(9).green, 4) << "realised";
+    EXPECT_EQ(Display3DWindowHandler(GameWindow, plat::WM_QUERYNEWPALETTE, 0, 0), HANDLED_0) << "nothing changed since";
+    palette.rgb[9][1] = 2;
+    ApplyDisplayPalette(palette);
+    EXPECT_EQ(Display3DWindowHandler(GameWindow, plat::WM_QUERYNEWPALETTE, 0, 0), HANDLED_1);
+    EXPECT_EQ(systemEntry(9).green, 8);
+    // On a true-colour desktop the messages realise nothing.
+    restart();
+    enterOn(32);
+    palette.rgb[9][1] = 3;
+    ApplyDisplayPalette(palette);
+    EXPECT_EQ(Display3DWindowHandler(GameWindow, plat::WM_QUERYNEWPALETTE, 0, 0), HANDLED_0);
+    EXPECT_EQ(systemEntry(9).green, 8);
+}
+
+TEST_F(PaletteDesktop, SystemPaletteAroundBoxesAndAtExit) {
+    struct Case {
+        int bits;
+        unsigned useInBox;   // after ShowSystemPalette
+        unsigned useAfter;   // after RealizeGamePalette
+        unsigned useAtExit;  // after RestoreSystemPalette
+    } cases[] = {{8, plat::SYSPAL_STATIC, plat::SYSPAL_NOSTATIC, plat::SYSPAL_STATIC},
+                 {32, plat::SYSPAL_NOSTATIC, plat::SYSPAL_NOSTATIC, plat::SYSPAL_NOSTATIC}};
+    for (const Case& c : cases) {
+        restart();
+        plat::SetSystemPaletteEntries(0, 256, savedSystem_);
+        plat::SetSystemPaletteUse(plat::SYSPAL_STATIC);
+        enterOn(c.bits);
+        Palette palette = rampPalette();
+        palette.rgb[100][2] = 5;
+        ApplyDisplayPalette(palette);
+        PresentFrame(screen());
+        ShowSystemPalette();
+        EXPECT_EQ(plat::GetSystemPaletteUse(), c.useInBox) << c.bits << " bits";
+        if (c.bits == 8) {
+            EXPECT_EQ(rgb(systemEntry(100)), rgb(savedSystem_[100])) << "the box sees the system's colours";
+        }
+        RealizeGamePalette();
+        EXPECT_EQ(plat::GetSystemPaletteUse(), c.useAfter) << c.bits << " bits";
+        if (c.bits == 8) {
+            EXPECT_EQ(systemEntry(100).blue, 5 << 2) << "the game's palette is realised again by the repaint";
+        }
+        plat::SetSystemPaletteUse(plat::SYSPAL_NOSTATIC);
+        RestoreSystemPalette();
+        EXPECT_EQ(plat::GetSystemPaletteUse(), c.bits == 8 ? c.useAtExit : plat::SYSPAL_NOSTATIC) << c.bits << " bits";
+        if (c.bits == 8) {
+            EXPECT_EQ(rgb(systemEntry(100)), rgb(savedSystem_[100])) << "the system's palette comes back at exit";
+        }
+    }
+}
+
 }  // namespace

@@ -1,7 +1,10 @@
 #include "tests/support/gamerun.h"
 
+#include <chrono>
+#include <csignal>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -9,7 +12,22 @@
 
 namespace fs = std::filesystem;
 
-GameRun runGameHeadless(const fs::path& root, const fs::path& base, const std::vector<std::string>& words) {
+namespace {
+
+GameRun collect(const fs::path& root, int raw) {
+    GameRun run;
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::ifstream in(root / "stderr.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    run.err = text.str();
+    return run;
+}
+
+}  // namespace
+
+GameProcess startGame(const fs::path& root, const fs::path& base, const std::vector<std::string>& words,
+                      const char* display) {
     for (const char* dir : {"state", "run", "cwd"}) fs::create_directories(root / dir);
     const fs::path errFile = root / "stderr.txt";
     const pid_t child = fork();
@@ -18,7 +36,13 @@ GameRun runGameHeadless(const fs::path& root, const fs::path& base, const std::v
         dup2(fd, 2);
         if (chdir((root / "cwd").c_str()) != 0) _exit(120);
         setenv("KBT", base.c_str(), 1);
-        setenv("Q71_VIDEO", "headless", 1);
+        if (display) {
+            unsetenv("Q71_VIDEO");
+            unsetenv("WAYLAND_DISPLAY");
+            setenv("DISPLAY", display, 1);
+        } else {
+            setenv("Q71_VIDEO", "headless", 1);
+        }
         setenv("XDG_STATE_HOME", (root / "state").c_str(), 1);
         setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
         unsetenv("KBTDEBUG");
@@ -30,13 +54,31 @@ GameRun runGameHeadless(const fs::path& root, const fs::path& base, const std::v
         execv(Q71_EXE, argv.data());
         _exit(121);
     }
+    return GameProcess{child, root};
+}
+
+GameRun finishGame(const GameProcess& game, int timeoutMs) {
     int raw = 0;
-    waitpid(child, &raw, 0);
-    GameRun run;
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::ifstream in(errFile);
-    std::stringstream text;
-    text << in.rdbuf();
-    run.err = text.str();
-    return run;
+    for (int waited = 0;; waited += 10) {
+        const pid_t done = waitpid(game.pid, &raw, WNOHANG);
+        if (done == game.pid) break;
+        if (done < 0) return GameRun{};
+        if (waited >= timeoutMs) {
+            kill(game.pid, SIGKILL);
+            waitpid(game.pid, &raw, 0);
+            GameRun run = collect(game.root, raw);
+            run.status = -1;
+            run.err += "\n(killed: no exit within the time allowed)";
+            return run;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return collect(game.root, raw);
+}
+
+GameRun runGameHeadless(const fs::path& root, const fs::path& base, const std::vector<std::string>& words) {
+    const GameProcess game = startGame(root, base, words, nullptr);
+    int raw = 0;
+    waitpid(game.pid, &raw, 0);
+    return collect(root, raw);
 }

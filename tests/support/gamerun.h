@@ -2,6 +2,8 @@
 // it from a folder: for tests of what the whole program does at start-up.
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,3 +18,14 @@ struct GameRun {
 // `words` go on its command line.
 GameRun runGameHeadless(const std::filesystem::path& root, const std::filesystem::path& base,
                         const std::vector<std::string>& words = {});
+
+// The same run started without waiting: headless when `display` is null, else
+// on that X display (DISPLAY) with the presenter's window.
+struct GameProcess {
+    pid_t pid = -1;
+    std::filesystem::path root;
+};
+GameProcess startGame(const std::filesystem::path& root, const std::filesystem::path& base,
+                      const std::vector<std::string>& words, const char* display);
+// Waits for the game's exit; after timeoutMs it is killed and the run reports status -1.
+GameRun finishGame(const GameProcess& game, int timeoutMs);
