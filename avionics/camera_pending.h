@@ -1,9 +1,6 @@
-// PENDING: the current camera record's eye position, which the radio measures
-// overheard calls from when the player has no plane. The camera records and
-// their update are not built: the eye stays where the last writer put it.
+// PENDING: the readers of the camera's eye include this header; CameraEye now
+// lives with the cameras (avionics/views.h), and this header goes when they
+// include that one.
 #pragma once
 
-#include "core/fixmath.h"
-
-// The current camera's eye in world units (x east, y down, z north).
-extern IntVector CameraEye;
+#include "avionics/views.h"

@@ -1,3 +1,4 @@
 #include "avionics/demo_pending.h"
 
 std::uint8_t DemoFlag = 0;
+__attribute__((weak)) bool DirectorHasObject() { return false; }

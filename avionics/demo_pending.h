@@ -1,8 +1,11 @@
 // PENDING: the demonstration flight's flag of the views and camera director;
-// the main menu's demonstration start that sets it is not built, so it stays 0.
+// the main menu's demonstration start that sets it is not built, so it stays
+// 0. The smart-view director has no current object yet.
 #pragma once
 
 #include <cstdint>
 
 // 1 during a demonstration flight (no player at the controls).
 extern std::uint8_t DemoFlag;
+// True while the smart-view director runs with a current object.
+bool DirectorHasObject();

@@ -3,8 +3,5 @@
 std::uint8_t DemoViewFlag = 0;
 std::int16_t CameraShakeCounter = 0;
 
-__attribute__((weak)) void SetView(int) {}
-__attribute__((weak)) void UpdateView(int) {}
 __attribute__((weak)) void ToggleSmartView() { DemoViewFlag = DemoViewFlag ? 0 : 1; }
 __attribute__((weak)) void UpdateSmartView() {}
-__attribute__((weak)) void UpdateCameraShake() {}

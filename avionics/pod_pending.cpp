@@ -6,3 +6,4 @@ PodStateRecord PodState = {};
 void SetDesignatedPointOnTarget(std::int32_t x, std::int32_t y, std::int32_t z) {
     if (PodState.slaved) PodState.point = {x, y, z};
 }
+PodRequestRecord PodRequests = {0, 0, 0, 0};

@@ -17,3 +17,13 @@ extern PodStateRecord PodState;
 
 // Moves the designated point to (x, y, z) world units when the pod is slaved.
 void SetDesignatedPointOnTarget(std::int32_t x, std::int32_t y, std::int32_t z);
+
+// The requests the display commands leave for the pod: track (3 on, 1 off),
+// zoom (0 none, 1 one step in, 2 zoom the image), laser on, reset.
+struct PodRequestRecord {
+    std::uint8_t track;
+    std::uint8_t zoom;
+    std::uint8_t laser;
+    std::uint8_t reset;
+};
+extern PodRequestRecord PodRequests;

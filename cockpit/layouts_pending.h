@@ -1,13 +1,5 @@
-// PENDING: the cockpit screen layouts are not built. The table has its eight
-// rows so that MFDs find their layouts by name; each layout draws nothing yet.
+// PENDING: the includers of the screen layouts' old stand-in header; the
+// layouts live in cockpit/layouts.h, and this header goes when they include it.
 #pragma once
 
-#include "cockpit/instman.h"
-
-// "sleft", "tcentre", "sright", "left", "centre", "right", "bottom",
-// "calibrate", then a null row.
-extern ScreenLayoutRow ScreenLayoutTable[9];
-
-// PENDING: the layouts' reset (pages, button defaults, symbol tables,
-// warning text): does nothing yet.
-void ResetScreenLayouts();
+#include "cockpit/layouts.h"

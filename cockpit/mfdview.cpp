@@ -343,8 +343,9 @@ void mfdDraw(int index, const char* name, MFD* mfd) {
         if (name != nullptr) mfd = mfdFindMFD(name);
         if (mfd != nullptr) {
             if (index >= 0) {
-                mfd->hotAreas = nullptr;
-                HotAreaPoolFree = HOT_AREA_POOL;
+                // The pool's records go back to it: every MFD's list empties
+                // (two MFDs can be zoomed in one frame).
+                mfdResetHotAreaPool();
                 if (index < mfd->screenCount && mfd->layout != nullptr) {
                     PushLogbase();
                     mfdDrawBackdrop(mfd->backdrops[index], mfd->screens[index], mfd);

@@ -352,7 +352,7 @@ void CockpitFrameStep() {
     SetViewFromCamera();
     ApplyRezViewport(0);
     SetCockpitViewport();
-    if (CameraShakeCounter != 0) UpdateCameraShake();
+    UpdateCameraShake();
 }
 
 void UpdateDaylightFlag() { DaylightFlag = (GameClock.hour >= 6 && GameClock.hour <= 21) ? 1 : 0; }

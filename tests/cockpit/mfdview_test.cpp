@@ -286,6 +286,10 @@ TEST_F(MfdDrawTest, ZoomedScreenDrawsBackdropThenLayoutAtItsDetail) {
         "layout a detail 2 vp 300",
         "over 0,0 255,0 255,191 0,191 | 10,20 110,20 110,120 10,120",
         "layout a detail 1 vp 400",
+        // SCREEN 1 has a backdrop: the mouse pass draws the cursor at the
+        // pointer (no mouse here: 0, 0, clamped to the backdrop's left edge).
+        "line 0 10,0 10,-1",
+        "line 0 11,0 11,-1",
     };
     EXPECT_EQ(calls, expected);
     EXPECT_EQ(LogbaseDepth(), 0);

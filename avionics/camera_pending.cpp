@@ -1,3 +1,0 @@
-#include "avionics/camera_pending.h"
-
-IntVector CameraEye = {0, 0, 0};

@@ -1,0 +1,26 @@
+// PENDING: see pages_pending.h.
+#include "cockpit/pages_pending.h"
+
+int SystemsReports = 0;
+std::uint8_t TargetDataBlockShown = 0;
+void* WeaponViewFollowed = nullptr;
+
+__attribute__((weak)) void DrawRadarPage(MFD*) {}
+__attribute__((weak)) void DrawDefencePage(MFD*) {}
+__attribute__((weak)) void DrawAttackPage(MFD*) {}
+__attribute__((weak)) void DrawMapPage(MFD*) {}
+__attribute__((weak)) void DrawWaypointEditorPage(MFD*) {}
+__attribute__((weak)) void DrawMissileViewPage(MFD*) {}
+__attribute__((weak)) void DrawPodPage(MFD*) {}
+__attribute__((weak)) void DrawWeaponViewPage(MFD*) {}
+__attribute__((weak)) void DrawIrstPage(MFD*) {}
+__attribute__((weak)) void DrawStoresPage(MFD*) {}
+__attribute__((weak)) void DrawHydraulicPage(MFD*) {}
+__attribute__((weak)) void DrawElectricalPage(MFD*) {}
+__attribute__((weak)) void DrawFuelPage(MFD*) {}
+__attribute__((weak)) void DrawAutocuePage(MFD*) {}
+__attribute__((weak)) void DrawAutopilotPage(MFD*) {}
+__attribute__((weak)) void DrawSystemsStatusPage(MFD*) {}
+__attribute__((weak)) void DrawRecorderPage(MFD*) {}
+__attribute__((weak)) void UpdateSystemsReport() { ++SystemsReports; }
+__attribute__((weak)) void BuildSystemsPageTables() {}

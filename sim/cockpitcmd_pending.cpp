@@ -1,0 +1,34 @@
+// PENDING: see cockpitcmd_pending.h.
+#include "sim/cockpitcmd_pending.h"
+
+#include "sim/flights.h"
+#include "sim/gamestate.h"
+#include "sim/wpalien.h"
+
+int ChaffDrops = 0;
+int FlareDrops = 0;
+
+namespace {
+std::uint8_t radioFrequencies[WORLD_FLIGHTS] = {};
+}
+
+__attribute__((weak)) void DropChaff(ObjectId) { ++ChaffDrops; }
+__attribute__((weak)) void DropFlare(ObjectId) { ++FlareDrops; }
+
+void SetFlightRadioFrequency(std::int16_t flight, std::uint8_t frequency) {
+    if (flight >= 0 && flight < WORLD_FLIGHTS) radioFrequencies[flight] = frequency;
+}
+
+std::uint8_t GetFlightRadioFrequency(std::int16_t flight) {
+    return flight >= 0 && flight < WORLD_FLIGHTS ? radioFrequencies[flight] : 0;
+}
+
+__attribute__((weak)) void SelectPlayerStation(std::uint8_t station) {
+    if (Plane* plane = GetPlane(PlayerPlaneId)) plane->selectedStation = station;
+}
+__attribute__((weak)) void ReleaseSelectedWeapon() {}
+__attribute__((weak)) int GetSelectedWeaponCount() {
+    const Plane* plane = GetPlane(PlayerPlaneId);
+    if (plane == nullptr || plane->selectedStation >= PLANE_STATIONS) return 0;
+    return plane->stations[plane->selectedStation].count;
+}
