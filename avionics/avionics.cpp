@@ -12,7 +12,7 @@
 #include "sim/flights.h"
 #include "flight/atmosphere.h"
 #include "render/wipe.h"
-#include "avionics/camera_pending.h"
+#include "avionics/views.h"
 #include "avionics/contacts.h"
 #include "avionics/rwr_pending.h"
 #include "avionics/shootlist.h"
@@ -21,7 +21,8 @@
 #include "cockpit/dispcmd.h"
 #include "cockpit/hudvars.h"
 #include "cockpit/instman.h"
-#include "cockpit/layouts_pending.h"
+#include "cockpit/layouts.h"
+#include "cockpit/symbols.h"
 #include "cockpit/zoom_pending.h"
 #include "core/fatal.h"
 #include "flight/planetype.h"
@@ -125,8 +126,10 @@ void InitAvionics() {
         unloadRegistered = 1;
         AddExitFunction(UnloadInstrumentations);
     }
-    // PENDING: steps 3-6, the HUD cues, the ladder set "q71", the moving map
-    // "redsea" and the symbol files "mrq" and "q71_plan", come with their loaders.
+    // PENDING: steps 3-5, the HUD cues, the ladder set "q71" and the moving
+    // map "redsea", come with their loaders.
+    LoadMFDShapes("mrq", 100);
+    PlanOutline = LoadMFDShapes("q71_plan", 10);
 }
 
 void UpdateAvionics() {
@@ -149,10 +152,14 @@ void ResetAvionics() {
     RPM = 0;
     FREQUENCY = 3;
     CURRENTTTI = 0;
+    ResetBrokenDisplay();
+    // The warning text is cleared before the layouts' reset, which queues the
+    // last text (or "STATUS NORMAL") for the page to show.
+    ResetWarningText();
     ResetScreenLayouts();
     ResetShootLists();
-    // PENDING: the HUD cues, the guided weapons in flight, the horizon
-    // overlay and the layouts' text state are reset with their Parts.
+    // PENDING: the HUD cues and the guided weapons in flight are reset with
+    // their Parts.
 }
 
 void UpdateCockpitAvionics() {
@@ -162,9 +169,8 @@ void UpdateCockpitAvionics() {
         return;
     }
     UpdateCurrentTarget();
-    if (DoCockpitZoom(255, 2) == 4) UpdateShootTarget();
-    // PENDING: the internal-view test of the camera (step 3) and the second
-    // MFD set's step (4).
+    if (IsInsideView() || DoCockpitZoom(255, 2) == 4) UpdateShootTarget();
+    // PENDING: the second MFD set's step (4).
     UpdateNavReadouts();
     UpdateHudWeaponRange();
     UpdateHudViewPanel(hudViewSetting);

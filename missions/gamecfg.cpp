@@ -1,5 +1,6 @@
 #include "missions/gamecfg.h"
 
+#include "avionics/views.h"
 #include "core/capflags.h"
 #include "hwacl/hwacl.h"
 #include "render/font.h"
@@ -19,8 +20,8 @@ std::int32_t rendererAgpSupport() {
 void LoadGameSettings() {
     // PENDING: poll the joystick once and copy its X and Y centre values aside
     // (input layer).
-    // PENDING: clear the current-camera selector's top byte and read
-    // "views4.dat" (ReadGenViews, view system).
+    CurrentCamera = 0;
+    ReadGenViews();
     // PENDING: ResetGameOptions (game options) comes first here.
     SetAgpQuery(rendererAgpSupport);
     ReadVdxOptions();
@@ -30,8 +31,8 @@ void LoadGameSettings() {
     // PENDING: set the input layer's joystick option word from its flags.
     // The bitmap fonts and text state start empty.
     ResetFontTextState();
-    // PENDING: InitRoutePlannerSettings (planner),
-    // "seq4.dat" (ReadGenSeqs), "aid4.dat" (ReadAidData) and "\lev\coll.dat"
-    // (LoadCollisionData).
+    // PENDING: InitRoutePlannerSettings (planner) comes before the sequences.
+    ReadGenSeqs();
+    // PENDING: "aid4.dat" (ReadAidData) and "\lev\coll.dat" (LoadCollisionData).
     // PENDING: SaveOptionsBackup with 1 (game options).
 }
