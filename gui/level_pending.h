@@ -1,15 +1,16 @@
 // PENDING: the interface services that the launcher, the game main and the
 // main loop call, under their owners' names, until the front-end issues build
-// them: the debrief, the loading picture before a flight and the message box
-// of the screens. Each does nothing; the last message's text is kept. The
-// front end's step, the current screen, the background window and the main
-// menu are in gui/frontloop.h and gui/mainmenu.h.
+// them: the debrief and the loading picture before a flight. Each does
+// nothing. The front end's step, the current screen, the background window,
+// the main menu and the screens' message box (ShowGuiMessage) are in
+// gui/frontloop.h, gui/mainmenu.h and gui/msgbox.h.
 #pragma once
 
 #include <cstdint>
 
 #include "gui/frontloop.h"
 #include "gui/mainmenu.h"
+#include "gui/msgbox.h"
 
 // The current screen (the window id of the screen shown): 0x3d none (the
 // flight window), 0x34 the in-flight map.
@@ -23,7 +24,4 @@ constexpr int SCREEN_DEBRIEF = 43;
 void ShowDebrief();
 // Reveals the debrief window.
 void RevealDebriefWindow();
-// The stand-in keeps the last message's text.
-extern char LastGuiMessage[80];
-void ShowGuiMessage(const char* text);
 void ShowLoadingPicture();

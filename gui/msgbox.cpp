@@ -176,6 +176,14 @@ void PrepareMessageBox() {
     prepared = true;
 }
 
+char LastGuiMessage[256] = {};
+
+void ShowGuiMessage(const char* message, const char* detail) {
+    std::snprintf(LastGuiMessage, sizeof LastGuiMessage, "%s%s", message ? message : "", detail ? detail : "");
+    if (!FrontEndBuilt) return;
+    ShowMessageBox(LastGuiMessage, "", GuiBitmapFonts[GUI_MESSAGE_FONT], 1);
+}
+
 int ShowMessageBox(const char* text, const char* title, BitmapFont* font, std::uint8_t kind) {
     if (!prepared) PrepareMessageBox();
     static MessageLayout layout;
@@ -221,10 +229,10 @@ int ShowMessageBox(const char* text, const char* title, BitmapFont* font, std::u
     } else {
         ok.x = message.x + message.width - ok.width;
     }
-    AddOwnerDrawButton(&ok, &window, 0);
+    AddOwnerDrawButton(&ok, &window, OWNERDRAW_PUSH);
     SetOwnerDrawDialogId(&ok, 1);
     if (twoButtons) {
-        AddOwnerDrawButton(&cancel, &window, 0);
+        AddOwnerDrawButton(&cancel, &window, OWNERDRAW_PUSH);
         SetOwnerDrawDialogId(&cancel, 2);
     }
     GuiText caption;

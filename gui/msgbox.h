@@ -46,6 +46,15 @@ void DrawMessage(const MessageLayout& layout, BitmapFont* font, std::uint8_t* pi
 void PrepareMessageBox();
 // Modal: 1 for OK, 2 for Cancel. Kind 1 shows OK alone.
 int ShowMessageBox(const char* text, const char* title, BitmapFont* font, std::uint8_t kind);
+// The interface's message font: the slot of GuiBitmapFonts (TOPAZPRO) its messages use.
+constexpr int GUI_MESSAGE_FONT = 1;
+// The two texts joined (message first, at most 255 characters) in an OK-only
+// box with an empty title in the message font. Before the front end is built
+// (or after it is torn down) there is no interface to show it in: the text is
+// only kept.
+void ShowGuiMessage(const char* message, const char* detail = nullptr);
+// The text of the last ShowGuiMessage.
+extern char LastGuiMessage[256];
 int MpHelpEvent(GuiEvent* event);
 std::int32_t MpHelpGetGagetId(const char* name);
 // The alert's text: the formatted message cut to leave room for the suffix, then the suffix.
