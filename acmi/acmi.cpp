@@ -20,7 +20,7 @@
 #include "sim/newmiss.h"
 #include "sim/sides.h"
 #include "sim/typenames_pending.h"
-#include "sim/weapons_pending.h"
+#include "sim/weapons.h"
 #include "sim/wpalien.h"
 #include "sim/wpgbased.h"
 
@@ -843,7 +843,7 @@ void TrackACMIWeapons() {
         else if (isMinorWeapon(slot.type)) ++minorSlots;
     }
 
-    for (Weapon* weapon = WeaponList; weapon; weapon = weapon->next) {
+    for (Weapon* weapon = FirstLiveWeapon(); weapon; weapon = NextLiveWeapon(weapon)) {
         if (freeSlots == 0 && minorSlots == 0) break;
         int index = weapon->id - FIRST_WEAPON_ID;
         if (index < 0 || index >= MAX_WEAPONS || weaponPlaced[index]) continue;

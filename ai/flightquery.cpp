@@ -47,7 +47,7 @@ void ChooseFlightStrikeWeapon(std::int16_t flightId) {
         for (int station = 0; station < PLANE_STATIONS - 1; ++station) {
             const WeaponStation& s = leader->stations[station];
             if (s.count <= 0) continue;
-            const WeaponTypeRow* row = GetWeaponTypeRow(s.weaponType);
+            const WeaponType* row = GetWeaponTypeRow(s.weaponType);
             if (!row || row->weaponClass != WEAPON_CLASS_GROUND) continue;
             const int rank = strikeRank(s.weaponType);
             if (rank < bestRank) {

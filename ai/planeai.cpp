@@ -16,7 +16,7 @@
 #include "sim/newmiss.h"
 #include "sim/planestate_pending.h"
 #include "sim/planetarget_pending.h"
-#include "sim/weapons_pending.h"
+#include "sim/weapons.h"
 #include "sim/wpalien.h"
 
 std::uint8_t DefensiveCaps = 0;
@@ -60,9 +60,9 @@ enum : std::uint8_t {
 
 constexpr double GEAR_UP_HEIGHT = 15.24;  // m (50 ft) above the ground
 
-bool weaponIsFree(const Weapon* w) { return w->isFree != 0; }
+bool weaponIsFree(const Weapon* w) { return w->live == 0; }
 bool weaponIsDecoyed(const Weapon* w) { return (w->flags & WEAPON_DECOYED) != 0; }
-bool weaponIgnored(const Weapon* w) { return (w->flags & WEAPON_IGNORED_BY_AI) != 0; }
+bool weaponIgnored(const Weapon* w) { return (w->flags & WEAPON_JETTISONED) != 0; }
 ObjectId weaponTargetId(const Weapon* w) { return w->target; }
 ObjectId weaponLauncherId(const Weapon* w) { return w->launcher; }
 

@@ -4,7 +4,7 @@
 #include "core/vecmath.h"
 #include "sim/flights.h"
 #include "sim/groups.h"
-#include "sim/weapons_pending.h"
+#include "sim/weapons.h"
 
 namespace {
 

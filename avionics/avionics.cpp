@@ -31,7 +31,7 @@
 #include "sim/planequery.h"
 #include "sim/sides.h"
 #include "sim/terrain.h"
-#include "sim/weapons_pending.h"
+#include "sim/weapons.h"
 #include "sim/wpalien.h"
 #include "sim/wpgbased.h"
 #include "sound/warnings_pending.h"

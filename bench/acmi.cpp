@@ -18,7 +18,7 @@
 #include "sim/flights.h"
 #include "sim/gamestate.h"
 #include "sim/groups.h"
-#include "sim/weapons_pending.h"
+#include "sim/weapons.h"
 #include "sim/wpalien.h"
 #include "sim/wpgbased.h"
 
@@ -89,7 +89,7 @@ void buildWorld(int planes) {
     }
     numGroups = 400;
 
-    ResetWeapons();
+    InitWeaponLists();
     for (int w = 0; w < 997; ++w) {
         Weapon* weapon = AllocWeapon();
         weapon->type = static_cast<std::uint8_t>(w % 3 == 0 ? 1 : 40);
@@ -110,7 +110,7 @@ void tearDown() {
     CloseACMIRecording();
     for (GBased*& slot : GBasedSlots) slot = nullptr;
     FreeGroupStore();
-    ResetWeapons();
+    InitWeaponLists();
     FreeFlightStore();
     FreePlanes();
 }

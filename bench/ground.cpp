@@ -14,7 +14,7 @@
 #include "sim/gbfmtn.h"
 #include "sim/gbvtypes.h"
 #include "sim/groups.h"
-#include "sim/weapons_pending.h"
+#include "sim/weapons.h"
 #include "ai/zones.h"
 #include "sim/wpgbased.h"
 

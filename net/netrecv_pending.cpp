@@ -44,7 +44,6 @@ void ReceiveNetSkipAcknowledge(ByteReader message, int slot) { pendingReceiver(m
 void ReceiveNetDamageObject(ByteReader message, int slot) { pendingReceiver(message, slot); }
 void ReceiveNetPlayerMessage(ByteReader message, int slot) { pendingReceiver(message, slot); }
 void ReceiveNetEndGame(ByteReader message, int slot) { pendingReceiver(message, slot); }
-void ReceiveNetRemoveStore(ByteReader message, int slot) { pendingReceiver(message, slot); }
 void ReceiveNetTime(ByteReader message, int slot) { pendingReceiver(message, slot); }
 void ReceiveNetServerSkip(ByteReader message, int slot) { pendingReceiver(message, slot); }
 void ReceiveNetServerSkipFail(ByteReader message, int slot) { pendingReceiver(message, slot); }

@@ -10,7 +10,7 @@
 #include "render/ss_pending.h"
 #include "sim/gamestate.h"
 #include "sim/terrain.h"
-#include "sim/weapons_pending.h"
+#include "sim/weapons.h"
 #include "sim/world.h"
 
 CraterRing BombCraters = {}, CannonCraters = {}, ShellCraters = {};

@@ -33,6 +33,7 @@ struct PlayerStateRecord {
     std::uint8_t controlMode;
     std::uint8_t flags;     // PLAYER_FLAG_* bits
     std::uint8_t warnings;  // PLAYER_WARN_* bits
+    double storesDrag;      // drag index of the stores on stations 0-3 (the station code keeps it)
 };
 constexpr std::uint8_t PLAYER_FLAG_AUTOPILOT = 0x02;  // the autopilot is engaged
 constexpr std::uint8_t PLAYER_WARN_EDGE = 0x01;       // the map-edge warning was given on this approach

@@ -1,6 +1,5 @@
 #include "sim/level_pending.h"
 
-#include "sim/weapons_pending.h"
 
 std::int16_t PlayerPlaneRequest = NO_PLAYER_PLANE_REQUEST;
 
@@ -16,12 +15,7 @@ __attribute__((weak)) void RequestPlayerPlane(std::int16_t plane) { PlayerPlaneR
 __attribute__((weak)) void DrawPlanes(int) {}
 __attribute__((weak)) void SetViewFromCamera() {}
 __attribute__((weak)) void LoadDecoyShape() {}
-__attribute__((weak)) void InitWeaponData() {}
-__attribute__((weak)) void InitWeaponLists() { ResetWeapons(); }
 __attribute__((weak)) void UpdateWeapons(int) {}
-__attribute__((weak)) void RemoveDeadWeapons() {}
-__attribute__((weak)) void DrawWeapons() {}
-__attribute__((weak)) void ResetWeaponTypeShapes() {}
 __attribute__((weak)) void ResetStoreReturns() {}
 __attribute__((weak)) void UpdateAirbase(int) {}
 __attribute__((weak)) void BuildObjectiveTargetList() {}

@@ -2,16 +2,16 @@
 // loaders and the main loop call, under their owners' names, until their
 // issues build them: the overlays, status texts, debug page and display mode;
 // the player plane's hand-over; plane drawing and the view from the camera;
-// the weapons in flight and their types; the store returns; airbase runway
+// the weapons pass; the store returns; airbase runway
 // control; the mission completion events; smoke,
 // particles, parachutes and flak. Each does the least: nothing, except that
-// InitWeaponLists empties the weapons in flight and RequestPlayerPlane
-// records the request for the next world pass.
+// RequestPlayerPlane records the request for the next world pass.
 #pragma once
 
 #include <cstdint>
 
 #include "sim/objects.h"
+#include "sim/weapons.h"
 
 // Display mode, overlays and in-flight pages.
 void ResetDebugPage();
@@ -30,13 +30,9 @@ void RequestPlayerPlane(std::int16_t plane);
 void DrawPlanes(int flags);
 void SetViewFromCamera();
 void LoadDecoyShape();
-// Weapons in flight.
-void InitWeaponData();
-void InitWeaponLists();
+// Weapons in flight: the store is sim/weapons.h; the weapons pass and the
+// store returns are not built.
 void UpdateWeapons(int ticks);
-void RemoveDeadWeapons();
-void DrawWeapons();
-void ResetWeaponTypeShapes();
 void ResetStoreReturns();
 // Airbases: runway control.
 void UpdateAirbase(int airbase);

@@ -1,7 +1,12 @@
+// PENDING: see loadout_pending.h.
 #include "sim/loadout_pending.h"
 
 #include "sim/flights.h"
+#include "sim/gamestate.h"
+#include "sim/stations.h"
 #include "sim/wpalien.h"
+
+std::int32_t StationShapeUpdates = 0;
 
 void ArmPlane(Plane* plane, std::int16_t flight) {
     const Flight* record = GetFlightSlot(flight);
@@ -10,6 +15,8 @@ void ArmPlane(Plane* plane, std::int16_t flight) {
         plane->stations[station].weaponType = record->pylonLoad[station];
         plane->stations[station].count = record->pylonLoad[station] ? 1 : 0;
     }
+    SetStoreShapes(plane);
+    CalcStoresMass(plane);
 }
 
 void UpdateFuelCapacity(Plane* plane) {
@@ -17,13 +24,21 @@ void UpdateFuelCapacity(Plane* plane) {
     plane->fuel = PlaneTypeTable[plane->type].internalFuel;
 }
 
-std::uint8_t GetFirstWeaponStation(std::int16_t id) {
-    const Plane* plane = GetPlane(id);
-    if (!plane) return 20;
-    for (int station = 0; station < PLANE_STATIONS; ++station) {
-        const WeaponStation& s = plane->stations[station];
-        if (s.count > 0 && s.weaponType != 71 && s.weaponType != 72 && s.weaponType != 74)
-            return static_cast<std::uint8_t>(station);
-    }
-    return 20;
+void SelectPlayerStation(std::uint8_t station) {
+    if (Plane* plane = GetPlane(PlayerPlaneId)) plane->selectedStation = station;
+}
+
+void SetStoreShapes(Plane*) {}
+
+void UpdateStationShapeAfterRelease(std::int16_t plane, int station) {
+    if (!GetPlane(plane) || station < 0 || station >= PLANE_STATIONS) return;
+    ++StationShapeUpdates;
+}
+
+int ClampFuelToCapacity(Plane* plane) {
+    if (!plane || plane->type >= PLANE_TYPE_COUNT) return 0;
+    const float capacity = PlaneTypeTable[plane->type].internalFuel;
+    if (plane->fuel <= capacity) return 0;
+    plane->fuel = capacity;
+    return 1;
 }

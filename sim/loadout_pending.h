@@ -1,12 +1,16 @@
-// PENDING: stand-ins for the plane loadout and stations (Parts of the stores
-// and weapon stations) that the mission reader calls when it finishes a
-// flight: the stations take the flight's load with one round each (no bay
-// counts, rocket pod counts, gun rounds, countermeasures, store shapes or
-// stores mass), the tanks hold the type's internal fuel (no carried tanks),
-// and the first station with rounds is the selected one (no twin rule).
+// PENDING: stand-ins for the plane loadout (arming, store shapes, fuel
+// capacity and the player's station selection) that the mission reader, the
+// release code and the store returns call: the stations take the flight's
+// load with one round each (no bay counts, rocket pod counts, gun rounds or
+// countermeasures), then the stores mass is computed; the tanks hold the
+// type's internal fuel (no carried tanks); store shapes are not shown; the
+// player's station selection sets the station only (no avionics hand-over
+// and no ripple-quantity limit).
 #pragma once
 
 #include <cstdint>
+
+#include "sim/stations.h"
 
 struct Plane;
 
@@ -14,5 +18,12 @@ struct Plane;
 void ArmPlane(Plane* plane, std::int16_t flight);
 // Fills the plane's tanks to capacity.
 void UpdateFuelCapacity(Plane* plane);
-// The first station with a count above 0 that is not a pod (71, 72, 74); 20 when none.
-std::uint8_t GetFirstWeaponStation(std::int16_t plane);
+// Makes the station the player's selected one.
+void SelectPlayerStation(std::uint8_t station);
+// Shows the plane's carried stores on its shape.
+void SetStoreShapes(Plane* plane);
+// Updates the station's store shape after a release (counts the calls).
+extern std::int32_t StationShapeUpdates;
+void UpdateStationShapeAfterRelease(std::int16_t plane, int station);
+// Lowers the fuel to the capacity; 1 when it was lowered.
+int ClampFuelToCapacity(Plane* plane);

@@ -6,7 +6,7 @@
 #include "sim/cg_targ.h"
 #include "sim/flights.h"
 #include "sim/groups.h"
-#include "sim/weapons_pending.h"
+#include "sim/weapons.h"
 #include "sim/wpalien.h"
 #include "sim/wpgbased.h"
 

@@ -8,7 +8,7 @@ int HasGroundWeapons(const Plane* plane) {
     for (int station = 0; station < PLANE_STATIONS - 1; ++station) {
         const WeaponStation& s = plane->stations[station];
         if (s.count <= 0) continue;
-        const WeaponTypeRow* row = GetWeaponTypeRow(s.weaponType);
+        const WeaponType* row = GetWeaponTypeRow(s.weaponType);
         if (row && row->weaponClass == WEAPON_CLASS_GROUND) return 1;
     }
     return 0;

@@ -27,7 +27,7 @@
 #include "sim/ground_pending.h"
 #include "sim/groups.h"
 #include "sim/sides.h"
-#include "sim/weapons_pending.h"
+#include "sim/weapons.h"
 #include "sim/weapontypes.h"
 #include "sim/wpalien.h"
 
@@ -439,7 +439,7 @@ int ExplosionDamageGroundUnits(const Weapon* weapon) {
     if (!weapon) return 0;
     int hits = 0;
     const std::uint8_t weaponType = weapon->type;
-    const WeaponTypeRow* row = GetWeaponTypeRow(weaponType);
+    const WeaponType* row = GetWeaponTypeRow(weaponType);
     // PENDING: the weapon record's launcher-kind bits and release kind come
     // with the weapons store; until then the launcher is never a candidate
     // and the debris generation is 0.
@@ -494,7 +494,7 @@ void SetGBasedIncomingMissile(ObjectId id, Weapon* weapon) {
         return dx > dz ? dx : dz;
     };
     if (unit->incomingMissile && axisDistance(unit->incomingMissile) < axisDistance(weapon)) return;
-    const WeaponTypeRow* row = GetWeaponTypeRow(weapon->type);
+    const WeaponType* row = GetWeaponTypeRow(weapon->type);
     if (row && row->seeker != SEEKER_NONE && row->seeker != SEEKER_SHELL) unit->incomingMissile = weapon;
 }
 

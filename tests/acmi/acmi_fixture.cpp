@@ -99,7 +99,7 @@ void AcmiTest::SetUp() {
     numGroups = 0;
     AllocGBVTypes(4);
     std::snprintf(GBVTypes[3].name, sizeof GBVTypes[3].name, "T-72");
-    ResetWeapons();
+    InitWeaponLists();
     AllocPlaneTable();
     AllocPlanes();
     ResetPlanes();
@@ -119,7 +119,7 @@ void AcmiTest::TearDown() {
     for (Group*& slot : GroupSlots) slot = nullptr;
     numGroups = 0;
     FreeGBVTypes();
-    ResetWeapons();
+    InitWeaponLists();
     MsClock = savedClock;
     FatalError = savedFatal;
     unsetenv("KBT");

@@ -16,7 +16,7 @@
 #include "acmi/acmi.h"
 #include "sim/flights.h"
 #include "sim/groups.h"
-#include "sim/weapons_pending.h"
+#include "sim/weapons.h"
 #include "sim/wpalien.h"
 #include "sim/wpgbased.h"
 

@@ -240,7 +240,7 @@ TEST_F(AcmiReader, AScriptedFlightReadsBackFrameByFrame) {
         }
         if (f == 90) units_[2].status |= GBASED_DESTROYED;
         if (f == 90) LogACMIGroundUnitDestroyed(FIRST_GBASED_ID + 2);
-        for (Weapon* w = WeaponList; w; w = w->next) w->pos.y -= 100;
+        for (Weapon* w = FirstLiveWeapon(); w; w = NextLiveWeapon(w)) w->pos.y -= 100;
         std::int32_t before = ACMIRecordingTime;
         frame(100);
         if (ACMIRecordingTime != before) {

@@ -15,7 +15,7 @@
 #include "missions/options_pending.h"
 #include "sim/gamestate.h"
 #include "sim/planetarget_pending.h"
-#include "sim/weapons_pending.h"
+#include "sim/weapons.h"
 #include "sim/wpgbased.h"
 #include "tests/flight/genworld.h"
 
@@ -563,7 +563,7 @@ class MissileThreat : public PlaneAi {
 protected:
     void SetUp() override {
         PlaneAi::SetUp();
-        ResetWeapons();
+        InitWeaponLists();
     }
 };
 
@@ -586,7 +586,7 @@ TEST_F(MissileThreat, AimedAtThePlaneOrAtItsDecoy) {
     EXPECT_FALSE(IsMissileAimedAtPlane(plane, missile));
     missile->flags = 0;
     missile->target = 1;
-    missile->isFree = 1;
+    DeleteWeapon(missile);
     EXPECT_FALSE(IsMissileAimedAtPlane(plane, missile));
     EXPECT_FALSE(IsMissileAimedAtPlane(plane, nullptr));
 }

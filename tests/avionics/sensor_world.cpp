@@ -48,7 +48,7 @@ void SensorWorld::SetUp() {
     AllocGBasedTable();
     AllocGBaseds();
     AllocGroupStore(max_groups);
-    ResetWeapons();
+    InitWeaponLists();
     InitZones();
     ClearContacts();
     ResetRWR();
@@ -74,7 +74,7 @@ void SensorWorld::TearDown() {
     FreeGBVTypes();
     FreeFlightStore();
     FreePlanes();
-    ResetWeapons();
+    InitWeaponLists();
     ClearContacts();
     ResetRWR();
     PlayerPlaneId = -1;
@@ -142,7 +142,7 @@ void SensorWorld::refile() {
     SwapFlightZones();
     for (std::int16_t g = 0; g < numGroups; ++g) ZoneGroup(g);
     SwapGroupZones();
-    for (Weapon* weapon = WeaponList; weapon != nullptr; weapon = weapon->next) ZoneMissile(weapon);
+    for (Weapon* weapon = FirstLiveWeapon(); weapon != nullptr; weapon = NextLiveWeapon(weapon)) ZoneMissile(weapon);
     SwapMissileZones();
 }
 

@@ -19,7 +19,7 @@
 #include "sim/gamestate.h"
 #include "sim/groups.h"
 #include "sim/sides.h"
-#include "sim/weapons_pending.h"
+#include "sim/weapons.h"
 #include "sim/wpalien.h"
 #include "sim/wpgbased.h"
 #include "tests/support/fatal_throw.h"

@@ -9,7 +9,7 @@
 #include "core/memory.h"
 #include "render/camshake_pending.h"
 #include "render/ss.h"
-#include "sim/weapons_pending.h"
+#include "sim/weapons.h"
 #include "sim/world.h"
 #include "tests/sim/world_fakes.h"
 #include "tests/support/workdir.h"

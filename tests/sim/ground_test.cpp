@@ -18,7 +18,7 @@
 #include "sim/gbvtypes.h"
 #include "sim/ground_pending.h"
 #include "sim/groups.h"
-#include "sim/weapons_pending.h"
+#include "sim/weapons.h"
 #include "sim/weapontypes.h"
 #include "sim/wpgbased.h"
 #include "tests/sim/world_fakes.h"

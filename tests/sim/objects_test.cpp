@@ -9,7 +9,7 @@
 #include "cockpit/targetpoint_pending.h"
 #include "sim/cg_targ.h"
 #include "sim/groups.h"
-#include "sim/weapons_pending.h"
+#include "sim/weapons.h"
 #include "sim/wpgbased.h"
 #include "tests/sim/world_fakes.h"
 
@@ -28,7 +28,10 @@ protected:
         GBasedSlots[2] = &unit_;
         freeUnit_.status = GBASED_FREE;
         GBasedSlots[3] = &freeUnit_;
-        WeaponSlots[7] = &weapon_;
+        // Records 2-6 live and die; record 7 (id 5507) is the live weapon.
+        InitWeaponLists();
+        for (int i = 0; i < 6; ++i) weapon_ = AllocWeapon();
+        for (Weapon* w = FirstLiveWeapon(); w; w = NextLiveWeapon(w)) if (w != weapon_) w->flags |= WEAPON_DEAD;
         statics_[0].pos = {1, 2, 3};
         statics_[1].pos = {4, 5, 6};
         StaticElements = statics_;
@@ -37,7 +40,7 @@ protected:
 
     GBased unit_{};
     GBased freeUnit_{};
-    Weapon weapon_{};
+    Weapon* weapon_ = nullptr;
     Static statics_[2]{};
 };
 
@@ -57,7 +60,9 @@ TEST_F(ObjectIdTest, EachIdRangeReachesItsRecordAndClass) {
         {4002, &unit_.pos, OBJECT_GBASED},
         {4003, nullptr, OBJECT_GBASED},                  // free unit
         {5499, nullptr, OBJECT_GBASED},
-        {5507, &weapon_.pos, OBJECT_MISSILE},
+        {5507, &weapon_->pos, OBJECT_MISSILE},
+        {5506, nullptr, OBJECT_MISSILE},                 // marked dead
+        {5508, nullptr, OBJECT_MISSILE},                 // never used
         {6499, nullptr, OBJECT_MISSILE},
         {6500, &statics_[0].pos, OBJECT_STATIC},
         {6501, &statics_[1].pos, OBJECT_STATIC},

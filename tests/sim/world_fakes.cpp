@@ -22,7 +22,7 @@
 #include "sim/planestate_pending.h"
 #include "sim/sides.h"
 #include "sim/terrain.h"
-#include "sim/weapons_pending.h"
+#include "sim/weapons.h"
 #include "sim/wpgbased.h"
 
 WorldFake Fake;
@@ -136,7 +136,7 @@ void WorldTest::SetUp() {
     SetRandomSeed(DefaultRandomSeed);
     InitRefuellers();
     for (GBased*& slot : GBasedSlots) slot = nullptr;
-    for (Weapon*& slot : WeaponSlots) slot = nullptr;
+    InitWeaponLists();
     for (Group*& slot : GroupSlots) slot = nullptr;
     // Tests place their own group records in any slot below 400.
     numGroups = max_groups;
