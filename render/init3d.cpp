@@ -352,7 +352,9 @@ void LoadShapeSprite(std::uint8_t* reference) {
             FatalError("init3d: couldn't find '%s'", path);
             return;
         }
-        handle = emmAlloc(size);
+        // Texture addressing reaches a whole 256 x 256 page: a smaller sprite
+        // file is padded to 64 KB.
+        handle = emmAlloc(size < TMD_PAGE_BYTES ? TMD_PAGE_BYTES : size);
         dosLoadFile(path, emmGetAdr(handle), size);
     }
     store(handle, SPRITE_LOADED);

@@ -123,9 +123,12 @@ void Draw2DTexturedFlatPolygon(int slot, int colour, int count, const std::int16
 
 void Draw2DPointPolygon(const std::int16_t (*points)[2], int count) {
     if (!countValid(count) || points == nullptr) return;
-    const std::uint8_t colour = ShapeState.polygonColour;
-    ScreenPolygonEntry state;
-    ShapeState.polygonColour = colour;
+    // Drawn inside a shape (the ellipse opcodes): only the vertex base moves
+    // for the call; the object's colour row, texture and shade mode stay.
+    struct BaseScope {
+        ShapeVertex* saved = ShapeState.vertexBase;
+        ~BaseScope() { ShapeState.vertexBase = saved; }
+    } scope;
     buildVertices(points, count);
     EmitFlatPolygon(count, screenRefs);
 }

@@ -31,7 +31,8 @@ void Draw2DTexturedPolygonAlt(int count, const std::int16_t (*texture)[2], const
 // The flat entry in the colour with texture slot `slot` current.
 void Draw2DTexturedFlatPolygon(int slot, int colour, int count, const std::int16_t (*points)[2]);
 // The flat entry in the polygon colour already set (ellipses and other
-// point lists of the engine's services).
+// point lists of the engine's services); unlike the entries above it keeps
+// the colour row, texture and shade mode, and moves only the vertex base.
 void Draw2DPointPolygon(const std::int16_t (*points)[2], int count);
 
 // The first vertex record the entries build into.

@@ -13,6 +13,7 @@
 #include "render/shapeprep.h"
 #include "render/viewclip.h"
 #include "render/drawlist.h"
+#include "render/shapeexec.h"
 
 ShadowPlaneFn ShadowPlaneRoutine = DefaultShadowPlane;
 std::int32_t ShadowPlaneNormal[3] = {0, 0x7FFF, 0};
@@ -21,78 +22,49 @@ std::int32_t ShapeObjectMatrix[9] = {1 << 24, 0, 0, 0, 1 << 24, 0, 0, 0, 1 << 24
 std::int32_t ShapeViewMatrix[9] = {1 << 24, 0, 0, 0, 1 << 24, 0, 0, 0, 1 << 24};
 ShapeInterpreterState ShapeState;
 ShapeOpHandler ShapeHandlers[SHAPE_HANDLERS];
-std::int16_t ShapeTexCoords[SHAPE_POLYGON_INPUTS][2];
-std::int32_t ShapeShades[SHAPE_POLYGON_INPUTS];
+std::int16_t ShapeTexCoords[SHAPE_LIST_ENTRIES][2];
+std::int32_t ShapeShades[SHAPE_LIST_ENTRIES];
+int ShapeNvgHandlers = 0;
 
 namespace {
 
 // Thrown by AbortShape, caught by RunShapeObject.
 struct ShapeAbandoned {};
 
-// PENDING: the fixed-colour and single-flat-colour drawing modes are not
-// built; the restart puts the normal mode and its shade mode back.
+// The discard byte of the fixed-colour modes: colour results written there
+// leave the mode's colour in place.
+std::uint8_t discardByte = 0;
+
 void restartNormalMode() {
     ShapeState.shadeMode = 0;
     SetDefaultDrawMode();
 }
 
-std::uint16_t fetch() {
-    std::uint16_t word;
-    std::memcpy(&word, ShapeState.code, 2);
-    ShapeState.code += 2;
-    return word;
-}
-std::int16_t fetchSigned() { return static_cast<std::int16_t>(fetch()); }
-
-ShapeVertex& vertexAt(std::uint16_t offset) {
-    return *reinterpret_cast<ShapeVertex*>(reinterpret_cast<std::uint8_t*>(ShapeState.vertexBase) + offset);
-}
-std::int32_t recordOf(std::uint16_t offset) { return offset / static_cast<std::int32_t>(sizeof(ShapeVertex)); }
-
-// The colour routine of lines and dots: (operand + colour offset) through the row.
-std::uint8_t lineColour(std::uint16_t operand) {
-    auto index = static_cast<std::uint8_t>(operand + ShapeState.colourOffset);
-    std::uint8_t colour = ShapeState.colourRow ? ShapeState.colourRow[index] : index;
-    ShapeState.lineColour = colour;
-    return colour;
-}
-
-// The row of the colour-table page for a distance (>> 5, clamped to 0-255).
-const std::uint8_t* colourRowForDistance(std::int32_t distance) {
-    if (ColourPage == nullptr) return nullptr;
-    std::int32_t index = distance >> 5;
-    if (index < 0) index = 0;
-    if (index > 255) index = 255;
-    return ColourPage + COLTAB_ROW_BYTES * DepthFadeRamp[index];
-}
-
-// The colour routine of polygons: (operand + colour offset) through the row
-// into the polygon colour byte; the index is kept as the last colour.
-void polygonColour(std::uint16_t operand) {
-    auto index = static_cast<std::uint8_t>(operand + ShapeState.colourOffset);
-    ShapeState.lastColour = index;
-    ShapeState.polygonColour = ShapeState.colourRow ? ShapeState.colourRow[index] : index;
-}
-
-// Hands the vertex operands at the code pointer to the flat position and
-// continues behind them.
-void flatPolygon(std::int32_t count) {
-    const auto* refs = reinterpret_cast<const std::uint16_t*>(ShapeState.code);
-    const std::uint16_t* after = ShapeState.positions[SHAPE_POSITION_FLAT](count, refs);
-    ShapeState.code = reinterpret_cast<const std::uint8_t*>(after);
-}
+std::uint16_t fetch() { return shapeFetch(); }
+std::int16_t fetchSigned() { return shapeFetchSigned(); }
 
 bool insideWindow(int x, int y, bool inclusive) {
     if (x < ClipWindow.left || y < ClipWindow.top) return false;
     return inclusive ? x <= ClipWindow.right && y <= ClipWindow.bottom : x < ClipWindow.right && y < ClipWindow.bottom;
 }
 
+// The fixed-colour mode's polygon routine: flat, in the mode's colour through
+// the fade row of the polygon's own mean depth.
+const std::uint16_t* fixedColourPolygon(std::int32_t count, const std::uint16_t* refs) {
+    const std::uint8_t* row = ColourRowForDepth(AverageVertexDepth(refs, count));
+    const std::uint8_t colour = ShapeState.modeColour;
+    ShapeState.polygonColour = row != nullptr ? row[colour] : colour;
+    return EmitFlatPolygon(count, refs);
+}
+
 // ---- handlers ---------------------------------------------------------------------
 
 bool opReturn() { return true; }
 
-// PENDING: the opcodes of the vertex, drawing, control-flow, transform and
-// colour families beyond the first slice step over their operands.
+// Steps over an instruction's operands by its loaded length: the opcodes
+// without effect (6, 30, 31, 80, 143, 144, 169-173).
+// PENDING: also global shapes and shape callbacks (81, 134, 135), until
+// their issue builds them.
 bool opSkip() {
     std::uint16_t loaded;
     std::memcpy(&loaded, ShapeState.code - 2, 2);
@@ -102,86 +74,6 @@ bool opSkip() {
     int needed = shapeOpInfo(code).layout[0] == 'L' ? 1 : shapeLoadedCountAt(code) + 1;
     if (needed > 0) std::memcpy(head, ShapeState.code, 2 * static_cast<std::size_t>(needed));
     ShapeState.code += 2 * shapeLoadedOperandWords(code, head);
-    return false;
-}
-
-// 2, 3: c, then 3 or 4 vertices: a flat triangle or quadrilateral.
-bool opFlatTriangle() {
-    polygonColour(fetch());
-    flatPolygon(3);
-    return false;
-}
-bool opFlatQuad() {
-    polygonColour(fetch());
-    flatPolygon(4);
-    return false;
-}
-// 4: n, c, n vertices (the count is loaded in front of the colour).
-bool opFlatPolygon() {
-    std::uint16_t count = fetch();
-    polygonColour(fetch());
-    flatPolygon(count);
-    return false;
-}
-
-bool opGoto() {
-    const std::uint8_t* at = ShapeState.code;
-    ShapeState.code = at + fetchSigned();
-    return false;
-}
-
-bool opGosub() {
-    const std::uint8_t* at = ShapeState.code;
-    std::int16_t offset = fetchSigned();
-    const std::uint8_t* resume = ShapeState.code;
-    RunShapeLevel(at + offset);
-    ShapeState.code = resume;
-    return false;
-}
-
-// 98: V, x, y, z: offset(V) = M(x, y, z); cursor = V + 1.
-bool opPlaceVertex() {
-    std::uint16_t v = fetch();
-    std::int16_t x = fetchSigned(), y = fetchSigned(), z = fetchSigned();
-    ShapeVertex& vertex = vertexAt(v);
-    std::int32_t local[3];
-    RotateShapeVector(local, x, y, z);
-    vertex.localX = local[0];
-    vertex.localY = local[1];
-    vertex.localZ = local[2];
-    ShapeState.cursor = recordOf(v) + 1;
-    return false;
-}
-
-// 117: V: finish V; cursor = V + 1.
-bool opFinishVertex() {
-    std::uint16_t v = fetch();
-    FinishShapeVertex(vertexAt(v));
-    ShapeState.cursor = recordOf(v) + 1;
-    return false;
-}
-
-// 51 and 52: c, V: a one-pixel dot (inside the inclusive window) or a 2x2 dot
-// (its right and lower neighbours inside too).
-void dot(bool large) {
-    std::uint8_t colour = lineColour(fetch());
-    ShapeVertex& vertex = vertexAt(fetch());
-    if (!IsPointVisible(vertex, 0)) return;
-    int x = vertex.screenX >> 16, y = vertex.screenY >> 16;
-    if (!insideWindow(x, y, !large)) return;
-    ShapeState.primitiveDepth = vertex.z;
-    if (large) {
-        CurrentDrawTable->plotPoint2x2(colour, x, y);
-    } else {
-        CurrentDrawTable->plotPoint(colour, x, y);
-    }
-}
-bool opDot1() {
-    dot(false);
-    return false;
-}
-bool opDot2() {
-    dot(true);
     return false;
 }
 
@@ -220,7 +112,7 @@ void resetObjectState(const DrawItem& item) {
     ShapeState.itemState = item.colour;
     ShapeState.instance = item.instance;
     ShapeState.colourOffset = 0;
-    ShapeState.colourRow = colourRowForDistance(item.depthWord);
+    ShapeState.colourRow = ColourRowForDepth(item.depthWord);
     ShapeState.polygonAttribute = -1;
     std::memcpy(ShapeObjectMatrix, ShapeViewMatrix, sizeof ShapeObjectMatrix);
 }
@@ -271,21 +163,18 @@ void (*ShapeRestartRoutine)() = restartNormalMode;
 void InitShapeInterpreter() {
     for (ShapeOpHandler& handler : ShapeHandlers) handler = opSkip;
     ShapeHandlers[0] = opReturn;  // the end word
-    ShapeHandlers[0 + 1] = opReturn;
-    ShapeHandlers[2 + 1] = opFlatTriangle;
-    ShapeHandlers[3 + 1] = opFlatQuad;
-    ShapeHandlers[4 + 1] = opFlatPolygon;
-    ShapeHandlers[7 + 1] = opGoto;
-    ShapeHandlers[8 + 1] = opGosub;
-    ShapeHandlers[51 + 1] = opDot1;
-    ShapeHandlers[52 + 1] = opDot2;
-    ShapeHandlers[98 + 1] = opPlaceVertex;
-    ShapeHandlers[117 + 1] = opFinishVertex;
+    setShapeHandler(0, opReturn);
+    InstallVertexOpcodes();
+    InstallDrawOpcodes();
+    InstallFlowOpcodes();
+    InstallScopedOpcodes();
+    InstallColourOpcodes();
     ShapeState = {};
     ShapeState.vertexBase = ShapeVertices;
     ShapeState.polygonAttribute = -1;
     ShapeState.lodShift = 16;
     ShapeState.texCoordShift = 7;
+    ShapeState.budget = SHAPE_INSTRUCTION_BUDGET;
     SetDefaultDrawMode();
     // PENDING: the rest of the draw entries (scaled, rotated, shadow and the
     // highlighted kinds); kind 0 is the least plain entry.
@@ -299,7 +188,83 @@ void SetDefaultDrawMode() {
     ShapeState.positions[SHAPE_POSITION_TEXTURED] = EmitTexturedPolygon;
     ShapeState.positions[SHAPE_POSITION_TRANSLUCENT] = EmitTranslucentPolygon;
     ShapeState.positions[SHAPE_POSITION_TRANSPARENT] = EmitTransparentPolygon;
+    ShapeState.colourRoutine = shapeNormalColour;
+    ShapeState.polygonTarget = &ShapeState.polygonColour;
+    ShapeState.lineTarget = &ShapeState.lineColour;
+    setShapeHandler(113, shapeOpCurrentTriangle);
+    setShapeHandler(114, shapeOpCurrentQuad);
+    setShapeHandler(115, shapeOpCurrentPolygon);
+    setShapeHandler(47, shapeOpTextured);
+    SetNvgHandlers(ShapeNvgHandlers);
     ShapeState.vertexBase = ShapeVertices;
+}
+
+void SetFixedColourMode(std::uint8_t colour) {
+    ShapeState.modeColour = colour;
+    ShapeState.polygonColour = ShapeState.lineColour = colour;
+    ShapeState.polygonTarget = ShapeState.lineTarget = &discardByte;
+    for (ShapePolygonFn& position : ShapeState.positions) position = fixedColourPolygon;
+}
+
+bool ShapeColourDiscarded() { return ShapeState.polygonTarget == &discardByte; }
+
+void SetNvgHandlers(int mode) {
+    ShapeNvgHandlers = mode != 0 ? 1 : 0;
+    for (int i = 0; i < 3; ++i)
+        if (ShapeNvgSet[ShapeNvgHandlers][i] != nullptr) setShapeHandler(148 + i, ShapeNvgSet[ShapeNvgHandlers][i]);
+}
+
+void SetColourOpcode() {
+    const auto index = static_cast<std::uint8_t>(shapeFetch() + ShapeState.colourOffset);
+    *ShapeState.lineTarget = ShapeState.colourRow != nullptr ? ShapeState.colourRow[index] : index;
+}
+
+void SetColourOpcodeKeep(std::int32_t count) {
+    const auto index = static_cast<std::uint8_t>(shapeFetch());
+    ShapeState.colourRoutine(index, count, shapeRefsHere());
+}
+
+void shapeNormalColour(std::uint8_t index, std::int32_t, const std::uint16_t*) {
+    ShapeState.lastColour = index;
+    const auto entry = static_cast<std::uint8_t>(index + ShapeState.colourOffset);
+    *ShapeState.polygonTarget = ShapeState.colourRow != nullptr ? ShapeState.colourRow[entry] : entry;
+}
+
+std::int32_t AverageVertexDepth(const std::uint16_t* refs, std::int32_t count) {
+    if (count < 1) count = 1;
+    if (count > 17) count = 17;
+    std::int32_t sum = 0;
+    for (std::int32_t i = 0; i < count; ++i) {
+        std::uint16_t ref;
+        std::memcpy(&ref, refs + i, 2);
+        sum += shapeVertexAt(ref).z >> 16;
+    }
+    return sum / count;
+}
+
+const std::uint8_t* ColourRowForDepth(std::int32_t value) {
+    if (ColourPage == nullptr) return nullptr;
+    std::int32_t index = value >> 5;
+    if (index < 0) index = 0;
+    if (index > 255) index = 255;
+    return ColourPage + COLTAB_ROW_BYTES * DepthFadeRamp[index];
+}
+
+bool ProjectPointSum(const ShapeVertex& a, const ShapeVertex& b, std::int16_t out[2]) {
+    std::int32_t x, y, z;
+    if (__builtin_add_overflow(a.x, b.x, &x) || __builtin_add_overflow(a.y, b.y, &y) ||
+        __builtin_add_overflow(a.z, b.z, &z))
+        AbortShape();
+    // Both ends lie in front of the eye; a depth sum that is not positive
+    // would once have faulted: the point is not drawn.
+    if (z <= 0) return false;
+    const __int128 sx = (static_cast<__int128>(x) * ProjectionScaleX * 65536) / z + ProjectionCentre.fixedX;
+    const __int128 sy = (static_cast<__int128>(y) * ProjectionScaleY * 65536) / z + ProjectionCentre.fixedY;
+    const __int128 limit = static_cast<__int128>(8000) << 16;
+    if (sx < -limit || sx > limit || sy < -limit || sy > limit) return false;
+    out[0] = static_cast<std::int16_t>(static_cast<std::int64_t>(sx) >> 16);
+    out[1] = static_cast<std::int16_t>(static_cast<std::int64_t>(sy) >> 16);
+    return true;
 }
 
 void RunShapeLevel(const std::uint8_t* code) {
@@ -308,6 +273,7 @@ void RunShapeLevel(const std::uint8_t* code) {
     for (;;) {
         std::uint16_t word = fetch();
         int index = (static_cast<std::int16_t>(word) >> 2) + 1;
+        if (--ShapeState.budget < 0) AbortShape();
         if (ShapeHandlers[index]()) break;
     }
     --ShapeState.callDepth;
@@ -315,6 +281,8 @@ void RunShapeLevel(const std::uint8_t* code) {
 
 void RunShapeObject(const std::uint8_t* block) {
     ShapeState.callDepth = 0;
+    ShapeState.cursor = 0;
+    ShapeState.budget = SHAPE_INSTRUCTION_BUDGET;
     try {
         RunShapeLevel(block + 2);
     } catch (const ShapeAbandoned&) {
@@ -341,6 +309,13 @@ void SelectLevelOfDetail(const std::uint8_t* image, std::int16_t distance) {
     auto kind = static_cast<std::uint16_t>(word(SHAPE_KIND + 2 * level));
     std::uint16_t dotWord;
     std::memcpy(&dotWord, data, 2);
+    // A global shape drawn inside another names its own texture; the outer
+    // shape's comes back after it.
+    struct ImageScope {
+        const std::uint8_t* saved = ShapeState.image;
+        ~ImageScope() { ShapeState.image = saved; }
+    } imageScope;
+    ShapeState.image = image;
     switch (kind) {
     case SHAPE_KIND_CODE * 4: RunShapeObject(data); break;
     case SHAPE_KIND_DOT2 * 4: drawDotLevel(dotWord, true); break;

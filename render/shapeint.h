@@ -87,10 +87,17 @@ constexpr int SHAPE_POSITION_TRANSPARENT = 4;
 constexpr int SHAPE_POSITIONS = 5;
 
 // The per-vertex inputs of the next polygon, in vertex order: texture
-// coordinates (already shifted by texCoordShift) and shades (24.8).
+// coordinates (already shifted by texCoordShift; u in the low, v in the high
+// half of each 32-bit entry) and shades (24.8). The opcodes fill up to 128
+// entries and close the coordinate list with a copy of its first entry.
 constexpr int SHAPE_POLYGON_INPUTS = 32;
-extern std::int16_t ShapeTexCoords[SHAPE_POLYGON_INPUTS][2];
-extern std::int32_t ShapeShades[SHAPE_POLYGON_INPUTS];
+constexpr int SHAPE_LIST_ENTRIES = 129;
+extern std::int16_t ShapeTexCoords[SHAPE_LIST_ENTRIES][2];
+extern std::int32_t ShapeShades[SHAPE_LIST_ENTRIES];
+
+// The colour routine of polygons: the colour index of the operand (its low
+// byte) for the polygon whose count vertex references follow it in the code.
+using ShapeColourFn = void (*)(std::uint8_t index, std::int32_t count, const std::uint16_t* refs);
 
 struct ShapeInterpreterState {
     const std::uint8_t* code;          // next word of the loaded form
@@ -117,6 +124,17 @@ struct ShapeInterpreterState {
     std::int32_t lodShift;             // 16 by default
     std::int32_t texCoordShift;        // 7: coordinates stored x 128 (shifted); 0: plain
     ShapePolygonFn positions[SHAPE_POSITIONS];  // the polygon routines the opcodes call
+    ShapeColourFn colourRoutine;       // what polygon colour operands run (depth shading replaces it)
+    std::uint8_t* polygonTarget;       // where colour results go: the colour bytes, or
+    std::uint8_t* lineTarget;          // a discard byte in the fixed-colour modes
+    std::uint8_t modeColour;           // the colour of the fixed-colour mode
+    std::int32_t queryId;              // night-vision query id (opcodes 148-150)
+    std::int32_t farColour;            // far-colour counter (opcode 124), read by the polygon pool
+    bool insideGlobal;                 // set while a global shape is drawn: opcode 48 does nothing
+    std::int32_t surfacePosition;      // position the current surface draws with (opcodes 156-158)
+    std::int32_t surfaceShadeRaise;    // shade-mode raise of that surface (x 4)
+    std::int32_t budget;               // instructions left for the object; spent abandons it
+    const std::uint8_t* image;         // the loaded shape being drawn (its texture header)
 };
 extern ShapeInterpreterState ShapeState;
 
@@ -133,6 +151,61 @@ void SetDefaultDrawMode();
 
 // Runs after an abandoned object: puts the drawing mode back.
 extern void (*ShapeRestartRoutine)();
+
+// The fixed-colour mode: both colour bytes c, colour operands discarded,
+// every polygon drawn flat in c through the fade row of its own mean depth.
+void SetFixedColourMode(std::uint8_t colour);
+// Whether colour results go to the discard byte (fixed, flat and remap modes).
+bool ShapeColourDiscarded();
+
+// The texture window the textured span fillers read (set by opcodes 131
+// and 132; the shift is ShapeState.texCoordShift).
+struct ShapeTextureWindowRecord {
+    std::int32_t uOrigin, vOrigin;
+    std::uint32_t uMask, vMask;     // ((size - 1) << 16) | 0xFFFF, or 0xFFFFFF by default
+    std::uint32_t combined;         // (h - 1) << 8 with the low byte w - 1, or 0xFFFF
+    std::uint32_t combinedHigh;     // combined | 0xFFFF0000
+};
+extern ShapeTextureWindowRecord ShapeTextureWindow;
+// The default window (shift 7, no origin, full masks).
+void ResetShapeTextureWindow();
+// Texels of the current texture: the page of opcodes 46, 71 or a texture
+// surface plus the window origin; rows of 256 bytes.
+extern const std::uint8_t* ShapeTextureBase;
+// Translucency level of the span fillers (opcodes 152, 153).
+extern std::int8_t TranslucencyLevel;
+// The jitter generator of opcode 83 (words a and b) and its three shift
+// counts; set at program start only, never reset.
+extern std::uint16_t ShapeJitter[2];
+extern std::uint8_t ShapeJitterShift[3];
+
+// Instructions an object may run before it is abandoned (a program that
+// jumps back without end).
+constexpr std::int32_t SHAPE_INSTRUCTION_BUDGET = 1 << 20;
+
+// ---- support routines of the opcodes -----------------------------------------
+
+// Line colour: reads the colour operand at the code pointer; (low byte +
+// colour offset) through the colour row into the line colour target.
+void SetColourOpcode();
+// Polygon colour: reads the colour operand and runs the colour routine for
+// the count vertex references that follow it (the normal routine keeps the
+// index as the last colour and translates it into the polygon colour target).
+void SetColourOpcodeKeep(std::int32_t count);
+// The mean of the depths' upper 16 bits of count vertices (the first alone
+// for a count of 0 or 1, at most 17).
+std::int32_t AverageVertexDepth(const std::uint16_t* refs, std::int32_t count);
+// The colour-table row for a distance or mean depth word: (value >> 5)
+// clamped to 0-255 through the fade index table; null without a page.
+const std::uint8_t* ColourRowForDepth(std::int32_t value);
+// The screen point of the midpoint of two camera-space points: centre +
+// scale x (a + b) / (depth a + depth b). An overflow of a sum abandons the
+// object; false (nothing written) when the point lies beyond +-8000 pixels.
+bool ProjectPointSum(const ShapeVertex& a, const ShapeVertex& b, std::int16_t out[2]);
+// Installs the night-vision (1) or normal (0) handlers of opcodes 148-150;
+// the normal drawing mode keeps the set last chosen.
+void SetNvgHandlers(int mode);
+extern int ShapeNvgHandlers;
 
 // ---- entries ----------------------------------------------------------------
 

@@ -45,6 +45,10 @@ private:
     // Converts one instruction's operands from `at`; returns the position after them.
     std::size_t prepareOperands(int code, std::size_t at, std::int16_t base);
     std::uint16_t vertexOffset(std::int16_t number, std::int16_t base, int* index);
+    // Refuses operands the interpreter could not draw within its lists,
+    // tables and records (after the operands are converted).
+    void checkOperands(int code, std::size_t first, std::uint32_t count);
+    void checkInlineSurface(int code, std::size_t at, std::uint16_t length);
 
     std::uint8_t* image_;
     std::size_t size_;
@@ -84,6 +88,62 @@ std::uint16_t Preparation::vertexOffset(std::int16_t number, std::int16_t base, 
     return static_cast<std::uint16_t>(record * SHAPE_VERTEX_BYTES);
 }
 
+void Preparation::checkOperands(int code, std::size_t first, std::uint32_t count) {
+    auto word = [&](int i) { return nativeWord(first + 2 * static_cast<std::size_t>(i)); };
+    switch (code) {
+    case 4: case 28: case 42: case 43: case 47: case 50: case 115: case 130: case 136: case 137:
+    case 141: case 142: case 156: case 162:
+        if (count > SHAPE_POLYGON_MAX) fail("opcode %d draws a polygon of %u vertices", code, count);
+        break;
+    case 46: case 71:
+        if (count > SHAPE_PAIRS_MAX) fail("opcode %d has %u texture pairs", code, count);
+        break;
+    case 49:
+        if (count > SHAPE_SHADES_MAX) fail("opcode 49 has %u shades", count);
+        break;
+    case 83:
+        if (count > SHAPE_JITTER_MAX) fail("opcode 83 has %u points", count);
+        break;
+    case 72: case 86: case 87: case 133:
+        if (word(0) > SHAPE_INFO_INDEX_MAX) fail("opcode %d reads info index %u", code, word(0));
+        break;
+    case 154:
+        if ((word(0) & 0xFF) > SHAPE_DIRECTION_MAX) fail("opcode 154 names direction colour %u", word(0) & 0xFFu);
+        break;
+    case 155: case 160:
+        if (word(0) > SHAPE_SURFACE_MAX) fail("opcode %d names surface %u", code, word(0));
+        break;
+    case 131: {
+        const unsigned u = word(0), v = word(1), w = word(2), h = word(3);
+        if (w < 1 || w > 256 || h < 1 || h > 256 || u + w > 256 || v + h > 256)
+            fail("opcode 131 window %u,%u %ux%u outside the texture page", u, v, w, h);
+        break;
+    }
+    case 55:
+        if (word(0) == 0) fail("opcode 55 divides by 0");
+        break;
+    default:
+        break;
+    }
+}
+
+void Preparation::checkInlineSurface(int code, std::size_t at, std::uint16_t length) {
+    // len, s, then the record: its head word (type, count) and its data.
+    const std::uint16_t number = nativeWord(at + 2);
+    if (number > SHAPE_SURFACE_MAX) fail("opcode %d names surface %u", code, number);
+    const std::uint16_t head = nativeWord(at + 4);
+    const unsigned type = head & 0xFF, entries = head >> 8;
+    unsigned words = 0, limit = 0;
+    switch (type) {
+    case 0: words = 1 + entries; limit = 2 * SHAPE_PAIRS_MAX; break;  // slot, then u and v values
+    case 1: case 2: words = entries; limit = SHAPE_SHADES_MAX; break;
+    case 3: words = 1; limit = 1; break;
+    default: fail("opcode %d has an inline surface of type %u", code, type);
+    }
+    if (entries > limit || 6u + 2u * words > length)
+        fail("opcode %d has an inline surface longer than its block", code);
+}
+
 std::size_t Preparation::prepareOperands(int code, std::size_t at, std::int16_t base) {
     const ShapeOpInfo row = shapeOpInfo(code);
     const std::size_t first = at;
@@ -96,6 +156,7 @@ std::size_t Preparation::prepareOperands(int code, std::size_t at, std::int16_t 
             if (word) claim(at + word);
             store(at + word, fileWord(at + word));
         }
+        checkInlineSurface(code, at, length);
         // A texture surface whose slot word is 0xFFFF takes the shape's own texture.
         if (length >= 8 && (nativeWord(at + 4) & 0xFF) == 0 && nativeWord(at + 6) == 0xFFFF)
             store(at + 6, textureHandle_);
@@ -156,6 +217,7 @@ std::size_t Preparation::prepareOperands(int code, std::size_t at, std::int16_t 
         fail("opcode %d runs %u vertices from %d past record %d", code, count, runStart, SHAPE_VERTEX_LAST);
 
     auto operand = [&](int i) { return first + 2 * static_cast<std::size_t>(i); };
+    checkOperands(code, first, count);
     switch (row.special) {
     case SHAPE_SPECIAL_SWAP01: {
         std::uint16_t colour = nativeWord(operand(0));

@@ -31,6 +31,17 @@ constexpr std::uint16_t SHAPE_KIND_CODE = 0;
 constexpr std::uint16_t SHAPE_KIND_DOT2 = 2;
 constexpr std::uint16_t SHAPE_KIND_DOT1 = 3;
 
+// Limits the preparation refuses beyond: polygon vertices (the pipeline's),
+// texture pairs, shades, jitter points, info indexes (20 variable bytes and
+// the item byte), direction colours and surfaces.
+constexpr unsigned SHAPE_POLYGON_MAX = 15;
+constexpr unsigned SHAPE_PAIRS_MAX = 127;
+constexpr unsigned SHAPE_SHADES_MAX = 128;
+constexpr unsigned SHAPE_JITTER_MAX = 100;
+constexpr unsigned SHAPE_INFO_INDEX_MAX = 20;
+constexpr unsigned SHAPE_DIRECTION_MAX = 10;
+constexpr unsigned SHAPE_SURFACE_MAX = 999;
+
 // Prepares the shape file image of size bytes, loaded under name (for the
 // messages). Fatal "Cannot display byte code/colour shapes" for a partial
 // 0x0083 encoding, "Need newer 3d system" for an opcode outside the set, and

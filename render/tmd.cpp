@@ -32,7 +32,9 @@ void giveMemory(TextureSlot& slot, std::size_t bytes) {
     if (slot.pixels != nullptr && slot.capacity >= bytes) return;
     reserveBlocks();
     if (slot.pixels != nullptr) vfree64kaligned(slot.pixels);
-    slot.pixels = static_cast<std::uint8_t*>(valloc64kaligned(bytes));
+    // Texture addressing masks reach a whole 256 x 256 page (rows 192-255 of
+    // a 48 KB slot too): the memory behind the slot always covers 64 KB.
+    slot.pixels = static_cast<std::uint8_t*>(valloc64kaligned(bytes < TMD_PAGE_BYTES ? TMD_PAGE_BYTES : bytes));
     slot.capacity = slot.pixels != nullptr ? bytes : 0;
     if (slot.pixels == nullptr) FatalError("tmd: out of texture memory");
 }

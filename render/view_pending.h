@@ -1,17 +1,13 @@
-// PENDING: the 3D engine's view set-up and sky drawing that the camera calls
-// are not built: the view angles are only stored (SetViewAngles), the plain
-// horizon and the sky matrix do nothing, and the level's horizon bands are
+// PENDING: the 3D engine's sky drawing that the camera calls is not built:
+// the plain horizon and the sky matrix do nothing, and the level's horizon bands are
 // all empty (no band has a supershape) until the level colour file fills them.
 #pragma once
 
 #include <cstdint>
 
 #include "core/fixmath.h"
+#include "render/viewmatrix.h"  // the view angles (SetViewAngles, ViewAngles)
 
-// The view's angles as the engine takes them (the camera passes its own
-// angles negated): pitch, heading, roll.
-extern Angle ViewAngles[3];
-void SetViewAngles(Angle pitch, Angle heading, Angle roll);
 // The plain horizon for (pitch, roll) of the view.
 void DrawHorizon(Angle pitch, Angle roll, std::int32_t sortKey);
 // The pitch-and-roll rotation the sky shape is drawn with.

@@ -37,3 +37,13 @@ void BuildViewMatrix(Angle a, Angle b, Angle c) {
     ViewRotationMatrix(a, b, c, ShapeObjectMatrix);
     for (int i = 0; i < 9; ++i) ViewFixedMatrix.m[i] = ShapeObjectMatrix[i] >> 9;
 }
+
+Angle ViewAngles[3] = {0, 0, 0};
+
+void SetViewAngles(Angle pitch, Angle heading, Angle roll) {
+    ViewAngles[0] = pitch;
+    ViewAngles[1] = heading;
+    ViewAngles[2] = roll;
+    ViewRotationMatrix(pitch, heading, roll, ShapeViewMatrix);
+    for (int i = 0; i < 9; ++i) ViewFixedMatrix.m[i] = ShapeViewMatrix[i] >> 9;
+}

@@ -17,3 +17,10 @@ extern FixedMatrix ViewFixedMatrix;
 // Builds the view-style rotation into the shape interpreter's object matrix
 // and its 1.15 copy ViewFixedMatrix.
 void BuildViewMatrix(Angle a, Angle b, Angle c);
+
+// The camera's three angles as last set (first, second, third): the
+// viewer-facing shape opcodes read the first and the third.
+extern Angle ViewAngles[3];
+// Keeps the three angles and builds the view matrix from them into the
+// shape interpreter's view matrix (and its 1.15 copy).
+void SetViewAngles(Angle pitch, Angle heading, Angle roll);

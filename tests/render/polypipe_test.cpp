@@ -512,7 +512,7 @@ TEST_F(PolygonPipeline, FlatOpcodesDrawThroughTheFlatPosition) {
     EXPECT_EQ(drawn[1].slot, 100 + 0x23);
     EXPECT_EQ(drawn[1].count, 4);
     EXPECT_EQ(drawn[2].slot, 100 + 0x24);
-    EXPECT_EQ(ShapeState.lastColour, 0x25);
+    EXPECT_EQ(ShapeState.lastColour, 0x24) << "the operand's own index, before the offset";
 }
 
 }  // namespace

@@ -194,18 +194,17 @@ TEST_F(Interpreter, AShapeThatCallsItselfIsAbandoned) {
     EXPECT_EQ(ShapeState.callDepth, 0);
 }
 
-TEST_F(Interpreter, OpcodesNotYetDrawnAreSteppedOver) {
-    // A polygon, a surface block, a matrix opcode, a counted vertex run and a
-    // jitter list: each is stepped over by its loaded length, so the dot after
-    // them is drawn.
+TEST_F(Interpreter, OpcodesWithoutEffectAreSteppedOver) {
+    // The opcodes that draw nothing, and the global-shape and callback
+    // opcodes not built yet, are stepped over by their loaded length, so the
+    // dot after them is drawn.
     ShapeFile file = ShapeFile::oneBlock({0, 98, 0, 0, 0, 0, 117, 0,
-                                          4, 9, 3, 0, 0, 0,
-                                          28, 9, 0xFFFF, 2, 0, 0,
-                                          159, 10, 3, 0x0200, 0xFFFF, 7,
-                                          119, 0, 0, 0, 1, 2, 3, 4, 5, 6,
-                                          44, 1, 5, 1, 2, 3, 0,
-                                          83, 1, 6, 1, 2, 3,
-                                          53, 100, 89,
+                                          6, 1, 0, 0, 0, 0, 0,
+                                          30, 1, 2, 0, 0, 0, 0, 0,
+                                          31, 1, 2, 3, 0, 0, 0, 0, 0,
+                                          80, 1, 2, 3, 143, 144,
+                                          169, 1, 170, 1, 171, 1, 172, 1, 173, 1, 2, 3, 4, 5, 6,
+                                          81, 0, 4, 134, 0, 8,
                                           51, 6, 0, 0xFFFF});
     draw(install(file), 0, 0, 100 * UNIT);
     std::vector<PlottedDot> expected = {{33, 6, 159, 99}};

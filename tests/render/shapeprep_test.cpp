@@ -197,6 +197,19 @@ TEST_F(ShapePrep, MalformedFilesAreFatal) {
     auto flagged = [](ShapeFile file, int flags) { return file.flags(flags); };
     ShapeFile shortFile;
     shortFile.bytes().resize(0x20);
+    auto counted = [](std::vector<int> head, int groups, int groupWords) {
+        std::vector<int> words = head;
+        for (int i = 0; i < groups * groupWords; ++i) words.push_back(0);
+        words.push_back(0xFFFF);
+        ShapeFile file;
+        std::size_t at = file.add({words[0]});
+        for (std::size_t i = 1; i < words.size(); ++i) file.add({words[i]});
+        file.level(1, 0x7FFF, 0, at);
+        return file;
+    };
+    auto pairs = [&](int op, int n) { return counted({0, op, 200, n}, n, 2); };
+    auto shades = [&](int n) { return counted({0, 49, n}, n, 1); };
+    auto jitter = [&](int n) { return counted({0, 83, n, 0}, n, 3); };
     ShapeFile noFar;
     noFar.level(1, 100, 0, noFar.add({0, 0xFFFF}));
     ShapeFile kindOne;
@@ -246,6 +259,23 @@ TEST_F(ShapePrep, MalformedFilesAreFatal) {
         {"a surface block too short", ShapeFile::oneBlock({0, 159, 4, 1, 0xFFFF}),
          "shape fixture: surface block of opcode 159 is 4 bytes"},
         {"a sprite name without its end", openName, "shape fixture: sprite name runs past the end of the file"},
+        {"a polygon of 16 vertices", ShapeFile::oneBlock({0, 115, 16, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0xFFFF}),
+         "shape fixture: opcode 115 draws a polygon of 16 vertices"},
+        {"128 texture pairs", pairs(71, 128), "shape fixture: opcode 71 has 128 texture pairs"},
+        {"129 shades", shades(129), "shape fixture: opcode 49 has 129 shades"},
+        {"101 jitter points", jitter(101), "shape fixture: opcode 83 has 101 points"},
+        {"info index 21", ShapeFile::oneBlock({0, 133, 21, 0xFFFF}), "shape fixture: opcode 133 reads info index 21"},
+        {"direction colour 11", ShapeFile::oneBlock({0, 154, 11, 0xFFFF}), "shape fixture: opcode 154 names direction colour 11"},
+        {"surface 1000", ShapeFile::oneBlock({0, 155, 1000, 0xFFFF}), "shape fixture: opcode 155 names surface 1000"},
+        {"an inline surface number 1000", ShapeFile::oneBlock({0, 161, 8, 1000, 0x0103, 5, 0xFFFF}),
+         "shape fixture: opcode 161 names surface 1000"},
+        {"an inline surface past its block", ShapeFile::oneBlock({0, 159, 10, 3, 0x0200, 0xFFFF, 7, 0xFFFF}),
+         "shape fixture: opcode 159 has an inline surface longer than its block"},
+        {"a texture window of width 0", ShapeFile::oneBlock({0, 131, 0, 0, 0, 8, 0xFFFF}),
+         "shape fixture: opcode 131 window 0,0 0x8 outside the texture page"},
+        {"a texture window past the page", ShapeFile::oneBlock({0, 131, 200, 0, 64, 64, 0xFFFF}),
+         "shape fixture: opcode 131 window 200,0 64x64 outside the texture page"},
+        {"opcode 55 with 0", ShapeFile::oneBlock({0, 55, 0, 0xFFFF}), "shape fixture: opcode 55 divides by 0"},
     };
     for (const MalformedCase& c : cases) {
         std::vector<std::uint8_t> image = c.file.bytes();
