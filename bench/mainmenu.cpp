@@ -1,5 +1,6 @@
-// The main menu's redraw with a lit area against a plain copy of its region's
-// 480,000 bytes, and the front end's idle step (no event, menu up, no hover).
+// The main menu's redraw with a lit area, and its whole drawing, against a
+// plain copy of its region's 480,000 bytes, and the front end's idle step (no
+// event, menu up, no hover).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -96,15 +97,35 @@ struct Menu {
     }
 };
 
+// The redraw as the pointer moves from one area to the next: the lit area
+// changes each time (the region already holds the menu, so only the two lit
+// areas are drawn and shown again).
 void DrawMainMenuLit(benchmark::State& state) {
     Menu menu;
     MainMenu.highlighted = 3;
+    DrawMainMenu();
+    std::int32_t lit = 3;
     for (auto _ : state) {
+        lit = lit == 3 ? 4 : 3;
+        MainMenu.highlighted = lit;
         DrawMainMenu();
         benchmark::DoNotOptimize(BackgroundRegion.pixels[0]);
     }
 }
 BENCHMARK(DrawMainMenuLit);
+
+// The whole menu drawn and shown, as when the window asks for its background.
+void DrawMainMenuWhole(benchmark::State& state) {
+    Menu menu;
+    MainMenu.highlighted = 3;
+    GuiEvent erase;
+    erase.kind = DM_ERASEBACKGROUND;
+    for (auto _ : state) {
+        BackgroundEvent(&erase);
+        benchmark::DoNotOptimize(BackgroundRegion.pixels[0]);
+    }
+}
+BENCHMARK(DrawMainMenuWhole);
 
 void CopyRegionBytes(benchmark::State& state) {
     std::vector<std::uint8_t> from(800 * 600, 1), to(800 * 600);

@@ -1,7 +1,9 @@
 #include "gui/mainmenu.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "acmi/frontend_pending.h"
 #include "avionics/demo_pending.h"
@@ -284,6 +286,124 @@ void showFullScreenPicture(const char* path) {
     FadeInBitmapRegion(&BackgroundRegion, fullScreenPalette);
 }
 
+// The picture DrawMainMenu last drew and showed. While the region still holds
+// it, over a background that covers the whole region and with the same
+// palette, a redraw changes only the rectangles of the old and the new lit
+// area (face and glow): only those are drawn again and shown, the rest of the
+// region is already on the window. Anything else that draws into the region
+// changes its pixels, which the comparison notices.
+struct ShownMenu {
+    std::vector<std::uint8_t> pixels;
+    std::uint8_t palette[768] = {};
+    const std::uint8_t* regionPixels = nullptr;
+    std::int32_t width = 0, height = 0;
+    std::int32_t highlighted = -1;
+    bool valid = false;
+};
+ShownMenu shownMenu;
+
+struct MenuRect {
+    std::int32_t left, top, right, bottom;
+};
+
+MenuRect clipToRegion(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, const BitmapRegion& region) {
+    return MenuRect{std::max(x, 0), std::max(y, 0), std::min(x + w, region.width), std::min(y + h, region.height)};
+}
+
+bool rectEmpty(const MenuRect& r) { return r.left >= r.right || r.top >= r.bottom; }
+
+// The part of a picture drawn at (x, y) that falls inside `clip`.
+void drawPictureIn(const std::uint8_t* pixels, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+                   const MenuRect& clip) {
+    BitmapRegion* region = MainMenu.region;
+    if (!pixels || w <= 0 || h <= 0) return;
+    const MenuRect r{std::max(x, clip.left), std::max(y, clip.top), std::min(x + w, clip.right), std::min(y + h, clip.bottom)};
+    if (rectEmpty(r)) return;
+    for (std::int32_t row = r.top; row < r.bottom; ++row)
+        std::memcpy(region->pixels + static_cast<std::size_t>(row) * static_cast<std::size_t>(region->width) + r.left,
+                    pixels + static_cast<std::size_t>(row - y) * static_cast<std::size_t>(w) + (r.left - x),
+                    static_cast<std::size_t>(r.right - r.left));
+}
+
+bool regionHoldsShownMenu() {
+    const BitmapRegion* region = MainMenu.region;
+    if (!shownMenu.valid || !region->pixels || region->pixels != shownMenu.regionPixels ||
+        region->width != shownMenu.width || region->height != shownMenu.height)
+        return false;
+    if (!MainMenu.backgroundPixels || !MainMenu.backgroundPalette || MainMenu.backgroundW < region->width ||
+        MainMenu.backgroundH < region->height)
+        return false;
+    if (std::memcmp(shownMenu.palette, MainMenu.backgroundPalette, sizeof shownMenu.palette) != 0) return false;
+    return std::memcmp(region->pixels, shownMenu.pixels.data(), shownMenu.pixels.size()) == 0;
+}
+
+void rememberShownMenu() {
+    const BitmapRegion* region = MainMenu.region;
+    shownMenu.valid = region->pixels && MainMenu.backgroundPalette;
+    if (!shownMenu.valid) return;
+    const std::size_t bytes = static_cast<std::size_t>(region->width) * static_cast<std::size_t>(region->height);
+    shownMenu.pixels.assign(region->pixels, region->pixels + bytes);
+    std::memcpy(shownMenu.palette, MainMenu.backgroundPalette, sizeof shownMenu.palette);
+    shownMenu.regionPixels = region->pixels;
+    shownMenu.width = region->width;
+    shownMenu.height = region->height;
+    shownMenu.highlighted = MainMenu.highlighted;
+}
+
+// Draws the menu inside one rectangle in the full drawing's order: background,
+// the faces of the areas not lit, the bar, the lit face and its glow.
+void redrawMenuIn(const MenuRect& clip) {
+    BitmapRegion* region = MainMenu.region;
+    for (std::int32_t row = clip.top; row < clip.bottom; ++row)
+        std::memcpy(region->pixels + static_cast<std::size_t>(row) * static_cast<std::size_t>(region->width) + clip.left,
+                    MainMenu.backgroundPixels + static_cast<std::size_t>(row) * static_cast<std::size_t>(MainMenu.backgroundW) +
+                        clip.left,
+                    static_cast<std::size_t>(clip.right - clip.left));
+    for (std::int32_t i = 0; i < MainMenu.count; ++i) {
+        const MainMenuArea& area = MainMenu.areas[i];
+        if (area.picture[0] && i != MainMenu.highlighted && !area.menuBar)
+            drawPictureIn(area.pixels, area.x, area.y, area.sourceW, area.sourceH, clip);
+    }
+    if (MainMenu.menuBar[0])
+        drawPictureIn(MainMenu.menuBarPixels, MainMenu.menuBarX, MainMenu.menuBarY, MainMenu.menuBarW, MainMenu.menuBarH, clip);
+    if (MainMenu.highlighted >= 0 && MainMenu.highlighted < MainMenu.count) {
+        const MainMenuArea& area = MainMenu.areas[MainMenu.highlighted];
+        if (!area.menuBar && area.picture[0]) drawPictureIn(area.pixels, area.x, area.y, area.sourceW, area.sourceH, clip);
+        if (area.glow[0]) drawPictureIn(area.glowPixels, area.glowX, area.glowY, area.glowW, area.glowH, clip);
+    }
+    for (std::int32_t row = clip.top; row < clip.bottom; ++row) {
+        const std::size_t at = static_cast<std::size_t>(row) * static_cast<std::size_t>(region->width) + clip.left;
+        std::memcpy(shownMenu.pixels.data() + at, region->pixels + at, static_cast<std::size_t>(clip.right - clip.left));
+    }
+}
+
+// The redraw when only the lit area changed: the face and glow rectangles of
+// the area lit before and of the one lit now, each drawn and shown once.
+void redrawLitAreas() {
+    const BitmapRegion& region = *MainMenu.region;
+    ChangeBitmapRegionPalette(MainMenu.region, 0, 256, MainMenu.backgroundPalette);
+    MenuRect damaged[4];
+    int count = 0;
+    for (std::int32_t index : {shownMenu.highlighted, MainMenu.highlighted}) {
+        if (index < 0 || index >= MainMenu.count) continue;
+        const MainMenuArea& area = MainMenu.areas[index];
+        for (const MenuRect& r : {clipToRegion(area.x, area.y, area.sourceW, area.sourceH, region),
+                                  clipToRegion(area.glowX, area.glowY, area.glowW, area.glowH, region)}) {
+            if (rectEmpty(r)) continue;
+            bool seen = false;
+            for (int k = 0; k < count; ++k)
+                seen = seen || (damaged[k].left == r.left && damaged[k].top == r.top && damaged[k].right == r.right &&
+                                damaged[k].bottom == r.bottom);
+            if (!seen) damaged[count++] = r;
+        }
+    }
+    for (int k = 0; k < count; ++k) redrawMenuIn(damaged[k]);
+    for (int k = 0; k < count; ++k)
+        ShowBitmapSubRegion(MainMenu.region, static_cast<std::int16_t>(damaged[k].left), static_cast<std::int16_t>(damaged[k].top),
+                            static_cast<std::int16_t>(damaged[k].right), static_cast<std::int16_t>(damaged[k].bottom));
+    shownMenu.highlighted = MainMenu.highlighted;
+}
+
 }  // namespace
 
 GuiWindow* BackgroundWindowRecord() { return &BackgroundWindow; }
@@ -295,6 +415,7 @@ void MainMenuDemonstration() {
 }
 
 void ResetMainMenu() {
+    shownMenu.valid = false;
     delete[] MainMenu.areas;
     MainMenu = MainMenuState{};
     MainMenuBuilt = 0;
@@ -335,18 +456,21 @@ void CreateBackgroundWindow() {
 }
 
 void ShowBackgroundWindow() {
+    shownMenu.valid = false;
     if (MainMenu.backgroundShown) return;
     RevealWindow(&BackgroundWindow);
     MainMenu.backgroundShown = 1;
 }
 
 void HideBackgroundWindow() {
+    shownMenu.valid = false;
     if (!MainMenu.backgroundShown) return;
     ConcealWindow(&BackgroundWindow);
     MainMenu.backgroundShown = 0;
 }
 
 void OpenMainMenu() {
+    shownMenu.valid = false;
     // Without preloaded world data (dont_load_world) there is no world to select yet.
     if (Worlds && WorldCount > 0) UseWorld(0);
     IdleDemoTime = 0;
@@ -366,6 +490,7 @@ void OpenMainMenu() {
 }
 
 void CloseMainMenu() {
+    shownMenu.valid = false;
     MainMenuClosed = 1;
     ResetGuiAlloc();
     MainMenu.backgroundPixels = MainMenu.backgroundPalette = MainMenu.menuBarPixels = nullptr;
@@ -383,14 +508,19 @@ void DrawMainMenu() {
     if (MainMenu.capacity == 0 || !MainMenu.region) return;
     BitmapRegion* region = MainMenu.region;
     wintResetList(region);
-    drawBackground();
+    const bool onlyLitAreas = regionHoldsShownMenu();
+    if (!onlyLitAreas) drawBackground();
     for (std::int32_t i = 0; i < MainMenu.count; ++i) {
         MainMenuArea& area = MainMenu.areas[i];
-        if (area.picture[0] && i != MainMenu.highlighted && !area.menuBar) drawArea(area, area.x);
+        if (!onlyLitAreas && area.picture[0] && i != MainMenu.highlighted && !area.menuBar) drawArea(area, area.x);
         const std::int16_t rect[4] = {static_cast<std::int16_t>(area.x), static_cast<std::int16_t>(area.y),
                                       static_cast<std::int16_t>(area.x + area.w),
                                       static_cast<std::int16_t>(area.y + area.h)};
         if (!wintAdd(i, rect, &area, MainMenuAreaHit, region)) FatalError("Failed to add wint to main menu");
+    }
+    if (onlyLitAreas) {
+        redrawLitAreas();
+        return;
     }
     drawMenuBar();
     if (MainMenu.highlighted >= 0 && MainMenu.highlighted < MainMenu.count) {
@@ -399,6 +529,7 @@ void DrawMainMenu() {
         if (area.glow[0]) drawPicture(area.glowPixels, area.glowX, area.glowY, area.glowW, area.glowH);
     }
     ShowBitmapRegion(region);
+    rememberShownMenu();
 }
 
 bool SlideInMainMenu() {
@@ -406,6 +537,7 @@ bool SlideInMainMenu() {
     if (now < MainMenu.lastSlideTick + MAIN_MENU_SLIDE_TICKS) return false;
     if (MainMenu.capacity == 0 || !MainMenu.region) return true;
     MainMenu.lastSlideTick = now;
+    shownMenu.valid = false;
     drawBackground();
     const std::int32_t width = MainMenu.region->width;
     bool arrived = true;
@@ -468,7 +600,11 @@ void MainMenuAreaHit(GuiWindow* window, BitmapRegion*, Wint* hot) {
 }
 
 int BackgroundEvent(GuiEvent* event) {
-    if (event->kind == DM_ERASEBACKGROUND) DrawMainMenu();
+    // The window asks for its whole background: everything is drawn and shown.
+    if (event->kind == DM_ERASEBACKGROUND) {
+        shownMenu.valid = false;
+        DrawMainMenu();
+    }
     return 0;
 }
 

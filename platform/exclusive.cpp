@@ -528,50 +528,73 @@ void convertIndexedScalar(const std::uint8_t* source, std::size_t count, const s
 // four 256-byte planes (one per byte of the 32-bit entries); each plane is
 // looked up for 64 indices by two 128-byte permutes and a blend on the index's
 // top bit, and the four byte vectors are interleaved into 64 entries.
-__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void convertIndexedBytePermute(const std::uint8_t* source,
-                                                                                      std::size_t count,
-                                                                                      const std::uint32_t* table,
-                                                                                      std::uint32_t* out) {
+// The table's four byte planes, each in four 64-byte registers.
+struct BytePlanes {
+    __m512i low[4], high[4], lowNext[4], highNext[4];
+};
+
+__attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) inline void splitPlanes(const std::uint32_t* table,
+                                                                                                BytePlanes& planesOut) {
     alignas(64) std::uint8_t planes[4][256];
     for (int i = 0; i < 256; ++i)
         for (int p = 0; p < 4; ++p) planes[p][i] = static_cast<std::uint8_t>(table[i] >> (8 * p));
-    __m512i low[4], high[4], lowNext[4], highNext[4];
     for (int p = 0; p < 4; ++p) {
-        low[p] = _mm512_load_si512(planes[p]);
-        lowNext[p] = _mm512_load_si512(planes[p] + 64);
-        high[p] = _mm512_load_si512(planes[p] + 128);
-        highNext[p] = _mm512_load_si512(planes[p] + 192);
+        planesOut.low[p] = _mm512_load_si512(planes[p]);
+        planesOut.lowNext[p] = _mm512_load_si512(planes[p] + 64);
+        planesOut.high[p] = _mm512_load_si512(planes[p] + 128);
+        planesOut.highNext[p] = _mm512_load_si512(planes[p] + 192);
     }
-    std::size_t i = 0;
-    for (; i + 64 <= count; i += 64) {
-        __m512i index = _mm512_loadu_si512(source + i);
-        __mmask64 upper = _mm512_movepi8_mask(index);
-        __m512i bytes[4];
-        for (int p = 0; p < 4; ++p) {
-            __m512i a = _mm512_permutex2var_epi8(low[p], index, lowNext[p]);
-            __m512i b = _mm512_permutex2var_epi8(high[p], index, highNext[p]);
-            bytes[p] = _mm512_mask_blend_epi8(upper, a, b);
-        }
-        // Within each 128-bit lane: bytes to 16-bit pairs, pairs to entries.
-        __m512i pairs01Low = _mm512_unpacklo_epi8(bytes[0], bytes[1]);
-        __m512i pairs01High = _mm512_unpackhi_epi8(bytes[0], bytes[1]);
-        __m512i pairs23Low = _mm512_unpacklo_epi8(bytes[2], bytes[3]);
-        __m512i pairs23High = _mm512_unpackhi_epi8(bytes[2], bytes[3]);
-        __m512i r0 = _mm512_unpacklo_epi16(pairs01Low, pairs23Low);    // pixels 0-3 of each lane's 16
-        __m512i r1 = _mm512_unpackhi_epi16(pairs01Low, pairs23Low);    // 4-7
-        __m512i r2 = _mm512_unpacklo_epi16(pairs01High, pairs23High);  // 8-11
-        __m512i r3 = _mm512_unpackhi_epi16(pairs01High, pairs23High);  // 12-15
-        // Transpose the 4 x 4 grid of 128-bit lanes into pixel order.
-        __m512i t0 = _mm512_shuffle_i64x2(r0, r1, 0x44);
-        __m512i t1 = _mm512_shuffle_i64x2(r0, r1, 0xEE);
-        __m512i t2 = _mm512_shuffle_i64x2(r2, r3, 0x44);
-        __m512i t3 = _mm512_shuffle_i64x2(r2, r3, 0xEE);
-        _mm512_storeu_si512(out + i, _mm512_shuffle_i64x2(t0, t2, 0x88));
-        _mm512_storeu_si512(out + i + 16, _mm512_shuffle_i64x2(t0, t2, 0xDD));
-        _mm512_storeu_si512(out + i + 32, _mm512_shuffle_i64x2(t1, t3, 0x88));
-        _mm512_storeu_si512(out + i + 48, _mm512_shuffle_i64x2(t1, t3, 0xDD));
+}
+
+// 64 pixels: each plane is looked up for 64 indices by two 128-byte permutes
+// and a blend on the index's top bit, and the four byte vectors are
+// interleaved into 64 entries.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) inline void convert64(const std::uint8_t* source,
+                                                                                             const BytePlanes& planes,
+                                                                                             std::uint32_t* out) {
+    __m512i index = _mm512_loadu_si512(source);
+    __mmask64 upper = _mm512_movepi8_mask(index);
+    __m512i bytes[4];
+    for (int p = 0; p < 4; ++p) {
+        __m512i a = _mm512_permutex2var_epi8(planes.low[p], index, planes.lowNext[p]);
+        __m512i b = _mm512_permutex2var_epi8(planes.high[p], index, planes.highNext[p]);
+        bytes[p] = _mm512_mask_blend_epi8(upper, a, b);
     }
-    convertIndexedScalar(source + i, count - i, table, out + i);
+    // Within each 128-bit lane: bytes to 16-bit pairs, pairs to entries.
+    __m512i pairs01Low = _mm512_unpacklo_epi8(bytes[0], bytes[1]);
+    __m512i pairs01High = _mm512_unpackhi_epi8(bytes[0], bytes[1]);
+    __m512i pairs23Low = _mm512_unpacklo_epi8(bytes[2], bytes[3]);
+    __m512i pairs23High = _mm512_unpackhi_epi8(bytes[2], bytes[3]);
+    __m512i r0 = _mm512_unpacklo_epi16(pairs01Low, pairs23Low);    // pixels 0-3 of each lane's 16
+    __m512i r1 = _mm512_unpackhi_epi16(pairs01Low, pairs23Low);    // 4-7
+    __m512i r2 = _mm512_unpacklo_epi16(pairs01High, pairs23High);  // 8-11
+    __m512i r3 = _mm512_unpackhi_epi16(pairs01High, pairs23High);  // 12-15
+    // Transpose the 4 x 4 grid of 128-bit lanes into pixel order.
+    __m512i t0 = _mm512_shuffle_i64x2(r0, r1, 0x44);
+    __m512i t1 = _mm512_shuffle_i64x2(r0, r1, 0xEE);
+    __m512i t2 = _mm512_shuffle_i64x2(r2, r3, 0x44);
+    __m512i t3 = _mm512_shuffle_i64x2(r2, r3, 0xEE);
+    _mm512_storeu_si512(out, _mm512_shuffle_i64x2(t0, t2, 0x88));
+    _mm512_storeu_si512(out + 16, _mm512_shuffle_i64x2(t0, t2, 0xDD));
+    _mm512_storeu_si512(out + 32, _mm512_shuffle_i64x2(t1, t3, 0x88));
+    _mm512_storeu_si512(out + 48, _mm512_shuffle_i64x2(t1, t3, 0xDD));
+}
+
+// Rows of `width` pixels with the processors' byte permutes, 64 pixels a
+// step; the table is split into four 256-byte planes (one per byte of the
+// 32-bit entries) once for all the rows.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void convertRowsBytePermute(
+    const std::uint8_t* source, std::size_t sourcePitch, std::size_t width, std::size_t rows, const std::uint32_t* table,
+    std::uint32_t* out, std::size_t outPitch) {
+    BytePlanes planes;
+    splitPlanes(table, planes);
+    for (std::size_t row = 0; row < rows; ++row) {
+        const std::uint8_t* in = source + row * sourcePitch;
+        std::uint32_t* to = out + row * outPitch;
+        std::size_t i = 0;
+        for (; i + 64 <= width; i += 64) convert64(in + i, planes, to + i);
+        convertIndexedScalar(in + i, width - i, table, to + i);
+    }
 }
 
 bool bytePermuteAvailable() {
@@ -584,14 +607,20 @@ bool bytePermuteAvailable() {
 }  // namespace
 
 void convertIndexed(const std::uint8_t* source, std::size_t count, const std::uint32_t* table, std::uint32_t* out) {
+    convertIndexedRows(source, count, count, 1, table, out, count);
+}
+
+void convertIndexedRows(const std::uint8_t* source, std::size_t sourcePitch, std::size_t width, std::size_t rows,
+                        const std::uint32_t* table, std::uint32_t* out, std::size_t outPitch) {
 #ifdef Q71_HAVE_BYTE_PERMUTE
-    // Splitting the table costs about as much as 256 pixels: short runs stay scalar.
-    if (count >= 1024 && bytePermuteAvailable()) {
-        convertIndexedBytePermute(source, count, table, out);
+    // Splitting the table costs about as much as 256 pixels: little work stays scalar.
+    if (width >= 64 && width * rows >= 1024 && bytePermuteAvailable()) {
+        convertRowsBytePermute(source, sourcePitch, width, rows, table, out, outPitch);
         return;
     }
 #endif
-    convertIndexedScalar(source, count, table, out);
+    for (std::size_t row = 0; row < rows; ++row)
+        convertIndexedScalar(source + row * sourcePitch, width, table, out + row * outPitch);
 }
 
 void scaleIndexedFrame(const std::uint8_t* source, int width, int height, const std::uint32_t* table,

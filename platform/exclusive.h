@@ -144,6 +144,9 @@ void resetDisplay(int bits = 32);
 
 // 8-bit pixels to 0x00RRGGBB through a 256-entry table.
 void convertIndexed(const std::uint8_t* source, std::size_t count, const std::uint32_t* table, std::uint32_t* out);
+// The same for `rows` rows of `width` pixels (pitches in pixels).
+void convertIndexedRows(const std::uint8_t* source, std::size_t sourcePitch, std::size_t width, std::size_t rows,
+                        const std::uint32_t* table, std::uint32_t* out, std::size_t outPitch);
 // Nearest-neighbour scale of a width x height 8-bit frame through a table into
 // an outWidth x outHeight picture, aspect kept, centred, the borders black.
 void scaleIndexedFrame(const std::uint8_t* source, int width, int height, const std::uint32_t* table,

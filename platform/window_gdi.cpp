@@ -305,12 +305,20 @@ bool BitBlt(Hdc destination, int x, int y, int width, int height, Hdc source, in
     Exclusions keep(*top, *to, clip);
     std::uint32_t table[256];
     for (int i = 0; i < 256; ++i) table[i] = pixelOf(bitmap->colours[i]);
-    for (int row = area.top; row < area.bottom; ++row) {
+    if (area.bottom > area.top && area.right > area.left) {
+        const std::size_t rows = static_cast<std::size_t>(area.bottom - area.top);
+        const std::size_t columns = static_cast<std::size_t>(area.right - area.left);
         const std::uint8_t* in = bitmap->pixels.data() +
-                                 static_cast<std::size_t>(sourceArea.top + row - dy - originY) * static_cast<std::size_t>(bitmap->width) +
+                                 static_cast<std::size_t>(sourceArea.top + area.top - dy - originY) *
+                                     static_cast<std::size_t>(bitmap->width) +
                                  (sourceArea.left + area.left - dx - originX);
-        std::uint32_t* out = top->surface.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(surfaceW) + area.left;
-        for (int column = 0; column < area.right - area.left; ++column) out[column] = table[in[column]];
+        std::uint32_t* out = top->surface.data() + static_cast<std::size_t>(area.top) * static_cast<std::size_t>(surfaceW) + area.left;
+        // Whole rows back to back in both are one run.
+        if (static_cast<int>(columns) == bitmap->width && static_cast<int>(columns) == surfaceW)
+            convertIndexed(in, columns * rows, table, out);
+        else
+            convertIndexedRows(in, static_cast<std::size_t>(bitmap->width), columns, rows, table, out,
+                               static_cast<std::size_t>(surfaceW));
     }
     s.desktopDirty = true;
     return true;

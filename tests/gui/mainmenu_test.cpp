@@ -2,10 +2,13 @@
 // and the message box's layout and drawing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "core/gametime.h"
 #include "gui/frontloop.h"
@@ -220,6 +223,38 @@ TEST_F(MainMenuTest, HoverLightsOnceLeavingClearsOnceClickActs) {
     EXPECT_EQ(MainMenuBuilt, 1);
     EXPECT_EQ(MainMenu.highlighted, 1);
     EXPECT_EQ(FrontEndQuit.load(), 0);
+}
+
+// A change of the lit area redraws and shows only the areas it concerns; the
+// region and the window must then hold exactly what a whole redraw gives.
+TEST_F(MainMenuTest, RedrawOfTheLitAreasAloneEqualsAWholeRedraw) {
+    ReadMainMenuFile(writeMenu(areas(4)).c_str(), &region_);
+    OpenMainMenu();
+    finishSlide();
+    GuiEvent erase;
+    erase.kind = DM_ERASEBACKGROUND;
+    struct Step {
+        int x, y;
+        int lit;
+    } steps[] = {{650, 110, 0}, {650, 170, 2}, {10, 10, -1}, {650, 200, 3}, {650, 140, 1}, {650, 110, 0}};
+    for (const Step& step : steps) {
+        hover(step.x, step.y);
+        ASSERT_EQ(MainMenu.highlighted, step.lit);
+        const std::vector<std::uint8_t> drawn(region_.pixels, region_.pixels + 800 * 600);
+        const std::vector<std::uint32_t> shown = plat::desktopPixels();
+        BackgroundEvent(&erase);  // the whole menu drawn and shown
+        EXPECT_TRUE(std::equal(drawn.begin(), drawn.end(), region_.pixels)) << "region, lit " << step.lit;
+        EXPECT_EQ(shown, plat::desktopPixels()) << "window, lit " << step.lit;
+    }
+    // Something else drew into the region and showed it: the next redraw notices and shows everything.
+    std::memset(region_.pixels + 10 * 800, 99, 800);
+    ShowBitmapRegion(&region_);
+    hover(650, 170);
+    ASSERT_EQ(MainMenu.highlighted, 2);
+    EXPECT_EQ(at(400, 10), 1) << "the background is drawn again";
+    const std::vector<std::uint32_t> shown = plat::desktopPixels();
+    BackgroundEvent(&erase);
+    EXPECT_EQ(shown, plat::desktopPixels()) << "the window shows the whole menu again";
 }
 
 TEST_F(MainMenuTest, ExitQuitsAndUnbuiltScreensComeBackToTheMenu) {

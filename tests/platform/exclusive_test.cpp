@@ -123,6 +123,29 @@ TEST_F(ExclusiveDisplay, PresenterKeepsTheAspectOfSmallerModesAndWindowsAboveSho
     EXPECT_EQ(desktop[180 * 320 + 300], xrgb(palette[9]));
 }
 
+// Every width and row count the conversion meets (vector steps of 64 pixels,
+// their scalar tails, pitches wider than the rows) gives the table's entries.
+TEST(IndexedConversion, RowsOfEveryWidthMatchTheTable) {
+    std::uint32_t table[256];
+    for (int i = 0; i < 256; ++i) table[i] = 0x01000193u * static_cast<std::uint32_t>(i + 1) ^ 0x00A5C3E1u;
+    for (std::size_t width : {1u, 63u, 64u, 65u, 220u, 800u, 1100u}) {
+        for (std::size_t rows : {1u, 2u, 7u}) {
+            const std::size_t sourcePitch = width + 13, outPitch = width + 5;
+            std::vector<std::uint8_t> source(sourcePitch * rows);
+            for (std::size_t i = 0; i < source.size(); ++i) source[i] = static_cast<std::uint8_t>(i * 37 + i / 7);
+            std::vector<std::uint32_t> out(outPitch * rows, 0xDEADBEEFu);
+            convertIndexedRows(source.data(), sourcePitch, width, rows, table, out.data(), outPitch);
+            int wrong = 0;
+            for (std::size_t r = 0; r < rows; ++r)
+                for (std::size_t x = 0; x < outPitch; ++x) {
+                    const std::uint32_t expected = x < width ? table[source[r * sourcePitch + x]] : 0xDEADBEEFu;
+                    if (out[r * outPitch + x] != expected) ++wrong;
+                }
+            EXPECT_EQ(wrong, 0) << width << " x " << rows << " (nothing written past a row's width)";
+        }
+    }
+}
+
 // The desktop takes the size of every mode set, in a window or exclusive, and
 // giving up the exclusive level puts the size it had back.
 TEST_F(ExclusiveDisplay, DesktopFollowsTheModeSet) {
