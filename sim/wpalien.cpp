@@ -6,6 +6,7 @@
 
 #include "ai/ai_pending.h"
 #include "ai/flightquery.h"
+#include "avionics/views.h"
 #include "core/fatal.h"
 #include "core/memory.h"
 #include "flight/damage_pending.h"
@@ -103,6 +104,8 @@ void ResetPlanes() {
 }
 
 void FreePlanes() {
+    // The cameras must not keep pointers into the freed records.
+    ReleaseCameraObjects();
     if (!allyplanes) return;
     for (int i = 0; i < MAX_PLANES; ++i) std::free(allyplanes[i]);
     std::free(allyplanes);
