@@ -1,6 +1,12 @@
 #include "core/unpack.h"
 
+#include <bit>
 #include <cstring>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/bytes.h"
 #include "core/files.h"
@@ -96,6 +102,9 @@ struct HandleInput {
     }
     static constexpr bool inPlace = false;
 };
+
+// The word loads below read the machine's own byte order.
+static_assert(std::endian::native == std::endian::little, "the decoders' word loads assume a little-endian machine");
 
 inline std::uint64_t loadBe64(const std::uint8_t* p) {
     std::uint64_t v;
@@ -441,53 +450,19 @@ private:
         // the output is written through a byte pointer, which may alias any
         // member, so members would be reloaded after every byte written.
         Reader in = in_;
-        std::uint8_t* const out = out_;
-        const std::size_t size = size_;
         std::size_t produced = produced_;
         bool ok = true;
+        const bool fast = literalTree_.nodes > 0 && matchTree_.nodes > 0 && distanceTree_.nodes > 0;
         for (std::uint32_t item = 0; item < items; ++item) {
-            int literals = decode<RA_LENGTH_TABLE_BITS>(in, literalTree_);
-            if (literals < 0 || static_cast<std::size_t>(literals) > size - produced) {
-                ok = false;
-                break;
-            }
-            if (!in.copy(out + produced, static_cast<std::size_t>(literals), size - produced)) {
-                ok = false;
-                break;
-            }
-            produced += static_cast<std::size_t>(literals);
-
-            int length = decode<RA_LENGTH_TABLE_BITS>(in, matchTree_);
-            if (length < 0) {
-                ok = false;
-                break;
-            }
-            if (length == 255) {
-                int high = static_cast<int>(in.bits(2));
-                length = 255 + high * 256 + in.byte();
-            }
-            if (length > 0) {
-                int v = decode<RA_DISTANCE_TABLE_BITS>(in, distanceTree_);
-                std::size_t distance = 0;
-                if (v >= 0 && v < 2) {
-                    distance = static_cast<std::size_t>(v) + 1;
-                } else if (v >= 2 && v <= 32) {
-                    // No output is near 2^32 bytes long: a longer distance is invalid.
-                    distance = (std::size_t{1} << (v - 1)) + in.bits(v - 1) + 1;
-                }
-                auto count = static_cast<std::size_t>(length);
-                if (distance == 0 || distance > produced || count > size - produced) {
+            if (fast) {
+                Fast result = fastItems(in, produced, item, items);
+                if (result == Fast::Failed) {
                     ok = false;
                     break;
                 }
-                if (size - produced - count >= 16) {
-                    copyMatchWithRoom(out + produced, distance, count);
-                } else {
-                    copyMatch(out + produced, distance, count);
-                }
-                produced += count;
+                if (item == items) break;
             }
-            if (in.failed()) {
+            if (!slowItem(in, produced)) {
                 ok = false;
                 break;
             }
@@ -497,6 +472,170 @@ private:
         return ok;
     }
 
+    // One item through the reader's checked reads. false for invalid data.
+    bool slowItem(Reader& in, std::size_t& produced) {
+        std::uint8_t* const out = out_;
+        const std::size_t size = size_;
+        int literals = decode<RA_LENGTH_TABLE_BITS>(in, literalTree_);
+        if (literals < 0 || static_cast<std::size_t>(literals) > size - produced) return false;
+        if (!in.copy(out + produced, static_cast<std::size_t>(literals), size - produced)) return false;
+        produced += static_cast<std::size_t>(literals);
+
+        int length = decode<RA_LENGTH_TABLE_BITS>(in, matchTree_);
+        if (length < 0) return false;
+        if (length == 255) {
+            int high = static_cast<int>(in.bits(2));
+            length = 255 + high * 256 + in.byte();
+        }
+        if (length > 0) {
+            int v = decode<RA_DISTANCE_TABLE_BITS>(in, distanceTree_);
+            std::size_t distance = 0;
+            if (v >= 0 && v < 2) {
+                distance = static_cast<std::size_t>(v) + 1;
+            } else if (v >= 2 && v <= 32) {
+                // No output is near 2^32 bytes long: a longer distance is invalid.
+                distance = (std::size_t{1} << (v - 1)) + in.bits(v - 1) + 1;
+            }
+            auto count = static_cast<std::size_t>(length);
+            if (distance == 0 || distance > produced || count > size - produced) return false;
+            if (size - produced - count >= 16) {
+                copyMatchWithRoom(out + produced, distance, count);
+            } else {
+                copyMatch(out + produced, distance, count);
+            }
+            produced += count;
+        }
+        return !in.failed();
+    }
+
+    enum class Fast { Stopped, Failed };
+    // Most input one item of the fast loop reads: codes of at most
+    // 10 + 10 + 2 + 8 + 31 bits and a byte, 255 literals read in 16-byte
+    // pieces, and the 8-byte refill word beyond.
+    static constexpr std::size_t FastInput = 16 + 256 + 8 + 16;
+    // Most output it writes: 255 literals in 16-byte pieces (256), a match
+    // of 1278 and the last piece's 16 bytes beyond it.
+    static constexpr std::size_t FastOutput = 256 + RA_MAX_MATCH + 16;
+
+    // Decodes items (from `item` on, advancing it) while every byte an item
+    // may read lies in the image and every byte it may write has room, and
+    // its codes are found in the trees' tables: no check per read. Stops at
+    // the start of an item it does not take (near either end, or a code
+    // longer than a table), with the reader positioned there. Only for an
+    // image in memory; every tree must have nodes.
+    Fast fastItems(Reader& in, std::size_t& producedOut, std::uint32_t& item, std::uint32_t items) {
+        if constexpr (!std::is_same_v<Input, MemoryInput>) {
+            return Fast::Stopped;
+        } else {
+            if (in.failed() || in.readAhead()) return Fast::Stopped;
+            typename Reader::State state = in.release();
+            const std::uint8_t* const data = in.input().data;
+            const std::size_t end = in.input().size;
+            std::uint8_t* const out = out_;
+            const std::size_t size = size_;
+            // Bits most significant first: `count` of them are the stream's
+            // bits just before `pos`; the bits below them are the stream's
+            // next bits or zero.
+            std::uint64_t window = state.window;
+            int count = state.count;
+            std::size_t pos = state.pos;
+            std::size_t produced = producedOut;
+            Fast result = Fast::Stopped;
+
+            // At least 56 bits ready, without a branch.
+            auto refill = [&]() {
+                window |= loadBe64(data + pos) >> count;
+                pos += static_cast<std::size_t>((63 - count) >> 3);
+                count |= 56;
+            };
+            // The next whole byte's position: the bits read ahead go back.
+            auto wholeBytes = [&]() {
+                std::size_t at = pos - static_cast<std::size_t>(count >> 3);
+                count &= 7;
+                window &= ~(~std::uint64_t{0} >> count);
+                return at;
+            };
+            auto consume = [&](int bits) {
+                window <<= bits;
+                count -= bits;
+            };
+
+            for (; item < items; ++item) {
+                if (pos > end || end - pos < FastInput || size - produced < FastOutput) break;
+                const std::uint64_t startWindow = window;
+                const int startCount = count;
+                const std::size_t startPos = pos;
+
+                refill();
+                const auto literalSlot = literalTree_.table[window >> (64 - RA_LENGTH_TABLE_BITS)];
+                if (literalSlot.length == 0) goto stop;
+                consume(literalSlot.length);
+                {
+                    const std::size_t literals = literalSlot.value;
+                    if (literals > 0) {
+                        // Without literals the bits read ahead stay good.
+                        const std::size_t at = wholeBytes();
+                        std::memcpy(out + produced, data + at, 16);
+                        for (std::size_t i = 16; i < literals; i += 16)
+                            std::memcpy(out + produced + i, data + at + i, 16);
+                        pos = at + literals;
+                    }
+                    refill();
+                    const auto matchSlot = matchTree_.table[window >> (64 - RA_LENGTH_TABLE_BITS)];
+                    if (matchSlot.length == 0) goto stop;
+                    consume(matchSlot.length);
+                    std::size_t length = matchSlot.value;
+                    if (length == 255) {
+                        const std::size_t high = window >> 62;
+                        consume(2);
+                        const std::size_t at = wholeBytes();
+                        length = 255 + high * 256 + data[at];
+                        pos = at + 1;
+                        refill();
+                    }
+                    if (length > 0) {
+                        const auto distanceSlot = distanceTree_.table[window >> (64 - RA_DISTANCE_TABLE_BITS)];
+                        if (distanceSlot.length == 0) goto stop;
+                        consume(distanceSlot.length);
+                        const int v = distanceSlot.value;
+                        std::size_t distance;
+                        if (v < 2) {
+                            distance = static_cast<std::size_t>(v) + 1;
+                        } else {
+                            if (v > 32) {
+                                result = Fast::Failed;
+                                break;
+                            }
+                            distance = (std::size_t{1} << (v - 1)) + static_cast<std::size_t>(window >> (65 - v)) + 1;
+                            consume(v - 1);
+                        }
+                        if (distance > produced + literals) {
+                            result = Fast::Failed;
+                            break;
+                        }
+                        std::uint8_t* const to = out + produced + literals;
+                        if (length <= 8 && distance >= 8) {
+                            std::memcpy(to, to - distance, 8);  // see the JR decoder
+                        } else {
+                            copyMatchWithRoom(to, distance, length);
+                        }
+                    }
+                    produced += literals + length;
+                    continue;
+                }
+            stop:
+                window = startWindow;
+                count = startCount;
+                pos = startPos;
+                break;
+            }
+            // The reader keeps zeros below its bits.
+            window &= ~(~std::uint64_t{0} >> count);
+            in.resume({window, count, pos});
+            producedOut = produced;
+            return result;
+        }
+    }
     using LengthTree = CodeTree<RA_LENGTH_TREE_NODES, RA_LENGTH_TABLE_BITS>;
     using DistanceTree = CodeTree<RA_DISTANCE_TREE_NODES, RA_DISTANCE_TABLE_BITS>;
     BitReader<Input, 1> in_;
@@ -525,8 +664,8 @@ enum class JrKind : std::uint8_t {
 struct JrCommand {
     JrKind kind;
     std::uint8_t bits;    // bits used
-    std::uint16_t length; // Match: length
-    std::uint16_t high;   // Match: high part of the distance
+    std::uint8_t length;  // Match: length (2 to 8)
+    std::uint8_t high;    // Match: high part of the distance (0 to 15)
 };
 
 // Decodes a coded distance's high part from the most significant bits of
@@ -600,11 +739,31 @@ struct JrCommandTable {
             std::uint16_t high = 0;
             int rest = JR_COMMAND_BITS - used;
             int highBits = jrHighPart(code & ((1u << rest) - 1), rest, high);
-            c = JrCommand{JrKind::Match, static_cast<std::uint8_t>(used + highBits), length, high};
+            c = JrCommand{JrKind::Match, static_cast<std::uint8_t>(used + highBits), static_cast<std::uint8_t>(length),
+                          static_cast<std::uint8_t>(high)};
         }
     }
 };
 const JrCommandTable jrCommands;
+
+// A coded distance's high part for every value of the 6 bits the longest one
+// takes: the bits it uses and its value, looked up without the branches of
+// jrHighPart. Built once.
+struct JrHighTable {
+    struct Entry {
+        std::uint8_t bits;
+        std::uint8_t high;
+    };
+    Entry entries[64];
+    JrHighTable() {
+        for (std::uint32_t code = 0; code < 64; ++code) {
+            std::uint16_t high = 0;
+            int bits = jrHighPart(code, 6, high);
+            entries[code] = Entry{static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(high)};
+        }
+    }
+};
+const JrHighTable jrHighParts;
 
 template <class Input>
 class JrDecoder {
@@ -697,19 +856,24 @@ private:
         std::size_t produced = produced_;
         Fast result = Fast::Slow;
 
-        auto word = [&]() { return static_cast<std::uint64_t>(data[pos] | (data[pos + 1] << 8)); };
+        auto word = [&]() {
+            std::uint16_t w;
+            std::memcpy(&w, data + pos, 2);
+            return static_cast<std::uint64_t>(w);
+        };
         // The next `count` (1 to 16) bits without using them.
         auto look = [&](int count) {
             return static_cast<std::uint32_t>((bits | (word() << (48 - pending))) >> (64 - count));
         };
         // Without a branch on whether the bits run into the next word (which
-        // depends on the data and would be mispredicted often).
+        // depends on the data and would be mispredicted often): `into` is all
+        // ones when they do.
         auto use = [&](int count) {
             std::uint64_t both = (bits | (word() << (48 - pending))) << count;
-            bool intoNext = count > pending;
-            pending = pending + 16 - count - (intoNext ? 0 : 16);
+            int into = (pending - count) >> 31;
+            pending = pending - count + (into & 16);
             bits = both & ~(~std::uint64_t{0} >> pending);
-            pos += intoNext ? 2 : 0;
+            pos += static_cast<std::size_t>(into & 2);
         };
         auto take = [&](int count) {
             std::uint32_t value = look(count);
@@ -724,10 +888,12 @@ private:
                 std::ptrdiff_t readAt = in_.input().offsetFromDestination + static_cast<std::ptrdiff_t>(pos);
                 if (readAt < static_cast<std::ptrdiff_t>(produced + FastOutput)) break;
             }
-            if (pending == 0) {
-                bits = word() << 48;
-                pending = 16;
-                pos += 2;
+            {
+                // A word ended: take the next (all ones in `empty` then).
+                int empty = -static_cast<int>(pending == 0);
+                bits |= (word() << 48) & static_cast<std::uint64_t>(static_cast<std::int64_t>(empty));
+                pending += empty & 16;
+                pos += static_cast<std::size_t>(empty & 2);
             }
             // The literal commands coded by the pending bits (zero bits; none
             // or more), copied in one piece without a branch on their number.
@@ -738,7 +904,8 @@ private:
             pos += static_cast<std::size_t>(run);
             bits <<= run;
             pending -= run;
-            if (pending == 0) continue;  // the word ended in literals: take the next
+            // The next command; where the word ended in literals, it is the
+            // next word's first, which may be one more literal.
             const JrCommand& command = jrCommands.entries[look(JR_COMMAND_BITS)];
             use(command.bits);
             std::size_t length;
@@ -746,6 +913,9 @@ private:
             if (command.kind == JrKind::Match) {
                 length = command.length;
                 distance = static_cast<std::size_t>(command.high) * 256 + data[pos++] + 1;
+            } else if (command.kind == JrKind::Literal) {
+                out[produced++] = data[pos++];
+                continue;
             } else if (command.kind == JrKind::LiteralRun) {
                 std::size_t count = 4 * (static_cast<std::size_t>(take(4)) + 3);
                 std::memcpy(out + produced, data + pos, count);
@@ -760,15 +930,21 @@ private:
                     break;
                 }
                 length = static_cast<std::size_t>(n) + 8;
-                std::uint16_t high = 0;
-                use(jrHighPart(look(6), 6, high));
-                distance = static_cast<std::size_t>(high) * 256 + data[pos++] + 1;
+                const JrHighTable::Entry& high = jrHighParts.entries[look(6)];
+                use(high.bits);
+                distance = static_cast<std::size_t>(high.high) * 256 + data[pos++] + 1;
             }
             if (distance > produced) {
                 result = Fast::Failed;
                 break;
             }
-            copyMatchWithRoom(out + produced, distance, length);
+            if (length <= 8 && distance >= 8) {
+                // Most matches: one 8-byte piece, whose load is more often
+                // served whole by one earlier store than a 16-byte one.
+                std::memcpy(out + produced, out + produced - distance, 8);
+            } else {
+                copyMatchWithRoom(out + produced, distance, length);
+            }
             produced += length;
         }
         in_.resume({bits, pending, pos});
@@ -824,38 +1000,40 @@ std::uint64_t maxOutput(std::uint64_t streamBytes, std::uint64_t perBits, std::u
 }  // namespace
 
 std::uint16_t unpackChecksum(const std::uint8_t* data, std::size_t n) {
-    // s1 and s2 are sums modulo 256, so they may be kept in wider words and cut
-    // at the end. Over a chunk of 8 bytes b[0..7], s2 grows by 8 * s1 + the sum
-    // of (8 - j) * b[j], and s1 by the sum of b[j]. A block of chunks is summed
-    // in 16-bit lanes of two 64-bit words (bytes at even and odd places) and a
-    // third that adds up the sums of the chunks before each chunk; 16 chunks
-    // keep every lane below 2^16, so no lane carries into the next.
-    constexpr std::uint64_t Lanes = 0x00FF00FF00FF00FFull;
-    constexpr std::size_t Chunks = 16;
+    // s1 and s2 are sums modulo 256, so they may be kept in wider words that
+    // wrap modulo 2^32 and be cut at the end. Over a chunk of 16 bytes
+    // b[0..15], s2 grows by 16 * s1 + the sum of (16 - j) * b[j], and s1 by
+    // the sum of b[j]; `before` adds up the sums of the chunks before each one.
     std::uint32_t s1 = 0;
     std::uint32_t s2 = 0;
     std::size_t i = 0;
-    for (; i + 8 * Chunks <= n; i += 8 * Chunks) {
-        std::uint64_t even = 0, odd = 0, before = 0;
-        for (std::size_t c = 0; c < Chunks; ++c) {
-            const std::uint8_t* p = data + i + 8 * c;
-            std::uint64_t word = static_cast<std::uint64_t>(readLe32(p)) |
-                                 (static_cast<std::uint64_t>(readLe32(p + 4)) << 32);
-            before += even + odd;
-            even += word & Lanes;
-            odd += (word >> 8) & Lanes;
+#if defined(__SSE2__)
+    if (n >= 16) {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i weightsLow = _mm_setr_epi16(16, 15, 14, 13, 12, 11, 10, 9);
+        const __m128i weightsHigh = _mm_setr_epi16(8, 7, 6, 5, 4, 3, 2, 1);
+        __m128i sums = zero;      // chunk sums so far, in the two 64-bit lanes
+        __m128i before = zero;    // sum over chunks of the sums before them
+        __m128i weighted = zero;  // weighted sums, in four 32-bit lanes
+        const std::size_t chunks = n / 16;
+        for (std::size_t c = 0; c < chunks; ++c) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * c));
+            before = _mm_add_epi32(before, sums);
+            sums = _mm_add_epi32(sums, _mm_sad_epu8(bytes, zero));
+            weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpacklo_epi8(bytes, zero), weightsLow));
+            weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpackhi_epi8(bytes, zero), weightsHigh));
         }
-        std::uint32_t total = 0, weighted = 0, earlier = 0;
-        for (int k = 0; k < 4; ++k) {
-            auto e = static_cast<std::uint32_t>((even >> (16 * k)) & 0xFFFF);
-            auto o = static_cast<std::uint32_t>((odd >> (16 * k)) & 0xFFFF);
-            total += e + o;
-            weighted += static_cast<std::uint32_t>(8 - 2 * k) * e + static_cast<std::uint32_t>(7 - 2 * k) * o;
-            earlier += static_cast<std::uint32_t>((before >> (16 * k)) & 0xFFFF);
-        }
-        s2 += static_cast<std::uint32_t>(8 * Chunks) * s1 + 8 * earlier + weighted;
-        s1 += total;
+        auto lanes = [](__m128i v) {
+            alignas(16) std::uint32_t lane[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(lane), v);
+            return lane[0] + lane[1] + lane[2] + lane[3];
+        };
+        // The 64-bit lanes' upper halves stay zero below 2^32 and wrap alike.
+        s1 = lanes(sums);
+        s2 = 16 * lanes(before) + lanes(weighted);
+        i = 16 * chunks;
     }
+#endif
     for (; i < n; ++i) {
         s1 += data[i];
         s2 += s1;
