@@ -8,6 +8,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+
+// The cursor's bounds check runs for every field: in the fuzz build its
+// coverage callbacks took a third of the war-block target's time, while the
+// readers' own checks of failed() already tell the fuzzer of a short read.
+#if defined(__clang__)
+#define Q71_NO_FUZZ_COVERAGE __attribute__((no_sanitize("coverage")))
+#else
+#define Q71_NO_FUZZ_COVERAGE
+#endif
 
 inline std::uint16_t readLe16(const std::uint8_t* p) {
     return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
@@ -55,23 +65,23 @@ public:
     ByteReader(const void* data, std::size_t size)
         : begin_(static_cast<const std::uint8_t*>(data)), size_(data ? size : 0) {}
 
-    std::uint8_t u8() {
+    Q71_NO_FUZZ_COVERAGE std::uint8_t u8() {
         const std::uint8_t* p = take(1);
         return p ? p[0] : 0;
     }
-    std::uint16_t u16le() {
+    Q71_NO_FUZZ_COVERAGE std::uint16_t u16le() {
         const std::uint8_t* p = take(2);
         return p ? readLe16(p) : 0;
     }
-    std::uint32_t u32le() {
+    Q71_NO_FUZZ_COVERAGE std::uint32_t u32le() {
         const std::uint8_t* p = take(4);
         return p ? readLe32(p) : 0;
     }
-    std::uint16_t u16be() {
+    Q71_NO_FUZZ_COVERAGE std::uint16_t u16be() {
         const std::uint8_t* p = take(2);
         return p ? readBe16(p) : 0;
     }
-    std::uint32_t u32be() {
+    Q71_NO_FUZZ_COVERAGE std::uint32_t u32be() {
         const std::uint8_t* p = take(4);
         return p ? readBe32(p) : 0;
     }
@@ -84,10 +94,10 @@ public:
     // The next n bytes, or null (and failed) when fewer are left.
     const std::uint8_t* bytes(std::size_t n) { return take(n); }
     // Copies the next n bytes into out; on a short read out is left alone.
-    bool copy(void* out, std::size_t n) {
+    Q71_NO_FUZZ_COVERAGE bool copy(void* out, std::size_t n) {
         const std::uint8_t* p = take(n);
         if (!p) return false;
-        for (std::size_t i = 0; i < n; ++i) static_cast<std::uint8_t*>(out)[i] = p[i];
+        if (n > 0) std::memcpy(out, p, n);
         return true;
     }
     // Steps over n bytes; false (and failed) when fewer are left.
@@ -109,7 +119,7 @@ public:
     bool ok() const { return !failed_; }
 
 private:
-    const std::uint8_t* take(std::size_t n) {
+    Q71_NO_FUZZ_COVERAGE const std::uint8_t* take(std::size_t n) {
         if (n > size_ - pos_) {
             failed_ = true;
             return nullptr;

@@ -13,8 +13,9 @@ namespace {
 // Buffers given by FileSetBuffer, freed when their handle closes.
 char* slotBuffers[FILE_TABLE_SLOTS] = {};
 
-// Set by FileSetReadSource; null: reads open disk files.
+// Set by FileSetReadSource and FileSetWriteSource; null: disk files.
 FileReadSource readSource = nullptr;
+FileWriteSource writeSource = nullptr;
 
 int openFile(const char* name, const char* mode, bool forWrite) {
     int slot = 0;
@@ -23,6 +24,8 @@ int openFile(const char* name, const char* mode, bool forWrite) {
     std::FILE* stream = nullptr;
     if (readSource && !forWrite) {
         stream = readSource(name);
+    } else if (writeSource && forWrite) {
+        stream = writeSource(name, mode[0] == 'a');
     } else {
         std::string path = plat::hostPath(name, forWrite);
         stream = plat::openHostFile(path, mode);
@@ -106,6 +109,7 @@ long FileLength(const char* name) {
 }
 
 void FileSetReadSource(FileReadSource source) { readSource = source; }
+void FileSetWriteSource(FileWriteSource source) { writeSource = source; }
 
 void CloseAllFiles() {
     for (int slot = 0; slot < FILE_TABLE_SLOTS; ++slot) {

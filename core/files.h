@@ -52,3 +52,8 @@ void CloseAllFiles();
 // unchanged. Null (the start state) reads from the disk again.
 using FileReadSource = std::FILE* (*)(const char* name);
 void FileSetReadSource(FileReadSource source);
+// The same for FileOpenWrite and FileOpenAppend (append true): the source
+// returns a stream open for writing, or null when the file cannot be made.
+// While one is installed nothing is written to the disk. Null: the disk.
+using FileWriteSource = std::FILE* (*)(const char* name, bool append);
+void FileSetWriteSource(FileWriteSource source);

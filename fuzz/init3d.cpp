@@ -15,6 +15,7 @@
 #include "core/fatal.h"
 #include "core/memory.h"
 #include "fuzz/support/fuzzinput.h"
+#include "fuzz/support/memfiles.h"
 #include "render/init3d.h"
 
 namespace {
@@ -28,18 +29,19 @@ void checkDirectory(const char* directory) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FatalError = ThrowingFatalError;
-    static std::string base;
-    if (base.empty()) {
-        // The base directory is the scratch folder; the file is its "3\fuzz.txt".
-        base = std::filesystem::path(fuzzInputPath("base")).parent_path().string();
-        std::filesystem::create_directories(base + "/3");
+    // The base directory is the scratch folder; the file is its "3\fuzz.txt",
+    // served from memory (no disk per input).
+    static char filePath[DataPathMax];
+    if (!filePath[0]) {
+        std::string base = std::filesystem::path(fuzzInputPath("base")).parent_path().string();
         setenv("KBT", base.c_str(), 1);
         resetBaseDir();
+        MakeBasePath(filePath, "3\\fuzz.txt");
     }
     std::string text(reinterpret_cast<const char*>(data), size);
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (text.find("supershape") != std::string::npos) return 0;
-    writeFuzzInput(base + "/3/fuzz.txt", data, size);
+    memfiles::install({{filePath, data, size}});
     try {
         ReadInit3dFile("fuzz.txt");
     } catch (const FatalErrorRaised&) {

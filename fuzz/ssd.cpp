@@ -6,14 +6,15 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
+#include <vector>
 
 #include "core/clump.h"
 #include "core/datapath.h"
 #include "core/fatal.h"
 #include "core/memory.h"
 #include "fuzz/support/fuzzinput.h"
+#include "fuzz/support/memfiles.h"
 #include "render/shapetab.h"
 #include "render/ss.h"
 
@@ -39,20 +40,42 @@ std::string emptyShape() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FatalError = ThrowingFatalError;
-    static std::filesystem::path folder;
-    if (folder.empty()) {
-        folder = std::filesystem::path(fuzzInputPath("fz.ssd")).parent_path();
-        std::filesystem::create_directories(folder / "ss");
-        std::filesystem::create_directories(folder / "3");
-        std::ofstream(folder / "ss" / "ssinfo.fn") << "2 \"a\" \"b\"";
-        std::ofstream(folder / "ss" / "ssinfo.lab") << "COLLISION_BOXES 1\nCLOUD_BOXES 2\n";
-        std::ofstream(folder / "3" / "a.3", std::ios::binary) << emptyShape();
-        std::ofstream(folder / "3" / "b.3", std::ios::binary) << emptyShape();
+    // The base directory is the scratch folder; its files are served from
+    // memory (no disk per input): the input as "ss\fz.ssd", the supershape
+    // lists and two empty shapes.
+    struct Fixed {
+        const char* name;
+        std::string bytes;
+    };
+    static const Fixed fixed[] = {{"ss\\ssinfo.fn", "2 \"a\" \"b\""},
+                                  {"ss\\ssinfo.lab", "COLLISION_BOXES 1\nCLOUD_BOXES 2\n"},
+                                  {"3\\a.3", emptyShape()},
+                                  {"3\\b.3", emptyShape()}};
+    static std::vector<memfiles::File> files;
+    if (files.empty()) {
+        std::string folder = std::filesystem::path(fuzzInputPath("fz.ssd")).parent_path().string();
         setenv("KBT", folder.c_str(), 1);
         resetBaseDir();
+        char path[DataPathMax];
+        for (const Fixed& file : fixed) {
+            MakeBasePath(path, file.name);
+            files.push_back({path, reinterpret_cast<const std::uint8_t*>(file.bytes.data()), file.bytes.size()});
+        }
+        MakeBasePath(path, "ss\\fz.ssd");
+        files.push_back({path, nullptr, 0});
     }
-    writeFuzzInput((folder / "ss" / "fz.ssd").string(), data, size);
-    emmInit();
+    files.back().data = data;
+    files.back().size = size;
+    memfiles::install(files);
+    // The memory store is made once: emmInit's fresh 256 KiB table each
+    // input was most of a run's time (page faults); emptying it leaves what a
+    // new one holds.
+    static bool store = false;
+    if (!store) {
+        emmInit();
+        store = true;
+    }
+    emmFreeAll();
     ResetShapeTable();
     try {
         ssInitialise();

@@ -12,18 +12,34 @@
 #include "campaign/warsave.h"
 #include "campaign/warstate.h"
 #include "fuzz/support/fuzzinput.h"
+#include "fuzz/support/memfiles.h"
 #include "sim/gamestate.h"
 #include "sim/sides.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FatalError = ThrowingFatalError;
-    // Short inputs are padded so that most runs reach the steps.
-    std::vector<std::uint8_t> block(data, data + size);
-    if (block.size() < WAR_STATE_SIZE) block.resize(WAR_STATE_SIZE, 0);
-    if (!DecodeWarState(block.data(), block.size(), CampaignWar)) std::abort();
+    // A war that ends truncates the campaign save: written to memory.
+    static bool ready = false;
+    if (!ready) {
+        memfiles::captureWrites();
+        ready = true;
+    }
+    // Short inputs are padded with zeros so that most runs reach the steps.
+    // The padded block is kept from run to run: only what the last input
+    // wrote beyond this one is cleared again.
+    static std::vector<std::uint8_t> padded(WAR_STATE_SIZE);
+    static std::size_t lastSize = 0;
+    const std::uint8_t* block = data;
+    if (size < WAR_STATE_SIZE) {
+        if (size > 0) std::memcpy(padded.data(), data, size);
+        if (lastSize > size) std::memset(padded.data() + size, 0, lastSize - size);
+        lastSize = size;
+        block = padded.data();
+    }
+    if (!DecodeWarState(block, size < WAR_STATE_SIZE ? WAR_STATE_SIZE : size, CampaignWar)) std::abort();
     static std::vector<std::uint8_t> again(WAR_STATE_SIZE);
     EncodeWarState(CampaignWar, again.data());
-    if (std::memcmp(again.data(), block.data(), WAR_STATE_SIZE) != 0) std::abort();
+    if (std::memcmp(again.data(), block, WAR_STATE_SIZE) != 0) std::abort();
 
     PlayerSide = size > 0 ? static_cast<std::int8_t>(data[0]) : 0;
     std::strcpy(CampaignName, "fuzz");  // TruncateWarSave may run: a fixed name

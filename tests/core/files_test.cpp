@@ -308,3 +308,43 @@ TEST_F(Files, SaveReplacesTheWholeFile) {
     fs::create_directory("folder.cfg");
     EXPECT_FATAL(SaveDiskFile("folder.cfg", "x", 1), "unable to write folder.cfg");
 }
+
+// Writes go to an installed write source (as the fuzz targets' in-memory file
+// set keeps them) and never to the disk; reads are not affected; without a
+// source the disk is written again.
+TEST_F(Files, WritesGoToAnInstalledWriteSource) {
+    static std::vector<std::pair<std::string, bool>> opened;
+    static char sinks[2][64];
+    opened.clear();
+    std::memset(sinks, 0, sizeof sinks);
+    FileSetWriteSource([](const char* name, bool append) -> std::FILE* {
+        if (opened.size() == 2) return nullptr;
+        opened.emplace_back(name, append);
+        return fmemopen(sinks[opened.size() - 1], sizeof sinks[0], "wb");
+    });
+    writeBytes("kept", Bytes(3, 7));
+    int handle = FileOpenWrite("made");
+    ASSERT_EQ(handle, 100);
+    EXPECT_EQ(FileWrite("abc", 3, handle), 3);
+    EXPECT_EQ(FileClose(handle), 0);
+    handle = FileOpenAppend("kept");
+    ASSERT_EQ(handle, 100);
+    EXPECT_EQ(FileClose(handle), 0);
+    EXPECT_EQ(FileOpenWrite("third"), -1) << "a source's null is a failed open";
+    int reader = FileOpenRead("kept");
+    EXPECT_EQ(reader, 100) << "reads still open the disk file";
+    if (reader >= 0) FileClose(reader);
+    FileSetWriteSource(nullptr);
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0], std::make_pair(std::string("made"), false));
+    EXPECT_EQ(opened[1], std::make_pair(std::string("kept"), true));
+    EXPECT_STREQ(sinks[0], "abc");
+    EXPECT_FALSE(fs::exists("made")) << "nothing reached the disk";
+    EXPECT_EQ(readBytes("kept"), Bytes(3, 7));
+
+    handle = FileOpenWrite("made");
+    ASSERT_EQ(handle, 100);
+    EXPECT_EQ(FileWrite("xy", 2, handle), 2);
+    EXPECT_EQ(FileClose(handle), 0);
+    EXPECT_EQ(readBytes("made"), (Bytes{'x', 'y'})) << "without a source the disk is written";
+}
