@@ -149,6 +149,21 @@ bool waitForFile(const fs::path& file, int timeoutMs) {
     return false;
 }
 
+// The X server's screen, grabbed until it equals `expected` or about five
+// seconds pass: the presenter shows a changed desktop within a few of its
+// 10 ms presents. The pixels that differ at the last grab (-1: no grab).
+int grabUntilEqual(const std::string& display, const fs::path& grab, const std::vector<unsigned char>& expected) {
+    const std::string command = "import -display " + display + " -window root -depth 8 " + grab.string() + " 2>/dev/null";
+    int differing = -1;
+    for (int attempt = 0; attempt < 50 && differing != 0; ++attempt) {
+        if (attempt) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (std::system(command.c_str()) != 0) continue;
+        const std::vector<unsigned char> grabbed = readPpm(grab);
+        differing = grabbed.empty() ? -1 : differingPixels(grabbed, expected);
+    }
+    return differing;
+}
+
 TEST(MenuProcess, UnderXvfbTheWindowShowsTheMenuAndExitEndsCleanly) {
     if (!onPath("Xvfb"))
         GTEST_SKIP() << "Xvfb is not installed: scripts/setup.sh installs it with the test packages, as CI does";
@@ -156,41 +171,41 @@ TEST(MenuProcess, UnderXvfbTheWindowShowsTheMenuAndExitEndsCleanly) {
     const fs::path root = fs::temp_directory_path() / ("q71-menu-x-" + std::to_string(getpid()));
     fs::remove_all(root);
     fs::create_directories(root);
-    const fs::path reference = root / "reference.ppm";
+    const fs::path reference = root / "reference.ppm", litReference = root / "lit.ppm";
     ASSERT_EQ(composeMenuReference(reference), "");
-    const std::vector<unsigned char> expected = readPpm(reference);
+    // Lit: the Options face (area 6, y 356) under its glow.
+    ASSERT_EQ(std::system(("convert " + reference.string() + " " + (pictures / "glow_options.pcx").string() +
+                           " -geometry +540+356 -composite -depth 8 " + litReference.string())
+                              .c_str()),
+              0);
+    const std::vector<unsigned char> expected = readPpm(reference), lit = readPpm(litReference);
     ASSERT_FALSE(expected.empty());
+    ASSERT_FALSE(lit.empty());
 
     VirtualDisplay display;
     ASSERT_FALSE(display.name.empty()) << "Xvfb did not start";
-    // The script dumps the desktop once the menu is in, then holds until this
-    // test has grabbed the screen from the X server, then chooses EXIT.
-    const fs::path dump = root / "menu.ppm", go = root / "go", script = root / "script.txt";
+    // The script dumps the desktop once the menu is in and holds until this
+    // test has grabbed the screen from the X server; then a hover, held until
+    // the lit menu is grabbed; then EXIT.
+    const fs::path dump = root / "menu.ppm", hoverDump = root / "hover.ppm", script = root / "script.txt";
+    const fs::path go = root / "go", goOn = root / "go-on";
     std::ofstream(script) << "move 100 300\nwait 80\ndump " << dump.string() << "\nuntil " << go.string()
+                          << "\nmove 600 370\nwait 10\ndump " << hoverDump.string() << "\nuntil " << goOn.string()
                           << "\npress 600 400\nwait 200\n";
     setenv("Q71_INPUT", script.c_str(), 1);
     const GameProcess game = startGame(root / "run", Q71_BINARY_DIR, {}, display.name.c_str());
     unsetenv("Q71_INPUT");
 
-    // The presenter shows the desktop within a few of its 10 ms presents of the
-    // dump; the grab is taken again until it shows the menu or a few seconds pass.
-    int differing = -1;
-    if (waitForFile(dump, 60000)) {
-        const fs::path grab = root / "grab.ppm";
-        const std::string command =
-            "import -display " + display.name + " -window root -depth 8 " + grab.string() + " 2>/dev/null";
-        for (int attempt = 0; attempt < 50 && differing != 0; ++attempt) {
-            if (attempt) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            if (std::system(command.c_str()) != 0) continue;
-            const std::vector<unsigned char> grabbed = readPpm(grab);
-            differing = grabbed.empty() ? -1 : differingPixels(grabbed, expected);
-        }
-    }
+    int differing = -1, litDiffering = -1;
+    if (waitForFile(dump, 60000)) differing = grabUntilEqual(display.name, root / "grab.ppm", expected);
     std::ofstream(go) << "go";
+    if (waitForFile(hoverDump, 60000)) litDiffering = grabUntilEqual(display.name, root / "grab-lit.ppm", lit);
+    std::ofstream(goOn) << "go";
     const GameRun run = finishGame(game, 60000);
     EXPECT_EQ(run.status, 0) << run.err;
     ASSERT_TRUE(fs::exists(dump)) << "the menu was never dumped\n" << run.err;
     EXPECT_EQ(differing, 0) << "pixels of the X server's screen that differ from the composed menu (-1: no grab)";
+    EXPECT_EQ(litDiffering, 0) << "pixels of the X server's screen that differ from the lit menu (-1: no grab)";
     const std::vector<unsigned char> menu = readPpm(dump);
     ASSERT_FALSE(menu.empty());
     EXPECT_EQ(differingPixels(menu, expected), 0) << "the desktop dump";
