@@ -344,9 +344,11 @@ void ReadGenViews() {
 }
 
 void ReadGenSeqs() {
+    // A record the file does not fill has no steps (not a step to view 0).
     for (CameraSequenceRecord& sequence : CameraSequence) {
         copyCut(sequence.Key, sizeof sequence.Key, "NONE");
         copyCut(sequence.Label, sizeof sequence.Label, "_");
+        sequence.StepView[0] = SEQUENCE_END;
     }
     ParserFile source{openViewFile(SEQUENCES_FILE), nullptr};
     if (source.file == -1) {
@@ -410,6 +412,7 @@ void ReadGenSeqs() {
 void ResetViewStore() {
     std::memset(ViewTable, 0, sizeof ViewTable);
     std::memset(CameraSequence, 0, sizeof CameraSequence);
+    for (CameraSequenceRecord& sequence : CameraSequence) sequence.StepView[0] = SEQUENCE_END;
     std::memset(CameraRecords, 0, sizeof CameraRecords);
     for (CameraRecord& camera : CameraRecords) camera.Sequence = -1;
     CurrentCamera = 0;

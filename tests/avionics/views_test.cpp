@@ -272,6 +272,8 @@ TEST_F(ViewsTest, SetViewRefusals) {
     EXPECT_EQ(SetView(71), -1);
     EXPECT_EQ(CurrentCameraRecord().Sequence, 0) << "the sequence was taken over before the refusal";
     makePlayer({0, -1000, 0});
+    EXPECT_EQ(SetView(72), -1) << "still no steps with a plane";
+    EXPECT_EQ(CurrentCameraRecord().Sequence, -1);
     EXPECT_EQ(SetView(0), 0);
     EXPECT_EQ(INTERNAL, 0);
     EXPECT_EQ(SetView(1), 1);
