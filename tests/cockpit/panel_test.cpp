@@ -15,6 +15,9 @@
 #include "cockpit/symbols.h"
 #include "core/datapath.h"
 #include "core/gametime.h"
+#include "hwacl/tables.h"
+#include "render/drawlist.h"
+#include "render/viewclip.h"
 #include "render/ss.h"
 #include "sim/gamestate.h"
 #include "sim/wpalien.h"
@@ -580,6 +583,39 @@ TEST_F(SymbolTest, CircleAndGauges) {
     ThrowingFatalScope scope;
     EXPECT_THROW(mfdMakeDial(80, 1, 76, 0, 150, ticks, 80, 95, 0xBFFD, 0), FatalErrorRaised);
     EXPECT_THROW(mfdMakeDial(80, 30, 76, 5, 5, ticks, 80, 95, 0xBFFD, 0), FatalErrorRaised);
+}
+
+// Lines drawn in MFD coordinates of a 1000 x 1000 viewport on 1000 x 1000 pixels.
+std::vector<std::string> lines;
+void recordLine() {
+    const LineRecord& l = GlobalLine.line;
+    lines.push_back(std::to_string(l.x0 - 500) + "," + std::to_string(l.y0 - 500) + " " + std::to_string(l.x1 - 500) +
+                    "," + std::to_string(l.y1 - 500));
+}
+
+TEST_F(SymbolTest, ShapesDrawTheirLinesClosedForKindThree) {
+    DrawTable recorder{};
+    recorder.globalLine = recordLine;
+    DrawTable* previous = CurrentDrawTable;
+    CurrentDrawTable = &recorder;
+    ResetViewClip();
+    SetClipWindow(0, 999, 0, 999);
+    MFDViewport* viewport = mfdCreateViewport(1000, 1000, 500, 500, 1000, 1000, 0, 0, nullptr, 0);
+    mfdSelectViewport(viewport);
+    loadFig("GROUP a\nSHAPE 3\nPT 0 0\nPT 10 0\nPT 10 10\nENDGROUP\n", 50);
+    lines.clear();
+    mfdDrawShapes(7, FindMFDGroup("a", 50)->shapes, 100, 200);
+    EXPECT_EQ(lines, (std::vector<std::string>{"105,205 105,200", "105,200 100,200", "100,200 105,205"}));
+    SymbolShape* open = loadFig("SHAPE 1\nPT 0 0\nPT 10 0\nPT 10 10\n", 50);
+    lines.clear();
+    mfdDrawShapes(7, open, 0, 0);
+    EXPECT_EQ(lines.size(), 2u) << "kind 1: no closing line";
+    lines.clear();
+    mfdDrawDashedLine(7, 0, 0, 30, 0);
+    EXPECT_EQ(lines, (std::vector<std::string>{"0,0 3,0", "6,0 9,0", "12,0 15,0", "18,0 21,0", "24,0 27,0"}));
+    mfdFreeViewport(viewport);
+    CurrentDrawTable = previous;
+    ResetViewClip();
 }
 
 // ---- the horizon ------------------------------------------------------------------------------------------------
