@@ -888,15 +888,9 @@ private:
                 std::ptrdiff_t readAt = in_.input().offsetFromDestination + static_cast<std::ptrdiff_t>(pos);
                 if (readAt < static_cast<std::ptrdiff_t>(produced + FastOutput)) break;
             }
-            {
-                // A word ended: take the next (all ones in `empty` then).
-                int empty = -static_cast<int>(pending == 0);
-                bits |= (word() << 48) & static_cast<std::uint64_t>(static_cast<std::int64_t>(empty));
-                pending += empty & 16;
-                pos += static_cast<std::size_t>(empty & 2);
-            }
             // The literal commands coded by the pending bits (zero bits; none
-            // or more), copied in one piece without a branch on their number.
+            // or more, none when the word is used up), copied in one piece
+            // without a branch on their number.
             int zeros = __builtin_clzll(bits | 1);
             int run = zeros < pending ? zeros : pending;
             std::memcpy(out + produced, data + pos, 16);
@@ -904,8 +898,10 @@ private:
             pos += static_cast<std::size_t>(run);
             bits <<= run;
             pending -= run;
-            // The next command; where the word ended in literals, it is the
-            // next word's first, which may be one more literal.
+            // The next command; where the word is used up (it ended in
+            // literals or with the last command), it is the next word's
+            // first, which may be one more literal. Taking that word at the
+            // round's start instead cost a seventh of the time on text.
             const JrCommand& command = jrCommands.entries[look(JR_COMMAND_BITS)];
             use(command.bits);
             std::size_t length;
