@@ -5,6 +5,7 @@
 // by their request handlers directly. A fatal report ends the input cleanly.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "core/fatal.h"
 #include "fuzz/support/fuzzinput.h"
@@ -62,5 +63,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     } catch (const FatalErrorRaised&) {
     }
+    return 0;
+}
+
+// The interface keeps what one input made (windows, fonts, bitmaps of the
+// window system) until the next input's reset, so libFuzzer would scan all
+// of memory for leaks after nearly every input: that scan was over nine
+// tenths of a run's time. Its check per input is turned off here, ahead of
+// the command line's flags (-detect_leaks=1 given there still wins).
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    static std::vector<char*> args;
+    static char noLeakScans[] = "-detect_leaks=0";
+    args.assign(*argv, *argv + *argc);
+    args.insert(args.begin() + 1, noLeakScans);
+    args.push_back(nullptr);
+    *argc += 1;
+    *argv = args.data();
     return 0;
 }
