@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "ai/aibehave_pending.h"
+#include "ai/flightact.h"
 #include "ai/aimode.h"
 #include "ai/sideserv.h"
 #include "avionics/camera_pending.h"

@@ -1,7 +1,6 @@
 // PENDING: stand-ins for the AI services that the level loaders and the main
 // loop call, each under its owner's name, until the AI issues build them: the
-// tanker list, the sides' AWACS and JSTARS services, unit activation around the
-// player, the waypoint subroutes, the
+// tanker list, the sides' AWACS and JSTARS services, the waypoint subroutes, the
 // command-and-control flights' detection zones, and the comms menu timer. Each
 // does nothing (the C2 test answers 0).
 #pragma once
@@ -13,8 +12,6 @@
 // Forgets the tanker shape / lists the tankers of the mission.
 void ResetTankerShape();
 void CollectTankers();
-// Activates the ground groups and flights near a point (north, east metres).
-void ActivateUnitsNear(double north, double east);
 // Reads the waypoint subroutes ("wptasks.txt").
 void LoadWaypointSubroutes(const char* path);
 // 1 for a command-and-control flight (AWACS or JSTARS).

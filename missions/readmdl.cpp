@@ -754,6 +754,8 @@ void onEndFlight(Parser* parser) {
             flight->fuel = flight->startFuel = leader->fuel;
             break;
         }
+    // Nothing burnt yet: the first activation gives the members their own fuel.
+    flight->fuelAtDeactivation = flight->fuel;
     const std::uint8_t task = waypoints[current].task;
     const bool cruising = mdl.waypointCount == 0 || task != TASK_TAKEOFF;
     flight->mode = cruising ? AI_CRUISING : AI_WAITING_IN_HANGAR;

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "ai/aimode.h"
-#include "ai/placeplane_pending.h"
+#include "ai/placeplane.h"
 #include "core/fatal.h"
 #include "core/vecmath.h"
 #include "core/windebug.h"

@@ -14,6 +14,8 @@
 #include "core/dosfile.h"
 #include "core/fatal.h"
 #include "missions/callsign.h"
+#include "missions/readmdl.h"
+#include "missions/readudl.h"
 #include "render/init3d.h"
 #include "sim/airbase.h"
 #include "sim/cg_targ.h"
@@ -28,6 +30,7 @@
 #include "sim/wpalien.h"
 #include "sim/wpgbased.h"
 #include "ai/ai_pending.h"
+#include "ai/flightact.h"
 #include "ai/flightupd.h"
 #include "ai/levelai_pending.h"
 #include "ai/sideserv.h"
@@ -258,12 +261,8 @@ void LoadMissionData() {
     ResetAwacsMapView();
     ClearMapEventMarks();
 
-    // PENDING: ReadUDL(udlPath) then READMDL(mdlPath) (failing: "Unable to load
-    // UDL file %s", "Unable to load MDL file %s") wait for the launchers to set
-    // the mission's names: the demonstration and the game-main tests launch
-    // without a player file.
-    (void)udlPath;
-    (void)mdlPath;
+    if (!ReadUDL(udlPath)) FatalError("Unable to load UDL file %s", udlPath);
+    if (!READMDL(mdlPath)) FatalError("Unable to load MDL file %s", mdlPath);
 
     BuildObjectiveTargetList();
     AwacsCommand = 0;

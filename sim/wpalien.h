@@ -171,6 +171,7 @@ struct Plane : ObjectHeader {
     std::int16_t taxiNode;          // taxi node; -1 none
     std::int16_t taxiDestination;   // destination node or helipad; -1 none
     std::uint8_t groundLock;        // low byte of the ground unit whose lock was reported
+    std::uint8_t subroutePoint;     // the plane's point on its waypoint's subroute
 };
 
 // The store. allyplanes is null until AllocPlaneTable and after FreePlanes.

@@ -17,6 +17,7 @@
 #include "sim/gamestate.h"
 #include "sim/rearm_pending.h"
 #include "sim/sides.h"
+#include "sim/terrain.h"
 #include "sim/wpgbased.h"
 #include "tests/sim/world_fakes.h"
 #include "tests/support/fatal_throw.h"
@@ -189,7 +190,8 @@ TEST_F(AirbaseTest, ApronPlacesFallBackToLargerClassesThenRunOut) {
         const AirbaseNode& node = AirbaseTemplates[0].nodes[expected[i]];
         EXPECT_DOUBLE_EQ(p->fmPosition.x, Airbases[0].position[0] + node.zOffset);
         EXPECT_DOUBLE_EQ(p->fmPosition.y, Airbases[0].position[1] + node.xOffset);
-        EXPECT_DOUBLE_EQ(p->fmPosition.z, Airbases[0].groundLevel);
+        // Standing on its gear on the terrain under the node.
+        EXPECT_DOUBLE_EQ(p->fmPosition.z, GetGroundHeightAt(p->fmPosition) + PlaneTypeTable[type].gearHeight);
         EXPECT_FLOAT_EQ(p->fmHeading, static_cast<float>(node.heading));
     }
     Plane* late = makePlane(20, static_cast<std::uint8_t>(type));

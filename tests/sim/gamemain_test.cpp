@@ -21,6 +21,7 @@
 #include "core/gametime.h"
 #include "core/memory.h"
 #include "core/startup.h"
+#include "core/vecmath.h"
 #include "hwacl/tables.h"
 #include "gui/feconfig.h"
 #include "gui/guialloc.h"
@@ -30,8 +31,10 @@
 #include "gui/guiwin.h"
 #include "gui/winface.h"
 #include "gui/winfo.h"
+#include "missions/readpdl.h"
 #include "platform/window.h"
 #include "render/picture.h"
+#include "flight/planetype.h"
 #include "sim/clouds.h"
 #include "sim/flights.h"
 #include "sim/gamestate.h"
@@ -45,6 +48,7 @@
 #include "sim/wpalien.h"
 #include "tests/sim/world_fakes.h"
 #include "tests/support/fatal_throw.h"
+#include "tests/support/workdir.h"
 
 namespace {
 
@@ -130,6 +134,40 @@ protected:
         FreeQ71();
         LoadWorldData();
         loadFrontEndDescriptions();
+        useTestMission();
+    }
+    // The mission every launch loads: a mission of planes only, three flights
+    // (two, one and four planes, ids 0-6) cruising mid-map, given by full
+    // names as custom combat gives them. This program's supershape fakes
+    // cannot build ground units or static targets, so the default mission
+    // (its air-defence group, its STATIC_KILL target) is played out on the
+    // real shapes in tests/missiondata.
+    static void useTestMission() {
+        const std::string udl = writeTestFile("playout", "PLAYOUT.UDL",
+                                              "PLANE Q71 0 USA 0 0 0 OK\nPLANE Q71 1 USA 0 0 0 OK\n"
+                                              "PLANE SU27 2 USA 0 0 0 OK\nPLANE SU27 3 USA 0 0 0 OK\n"
+                                              "PLANE SU27 4 USA 0 0 0 OK\nPLANE SU27 5 USA 0 0 0 OK\n"
+                                              "PLANE SU27 6 USA 0 0 0 OK\n");
+        std::string mdl;
+        const char* wings[] = {"LEAD", "TWO", "THREE", "FOUR"};
+        const struct {
+            const char* type;
+            int firstPlane, planes, square;
+        } flights[] = {{"Q71", 0, 2, 200}, {"SU27", 2, 1, 210}, {"SU27", 3, 4, 220}};
+        for (int f = 0; f < 3; ++f) {
+            mdl += "MISSION " + std::to_string(f) + " PLANE USA CAP\nFLIGHT " + std::to_string(f) + " BLADE " +
+                   flights[f].type + " AIR_KILL\n";
+            mdl += "WAYPOINT 0 PASS 200 " + std::to_string(flights[f].square) + " 0 0 15000\n";
+            mdl += "WAYPOINT 1 PASS 230 " + std::to_string(flights[f].square) + " 0 0 15000\n";
+            for (int p = 0; p < flights[f].planes; ++p)
+                mdl += "ASSIGN_PLANES " + std::to_string(flights[f].firstPlane + p) + " " + wings[p] + "\n";
+            mdl += "ENDFLIGHT\nENDMISSION\n";
+        }
+        const std::string mdlPath = writeTestFile("playout", "PLAYOUT.MDL", mdl);
+        std::snprintf(UdlFileName, sizeof UdlFileName, "%s", udl.c_str());
+        std::snprintf(MdlFileName, sizeof MdlFileName, "%s", mdlPath.c_str());
+        GameMode = GAME_MODE_CUSTOM;
+        DesignatedPlayerPlane = 0;  // the first flight's leader
     }
     // What the front end's start has made before any launch (the loading
     // picture shows in the background window): the interface's window
@@ -208,18 +246,26 @@ protected:
     std::uint8_t savedPreload = 1;
 };
 
+// Where plane 1 (the first flight's computer-flown wingman) was after each frame.
+std::vector<Vector3> WingmanTrack;
+void trackWingman(int) {
+    const Plane* wingman = GetPlane(1);
+    WingmanTrack.push_back(wingman ? wingman->fmPosition : Vector3{0.0, 0.0, 0.0});
+}
+
 TEST_F(PlayOutTest, FliesFramesUnderTheVirtualClockAndEndsCleanly) {
-    makeMissionFlight(10, 2);
-    makeMissionFlight(20, 1);
-    makeMissionFlight(30, 4);
+    WingmanTrack.clear();
     Log.endAfter = 40;
+    Log.extra = trackWingman;
     const int start = GameTimeToTicks(&GameClock);
     LaunchGame(0, nullptr);
 
     ASSERT_EQ(Log.clockTicks.size(), 40u);
     // One 20 ms tick a frame: the clock moves on by one tick each frame.
     for (int i = 0; i < 40; ++i) EXPECT_EQ(Log.clockTicks[i], start + i + 1) << "frame " << i + 1;
-    // Round robin, one flight every fifth tick from the sixth frame on.
+    // The mission's three flights, round robin, one every fifth tick from
+    // the sixth frame on.
+    EXPECT_EQ(Log.flightsInUse.front(), 3);
     EXPECT_EQ(Log.flightsUpdated, (std::vector<int>{0, 1, 2, 0, 1, 2, 0}));
     EXPECT_EQ(virtualMs, 1000u + 40u * 20u);
     // A page flip each frame, then the closing wipe's 15.
@@ -232,10 +278,18 @@ TEST_F(PlayOutTest, FliesFramesUnderTheVirtualClockAndEndsCleanly) {
     EXPECT_EQ(PlayerState.controlMode, 0);
     EXPECT_EQ(StartCountdown, 0);
     EXPECT_EQ(MissionLoaded, 1);
+    // The wingman was placed at its flight's first waypoint (square 200, 200
+    // at 15,000 feet) and flew on from there.
+    ASSERT_EQ(WingmanTrack.size(), 40u);
+    const double square = TILE_EIGHT_FEET * EIGHT_FEET_IN_METRES;
+    EXPECT_NEAR(WingmanTrack.front().x, 200.5 * square, square);
+    EXPECT_NEAR(WingmanTrack.front().y, 200.5 * square, square);
+    EXPECT_NEAR(WingmanTrack.front().z, -15000 * 0.3048, 100.0);
+    EXPECT_GT(Hypot(WingmanTrack.back().x - WingmanTrack.front().x, WingmanTrack.back().y - WingmanTrack.front().y),
+              100.0);
 }
 
 TEST_F(PlayOutTest, LaunchGameDuringAFlightReturnsAtOnce) {
-    makeMissionFlight(10, 1);
     Log.endAfter = 8;
     Log.extra = [](int frame) {
         if (frame != 3) return;
@@ -251,39 +305,59 @@ TEST_F(PlayOutTest, LaunchGameDuringAFlightReturnsAtOnce) {
     EXPECT_EQ(LaunchGuard, 0);
 }
 
-TEST_F(PlayOutTest, ASecondLaunchResetsTheStores) {
-    makeMissionFlight(10, 2);
+TEST_F(PlayOutTest, ASecondLaunchResetsToTheSameStores) {
+    WingmanTrack.clear();
     Log.endAfter = 3;
+    Log.extra = trackWingman;
     LaunchGame(0, nullptr);
-    EXPECT_EQ(Log.flightsInUse.front(), 1);
-    EXPECT_NE(GetPlane(10), nullptr);
+    EXPECT_EQ(Log.flightsInUse.front(), 3);
+    ASSERT_FALSE(WingmanTrack.empty());
+    const Vector3 firstStart = WingmanTrack.front();
 
+    WingmanTrack.clear();
     Log = FrameLog{};
     Log.endAfter = 3;
+    Log.extra = trackWingman;
     LaunchGame(0, nullptr);
-    // PENDING: with the mission readers the second launch refills the same
-    // mission; until then the reset leaves the stores empty.
-    EXPECT_EQ(Log.flightsInUse.front(), 0);
-    EXPECT_EQ(GetPlane(10), nullptr);
+    EXPECT_EQ(Log.flightsInUse.front(), 3);
+    ASSERT_FALSE(WingmanTrack.empty());
+    // Placed again at the same start (the first frame's step differs by the
+    // frame clock's history, a few metres).
+    EXPECT_NEAR(WingmanTrack.front().x, firstStart.x, 50.0);
+    EXPECT_NEAR(WingmanTrack.front().y, firstStart.y, 50.0);
+    EXPECT_NEAR(WingmanTrack.front().z, firstStart.z, 50.0);
+    EXPECT_NE(GetPlane(6), nullptr);
+    EXPECT_EQ(GetPlane(7), nullptr);
     EXPECT_NE(GetPlaneSlot(DUMMY_PLANE_ID), nullptr);
 }
 
 TEST_F(PlayOutTest, FirstMissionLoadKeepsTheStoresTheSecondResetsThem) {
-    makeMissionFlight(10, 1);
+    CreatePlane(10, 2, 0, 0, 0, 0, 0);  // left over from before the first load
     LoadMissionData();
     EXPECT_EQ(StoresUsed, 1);
-    EXPECT_EQ(numflights, 1);
+    EXPECT_EQ(numflights, 3);
     EXPECT_NE(GetPlane(10), nullptr);
+    makeMissionFlight(20, 1);
+    EXPECT_EQ(numflights, 4);
     LoadMissionData();
-    EXPECT_EQ(numflights, 0);
+    EXPECT_EQ(numflights, 3);
     EXPECT_EQ(GetPlane(10), nullptr);
+    EXPECT_EQ(GetPlane(20), nullptr);
+    EXPECT_NE(GetPlane(0), nullptr);
 }
 
 TEST_F(PlayOutTest, MissionFileNamesBelowTheBaseExceptInCustomCombat) {
+    const std::string base = Q71_BINARY_DIR;
+    GameMode = GAME_MODE_SINGLE;
     std::snprintf(UdlFileName, sizeof UdlFileName, "%s", "M1.UDL");
     std::snprintf(MdlFileName, sizeof MdlFileName, "%s", "M1.MDL");
-    LoadMissionData();
-    const std::string base = Q71_BINARY_DIR;
+    // There is no M1 mission: the unit file's reader names the path it missed.
+    try {
+        LoadMissionData();
+        ADD_FAILURE() << "a missing unit file was not fatal";
+    } catch (const FatalErrorRaised& fatal) {
+        EXPECT_NE(std::string(fatal.what()).find(MissionUdlPath), std::string::npos) << fatal.what();
+    }
     EXPECT_EQ(std::string(MissionUdlPath).rfind(base, 0), 0u) << MissionUdlPath;
     EXPECT_NE(std::string(MissionUdlPath).find("UDL\\M1.UDL"), std::string::npos) << MissionUdlPath;
     EXPECT_NE(std::string(MissionMdlPath).find("MDL\\M1.MDL"), std::string::npos) << MissionMdlPath;
@@ -291,15 +365,23 @@ TEST_F(PlayOutTest, MissionFileNamesBelowTheBaseExceptInCustomCombat) {
     GameMode = GAME_MODE_CUSTOM;
     std::snprintf(UdlFileName, sizeof UdlFileName, "%s", "c:\\custom.udl");
     std::snprintf(MdlFileName, sizeof MdlFileName, "%s", "c:\\custom.mdl");
-    LoadMissionData();
+    EXPECT_THROW(LoadMissionData(), FatalErrorRaised);
     EXPECT_STREQ(MissionUdlPath, "c:\\custom.udl");
     EXPECT_STREQ(MissionMdlPath, "c:\\custom.mdl");
     UdlFileName[0] = MdlFileName[0] = 0;
 }
 
 TEST_F(PlayOutTest, AnAwacsPlaneMakesThePlayerCommandFromTheMap) {
-    makeMissionFlight(5, 1, 56);
-    DesignatedPlayerPlane = 5;
+    // A mission of one AWACS plane (type 56).
+    const std::string udl = writeTestFile("playout", "AWACS.UDL", "PLANE E3 0 USA 0 0 0 OK\n");
+    const std::string mdl = writeTestFile("playout", "AWACS.MDL",
+                                          "MISSION 0 PLANE USA CAP\nFLIGHT 0 BLADE E3 HVA_PATROL\n"
+                                          "WAYPOINT 0 PASS 200 200 0 0 25000\nASSIGN_PLANES 0 LEAD\n"
+                                          "ENDFLIGHT\nENDMISSION\n");
+    std::snprintf(UdlFileName, sizeof UdlFileName, "%s", udl.c_str());
+    std::snprintf(MdlFileName, sizeof MdlFileName, "%s", mdl.c_str());
+    ASSERT_EQ(PlaneTypeTable[56].name, std::string("e3"));
+    DesignatedPlayerPlane = 0;
     LoadMissionData();
     EXPECT_EQ(AwacsCommand, 1);
     EXPECT_EQ(PlayState, PLAY_STATE_AWACS);
@@ -315,17 +397,16 @@ TEST_F(PlayOutTest, AMissingDesignatedPlaneIsNotReadForItsType) {
     EXPECT_EQ(AwacsCommand, 0);
     EXPECT_EQ(PlayState, 0);
     EXPECT_EQ(PlayerPlaneRequest, 77);
-    makeMissionFlight(5, 1, 2);
-    DesignatedPlayerPlane = 5;
-    LoadMissionData();  // a second load resets the stores: plane 5 is gone again
-    EXPECT_EQ(PlayerPlaneRequest, 5);
+    makeMissionFlight(10, 1, 2);
+    DesignatedPlayerPlane = 10;
+    LoadMissionData();  // a second load resets the stores: plane 10 is gone again
+    EXPECT_EQ(PlayerPlaneRequest, 10);
     EXPECT_EQ(AwacsCommand, 0);
     PlayerPlaneRequest = NO_PLAYER_PLANE_REQUEST;
 }
 
 TEST_F(PlayOutTest, ThePlayerPlaneRequestIsTakenByTheNextWorldPass) {
-    makeMissionFlight(10, 2);
-    DesignatedPlayerPlane = 11;
+    DesignatedPlayerPlane = 1;
     Log.endAfter = 2;
     int seen = -5;
     static int* seenPtr;
@@ -334,7 +415,7 @@ TEST_F(PlayOutTest, ThePlayerPlaneRequestIsTakenByTheNextWorldPass) {
         if (frame == 1) *seenPtr = PlayerPlaneId;
     };
     LaunchGame(0, nullptr);
-    EXPECT_EQ(seen, 11);
+    EXPECT_EQ(seen, 1);
     EXPECT_EQ(PlayerPlaneId, -1);  // cleared after the flight
 }
 
@@ -402,6 +483,7 @@ TEST_F(PlayOutTest, TwoFlightsWithoutPreloadingLoadAndFreeTheirOwnStores) {
         Log.endAfter = 4;
         LaunchGame(0, nullptr);
         EXPECT_EQ(Log.clockTicks.size(), 4u);
+        EXPECT_EQ(Log.flightsInUse.front(), 3);
         // The stores and the worlds were released after the flight.
         EXPECT_EQ(allyplanes, nullptr);
         EXPECT_EQ(FlightRecords, nullptr);

@@ -1,0 +1,193 @@
+// The default mission played out headless in process, as the single-mission
+// screen launches it (SetDefaultMissionFiles, ReadPDL, single play), on our
+// built data tree and real shapes, under a virtual clock (20 ms a frame, no
+// sleeping); the level ends after N frames by LevelEnd, as the end-of-flight
+// menu ends it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "cockpit/instman.h"
+#include "core/datapath.h"
+#include "core/dosfile.h"
+#include "core/fatal.h"
+#include "core/gametime.h"
+#include "core/memory.h"
+#include "core/startup.h"
+#include "core/vecmath.h"
+#include "gui/feconfig.h"
+#include "gui/guialloc.h"
+#include "gui/frontend.h"
+#include "gui/gadgets.h"
+#include "gui/guiwin.h"
+#include "gui/level_pending.h"
+#include "gui/winface.h"
+#include "gui/winfo.h"
+#include "hwacl/tables.h"
+#include "missions/readpdl.h"
+#include "platform/window.h"
+#include "render/picture.h"
+#include "sim/flights.h"
+#include "sim/gamemain.h"
+#include "sim/gamestate.h"
+#include "sim/loadworld.h"
+#include "sim/mainloop.h"
+#include "sim/wpalien.h"
+#include "tests/support/fatal_throw.h"
+
+namespace {
+
+std::uint32_t virtualMs = 0;
+std::uint32_t virtualClock() { return virtualMs; }
+std::uint32_t virtualTicks() { return virtualMs / 20; }
+void virtualSleep(std::uint32_t ms) { virtualMs += ms + 1; }
+
+// What each frame left: the player's wingman (plane 1, computer-flown), the
+// enemy flight (flight 1, far to the south and abstract), the player's flight.
+struct Track {
+    int endAfter = 0;
+    std::vector<Vector3> wingman;
+    std::vector<Vector3> enemyFlight;
+    std::vector<std::uint8_t> playerFlightActive, enemyActive;
+    std::vector<std::int16_t> flightsInUse;
+};
+Track Seen;
+void recordFrame() {
+    const Plane* wingman = GetPlane(1);
+    Seen.wingman.push_back(wingman ? wingman->fmPosition : Vector3{0.0, 0.0, 0.0});
+    const Flight* enemy = GetFlightSlot(1);
+    Seen.enemyFlight.push_back(enemy ? Vector3{enemy->pos[0], enemy->pos[1], enemy->pos[2]} : Vector3{0.0, 0.0, 0.0});
+    Seen.enemyActive.push_back(enemy ? enemy->active : 0);
+    Seen.playerFlightActive.push_back(GetFlightSlot(0) ? GetFlightSlot(0)->active : 0);
+    Seen.flightsInUse.push_back(numflights);
+    if (static_cast<int>(LevelFrameCount) >= Seen.endAfter) LevelEnd = 1;
+}
+
+class DefaultMissionPlayOut : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("KBT", Q71_BINARY_DIR, 1);
+        resetBaseDir();
+        emmInit();
+        savedMs = MsClock;
+        savedTicks = TickClock;
+        savedSleep = FrameWaitSleep;
+        virtualMs = 1000;
+        MsClock = virtualClock;
+        TickClock = virtualTicks;
+        FrameWaitSleep = virtualSleep;
+        NetGameActive = 0;
+        CoopGame = 0;
+        PlayState = 0;
+        TimeWarp = 0;
+        LaunchGuard = 0;
+        LevelEnd = 0;
+        Seen = Track{};
+        LevelFrameHook = recordFrame;
+        table.showFrameTriple = [] {};
+        table.clearScreen = [] {};
+        table.fillRect = [](int, int, int, int, int) {};
+        table.fillRectClipped = [](int, int, int, int, int) {};
+        savedTable = CurrentDrawTable;
+        CurrentDrawTable = &table;
+        PreloadWorldFlag = 1;
+        LoadWorldData();
+        loadFrontEndDescriptions();
+        // What the single-mission screen does before it launches.
+        ResetPdlState();
+        SetDefaultMissionFiles();
+        char path[DataPathMax];
+        ASSERT_TRUE(MakeDataPath("\\PDL\\", PdlFileName, "", path, sizeof path));
+        ASSERT_EQ(ReadPDL(path), 1) << path;
+        GameMode = GAME_MODE_SINGLE;
+    }
+    // The interface's window requests served on this thread, the block pool,
+    // the front end's configuration and window descriptions, as the front
+    // end's start makes them before any launch.
+    void loadFrontEndDescriptions() {
+        plat::resetWindowSystem();
+        ResetWindowRequestChannel();
+        ResetGuiRegistry();
+        ResetWindowDescriptions();
+        ResetPictures();
+        guiInstallWindowRequests();
+        const plat::Hwnd window = plat::CreateWindow("STATIC", "", plat::WS_POPUP, 0, 0, 0, 0, 0, 0);
+        plat::SetWindowProc(window, [](plat::Hwnd w, unsigned m, plat::WPARAM wp, plat::LPARAM lp) -> plat::LRESULT {
+            DispatchWindowRequest(w, m, wp, lp);
+            return 0;
+        });
+        SetRequestWindow(window, plat::currentThreadId());
+        WindowRequest begin{};
+        ASSERT_TRUE(RunWindowRequestDirect(WindowRequestKind(KBT_BEGINGUI), 0, &begin));
+        InitGuiAlloc();
+        char configPath[FindDataFileMax];
+        std::snprintf(configPath, sizeof configPath, "%s", FindDataFile("q71gui.vdx"));
+        ReadFrontEndConfig(configPath);
+        LoadWindowDescriptions(FrontEndConfig.windowsDesc, nullptr);
+    }
+    void TearDown() override {
+        LevelFrameHook = nullptr;
+        CurrentDrawTable = savedTable;
+        MsClock = savedMs;
+        TickClock = savedTicks;
+        FrameWaitSleep = savedSleep;
+        FreeQ71();
+        UnloadInstrumentations();
+        FlightWindow = GameWindowHooks{};
+        ResetWindowDescriptions();
+        ResetGuiRegistry();
+        ResetWindowRequestChannel();
+        plat::resetWindowSystem();
+        ResetPictures();
+        unsetenv("KBT");
+        resetBaseDir();
+    }
+    DrawTable table{};
+    DrawTable* savedTable = nullptr;
+    ThrowingFatalScope fatalScope;  // a fatal error fails the test with its message
+    ClockHookFn savedMs = nullptr;
+    ClockHookFn savedTicks = nullptr;
+    FrameSleepFn savedSleep = nullptr;
+};
+
+// 5000 frames, 100 simulated seconds: the player's flight is placed at its
+// first waypoint when the mission loads and its computer-flown wingman flies
+// toward the next one; the enemy flight, 500 km to the south and abstract,
+// moves north along its route; the level runs its time and closes.
+TEST_F(DefaultMissionPlayOut, PlanesArePlacedAndFlyTheirRoutes) {
+    Seen.endAfter = 5000;
+    LaunchGame(0, nullptr);
+    ASSERT_EQ(Seen.wingman.size(), 5000u) << "the level ended before its time";
+    EXPECT_EQ(Seen.flightsInUse.front(), 2);
+    EXPECT_EQ(Seen.playerFlightActive.front(), 1);
+    EXPECT_EQ(Seen.enemyActive.back(), 0);
+
+    // Flight 0's waypoint 0: east square 320, north square 230, 15,000 feet.
+    const double square = TILE_EIGHT_FEET * EIGHT_FEET_IN_METRES;
+    const Vector3 first = Seen.wingman.front();
+    EXPECT_NEAR(first.x, 230.5 * square, square);
+    EXPECT_NEAR(first.y, 320.5 * square, square);
+    EXPECT_NEAR(first.z, -15000 * 0.3048, 100.0);
+
+    // Waypoint 1 lies 30 squares south and 10 east: about 100 s at cruise
+    // speed toward it, at the height of the route.
+    const Vector3 last = Seen.wingman.back();
+    const double flown = Hypot(last.x - first.x, last.y - first.y);
+    EXPECT_GT(flown, 15000.0);
+    EXPECT_LT(flown, 40000.0);
+    EXPECT_LT(last.x, first.x - 10000.0) << "the wingman did not fly south";
+    EXPECT_NEAR(last.z, first.z, 500.0);
+
+    // The enemy flight starts on its waypoint 0 (square 120 north) and heads
+    // for its waypoint 1, 50 squares north.
+    EXPECT_NEAR(Seen.enemyFlight.front().x, 120.5 * square, square);
+    EXPECT_GT(Seen.enemyFlight.back().x, Seen.enemyFlight.front().x + 15000.0);
+    EXPECT_NEAR(Seen.enemyFlight.back().y, Seen.enemyFlight.front().y, 1.0);
+    // Closed cleanly.
+    EXPECT_EQ(LaunchGuard, 0);
+    EXPECT_EQ(PlayerPlaneId, -1);
+}
+
+}  // namespace
