@@ -11,7 +11,7 @@
 #include "gui/bitmaps.h"
 #include "gui/feconfig.h"
 #include "gui/guialloc.h"
-#include "planner/icons_pending.h"
+#include "planner/icons.h"
 #include "platform/filefind.h"
 #include "render/font.h"
 #include "render/logbase.h"
@@ -253,7 +253,7 @@ void ShowIconInRegion(BitmapRegion* region, int show) {
     std::memset(region->pixels, 0, static_cast<std::size_t>(region->width) * static_cast<std::size_t>(region->height));
     PushLogbase();
     SelectBitmapRegion(region);
-    DrawIcon(nullptr, region->width / 2, region->height / 2, 0, region, 0);
+    DrawIcon(nullptr, region->width / 2, region->height / 2, 0, region, 0, 0);
     PopLogbase();
     if (show) {
         ChangeBitmapRegionPalette(region, 0, 255, GetEnumIcon(0));

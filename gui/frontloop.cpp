@@ -6,6 +6,7 @@
 #include "acmi/frontend_pending.h"
 #include "campaign/frontend_pending.h"
 #include "core/datapath.h"
+#include "core/dosfile.h"
 #include "core/fatal.h"
 #include "core/gametime.h"
 #include "core/startup.h"
@@ -26,7 +27,10 @@
 #include "input/mouse.h"
 #include "missions/frontend_pending.h"
 #include "net/frontend_pending.h"
+#include "planner/awacs.h"
+#include "planner/flats.h"
 #include "planner/frontend_pending.h"
+#include "planner/icons.h"
 #include "planner/level_pending.h"
 #include "platform/exclusive.h"
 #include "platform/inputscript.h"
@@ -50,6 +54,7 @@ GuiEventHandler GuiEventHandlers[SCREEN_IDS] = {};
 ScreenFrameFn ScreenFrames[SCREEN_IDS] = {};
 int (*SimulatorEventHandler)(GuiEvent* event, int count, char** words) = nullptr;
 ScreenFrameFn PlannerModeFrames[6] = {};
+std::uint8_t FrontEndFrameMode = 0;
 GuiWindow TitleBarWindow;
 char TitleBarText[128] = {};
 
@@ -125,7 +130,7 @@ std::uint8_t UpdateFrontEnd(int count, char** words) {
     }
     const int screen = CurrentGuiWindowCode;
     if (screen >= 0 && screen < SCREEN_IDS && ScreenFrames[screen]) ScreenFrames[screen]();
-    if (PlannerMode < 6 && PlannerModeFrames[PlannerMode]) PlannerModeFrames[PlannerMode]();
+    if (FrontEndFrameMode < 6 && PlannerModeFrames[FrontEndFrameMode]) PlannerModeFrames[FrontEndFrameMode]();
     return result;
 }
 
@@ -278,7 +283,9 @@ void BuildFrontEnd() {
         buildDone = true;
         const bool lobby = LobbyStartFlag != 0;
         if (!lobby) ReadHighScores();
-        ReadIconDescriptions();
+        std::int32_t iconCount = 0;
+        ReadIconDescFile(FrontEndConfig.iconsDesc, &iconCount);
+        LoadIconFiles();
         BuildOptions();
         SetCalibratorOwner(nullptr);
         BuildMapFilter();
@@ -298,8 +305,8 @@ void BuildFrontEnd() {
         BuildTitleBar();
         BuildMultiplayerScreens();
         ReadFontDescriptions();
-        ReadFlatDescriptions();
-        BuildAwacs();
+        LoadFlatShapes(FindDataFile("flatdesc.txt"));
+        OpenAwacsWindow();
         BuildBriefing();
         ReadMultiplayDescription();
         BuildCreateGame();
@@ -316,7 +323,7 @@ void BuildFrontEnd() {
         ReadPreferences();
         CloseHook = QuitFrontEnd;
         if (!lobby) ReadMainMenuFile(FrontEndConfig.mainMenu, &BackgroundRegion);
-        PlannerMode = 5;
+        FrontEndFrameMode = 5;
         SetHwaclKeyHandlers();
         FrontEndBuilt = 1;
     }

@@ -39,8 +39,11 @@ extern GuiEventHandler GuiEventHandlers[SCREEN_IDS];
 extern ScreenFrameFn ScreenFrames[SCREEN_IDS];
 // The simulator screen's handler takes the argument pair as well.
 extern int (*SimulatorEventHandler)(GuiEvent* event, int count, char** words);
-// Per-frame work of the planner mode (0-5); null rows do nothing.
+// Per-frame work of the front end's frame mode (0-5; 1 the AWACS map's
+// work); null rows do nothing. The mode is a byte of its own, not the
+// planner's sub-screen.
 extern ScreenFrameFn PlannerModeFrames[6];
+extern std::uint8_t FrontEndFrameMode;
 
 // Reads the tick clock; a gap over 100 ticks counts as 100.
 void FrontEndTick();

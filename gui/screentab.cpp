@@ -7,11 +7,13 @@
 #include "gui/frontloop.h"
 #include "gui/mainmenu.h"
 #include "gui/msgbox.h"
+#include "planner/awacs.h"
+#include "planner/mapwin.h"
 
 ScreenTableRow ScreenTable[SCREEN_TABLE_ROWS + 1] = {
-    {"WND_MAP", 0, nullptr},
+    {"WND_MAP", 0, MapGetGagetId},
     {"WND_MISSION", 1, nullptr},
-    {"awacs", 2, nullptr},
+    {"awacs", 2, AwacsGetGagetId},
     {"WND_BACKGRND", 3, nullptr},
     {"WND_F_MAIN", 4, nullptr},
     {"WND_MAIN", 5, nullptr},

@@ -15,7 +15,7 @@
 #include "gui/gadgets.h"
 #include "gui/guiwin.h"
 #include "gui/tooltip.h"
-#include "planner/icons_pending.h"
+#include "planner/icons.h"
 #include "platform/window.h"
 #include "render/font.h"
 #include "render/picture.h"

@@ -11,7 +11,7 @@
 #include "gui/guiwin.h"
 #include "gui/ownerdraw.h"
 #include "gui/winfo.h"
-#include "planner/icons_pending.h"
+#include "planner/icons.h"
 #include "render/picture.h"
 
 namespace {

@@ -1,8 +1,13 @@
 #include "planner/frontend_pending.h"
 
-void ReadIconDescriptions() {}
+#include "gui/frontloop.h"
+#include "planner/mapwin.h"
+
 void BuildMapFilter() {}
-void BuildMissionPlanner() {}
+
+void BuildMissionPlanner() {
+    CreateMapWindow();
+    GuiEventHandlers[MAP_WINDOW_ID] = MapEvent;
+}
+
 void BuildGameMap() {}
-void ReadFlatDescriptions() {}
-void BuildAwacs() {}

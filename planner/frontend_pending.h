@@ -1,12 +1,9 @@
-// PENDING: the planner's and maps' parts of the front end's build and loop, until the planner issues build them: the icon and flat-shape descriptions are not read, the map filter, mission planner, game map and AWACS screens are not built (their rows of the dispatch tables stay empty).
+// PENDING: the planner's and maps' parts of the front end's build that are
+// not built yet: the map filter and the in-flight game map are not built
+// (their rows of the dispatch tables stay empty); of the mission planner only
+// the map window is made.
 #pragma once
 
-#include <cstdint>
-
-struct GuiWindow;
-void ReadIconDescriptions();
 void BuildMapFilter();
 void BuildMissionPlanner();
 void BuildGameMap();
-void ReadFlatDescriptions();
-void BuildAwacs();

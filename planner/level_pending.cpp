@@ -9,15 +9,9 @@ std::int16_t AwacsInfoSubject = -1;
 __attribute__((weak)) void LoadGuiMarkers() {}
 __attribute__((weak)) void InitHexGrid() {}
 __attribute__((weak)) void wpSetHexAlt() {}
-__attribute__((weak)) void LoadFlatShapes(const char*) {}
-__attribute__((weak)) void ResetAwacsState() {}
 __attribute__((weak)) void ResetAwacsMapView() {}
 __attribute__((weak)) void ResetAwacsMarkers() {}
 __attribute__((weak)) void ClearMapEventMarks() {}
-__attribute__((weak)) std::int16_t FindAwacsFlight() { return -1; }
-__attribute__((weak)) void ShowAwacsFlight() {}
-__attribute__((weak)) void EnterAwacsMap() {}
-__attribute__((weak)) void AwacsCommandStep() {}
 __attribute__((weak)) void CloseGameMap() {}
 void NullWindowCallback() {}
 __attribute__((weak)) void DrawTargetView() {}

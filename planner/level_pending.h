@@ -1,26 +1,22 @@
-// PENDING: the AWACS command and planner services that the level loaders and
-// the main loop call, under their owners' names, until the planner issues
-// build them: the map's markers, hex grid and flat shapes, the AWACS state,
-// map and info panel, the command step and the in-flight map. Each does
-// nothing; FindAwacsFlight answers -1 and the map is never open.
+// PENDING: the planner services that the level loaders and the main loop
+// call, under their owners' names, until the planner issues build them: the
+// map's markers and hex grid, the AWACS map's view reset, markers and info
+// panel, the in-flight map and the planner's screen frames. Each does
+// nothing. The AWACS command mode and the flat shapes are built: their
+// headers are included for these callers.
 #pragma once
 
 #include <cstdint>
 
+#include "planner/awacs.h"
+#include "planner/flats.h"
+
 void LoadGuiMarkers();
 void InitHexGrid();
 void wpSetHexAlt();
-void LoadFlatShapes(const char* path);
-void ResetAwacsState();
 void ResetAwacsMapView();
 void ResetAwacsMarkers();
 void ClearMapEventMarks();
-// The player side's AWACS flight, -1 none.
-std::int16_t FindAwacsFlight();
-void ShowAwacsFlight();
-void EnterAwacsMap();
-// The main loop's AWACS command step.
-void AwacsCommandStep();
 // Closes the in-flight map (window 0x34) and resumes the flight.
 void CloseGameMap();
 // The AWACS map's window callback outside the map: does nothing.

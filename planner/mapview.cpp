@@ -1,8 +1,14 @@
 #include "planner/mapview.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
+#include "core/vecmath.h"
+#include "gui/bitmaps.h"
 #include "gui/controls.h"
+#include "gui/guiwin.h"
+#include "sim/world.h"
 
 MapZoomBoxState MapZoomBox;
 FlightTrackPoint MapEventMarks[MAP_EVENT_MARKS];
@@ -55,4 +61,272 @@ std::int32_t MapToScrollUnits(const MapView* view, std::int32_t mapUnits) {
 void ClearMapEventMarks() {
     for (FlightTrackPoint& mark : MapEventMarks) mark = FlightTrackPoint{};
     MapEventMarkCount = 0;
+}
+
+// ---- picture, conversions, zoom box ----
+
+namespace {
+
+void updateWindow(MapView* view) {
+    if (view->pictureSize == 0) return;
+    const std::int64_t mapSize = view->mapSize, picture = view->pictureSize;
+    view->centreMX = static_cast<std::int32_t>(mapSize * view->centreX / picture);
+    view->centreMY = static_cast<std::int32_t>(mapSize * view->centreY / picture);
+    view->visW = static_cast<std::int32_t>(mapSize * view->xPage / picture);
+    view->visH = static_cast<std::int32_t>(mapSize * view->yPage / picture);
+    view->left = view->centreMX - view->visW / 2;
+    view->right = view->centreMX + view->visW / 2;
+    view->top = view->centreMY - view->visH / 2;
+    view->bottom = view->centreMY + view->visH / 2;
+}
+
+std::int32_t clampCentre(const ScrollbarRecord* bar, std::int32_t page, std::int32_t extent) {
+    const std::int32_t low = page / 2, high = extent - page / 2;
+    const std::int32_t centre = (bar ? bar->position : 0) + page / 2;
+    return high < low ? low : std::clamp(centre, low, high);
+}
+
+std::int16_t cut16(std::int64_t v) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(v & 0xffff)); }
+
+}  // namespace
+
+int ScrollMapGadgetView(MapView* view) {
+    const std::int32_t extent = view->pictureSize * 16;
+    if (view->xBar) view->xPage = view->xBar->page;
+    if (view->yBar) view->yPage = view->yBar->page;
+    view->centreX = clampCentre(view->xBar, view->xPage, extent);
+    view->centreY = clampCentre(view->yBar, view->yPage, extent);
+    updateWindow(view);
+    return 1;
+}
+
+void DrawMapGadgetBitmap(MapView* view, const std::uint8_t* picture, std::int32_t width, std::int32_t height) {
+    std::uint8_t* out = view->pixels;
+    if (!picture || !out || width <= 0 || height <= 0 || view->zoom <= 0 || view->pictureSize <= 0) return;
+    const std::int64_t stepX = 13421772800LL / (static_cast<std::int64_t>(view->zoom) * width);
+    const std::int64_t stepY = 13421772800LL / (static_cast<std::int64_t>(view->zoom) * height);
+    const std::int64_t startX = static_cast<std::int64_t>(view->centreX - view->xPage / 2) * 4096;
+    std::int64_t y = static_cast<std::int64_t>(view->centreY - view->yPage / 2) * 4096;
+    const std::int64_t side = view->pictureSize;
+    std::int64_t lastRow = -1;
+    for (std::int32_t row = 0; row < height; ++row, y += stepY) {
+        std::uint8_t* dst = out + static_cast<std::size_t>(row) * width;
+        // Rows and columns outside the picture are held to its edge.
+        const std::int64_t pictureRow = std::clamp<std::int64_t>(y >> 16, 0, side - 1);
+        if (pictureRow == lastRow) {
+            std::memcpy(dst, dst - width, static_cast<std::size_t>(width));
+            continue;
+        }
+        lastRow = pictureRow;
+        const std::uint8_t* src = picture + pictureRow * side;
+        std::int64_t x = startX;
+        for (std::int32_t col = 0; col < width; ++col, x += stepX)
+            dst[col] = src[std::clamp<std::int64_t>(x >> 16, 0, side - 1)];
+    }
+}
+
+void DrawMapPictureInto(MapView* view, const std::uint8_t* picture, std::uint8_t* pixels, std::int32_t width,
+                        std::int32_t height) {
+    MapView saved = *view;
+    const std::int32_t larger = std::max(width, height);
+    view->centreX = view->centreY = 0;
+    view->xPage = view->yPage = 0;
+    view->zoom = larger <= 400 ? 256 : static_cast<std::int32_t>(larger * 0.0025 * 256);
+    view->pixels = pixels;
+    DrawMapGadgetBitmap(view, picture, width, height);
+    *view = saved;
+}
+
+void MapToGadgetXY(const MapView* view, std::int16_t mapX, std::int16_t mapY, std::int16_t* outX, std::int16_t* outY) {
+    *outX = cut16(((static_cast<std::int64_t>(mapX) * 32 + view->visW - 2LL * view->centreMX) * view->zoom) >> 13);
+    *outY = cut16(((static_cast<std::int64_t>(mapY) * 32 + view->visH - 2LL * view->centreMY) * view->zoom) >> 13);
+}
+
+void MapPosToGadgetXY(const MapView* view, std::int16_t mapX, std::int16_t mapY, std::int32_t offX, std::int32_t offY,
+                      std::int16_t* outX, std::int16_t* outY) {
+    *outX = cut16(((static_cast<std::int64_t>(mapX) * 256 + (offX >> 3) + 8LL * view->visW - 16LL * view->centreMX) *
+                   view->zoom) >> 16);
+    *outY = cut16(((static_cast<std::int64_t>(mapY) * 256 + (offY >> 3) + 8LL * view->visH - 16LL * view->centreMY) *
+                   view->zoom) >> 16);
+}
+
+void WorldToGadgetXY(const MapView* view, double east, double south, std::int16_t* outX, std::int16_t* outY) {
+    auto axis = [view](double metres, std::int32_t visible, std::int32_t centre) {
+        std::int32_t tile = 0, offset = 0;
+        MetresToTileOffset(metres, tile, offset);
+        const std::int64_t whole = ((static_cast<std::int64_t>(tile) * 256 + 8LL * visible - 16LL * centre) * view->zoom) >> 16;
+        const std::int64_t part = static_cast<std::int64_t>(offset) * 65536 * view->zoom / 34359738368LL;
+        return cut16(whole + part);
+    };
+    *outX = axis(east, view->visW, view->centreMX);
+    *outY = axis(south, view->visH, view->centreMY);
+}
+
+void GadgetToMapXY(const MapView* view, std::int32_t px, std::int32_t py, std::int16_t* outX, std::int16_t* outY) {
+    const std::int64_t zoom = view->zoom > 0 ? view->zoom : 1;
+    *outX = cut16((static_cast<std::int64_t>(px) * 65536 / zoom + 16LL * view->centreMX - 8LL * view->visW) >> 8);
+    *outY = cut16((static_cast<std::int64_t>(py) * 65536 / zoom + 16LL * view->centreMY - 8LL * view->visH) >> 8);
+}
+
+std::int32_t WorldTileToMapTile(const MapView* view, std::int32_t v) {
+    return static_cast<std::int32_t>((static_cast<std::int64_t>(v) * view->worldScale) >> 16);
+}
+
+std::int32_t MapTileToWorldTile(const MapView* view, std::int32_t v) {
+    if (view->worldScale == 0) return v;
+    return static_cast<std::int32_t>(static_cast<std::int64_t>(v) * 65536 / view->worldScale);
+}
+
+std::int32_t MapWorldScale(std::int32_t worldWidthTiles) {
+    // With no world loaded yet (the planner map is made first) the scale is one.
+    if (worldWidthTiles <= 0) return 65536;
+    return static_cast<std::int32_t>(400LL * 65536 / worldWidthTiles);
+}
+
+double MapExtentMetres() { return TileCentreToMetres(static_cast<std::int16_t>(CurrentWorldHeight)); }
+
+namespace {
+
+bool mouseInside(const GuiWindow* window, const BitmapRegion* region) {
+    return window->mouseX > region->x && window->mouseX <= region->x + region->width && window->mouseY > region->y &&
+           window->mouseY <= region->y + region->height;
+}
+
+int sign(std::int32_t v) { return v < 0 ? -1 : 1; }
+
+}  // namespace
+
+int HandleMapGadgetMouse(GuiWindow* window, BitmapRegion* region, MapView* view) {
+    MapZoomBoxState& z = MapZoomBox;
+    int changed = 0;
+    ScrollbarRecord* xBar = view->xBar;
+    ScrollbarRecord* yBar = view->yBar;
+    ScrollbarRecord* zoomBar = view->zoomBar;
+    const bool inside = mouseInside(window, region);
+    const std::int32_t mx = inside ? window->mouseX - region->x : z.previousMouseX;
+    const std::int32_t my = inside ? window->mouseY - region->y : z.previousMouseY;
+    if (z.gliding && xBar && yBar) {
+        xBar->position += (z.glideX - xBar->position) / 3;
+        yBar->position += (z.glideY - yBar->position) / 3;
+        if (std::abs(z.glideX - xBar->position) < 10 && std::abs(z.glideY - yBar->position) < 10) {
+            xBar->position = z.glideX;
+            yBar->position = z.glideY;
+            z.gliding = 0;
+            UpdateMapGadgetView(view);
+            if (std::abs(z.cornerX - z.anchorX) > 10) {
+                z.zoomingIn = 1;
+                std::int16_t cx, cy, kx, ky;
+                GadgetToMapXY(view, (z.anchorX + z.cornerX) / 2, (z.anchorY + z.cornerY) / 2, &cx, &cy);
+                GadgetToMapXY(view, std::min(z.anchorX, z.cornerX), std::min(z.anchorY, z.cornerY), &kx, &ky);
+                z.mapCentreX = cx;
+                z.mapCentreY = cy;
+                z.mapCornerX = kx;
+                z.mapCornerY = ky;
+            }
+        }
+        UpdateMapGadgetView(view);
+        changed = 1;
+    } else if (z.zoomingIn && zoomBar) {
+        std::int16_t centreX, centreY, leftX, leftY;
+        GadgetToMapXY(view, 200, 200, &centreX, &centreY);
+        GadgetToMapXY(view, 0, 0, &leftX, &leftY);
+        const std::int32_t boxLeft = centreX - (z.mapCentreX - z.mapCornerX);
+        if (boxLeft > leftX) {
+            const std::int32_t distance = boxLeft - leftX;
+            zoomBar->position += z.slowZoom ? 2 * distance : 5 * distance;
+            const std::int32_t top = zoomBar->maximum - zoomBar->page;
+            if (zoomBar->position > top) {
+                zoomBar->position = top;
+                z.zoomingIn = 0;
+            }
+            UpdateMapGadgetView(view);
+        } else {
+            z.zoomingIn = 0;
+            z.slowZoom = 0;
+        }
+        changed = 1;
+    } else if (inside) {
+        const bool left = window->leftButton != 0, right = window->rightButton != 0;
+        if (left && !z.previousLeft) {
+            z.anchorX = z.cornerX = mx;
+            z.anchorY = z.cornerY = my;
+            z.boxVisible = 1;
+            changed = 1;
+        } else if (left && z.boxVisible) {
+            const std::int32_t dx = mx - z.anchorX, dy = my - z.anchorY;
+            const std::int32_t side = std::max(std::abs(dx), std::abs(dy));
+            const std::int32_t cornerX = z.anchorX + sign(dx) * side, cornerY = z.anchorY + sign(dy) * side;
+            if (cornerX != z.cornerX || cornerY != z.cornerY) changed = 1;
+            z.cornerX = cornerX;
+            z.cornerY = cornerY;
+        } else if (!left && z.previousLeft && z.boxVisible) {
+            const std::int32_t x0 = std::min(z.anchorX, z.cornerX), x1 = std::max(z.anchorX, z.cornerX);
+            const std::int32_t y0 = std::min(z.anchorY, z.cornerY), y1 = std::max(z.anchorY, z.cornerY);
+            z.anchorX = x0;
+            z.anchorY = y0;
+            z.cornerX = x1;
+            z.cornerY = y1;
+            std::int16_t cx, cy;
+            GadgetToMapXY(view, (x0 + x1) / 2, (y0 + y1) / 2, &cx, &cy);
+            z.centreX = cx;
+            z.centreY = cy;
+            if (xBar && yBar) {
+                const std::int32_t unit = view->mapSize ? view->pictureSize * 16 / view->mapSize : 32;
+                z.glideX = cx * unit - xBar->page / 2;
+                z.glideY = cy * unit - yBar->page / 2;
+                z.gliding = 1;
+            }
+            z.slowZoom = 0;
+            z.boxVisible = 0;
+            changed = 1;
+        } else if (right && !left && zoomBar) {
+            zoomBar->position = std::clamp(zoomBar->position - 30, zoomBar->minimum,
+                                           std::max(zoomBar->minimum, zoomBar->maximum - zoomBar->page));
+            UpdateMapGadgetView(view);
+            changed = 1;
+        }
+    }
+    z.previousLeft = window->leftButton;
+    z.previousRight = window->rightButton;
+    z.previousMouseX = mx;
+    z.previousMouseY = my;
+    return changed;
+}
+
+void DrawMapZoomBox(BitmapRegion* region) {
+    const MapZoomBoxState& z = MapZoomBox;
+    if (!z.boxVisible || !region || !region->pixels) return;
+    auto rectangle = [region](std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, std::uint8_t colour) {
+        auto plot = [&](std::int32_t x, std::int32_t y) {
+            if (x >= 0 && y >= 0 && x < region->width && y < region->height)
+                region->pixels[static_cast<std::size_t>(y) * region->width + x] = colour;
+        };
+        for (std::int32_t x = x0; x <= x1; ++x) {
+            plot(x, y0);
+            plot(x, y1);
+        }
+        for (std::int32_t y = y0; y <= y1; ++y) {
+            plot(x0, y);
+            plot(x1, y);
+        }
+    };
+    const std::int32_t x0 = std::min(z.anchorX, z.cornerX), x1 = std::max(z.anchorX, z.cornerX);
+    const std::int32_t y0 = std::min(z.anchorY, z.cornerY), y1 = std::max(z.anchorY, z.cornerY);
+    rectangle(x0 - 1, y0 - 1, x1 + 1, y1 + 1, 11);
+    rectangle(x0, y0, x1, y1, 9);
+}
+
+int EdgeScrollMapView(GuiWindow* window, BitmapRegion* region, MapView* view, std::int32_t step) {
+    int moved = 0;
+    auto move = [&moved](ScrollbarRecord* bar, std::int32_t delta) {
+        if (!bar) return;
+        const std::int32_t position = std::clamp(bar->position + delta, bar->minimum, std::max(bar->minimum, bar->maximum));
+        if (position != bar->position) moved = 1;
+        bar->position = position;
+    };
+    if (window->mouseX < region->x) move(view->xBar, -step);
+    else if (window->mouseX > region->x + region->width) move(view->xBar, step);
+    if (window->mouseY < region->y) move(view->yBar, -step);
+    else if (window->mouseY > region->y + region->height) move(view->yBar, step);
+    return moved;
 }

@@ -47,6 +47,44 @@ extern MapZoomBoxState MapZoomBox;
 void UpdateMapGadgetView(MapView* view);
 // A map coordinate (map units) as a scroll position (position units).
 std::int32_t MapToScrollUnits(const MapView* view, std::int32_t mapUnits);
+// The visible window from the x and y bars alone (zoom unchanged); 1.
+int ScrollMapGadgetView(MapView* view);
+// The map picture (pictureSize square) sampled into the view's pixels
+// (width x height) at the view's zoom and scroll; rows that map to the same
+// picture row are copied. Nothing without a picture or pixels.
+void DrawMapGadgetBitmap(MapView* view, const std::uint8_t* picture, std::int32_t width = 400,
+                         std::int32_t height = 400);
+// The whole picture into another region's pixels (width x height): the view
+// is moved to the picture's corner for the draw and its sizes put back.
+void DrawMapPictureInto(MapView* view, const std::uint8_t* picture, std::uint8_t* pixels, std::int32_t width,
+                        std::int32_t height);
+
+// Conversions (integer, arithmetic shifts). Map units are terrain tiles, x
+// east and y south; gadget pixels are those of the view's region.
+void MapToGadgetXY(const MapView* view, std::int16_t mapX, std::int16_t mapY, std::int16_t* outX, std::int16_t* outY);
+// Map units plus offsets inside the tile in eight-foot units (0-2047).
+void MapPosToGadgetXY(const MapView* view, std::int16_t mapX, std::int16_t mapY, std::int32_t offX, std::int32_t offY,
+                      std::int16_t* outX, std::int16_t* outY);
+// East metres, and for y the map extent (TileCentreToMetres of the world
+// height) minus the north metres.
+void WorldToGadgetXY(const MapView* view, double east, double south, std::int16_t* outX, std::int16_t* outY);
+void GadgetToMapXY(const MapView* view, std::int32_t px, std::int32_t py, std::int16_t* outX, std::int16_t* outY);
+std::int32_t WorldTileToMapTile(const MapView* view, std::int32_t v);
+std::int32_t MapTileToWorldTile(const MapView* view, std::int32_t v);
+// 400 x 65536 / the world's width in tiles; 65536 with no world loaded.
+std::int32_t MapWorldScale(std::int32_t worldWidthTiles);
+// The map extent in metres: the centre of the world's last row.
+double MapExtentMetres();
+
+struct GuiWindow;
+struct BitmapRegion;
+// The zoom box, glide and zoom-in for one frame of zoom mode, from the
+// window's mouse (point and buttons) over the region; 1 when the view changed.
+int HandleMapGadgetMouse(GuiWindow* window, BitmapRegion* region, MapView* view);
+// Draws the zoom box while it is visible into the region's pixels (clipped).
+void DrawMapZoomBox(BitmapRegion* region);
+// Scrolls by step when the mouse is beyond the region's edges; 1 when a bar moved.
+int EdgeScrollMapView(GuiWindow* window, BitmapRegion* region, MapView* view, std::int32_t step);
 
 // PENDING: the flight-track marks are kept by the map drawing, which is not
 // built: the table stays empty unless a caller fills it.

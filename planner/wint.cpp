@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/fatal.h"
 #include "gui/bitmaps.h"
 #include "gui/guiwin.h"
 
@@ -102,6 +103,27 @@ Wint* wintHitTest(GuiWindow* window, BitmapRegion* region) {
     }
     if (found && found->callback) found->callback(window, region, found);
     return found;
+}
+
+void wintDelete(Wint* hot, BitmapRegion* region) {
+    if (!hot) return;
+    WintList* list = listOf(region);
+    const int used = wintCount(region);
+    if (used <= 0) FatalError("ERROR : Trying to delete wint when num wints = %d", used);
+    if (!list || list->hot.empty() || hot < list->hot.data() || hot >= list->hot.data() + list->hot.size()) return;
+    const std::size_t i = static_cast<std::size_t>(hot - list->hot.data());
+    list->hot[i] = Wint{};
+    list->order[i] = 0;
+}
+
+Wint* wintPool(BitmapRegion* region, int* size) {
+    WintList* list = listOf(region);
+    if (!list || list->hot.empty()) {
+        if (size) *size = 0;
+        return nullptr;
+    }
+    if (size) *size = static_cast<int>(list->hot.size());
+    return list->hot.data();
 }
 
 int wintCount(const BitmapRegion* region) {

@@ -41,6 +41,12 @@ Wint* wintAddClipped(std::int32_t type, const std::int16_t rect[4], void* data, 
 // among those that hold it, the one added last wins. Its callback runs with
 // (window, region, hot region); null when none holds the point.
 Wint* wintHitTest(GuiWindow* window, BitmapRegion* region);
+// Frees one hot region of the region (null is ignored, as is one the region
+// does not hold in use); fatal "ERROR : Trying to delete wint when num wints
+// = %d" when the region has none in use.
+void wintDelete(Wint* hot, BitmapRegion* region);
+// The region's pool, used and free slots alike, and its size (0 without a pool).
+Wint* wintPool(BitmapRegion* region, int* size);
 // Hot regions of the region in use (tests and diagnostics).
 int wintCount(const BitmapRegion* region);
 // Forgets every region's hot regions (tests).

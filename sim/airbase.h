@@ -52,6 +52,7 @@ struct Airbase {
     std::int32_t reservedLink;         // -1 at creation
     std::int32_t number;               // the airbase's own number
     std::int16_t area;                 // its target area
+    struct Wint* wint;                 // its hot region on the AWACS map; null none
 };
 
 struct Port {
@@ -68,6 +69,7 @@ struct Port {
     float value;                       // 0 at creation
     std::int32_t link;                 // -1 at creation
     std::int16_t area;                 // its target area
+    struct Wint* wint;                 // its hot region on the AWACS map; null none
 };
 
 // The records (null until created) and their numbers; the lists map an

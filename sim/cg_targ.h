@@ -60,6 +60,7 @@ struct SSTarget {
     std::int32_t campaignValue;      // 0 at load
     std::int32_t campaignLink;       // -1 at load
     std::uint16_t strategicClasses;  // bit c: an element counts in strategic class c
+    struct Wint* wint;               // its hot region on the AWACS map; null none
 };
 
 // The stores: the areas in list order and the placed elements.

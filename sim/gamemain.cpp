@@ -69,15 +69,15 @@ void showCursor(int shown) {
 void loadLevelDataForFlight() {
     int borderCount = 0;
     LoadBorders(FindDataFile("borders.txt"), &borderCount);
-    // PENDING: "fontdesc.txt" and "flatdesc.txt" ship with their readers;
-    // until then the stand-ins are called without looking the files up.
+    // PENDING: "fontdesc.txt" ships with its reader; until then the
+    // stand-in is called without looking the file up.
     int fonts = 0;
     ReadVFontFile("fontdesc.txt", &fonts);
     CheckTargetsInBorders();
     CheckAirbasesInBorders();
     CheckPortsInBorders();
     AllocVFont();
-    LoadFlatShapes("flatdesc.txt");
+    LoadFlatShapes(FindDataFile("flatdesc.txt"));
 }
 
 // Step 11 of GameMain in a campaign: the war room between flights.

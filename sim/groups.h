@@ -77,6 +77,7 @@ struct Group {
     std::int32_t attackWork;     // -1 at creation and when a flight stops attacking the group
     GameTime lastUpdate;         // game time of the last abstract move
     std::int32_t lastNetSend;    // MsClock of the last network update sent
+    struct Wint* wint;           // its hot region on the AWACS map; null none
 };
 
 // The records (MAX_GROUPS); null until AllocGroupStore.

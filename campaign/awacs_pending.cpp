@@ -1,0 +1,3 @@
+#include "campaign/awacs_pending.h"
+
+__attribute__((weak)) void DecPlaneStock(int, std::uint8_t) {}

@@ -1,0 +1,38 @@
+// PENDING: the AWACS map's view, drawing, orders, info panels and counters
+// are not built; the command mode calls these least forms. Orders (the drag,
+// the release, the flight target) do nothing; the view's bars are those of
+// the window with their ranges; the map draws only the map picture at the
+// view; focusing an object makes it the info-panel object; the detail level
+// stays 0; the world sounds are not lowered; the symbols are not loaded; the
+// losses are not counted.
+#pragma once
+
+#include <cstdint>
+
+struct GuiWindow;
+struct BitmapRegion;
+struct MapView;
+struct ScrollbarRecord;
+struct Wint;
+
+// Orders.
+void AwacsDragStep();
+void AwacsRelease();
+void HandleFlightTarget(GuiWindow* window, BitmapRegion* region, Wint* hot);
+// The view: mapSize and pictureSize 400, the bars' ranges set.
+void InitAwacsMapView(MapView* view, ScrollbarRecord* zoomBar, ScrollbarRecord* xBar, ScrollbarRecord* yBar);
+// The map's frame while it is up.
+void AwacsMapFrame();
+// Focus on the object of the hot-region type: it becomes the info-panel object.
+void SelectMapObject(void* object, std::int16_t type);
+void ZoomAwacsMapToRect(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1);
+void LoadAwacsMapSymbols();
+void LowerWorldSounds();
+void RestoreWorldSounds();
+// Detail level of the map (0-3).
+extern std::uint8_t AwacsMapDetail;
+void SetAwacsDetailFromZoom(std::int32_t zoom);
+// Draws the map: the map picture at the view into the map region, shown.
+void DrawAwacsMap();
+// Counts a lost plane for the debrief's AWACS statistics.
+void CountAwacsPlaneLoss(std::int16_t plane);
