@@ -135,8 +135,15 @@ struct Flight {
     std::int16_t assignedTargetId;
     std::uint8_t strikeWeapon;   // weapon type the flight attacks ground targets with; 0 none (1 the gun)
     float updateCountdown;       // s: run down by each flight update, held at 0; read by the route step
+    std::uint8_t formation;      // FlightFormations row the wingmen are placed and fly in
+    std::uint8_t subroutePoint;  // the leader's point on the current waypoint's subroute
+    float fuelAtDeactivation;    // kg: fuel when last made abstract (or refuelled)
+    float groundSpeed;           // m/s, horizontal
+    float track;                 // radians, direction of the ground velocity
+    float mach;
     std::int16_t zoneCell[2];    // zone row and column (ai/zones.h); 13-15 outside the grid
     Flight* zoneNext[2];         // next flight in the cell, one per zone buffer
+    struct Wint* wint;           // its hot region on the AWACS map; null none
     struct Wint* wint;           // its hot region on the AWACS map; null none
 };
 
