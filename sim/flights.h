@@ -144,7 +144,6 @@ struct Flight {
     std::int16_t zoneCell[2];    // zone row and column (ai/zones.h); 13-15 outside the grid
     Flight* zoneNext[2];         // next flight in the cell, one per zone buffer
     struct Wint* wint;           // its hot region on the AWACS map; null none
-    struct Wint* wint;           // its hot region on the AWACS map; null none
 };
 
 // The store: max_flights records and stack cells; null until AllocFlightStore.
