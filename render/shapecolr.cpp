@@ -2,6 +2,8 @@
 // colour rows and offsets, the fixed-colour and direction-colour modes, the
 // polygon attribute, translucency, shade and texture-coordinate lists, the
 // texture window and base, surfaces and the polygon colour register.
+#include <cstring>
+
 #include "core/memory.h"
 #include "render/coltab.h"
 #include "render/init3d.h"
@@ -160,8 +162,20 @@ bool opDefaultTextureWindow() {  // 132
     return false;
 }
 
+// The texels of a txtr record's slot word: an inline record whose slot was
+// filled with the shape's own texture handle at load takes that texture.
+const std::uint8_t* surfaceTexture(std::uint16_t slot, bool inlineRecord) {
+    const std::uint8_t* image = ShapeState.image;
+    if (inlineRecord && image != nullptr) {
+        std::uint16_t own;
+        std::memcpy(&own, image + SHAPE_SPRITE + 4, 2);
+        if (own != 0 && slot == own) return ownTexture(own);
+    }
+    return slot < TMD_SLOTS ? tmdGetSlot(slot) : nullptr;
+}
+
 // Applies a surface record (type, count, data words).
-void applySurface(std::uint8_t type, std::uint8_t count, const std::uint16_t* data) {
+void applySurface(std::uint8_t type, std::uint8_t count, const std::uint16_t* data, bool inlineRecord) {
     auto word = [data](int i) {
         std::uint16_t value;
         std::memcpy(&value, data + i, 2);
@@ -171,7 +185,7 @@ void applySurface(std::uint8_t type, std::uint8_t count, const std::uint16_t* da
     switch (type) {
     case 0: {  // txtr: the slot, then count 16-bit values
         const std::uint16_t slot = word(0);
-        setTextureBase(slot < TMD_SLOTS ? tmdGetSlot(slot) : nullptr);
+        setTextureBase(surfaceTexture(slot, inlineRecord));
         const int shift = ShapeState.texCoordShift & 31;
         auto* list = &ShapeTexCoords[0][0];
         for (int i = 0; i < count && i < 2 * SHAPE_LIST_ENTRIES; ++i)
@@ -204,7 +218,7 @@ void applyTableSurface(std::uint16_t number) {
     std::uint16_t data[SURFACE_DATA_WORDS];
     std::memcpy(data, surface.data, sizeof data);
     const int limit = surface.type == 0 ? SURFACE_DATA_WORDS - 1 : SURFACE_DATA_WORDS;
-    applySurface(surface.type, static_cast<std::uint8_t>(surface.count < limit ? surface.count : limit), data);
+    applySurface(surface.type, static_cast<std::uint8_t>(surface.count < limit ? surface.count : limit), data, false);
 }
 
 bool opSurface() {  // 155, 160: s
@@ -221,7 +235,7 @@ void chosenSurface(bool inlineWhenSet) {
     const bool set = (ShapeState.timeOfDay & 1) != 0;
     if (set == inlineWhenSet) {
         const std::uint16_t head = shapeFetch();
-        applySurface(static_cast<std::uint8_t>(head & 0xFF), static_cast<std::uint8_t>(head >> 8), shapeRefsHere());
+        applySurface(static_cast<std::uint8_t>(head & 0xFF), static_cast<std::uint8_t>(head >> 8), shapeRefsHere(), true);
     } else {
         applyTableSurface(number);
     }
