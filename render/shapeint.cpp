@@ -35,6 +35,9 @@ struct ShapeAbandoned {};
 // leave the mode's colour in place.
 std::uint8_t discardByte = 0;
 
+// PENDING: the single-flat-colour and remap-colour modes and the held
+// variants that re-install a mode after an abandoned object (the shape
+// renderer's draw modes) are not built; the restart puts the normal mode back.
 void restartNormalMode() {
     ShapeState.shadeMode = 0;
     SetDefaultDrawMode();
