@@ -13,7 +13,7 @@
 #include "core/fatal.h"
 #include "core/fixmath.h"
 #include "core/parser.h"
-#include "input/cheat_pending.h"
+#include "input/keycmd.h"
 #include "missions/pdl_pending.h"
 #include "planner/availability_pending.h"
 #include "sim/airbase.h"

@@ -1,8 +1,11 @@
-// PENDING: the interface key handler and the joystick panels' owner that the front end's start and build set, until the key and calibration issues build them: nothing is installed.
+// PENDING: the joystick panels' owner that the front end's build sets, until
+// the calibration issue builds it: nothing is kept. The interface key
+// handler's installer is the keyboard's (input/keyboard.h).
 #pragma once
 
 #include <cstdint>
 
+#include "input/keyboard.h"
+
 struct GuiWindow;
-void UseInterfaceKeyHandler();
 void SetCalibratorOwner(GuiWindow* window);

@@ -3,6 +3,7 @@
 #include "avionics/views.h"
 #include "core/capflags.h"
 #include "hwacl/hwacl.h"
+#include "input/joystick.h"
 #include "render/font.h"
 
 namespace {
@@ -18,8 +19,9 @@ std::int32_t rendererAgpSupport() {
 }  // namespace
 
 void LoadGameSettings() {
-    // PENDING: poll the joystick once and copy its X and Y centre values aside
-    // (input layer).
+    // The joystick is opened and read once before GAME.CFG, whose stick
+    // centres override the ones of the device's ranges.
+    if (IsDirectInputJoystickPresent()) DIPollJoystick();
     CurrentCamera = 0;
     ReadGenViews();
     // PENDING: ResetGameOptions (game options) comes first here.

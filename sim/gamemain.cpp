@@ -227,7 +227,7 @@ void GameMain(int count, char** words) {
 
     FlushGuiEvents();
     InstallGroundHooks();
-    InstallKeyCommands();
+    ResetPlayerControls();
     // PENDING: the cockpit's message-line flag and the overlay texts' reset.
     if (speechOn) EnableSpeech(1);
     ResetRadioMessages();

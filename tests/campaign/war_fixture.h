@@ -18,7 +18,7 @@
 #include "campaign/warstate.h"
 #include "core/gametime.h"
 #include "gui/pilotdir_pending.h"
-#include "input/cheat_pending.h"
+#include "input/keycmd.h"
 #include "platform/paths.h"
 #include "sim/gamestate.h"
 #include "sim/sides.h"

@@ -1,0 +1,12 @@
+#include "render/input_pending.h"
+
+std::uint8_t TextEntryOpen = 0;
+int LastTextEntryTag = -1;
+int NvgModeAsked = 0;
+
+__attribute__((weak)) bool IsTextEntryActive() { return TextEntryOpen != 0; }
+__attribute__((weak)) void StartTextEntry(char*, const char*, void (*)(), int, int, int tag) {
+    TextEntryOpen = 1;
+    LastTextEntryTag = tag;
+}
+__attribute__((weak)) void SetNvgMode(int on) { NvgModeAsked = on; }

@@ -1,0 +1,304 @@
+#include "input_fixture.h"
+
+#include "flight/input_pending.h"
+#include "input/joystick.h"
+#include "net/input_pending.h"
+#include "platform/joystick_fake.h"
+#include "sound/input_pending.h"
+
+using namespace inputtest;
+
+namespace {
+
+class ControlsTest : public InputTest {
+protected:
+    void SetUp() override {
+        InputTest::SetUp();
+        plat::fakejoy::install();
+        ResetJoystickState();
+        plane->onGround = 0;
+    }
+    void TearDown() override {
+        ResetJoystickState();
+        plat::fakejoy::uninstall();
+        RECORDER = 0;
+        InputTest::TearDown();
+    }
+    // Selects the gun (repeating) or a missile station with rounds.
+    void selectGun() {
+        plane->stations[19] = {1, 100};
+        plane->selectedStation = 19;
+    }
+    void selectMissile() {
+        plane->stations[2] = {30, 2};
+        plane->selectedStation = 2;
+    }
+    // Runs n passes and counts the release requests they made.
+    int releasesOver(int passes) {
+        int releases = 0;
+        for (int i = 0; i < passes; ++i) {
+            UpdatePlayerControls();
+            if (PlayerControlState.flags2 & CONTROL2_RELEASE) ++releases;
+            PlayerControlState.flags2 &= static_cast<std::uint8_t>(~CONTROL2_RELEASE);
+        }
+        return releases;
+    }
+};
+
+TEST_F(ControlsTest, SpaceFiresTheGunEveryFourTicksAndAMissileOnce) {
+    selectGun();
+    hold(KEY_SPACE);
+    press(KEY_SPACE);
+    // Weapon release is consumed by the stand-in each pass; count it there.
+    WeaponReleases = 0;
+    for (int i = 0; i < 12; ++i) UpdatePlayerControls();
+    EXPECT_EQ(WeaponReleases, 3) << "ticks 0, 4, 8";
+    hold(KEY_SPACE, false);
+    UpdatePlayerControls();
+    selectMissile();
+    WeaponReleases = 0;
+    hold(KEY_SPACE);
+    press(KEY_SPACE);
+    for (int i = 0; i < 12; ++i) UpdatePlayerControls();
+    EXPECT_EQ(WeaponReleases, 1);
+}
+
+TEST_F(ControlsTest, JoystickButtons) {
+    selectGun();
+    struct Case {
+        bool b1, b2;
+        int passes;
+        int releases;
+        int agSelections;
+    };
+    // Buttons 1 and 2 together run nothing; button 2 held reselects
+    // air-to-ground every 25 ticks; button 1 with the gun repeats every 4.
+    const Case cases[] = {{true, true, 30, 0, 0}, {false, true, 51, 0, 3}, {true, false, 9, 3, 0}};
+    GameOptions[OPTION_CONTROL] = 1;
+    auto& stick = plat::fakejoy::add("Stick");
+    ResetJoystickState();
+    ASSERT_TRUE(IsDirectInputJoystickPresent());
+    for (const Case& c : cases) {
+        for (JoystickCommand& entry : JoystickCommands) entry.countdown = entry.held = 0;
+        stick.state.buttons[0] = c.b1 ? 0x80 : 0;
+        stick.state.buttons[1] = c.b2 ? 0x80 : 0;
+        DIPollJoystick();
+        DIPollJoystick();
+        hudmode = HUD_MODE_NAV;
+        int agSelections = 0;
+        int releases = 0;
+        for (int i = 0; i < c.passes; ++i) {
+            hudmode = HUD_MODE_NAV;
+            UpdatePlayerControls();
+            if (hudmode == HUD_MODE_AG) ++agSelections;
+            if (WeaponReleases) {
+                releases += WeaponReleases;
+                WeaponReleases = 0;
+            }
+        }
+        EXPECT_EQ(releases, c.releases) << c.b1 << c.b2;
+        EXPECT_EQ(agSelections, c.agSelections) << c.b1 << c.b2;
+    }
+}
+
+TEST_F(ControlsTest, HatSetsLookBits) {
+    GameOptions[OPTION_CONTROL] = 1;
+    auto& stick = plat::fakejoy::add("Stick", false, false, true);
+    ResetJoystickState();
+    ASSERT_TRUE(IsDirectInputJoystickPresent());
+    struct Case {
+        std::int32_t angle;
+        std::uint8_t bits;
+    };
+    LookControls = 0xF0;
+    for (const Case c : {Case{0, 8}, Case{9000, 2}, Case{18000, 4}, Case{27000, 1}}) {
+        stick.state.hat = c.angle;
+        DIPollJoystick();
+        DIPollJoystick();
+        UpdateJoystickButtons();
+        EXPECT_EQ(LookControls, 0xF0 | c.bits) << c.angle;
+    }
+    stick.state.hat = -1;
+    DIPollJoystick();
+    UpdateJoystickButtons();
+    EXPECT_EQ(LookControls, 0xF0 | 1) << "centred leaves the bits";
+}
+
+TEST_F(ControlsTest, ControlOptionDecidesWhetherArrowsLook) {
+    hold(117);  // left arrow
+    GameOptions[OPTION_CONTROL] = 0;
+    UpdatePlayerControls();
+    EXPECT_EQ(LookControls & 0x0F, 0) << "keyboard flying: arrows fly";
+    EXPECT_EQ(ControlKeys.left, 1);
+    hold(KEY_LSHIFT);
+    UpdatePlayerControls();
+    EXPECT_EQ(LookControls & 0x01, 1) << "Shift+arrow looks";
+    EXPECT_EQ(ControlKeys.left, 0);
+    hold(KEY_LSHIFT, false);
+    GameOptions[OPTION_CONTROL] = 1;
+    UpdatePlayerControls();
+    EXPECT_EQ(LookControls & 0x01, 1) << "joystick flying: arrows look";
+}
+
+TEST_F(ControlsTest, ShiftEscTwiceEjectsOnTheNextPass) {
+    hold(KEY_LSHIFT);
+    press(KEY_ESC);
+    UpdatePlayerControls();
+    EXPECT_EQ(PlayerState.controlMode, CONTROL_MODE_FLYING);
+    press(KEY_ESC);
+    UpdatePlayerControls();
+    EXPECT_EQ(PlayerState.controlMode, 9);
+    EXPECT_EQ(PlayerControlState.ejectCount, 0);
+    PlayerState.controlMode = CONTROL_MODE_FLYING;
+    NetGameActive = 1;
+    press(KEY_ESC);
+    UpdatePlayerControls();
+    press(KEY_ESC);
+    UpdatePlayerControls();
+    EXPECT_EQ(PlayerControlState.ejectCount, 0) << "the key does nothing in multiplayer";
+    EXPECT_EQ(PlayerState.controlMode, CONTROL_MODE_FLYING);
+    NetGameActive = 0;
+}
+
+TEST_F(ControlsTest, TimeWarpFollowsTheToggleAndTheNetwork) {
+    TimeWarpRequest = 1;
+    UpdatePlayerControls();
+    EXPECT_EQ(TimeWarp, 1);
+    TimeWarpRequest = 0;
+    RemoteTimeWarp = 3;
+    UpdatePlayerControls();
+    EXPECT_EQ(TimeWarp, 1);
+    RemoteTimeWarp = 0;
+    UpdatePlayerControls();
+    EXPECT_EQ(TimeWarp, 0);
+}
+
+TEST_F(ControlsTest, HudBrightnessKeysStayInRange) {
+    HUDCOL = 126;
+    hold(21);
+    UpdatePlayerControls();
+    UpdatePlayerControls();
+    EXPECT_EQ(HUDCOL, 127);
+    hold(21, false);
+    hold(22);
+    HUDCOL = 91;
+    UpdatePlayerControls();
+    UpdatePlayerControls();
+    EXPECT_EQ(HUDCOL, 90);
+}
+
+class AutopilotTest : public ControlsTest {
+protected:
+    void engage(std::uint8_t state) {
+        PlayerControlState.autopilotMode = state;
+        PlayerControlState.flags |= CONTROL_AUTOPILOT;
+    }
+    bool engaged() const { return PlayerControlState.flags & CONTROL_AUTOPILOT; }
+};
+
+TEST_F(AutopilotTest, GroundDisengagesTheAirStates) {
+    plane->onGround = 1;
+    for (std::uint8_t state : {AUTOPILOT_WAYPOINT, AUTOPILOT_HEADING, AUTOPILOT_FOLLOW, AUTOPILOT_SPEED,
+                               AUTOPILOT_LEVEL_OFF, AUTOPILOT_TANKER}) {
+        engage(state);
+        UpdatePlayerAutopilot();
+        EXPECT_FALSE(engaged()) << int(state);
+    }
+}
+
+TEST_F(AutopilotTest, StatesSetTheirTargets) {
+    AutopilotHeading = 1.25;
+    AutopilotSecondTarget = -3000.0;
+    AutopilotSpeed = 200.0;
+    plane->fmPosition = {0.0, 0.0, 0.0};  // sea level: k = 1
+    engage(AUTOPILOT_HEADING);
+    UpdatePlayerAutopilot();
+    EXPECT_DOUBLE_EQ(PlayerControlState.targetHeading, 1.25);
+    EXPECT_DOUBLE_EQ(PlayerControlState.targetSecond, -3000.0);
+    EXPECT_NEAR(PlayerControlState.targetSpeed, 200.0, 1e-6);
+    plane->fmPosition = {0.0, 0.0, -10000.0};  // 10 km up: the true speed is higher
+    engage(AUTOPILOT_SPEED);
+    UpdatePlayerAutopilot();
+    EXPECT_GT(PlayerControlState.targetSpeed, 250.0);
+    plane->airTarget = -1;
+    engage(AUTOPILOT_FOLLOW);
+    UpdatePlayerAutopilot();
+    EXPECT_FALSE(engaged()) << "no air target";
+    engage(9);
+    UpdatePlayerAutopilot();
+    EXPECT_FALSE(engaged()) << "unknown state";
+}
+
+TEST_F(AutopilotTest, LevelOffEndsWhenLevel) {
+    plane->fmRoll = 0.02f;
+    plane->fmWorldVelocity = {0.0, 0.0, 0.01};
+    plane->pitchRate = plane->rollRate = 0.05f;
+    engage(AUTOPILOT_LEVEL_OFF);
+    UpdatePlayerAutopilot();
+    EXPECT_FALSE(engaged());
+    EXPECT_EQ(PlayerControlState.autopilotMode, AUTOPILOT_WAYPOINT);
+    plane->fmRoll = 0.2f;
+    engage(AUTOPILOT_LEVEL_OFF);
+    UpdatePlayerAutopilot();
+    EXPECT_TRUE(engaged()) << "still levelling";
+}
+
+TEST_F(AutopilotTest, LandingRowsUseTheAiOutputs) {
+    AiHeadingOut = 0.5;
+    AiPitchOut = 0.1;
+    AiSpeedOut = 70.0;
+    plane->aiMode = 1;
+    engage(AUTOPILOT_LANDING);
+    UpdatePlayerAutopilot();
+    EXPECT_TRUE(engaged());
+    EXPECT_DOUBLE_EQ(PlayerControlState.targetSpeed, 70.0);
+    EXPECT_DOUBLE_EQ(PlayerControlState.targetHeading, 0.5);
+    EXPECT_DOUBLE_EQ(PlayerControlState.targetSecond, 0.1);
+    plane->aiMode = 3;
+    UpdatePlayerAutopilot();
+    EXPECT_DOUBLE_EQ(PlayerControlState.targetSpeed, 0.1);
+    // Parked: both engines stop, the canopy opens, the autopilot lets go.
+    plane->aiMode = 4;
+    plane->onGround = 1;
+    PlayerControlState.engines[0] = {1, {0, 0}, 0.5};
+    PlayerControlState.engines[1] = {1, {0, 0}, 0.5};
+    UpdatePlayerAutopilot();
+    EXPECT_FALSE(engaged());
+    EXPECT_EQ(PlayerControlState.engines[0].on, 0);
+    EXPECT_EQ(PlayerControlState.engines[1].on, 0);
+    EXPECT_TRUE(PlayerControlState.flags2 & CONTROL2_CANOPY_OPEN);
+}
+
+TEST_F(AutopilotTest, TakeOffRows) {
+    engage(AUTOPILOT_TAKE_OFF);
+    plane->aiMode = 8;
+    AiHeadingOut = 0.3;
+    UpdatePlayerAutopilot();
+    EXPECT_DOUBLE_EQ(PlayerControlState.targetSpeed, 300.0);
+    EXPECT_DOUBLE_EQ(PlayerControlState.targetHeading, 0.3);
+    plane->aiMode = 3;
+    UpdatePlayerAutopilot();
+    EXPECT_EQ(PlayerControlState.autopilotMode, AUTOPILOT_WAYPOINT);
+}
+
+TEST_F(AutopilotTest, DamageDisengagesEvenInLevelOff) {
+    PlayerSystemDamage[1] = 90;
+    engage(AUTOPILOT_LEVEL_OFF);
+    UpdatePlayerAutopilot();
+    EXPECT_FALSE(engaged());
+    PlayerSystemDamage[1] = 0;
+}
+
+TEST_F(AutopilotTest, AutoLevelInLevelFlightDisengagesOnTheNextStep) {
+    plane->speed = 500;
+    plane->fmRoll = 0.0f;
+    plane->fmWorldVelocity = {0.0, 0.0, 0.0};
+    plane->pitchRate = plane->rollRate = 0.0f;
+    KeyAutoLevel(32);
+    EXPECT_TRUE(engaged());
+    EXPECT_DOUBLE_EQ(PlayerControlState.targetSpeed, 400.0);
+    UpdatePlayerAutopilot();
+    EXPECT_FALSE(engaged());
+}
+
+}  // namespace
