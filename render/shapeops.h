@@ -66,7 +66,8 @@ constexpr ShapeOpInfo info(int code) {
         return op("o");
     case 17: return op("vvo");
     case 21: return op("vvvo");
-    case 23: case 24: case 63: case 64: case 75: case 121: case 145: case 148:
+    case 23: case 24: case 32: case 33: case 34: case 35: case 36: case 37: case 38: case 39: case 40: case 41:
+    case 63: case 64: case 65: case 66: case 67: case 68: case 69: case 70: case 75: case 121: case 145: case 148:
         return op("wo");
     case 25: case 57: return op("wwvv");
     case 26: case 91: return op("wwvvv");

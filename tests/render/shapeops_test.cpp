@@ -465,14 +465,21 @@ TEST_F(ShapeOpcodes, FacingAndAreaTestsAgreeProjectedOrNot) {
 }
 
 TEST_F(ShapeOpcodes, DistanceFromAVertexAndTheVisibilitySkip) {
-    Code code;
-    vertex(code, 4, 0, 0, 28).w({74, 4, 53, 5, 0, 51, 1, 4});
-    std::uint16_t shape = install(code.file());
-    draw(shape);  // origin in view: 53 runs the 0, which returns
-    EXPECT_EQ(ShapeState.distance, 128) << "the depth's upper word with the default shift";
-    EXPECT_TRUE(dots().empty());
-    draw(shape, 0, 0, -100 * UNIT);  // behind the eye: the 0 is skipped
-    EXPECT_EQ(dotColours(), std::vector<int>{1});
+    Code distance;
+    vertex(distance, 4, 0, 0, 28).w({74, 4});
+    draw(distance);
+    EXPECT_EQ(ShapeState.distance, 64) << "the upper half of the depth (128 units in 17.15)";
+    // 53 then 0: in view the 0 returns and 74 never runs; behind the eye the
+    // 0 is skipped and 74 takes the vertex's depth.
+    Code skip;
+    vertex(skip, 4, 0, 0, 28).w({53, 5, 0, 74, 4});
+    ShapeFile file = skip.file();
+    file.nearLimit(-200);
+    const std::uint16_t shape = install(file);
+    draw(shape);
+    EXPECT_EQ(ShapeState.distance, 100) << "the level selection's distance";
+    draw(shape, 0, 0, -100 * UNIT);
+    EXPECT_EQ(ShapeState.distance, -36);
 }
 
 TEST_F(ShapeOpcodes, AJumpLoopIsAbandonedAndTheFrameGoesOn) {
@@ -546,8 +553,8 @@ TEST_F(ShapeOpcodes, ViewerFacingWithoutFlagsTurnsByTheViewAlone) {
     // 119 sets a fixed orientation; 75 with f = 0 inside it uses M = V.
     SetViewAngles(0x2000, 0, 0);
     Code code;
-    code.w({119, 0x4000, 0, 0, 1, 2, 3, 4, 5, 6, 75, 0}).to("sub").w({98, 1, 0, 0, 10, 0}).at("sub");
-    code.w({98, 2, 0, 0, 10, 0});
+    code.w({119, 0x4000, 0, 0, 1, 2, 3, 4, 5, 6, 75, 0}).to("sub").w({98, 2, 0, 0, 10, 0});
+    code.at("sub").w({98, 1, 0, 0, 10, 0});
     draw(code);
     std::int32_t viewed[3];
     std::memcpy(ShapeObjectMatrix, ShapeViewMatrix, sizeof ShapeObjectMatrix);
@@ -677,6 +684,12 @@ TEST_F(ShapeOpcodes, TextureCoordinatesAndTheTextureWindow) {
     EXPECT_EQ(entry(0), ((32u << 16) | 16u) << 7);
     EXPECT_EQ(entry(2), ((4u << 16) | 3u) << 7);
     EXPECT_EQ(entry(3), entry(0)) << "the list is closed by its first entry";
+    // 46 with n = 3 (the shape's own texture): four entries, the fourth the first.
+    ShapeTexCoords[3][0] = ShapeTexCoords[3][1] = 0x55;
+    draw(install(Code().w({46, 0, 3, 5, 6, 7, 8, 9, 10}).file()));
+    EXPECT_EQ(entry(0), ((6u << 16) | 5u) << 7);
+    EXPECT_EQ(entry(2), ((10u << 16) | 9u) << 7);
+    EXPECT_EQ(entry(3), entry(0));
     Code window;
     window.w({131, 8, 4, 64, 64});
     draw(window);

@@ -78,8 +78,8 @@ TEST_F(ShapePrep, ThirtyTwoBitRawAndTextureOperands) {
                                76, 0x0102, 0x0304,                      // 76: raw raw
                                31, 7, 8, 9, 5, 0, 1, 0, 2,              // 31: w w w v d d
                                46, 0xAAAA, 2, 10, 11, 12, 13,           // 46: r n (u v)
-                               159, 10, 3, 0x0200, 0xFFFF, 0x0A0B,      // 159: texture surface
-                               161, 8, 4, 0x0201, 0xFFFF,               // 161: colr surface keeps 0xFFFF
+                               159, 10, 3, 0x0100, 0xFFFF, 0x0A0B,      // 159: texture surface, one value
+                               161, 8, 4, 0x0101, 0xFFFF,               // 161: colr surface keeps 0xFFFF
                                0xFFFF});
     file.level(1, 0x7FFF, 0, at);
     std::vector<std::uint8_t> image = prepare(file);
