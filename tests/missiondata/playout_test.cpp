@@ -48,6 +48,7 @@ void virtualSleep(std::uint32_t ms) { virtualMs += ms + 1; }
 // enemy flight (flight 1, far to the south and abstract), the player's flight.
 struct Track {
     int endAfter = 0;
+    void (*extra)(int frame) = nullptr;  // the test's own step after each frame
     std::vector<Vector3> wingman;
     std::vector<Vector3> enemyFlight;
     std::vector<std::uint8_t> playerFlightActive, enemyActive;
@@ -62,6 +63,7 @@ void recordFrame() {
     Seen.enemyActive.push_back(enemy ? enemy->active : 0);
     Seen.playerFlightActive.push_back(GetFlightSlot(0) ? GetFlightSlot(0)->active : 0);
     Seen.flightsInUse.push_back(numflights);
+    if (Seen.extra) Seen.extra(static_cast<int>(LevelFrameCount));
     if (static_cast<int>(LevelFrameCount) >= Seen.endAfter) LevelEnd = 1;
 }
 
@@ -105,8 +107,12 @@ protected:
     }
     // The interface's window requests served on this thread, the block pool,
     // the front end's configuration and window descriptions, as the front
-    // end's start makes them before any launch.
+    // end's start makes them before any launch: once for the program, as the
+    // game does (the main menu's background keeps its picture between launches).
     void loadFrontEndDescriptions() {
+        static bool loaded = false;
+        if (loaded) return;
+        loaded = true;
         plat::resetWindowSystem();
         ResetWindowRequestChannel();
         ResetGuiRegistry();
@@ -136,11 +142,6 @@ protected:
         FreeQ71();
         UnloadInstrumentations();
         FlightWindow = GameWindowHooks{};
-        ResetWindowDescriptions();
-        ResetGuiRegistry();
-        ResetWindowRequestChannel();
-        plat::resetWindowSystem();
-        ResetPictures();
         unsetenv("KBT");
         resetBaseDir();
     }
@@ -188,6 +189,26 @@ TEST_F(DefaultMissionPlayOut, PlanesArePlacedAndFlyTheirRoutes) {
     // Closed cleanly.
     EXPECT_EQ(LaunchGuard, 0);
     EXPECT_EQ(PlayerPlaneId, -1);
+}
+
+// The player's plane taken to the map's west edge: on our level (whose
+// airbase 0 exists, the warning's sender) the edge warning goes out once,
+// and at column 1 the level ends.
+std::vector<std::uint8_t> EdgeWarnings;
+TEST_F(DefaultMissionPlayOut, TheMapEdgeWarnsThenEndsTheLevel) {
+    EdgeWarnings.clear();
+    Seen.endAfter = 100;
+    Seen.extra = [](int frame) {
+        EdgeWarnings.push_back(PlayerState.warnings & PLAYER_WARN_EDGE);
+        Plane* player = GetPlane(PlayerPlaneId);
+        if (!player) return;
+        if (frame == 2) player->pos.x = (3 << 19) + 1000;
+        if (frame == 5) player->pos.x = (1 << 19) + 1000;
+    };
+    LaunchGame(0, nullptr);
+    EXPECT_EQ(Seen.wingman.size(), 6u) << "the level did not end at the edge";
+    EXPECT_EQ(EdgeWarnings, (std::vector<std::uint8_t>{0, 0, PLAYER_WARN_EDGE, PLAYER_WARN_EDGE, PLAYER_WARN_EDGE,
+                                                        PLAYER_WARN_EDGE}));
 }
 
 }  // namespace
