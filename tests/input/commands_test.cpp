@@ -244,13 +244,18 @@ TEST_F(CommandTest, EndMissionMenuBranches) {
     LevelEnd = 0;
 }
 
-TEST_F(CommandTest, AirToAirWeaponStopsAfterOneRound) {
-    // No air-to-air weapon on the plane: the step never reaches the gun and
-    // must end.
+TEST_F(CommandTest, AirToAirWeaponStepsToTheGunThenSetsAirToAir) {
+    // Only ground weapons aboard: the air-to-air steps end on the gun (the
+    // step answers the gun when no air-to-air station is left) and the
+    // command ends in air-to-air mode instead of looping.
     for (auto& station : plane->stations) station = {0, 0};
+    plane->stations[3] = {40, 2};
+    plane->stations[19] = {1, 200};
     plane->selectedStation = 3;
     KeyAirToAirWeapon(28);
-    SUCCEED();
+    EXPECT_EQ(plane->selectedStation, 19);
+    EXPECT_EQ(hudmode, HUD_MODE_AA);
+    EXPECT_STREQ(MODENAME, " AA HUD");
 }
 
 TEST_F(CommandTest, CheatCommandsNeedCheatMode) {
