@@ -19,6 +19,7 @@
 #include "render/viewmatrix.h"
 #include "tests/render/shape_code.h"
 #include "tests/render/shape_fixture.h"
+#include "tests/support/fatal_throw.h"
 #include "tests/support/golden.h"
 
 namespace {
@@ -213,6 +214,62 @@ TEST_F(ShapeSampler, ScopedOpcodes) {
     draw(c);
     SetViewAngles(0, 0, 0);
     EXPECT_TRUE(matches("shape_scoped_sampler"));
+}
+
+TEST_F(ShapeSampler, DamagedShapesAreRefusedOrDrawnWithinBounds) {
+    // A shape of many opcode families with bytes changed by a seeded
+    // generator: each copy is refused by loading or drawn at three distances
+    // (the sanitizers watch every read and write).
+    Code c;
+    vertex(c, 0, -20, -10);
+    vertex(c, 1, 20, -10);
+    vertex(c, 2, 20, 10);
+    vertex(c, 3, -20, 10);
+    c.w({2, 9, 0, 1, 2, 1, 4, 0, 2, 92, 7, 1, 5, 56, 8, 0, 1, 2, 3, 125, 8, 0, 1, 2, 3, 90, 6, 0, 1, 2});
+    c.w({118}).to("sub").w({122}).to("sub").w({121, 5}).to("sub").w({138, 1, -1}).to("sub").w({45, 2}).to("sub");
+    c.w({49, 4, 0x1000, 0x2000, 0x3000, 0x4000, 50, 4, 0, 1, 2, 3, 159, 10, 3, 0x0100, 0xFFFF, 5});
+    c.w({71, 200, 3, 1, 2, 3, 4, 5, 6, 47, 3, 0, 1, 2, 83, 2, 10, 1, 2, 3, 4, 5, 6, 97, 2, 10, 0});
+    c.at("sub").w({99, 1, 2, 3, 3, 4, 0, 1, 2, 3, 0});
+    const std::vector<std::uint8_t> original = c.file().bytes();
+    std::uint32_t seed = 12345;
+    auto next = [&seed](std::uint32_t range) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % range;
+    };
+    int drawn = 0;
+    ThrowingFatalScope fatal;
+    for (int copy = 0; copy < 2000; ++copy) {
+        std::vector<std::uint8_t> bytes = original;
+        for (int flips = 1 + static_cast<int>(next(4)); flips > 0; --flips)
+            bytes[0x38 + next(static_cast<std::uint32_t>(bytes.size() - 0x38))] = static_cast<std::uint8_t>(next(256));
+        EmmHandle handle = emmAlloc(bytes.size());
+        auto* image = static_cast<std::uint8_t*>(emmGetAdr(handle));
+        std::memcpy(image, bytes.data(), bytes.size());
+        try {
+            PrepareShapeCode(image, bytes.size(), "damaged");
+        } catch (const FatalErrorRaised&) {
+            emmFree(handle);
+            continue;
+        }
+        for (std::int32_t z : {10 * UNIT, 100 * UNIT, 3000 * UNIT}) {
+            DrawItem item{};
+            item.shape = handle;
+            item.z = z;
+            item.variables = reinterpret_cast<std::intptr_t>(info_);
+            item.depthWord = static_cast<std::int16_t>(z >> 15);
+            try {
+                DrawPlainItem(item);
+            } catch (const FatalErrorRaised&) {
+                // A texture slot without its file: the fatal of the slot reader.
+            }
+            SetDefaultDrawMode();
+        }
+        ++drawn;
+        emmFree(handle);
+    }
+    EXPECT_GT(drawn, 250) << "most damaged copies still load";
+    EXPECT_EQ(ProjectionScaleX, 256);
+    EXPECT_EQ(ShapeState.callDepth, 0);
 }
 
 }  // namespace
