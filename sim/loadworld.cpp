@@ -31,6 +31,7 @@
 #include "sim/wpgbased.h"
 #include "ai/ai_pending.h"
 #include "ai/flightact.h"
+#include "ai/placeplane.h"
 #include "ai/flightupd.h"
 #include "ai/levelai_pending.h"
 #include "ai/sideserv.h"
@@ -43,6 +44,9 @@
 #include "missions/level_pending.h"
 #include "net/commain.h"
 #include "net/level_pending.h"
+#include "net/netmsg.h"
+#include "sim/loadout_pending.h"
+#include "core/gametime.h"
 #include "planner/awacs_pending.h"
 #include "planner/level_pending.h"
 #include "sim/gamestate.h"
@@ -62,7 +66,12 @@ std::uint8_t freeQ71Registered = 0;
 
 constexpr std::uint8_t AWACS_PLANE_TYPE = 56;
 constexpr std::uint8_t AI_MODE_AIRBORNE_START = 9;  // a co-operative flight that starts in the air
-constexpr std::uint8_t AI_MODE_TAKE_OFF = 8;
+// A co-operative player's start: the airborne speed (m/s), and the client's
+// apron request: asked again every 2 s, given up after 30 s, polled every 20 ms.
+constexpr double COOP_AIRBORNE_SPEED = 257.5;
+constexpr std::uint32_t COOP_APRON_ASK_MS = 2000;
+constexpr std::uint32_t COOP_APRON_WAIT_MS = 30000;
+constexpr std::uint32_t COOP_APRON_POLL_MS = 20;
 
 void readAirbaseTemplates() {
     char path[DataPathMax];
@@ -328,12 +337,43 @@ void SetupCoopPlayer() {
         else SendRequestNetFlight(plane->flight);
     }
     ActivateUnitsNear(flight->pos[0], flight->pos[1]);
-    // PENDING: the start place (in the air with PlacePlane, on the runway,
-    // on the apron or by the host's apron point) comes with the airbases'
-    // placing and the network's apron request; the bounded apron wait
-    // belongs there.
-    (void)AI_MODE_AIRBORNE_START;
-    (void)AI_MODE_TAKE_OFF;
+    if (flight->mode == AI_MODE_AIRBORNE_START) {
+        // In the air, 200 m apart by place in the flight.
+        const double offset = 200.0 * GetWingPosition(*plane);
+        const Vector3 position = {flight->pos[0] + offset, flight->pos[1] + offset, flight->pos[2]};
+        PlacePlane(id, position, flight->heading, 0.0, 0.0, COOP_AIRBORNE_SPEED, plane->fuel, AI_MODE_AIRBORNE_START, 0);
+        UpdateFuelCapacity(plane);
+        return;
+    }
+    // PENDING: a flight based at the mission's player airbase starts on its
+    // runway (PlacePlaneOnRunway, mode TAKING OFF) when the player set-up
+    // keeps that airbase; until then it parks like the others.
+    if (CommsInfo.comms_server_flag) {
+        PlacePlaneOnApron(id, flight->homeAirbase, 0.0f);
+        UpdateFuelCapacity(plane);
+        return;
+    }
+    // A client asks the host for an apron point, again every 2 s, until its
+    // plane holds one; a host that never answers is a fatal time-out, as the
+    // other network waits are, never an endless wait.
+    const std::uint32_t start = MsClock();
+    std::uint32_t lastAsk = start;
+    SendNetRequestApronPoint(id, flight->homeAirbase, 0);
+    SendNetBlock(0);
+    while (plane->apronSlot == -1) {
+        const std::uint32_t now = MsClock();
+        if (now - start >= COOP_APRON_WAIT_MS) {
+            FatalError("Timed out waiting for an apron point from the host.");
+            return;
+        }
+        if (now - lastAsk >= COOP_APRON_ASK_MS) {
+            SendNetRequestApronPoint(id, flight->homeAirbase, 0);
+            SendNetBlock(0);
+            lastAsk = now;
+        }
+        ProcessNetMessages();
+        FrameWaitSleep(COOP_APRON_POLL_MS);
+    }
 }
 
 void FreeQ71() {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/aimode.h"
 #include "campaign/warstate.h"
 #include "cockpit/avm.h"
 #include "cockpit/instman.h"
@@ -32,6 +33,7 @@
 #include "gui/winface.h"
 #include "gui/winfo.h"
 #include "missions/readpdl.h"
+#include "net/commain.h"
 #include "platform/window.h"
 #include "render/picture.h"
 #include "flight/planetype.h"
@@ -417,6 +419,38 @@ TEST_F(PlayOutTest, ThePlayerPlaneRequestIsTakenByTheNextWorldPass) {
     LaunchGame(0, nullptr);
     EXPECT_EQ(seen, 1);
     EXPECT_EQ(PlayerPlaneId, -1);  // cleared after the flight
+}
+
+// A co-operative client whose flight waits in its hangar asks the host for an
+// apron point; a host that never answers ends the wait after 30 s with a
+// fatal time-out. A flight that starts cruising is put in the air at once.
+TEST_F(PlayOutTest, ACoopClientsApronWaitIsBounded) {
+    LoadMissionData();
+    NetGameActive = 1;
+    CoopGame = 1;
+    CommsInfo.comms_server_flag = 0;
+    Flight* flight = GetFlightSlot(0);
+    flight->mode = AI_WAITING_IN_HANGAR;
+    flight->active = 0;
+    GetPlane(0)->apronSlot = -1;  // as a network game creates its planes: no apron point
+    const std::uint32_t before = virtualMs;
+    try {
+        SetupCoopPlayer();
+        ADD_FAILURE() << "the client waited for ever";
+    } catch (const FatalErrorRaised& fatal) {
+        EXPECT_STREQ(fatal.what(), "Timed out waiting for an apron point from the host.");
+    }
+    EXPECT_GE(virtualMs - before, 30000u);
+    EXPECT_LT(virtualMs - before, 31000u);
+
+    flight->mode = AI_CRUISING;
+    SetupCoopPlayer();
+    const Plane* player = GetPlane(0);
+    EXPECT_EQ(player->onGround, 0);
+    EXPECT_FLOAT_EQ(player->fmSpeed, 257.5f);
+    EXPECT_NEAR(player->fmPosition.x, flight->pos[0], 1.0);
+    NetGameActive = 0;
+    CoopGame = 0;
 }
 
 TEST_F(PlayOutTest, NoWorldUpdateDuringANetworkCountdown) {
