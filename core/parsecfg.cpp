@@ -267,6 +267,9 @@ bool ParseCfgLine(const char* lineStart, ParseCfgVariable* table) {
             return false;
         }
         if (variable->size > charactersLeft(lineStart, p)) {
+            // Blanks before the value can push it past the room a long string
+            // needs: that is the file's doing, so a quiet reader skips the line.
+            if (!cfg.report) return false;
             FatalError("Internal Error. Reading CFG file `%s` line %01d: Allowable length for Sring Variable `%s` too "
                        "big, (2)",
                        cfg.fileName, lineNumberForMessage(), ParseCfgName);
@@ -288,6 +291,7 @@ bool ParseCfgLine(const char* lineStart, ParseCfgVariable* table) {
             return false;
         }
         if (variable->size > charactersLeft(lineStart, p)) {
+            if (!cfg.report) return false;
             FatalError("Parsecfg Internal error `%s` line %01d: Allowable length for Word Variable `%s` too big (2)",
                        cfg.fileName, lineNumberForMessage(), ParseCfgName);
             return false;

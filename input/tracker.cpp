@@ -3,6 +3,7 @@
 #include "core/fatal.h"
 
 std::uint8_t HeadTrackerType = 0;
+std::uint8_t HeadTrackerPort = 1;
 
 int InitHeadTracker() {
     // None of the supported headsets can be reached on this system: a probe
@@ -15,8 +16,7 @@ int InitHeadTracker() {
         FatalError("iglasses not implemented");
         break;
     case 3:
-        // PENDING: the com port comes from the tracker options.
-        FatalError("Cannot find Cybermax headset on com port %d!\n", 1);
+        FatalError("Cannot find Cybermax headset on com port %d!\n", HeadTrackerPort);
         break;
     default:
         break;

@@ -1,8 +1,7 @@
-// PENDING: the game option services that the mission loader and the level
-// loaders call, under their owners' names, until the options issue builds
-// them: applying the changed options, the camera tracking's reset and the
-// TRANSPARENT CLOUDS option. Applying does nothing and clears the changed
-// flags; the clouds option reads its option byte.
+// The game option services the mission loader, the level loaders and the
+// key commands call, declared under their old header (missions/gameopts.h is
+// the module; new code includes it). GameOptionChanged is the older spelling
+// of GameOptionsChanged.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +9,8 @@
 #include "missions/options_pending.h"
 
 // One changed flag per option byte.
-extern std::uint8_t GameOptionChanged[GAME_OPTION_COUNT];
+extern std::uint8_t GameOptionsChanged[GAME_OPTION_COUNT];
+inline std::uint8_t (&GameOptionChanged)[GAME_OPTION_COUNT] = GameOptionsChanged;
 void ApplyChangedFeatures(int all);
 void ResetCameraTracking();
 constexpr int OPTION_FLASH_CLOUDS = 31;

@@ -1,7 +1,6 @@
-// PENDING: stand-in for the game options mirrored in "GAME.CFG". Missing: the
-// option file, the changed flags, the backup copy, the detail features, the
-// setters and the other getters; every option byte but the realism level
-// (default 2) is 0 (off) until they come.
+// The option bytes and getters, declared under their old header for the
+// files that include it (missions/gameopts.h is the module; new code
+// includes it, never both in one file).
 #pragma once
 
 #include <cstdint>

@@ -206,8 +206,6 @@ TEST_F(ParseCfgTest, MisusedTablesAreFatal) {
         {"NOENUM=x", "Parsecfg use error: file `%s` line 1: No enum table provided for variable `NOENUM`"},
         {"BIGSTRING=x", "Parsecfg use Error. Reading CFG file `%s` line 1: Allowable length for String Variable "
                         "`BIGSTRING` too big"},
-        {"WIDESTRING" + std::string(40, ' ') + "= x",
-         "Internal Error. Reading CFG file `%s` line 1: Allowable length for Sring Variable `WIDESTRING` too big, (2)"},
         {"BIGLANG=x", "Internal Error. Reading CFG file `%s` line 1: Allowable length for Language String Variable "
                       "`BIGLANG` too big. Asking for `200`, Max allowed is `128`"},
     };
@@ -218,7 +216,14 @@ TEST_F(ParseCfgTest, MisusedTablesAreFatal) {
         EXPECT_FATAL(ParseCfg_Main(misused, 0), expected);
         ParseCfg_End();
     }
-    std::string path = load("DUFF=1\r\n");
+    // Blanks that push a value past the room of a long string are the file's
+    // doing: a quiet read skips the line, a reporting one stops.
+    std::string path = load("WIDESTRING" + std::string(40, ' ') + "= x\r\n");
+    EXPECT_EQ(ParseCfg_Main(misused, 0), 0);
+    EXPECT_FATAL(ParseCfg_Main(misused, 1), "Internal Error. Reading CFG file `" + path +
+                                                "` line 1: Allowable length for Sring Variable `WIDESTRING` too big, (2)");
+    ParseCfg_End();
+    path = load("DUFF=1\r\n");
     EXPECT_EQ(ParseCfg_Main(misused, 0), 0);
     EXPECT_FATAL(ParseCfg_Main(misused, 1), "CFG file `" + path + "` line 1: `DUFF` is a Duff command type");
 }

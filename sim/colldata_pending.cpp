@@ -1,0 +1,5 @@
+#include "sim/colldata_pending.h"
+
+int CollisionDataLoads = 0;
+
+void LoadCollisionData() { ++CollisionDataLoads; }
