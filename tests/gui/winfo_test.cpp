@@ -93,7 +93,7 @@ TEST_F(WinfoTest, FatalTextsNameTheirTriggerLine) {
         // The end of the file is met on the line after the last one.
         {"WINDOW WND_GUIEDIT\nGADGET BTN_UPDATE_APPLY\nTEXT x\n", "Winfos Info file error END at line 4"},
         {"WINDOW WND_NOPE\n", "No matching window ids for WND_NOPE"},
-        {"WINDOW WND_MAP\nGADGET BMR_MAP\nEND\n", "cg_winfo.c: No GetGagetId Function for window 0"},
+        {"WINDOW WND_MISSION\nGADGET BMR_MAP\nEND\n", "cg_winfo.c: No GetGagetId Function for window 0"},
         {"WINDOW WND_GUIEDIT\nGADGET NOPE\nEND\n", "q71_gui: Cannot find Gadget NOPE in xlate table"},
         {"WINDOW WND_GUIEDIT\nUSE_BACKGROUND 5\n", "Invalid id 5 specified in windows description file"},
         {"DEFINE_BITMAP ID 3 AT 0 0 DIM 4 4\n", "Winfos Info file error DEFINE_BITMAP at line 1"},
