@@ -11,8 +11,10 @@
 #include "fuzz/support/fuzzinput.h"
 #include "fuzz/support/memfiles.h"
 #include "planner/icons.h"
+#include "hwacl/tables.h"
 #include "render/logbase.h"
 #include "render/picture.h"
+#include "render/swdraw.h"
 
 namespace {
 
@@ -38,6 +40,13 @@ std::vector<std::uint8_t> samplePicture() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FatalError = ThrowingFatalError;
+    // The software drawing set, as the front end has it when the icons load.
+    static DrawTable draw{};
+    static FrameTable frame{};
+    static const bool installed = (InstallSoftwareSet(draw, frame, nullptr), true);
+    (void)installed;
+    CurrentDrawTable = &draw;
+    CurrentFrameTable = &frame;
     static const std::vector<std::uint8_t> picture = samplePicture();
     memfiles::install({{"icondesc.txt", data, size},
                        {"q71data/sub.txt", data, size},
