@@ -11,7 +11,7 @@
 #include "sim/gamestate.h"
 #include "sim/planequery.h"
 #include "sim/planestate_pending.h"
-#include "sim/release_pending.h"
+#include "sim/jettison.h"
 #include "sim/sides.h"
 #include "sim/wpalien.h"
 

@@ -78,6 +78,10 @@ struct GeneralFlightState {
     Vector3 groundTargetVelocity;  // m/s
     double groundTargetDistance;   // m
     double targetElevationRate;    // rad/s
+    // The air target as the shoot tests see it (the AI's air combat keeps them).
+    double range;                  // m to the air target
+    double angleOffNose;           // rad: the target's angle off the plane's nose
+    double aspectAngle;            // rad: the target's aspect angle
 };
 
 // The one working record.

@@ -16,7 +16,6 @@ __attribute__((weak)) void DrawPlanes(int) {}
 __attribute__((weak)) void SetViewFromCamera() {}
 __attribute__((weak)) void LoadDecoyShape() {}
 __attribute__((weak)) void UpdateWeapons(int) {}
-__attribute__((weak)) void ResetStoreReturns() {}
 __attribute__((weak)) void UpdateAirbase(int) {}
 __attribute__((weak)) void BuildObjectiveTargetList() {}
 __attribute__((weak)) void ClearObjectiveTargets() {}

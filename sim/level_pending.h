@@ -2,7 +2,7 @@
 // loaders and the main loop call, under their owners' names, until their
 // issues build them: the overlays, status texts, debug page and display mode;
 // the player plane's hand-over; plane drawing and the view from the camera;
-// the weapons pass; the store returns; airbase runway
+// the weapons pass; airbase runway
 // control; the mission completion events; smoke,
 // particles, parachutes and flak. Each does the least: nothing, except that
 // RequestPlayerPlane records the request for the next world pass.
@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "sim/objects.h"
+#include "sim/release.h"
 #include "sim/weapons.h"
 
 // Display mode, overlays and in-flight pages.
@@ -30,10 +31,9 @@ void RequestPlayerPlane(std::int16_t plane);
 void DrawPlanes(int flags);
 void SetViewFromCamera();
 void LoadDecoyShape();
-// Weapons in flight: the store is sim/weapons.h; the weapons pass and the
-// store returns are not built.
+// Weapons in flight: the store and release code (sim/weapons.h, sim/release.h)
+// are included for the callers; the weapons pass is not built.
 void UpdateWeapons(int ticks);
-void ResetStoreReturns();
 // Airbases: runway control.
 void UpdateAirbase(int airbase);
 // Mission completion events.

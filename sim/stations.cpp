@@ -96,7 +96,7 @@ std::uint8_t GetFirstWeaponStation(ObjectId id) {
 std::uint8_t FindAirToAirStation(ObjectId id) { return findByClass(id, WEAPON_CLASS_AIR, false); }
 std::uint8_t FindGroundAttackStation(ObjectId id) { return findByClass(id, WEAPON_CLASS_GROUND, true); }
 
-std::uint8_t SelectNextPlayerWeapon(std::uint8_t weaponClass) {
+std::uint8_t SelectNextPlayerWeapon(int weaponClass) {
     Plane* plane = playerPlane();
     if (!plane) return NO_STATION;
     const std::uint8_t selected = plane->selectedStation;
@@ -114,7 +114,7 @@ std::uint8_t SelectNextPlayerWeapon(std::uint8_t weaponClass) {
         if (FindStationWithWeapon(plane->id, st.weaponType) != s) continue;  // not the type's first station
         return applyTwin(*plane, static_cast<std::uint8_t>(s));
     }
-    return gunTakesClass(weaponClass);
+    return gunTakesClass(static_cast<std::uint8_t>(weaponClass));
 }
 
 std::uint8_t SelectNextStationByClass(std::uint8_t weaponClass) {

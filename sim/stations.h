@@ -30,7 +30,7 @@ std::uint8_t FindAirToAirStation(ObjectId plane);
 // The same for class 2 and type 1.
 std::uint8_t FindGroundAttackStation(ObjectId plane);
 // The player's weapon keys: the next station of the class; see stations.cpp.
-std::uint8_t SelectNextPlayerWeapon(std::uint8_t weaponClass);
+std::uint8_t SelectNextPlayerWeapon(int weaponClass);
 std::uint8_t SelectNextStationByClass(std::uint8_t weaponClass);
 std::uint8_t SelectNextStationBySeeker(std::uint8_t seeker);
 std::uint8_t SelectNextStationSameWeapon(std::uint8_t weaponClass);

@@ -15,7 +15,7 @@
 #include "sim/airbase.h"
 #include "sim/gamestate.h"
 #include "sim/planestate_pending.h"
-#include "sim/release_pending.h"
+#include "sim/jettison.h"
 #include "sim/sides.h"
 #include "sound/speech_pending.h"
 
