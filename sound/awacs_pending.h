@@ -1,9 +1,5 @@
-// PENDING: the noise channel the AWACS map plays while its object is out of
-// sight is not built: starting and stopping it only keeps the flag.
+// The noise the AWACS map plays while its object is out of sight: StartNoise
+// and StopNoise of the beeps module.
 #pragma once
 
-#include <cstdint>
-
-extern std::uint8_t NoiseChannelOn;
-void StartNoise();
-void StopNoise();
+#include "sound/beeps.h"

@@ -2,8 +2,8 @@
 // build them: each only counts its calls.
 #pragma once
 
-void StopAllBeeps();
+#include "sound/beeps.h"  // StopAllBeeps, BeepStops
+
 void SuspendFlightMusic();
 void ResumeFlightMusic();
-extern int BeepStops;
 extern int FlightMusicSuspended;

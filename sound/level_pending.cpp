@@ -5,9 +5,6 @@ int SoundEmitterCount = 0;
 
 __attribute__((weak)) void EnableWorldSounds() {}
 __attribute__((weak)) void DisableWorldSounds() {}
-__attribute__((weak)) void PauseAllSounds() {}
-__attribute__((weak)) void ResumeAllSounds() {}
-__attribute__((weak)) void StopAllSounds() {}
 __attribute__((weak)) void StopEffects() {}
 __attribute__((weak)) void RestoreMusicVolume() {}
 __attribute__((weak)) void RequestMusicRestart(int) {}
@@ -16,9 +13,7 @@ __attribute__((weak)) void UpdateMusic() {}
 __attribute__((weak)) void InitBetty() {}
 __attribute__((weak)) void UpdateBetty() {}
 __attribute__((weak)) void UpdateSoundEmitters() {}
-__attribute__((weak)) void UpdateSound() {}
 __attribute__((weak)) void ApplySpeechQuality() {}
 __attribute__((weak)) void InitSpeech() {}
 __attribute__((weak)) void LoadSoundEffects() {}
-__attribute__((weak)) void LoadBeepSounds() {}
 __attribute__((weak)) void LoadSpeechData() {}

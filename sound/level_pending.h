@@ -6,11 +6,10 @@
 
 #include <cstdint>
 
+#include "sound/beeps.h"  // all-sound control, UpdateSound, LoadBeepSounds
+
 void EnableWorldSounds();
 void DisableWorldSounds();
-void PauseAllSounds();
-void ResumeAllSounds();
-void StopAllSounds();
 void StopEffects();
 void RestoreMusicVolume();
 // Restarts the music (flag 1 at once).
@@ -25,9 +24,7 @@ extern std::uint8_t BettyEnabled;
 void UpdateSoundEmitters();
 // Emitters registered this frame; the main loop clears the count after the step.
 extern int SoundEmitterCount;
-void UpdateSound();
 void ApplySpeechQuality();
 void InitSpeech();
 void LoadSoundEffects();
-void LoadBeepSounds();
 void LoadSpeechData();

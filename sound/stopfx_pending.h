@@ -1,5 +1,4 @@
-// PENDING: the sound effects player is not built; the fly-by views ask it to
-// stop the running effects when another view key is pressed.
+// StopEffectSounds of the beeps module, which the fly-by views and the options call.
 #pragma once
 
-void StopEffectSounds();
+#include "sound/beeps.h"

@@ -2,5 +2,3 @@
 #include "sound/warnings_pending.h"
 
 __attribute__((weak)) void SayBettyWarning(int, int) {}
-__attribute__((weak)) void PlayBeep(int) {}
-__attribute__((weak)) void StopBeep(int) {}

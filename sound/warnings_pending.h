@@ -1,9 +1,7 @@
-// PENDING: the cockpit voice warnings and the warning beeps are not built:
+// PENDING: the cockpit voice warnings are not built:
 // the calls are accepted and nothing is heard.
 #pragma once
 
 // Says voice warning n with the queue priority.
 void SayBettyWarning(int warning, int priority);
-// Starts / stops the looping warning beep n.
-void PlayBeep(int beep);
-void StopBeep(int beep);
+#include "sound/beeps.h"  // PlayBeep, StopBeep
