@@ -2,13 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "avionics/aid_pending.h"
 #include "core/capflags.h"
 #include "core/datapath.h"
 #include "hwacl/hwacl.h"
+#include "missions/gameopts.h"
+#include "planner/routeplan_pending.h"
 #include "platform/system.h"
 #include "render/font.h"
+#include "sim/colldata_pending.h"
 
 TEST(GameSettings, LoadReadsTheCapabilitiesAndAsksTheRendererForAgp) {
     resetCapabilityFlags();
@@ -46,4 +52,35 @@ TEST(GameSettings, LoadClearsTheFontsAndTextState) {
     EXPECT_EQ(CurrentFont(), nullptr);
     EXPECT_EQ(TextState.textX, 0);
     EXPECT_EQ(TextState.fastGlyph, nullptr);
+}
+
+TEST(GameSettings, LoadAppliesGameCfgAfterTheDefaultsThenTakesTheBackup) {
+    resetCapabilityFlags();
+    const char* previous = plat::environmentValue("KBT");
+    std::string saved = previous ? previous : "";
+    ASSERT_TRUE(plat::putEnvironmentWord(std::string("KBT=") + Q71_SOURCE_DIR + "/data"));
+    resetBaseDir();
+    const std::filesystem::path here = std::filesystem::current_path();
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("q71_settings_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::filesystem::current_path(dir);
+    std::ofstream("GAME.CFG", std::ios::binary) << "SMOKE=0\r\nDETAIL=1\r\nSTART_ON_RUNWAY=1\r\n";
+    GameOptions[OPTION_SMOKE] = 1;
+    GameOptions[OPTION_DETAIL] = 3;
+    const int planner = RoutePlannerInits, aids = AidDataReads, collisions = CollisionDataLoads;
+    LoadGameSettings();
+    std::filesystem::current_path(here);
+    std::filesystem::remove_all(dir);
+    plat::putEnvironmentWord("KBT=" + saved);
+    resetBaseDir();
+    // The file's values win over the defaults, and the backup holds them.
+    EXPECT_EQ(GameOptions[OPTION_SMOKE], 0);
+    EXPECT_EQ(GameOptions[OPTION_DETAIL], 1);
+    EXPECT_EQ(GameOptions[OPTION_START_ON_RUNWAY], 1);
+    EXPECT_EQ(GameOptionsBackup[OPTION_SMOKE], 0);
+    EXPECT_EQ(GameOptionsBackup[OPTION_DETAIL], 1);
+    EXPECT_EQ(JoystickOptionWord, 0x3000u);  // no joystick: neither hat nor rudder
+    EXPECT_EQ(RoutePlannerInits, planner + 1);
+    EXPECT_EQ(AidDataReads, aids + 1);
+    EXPECT_EQ(CollisionDataLoads, collisions + 1);
 }
