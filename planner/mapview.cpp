@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "core/vecmath.h"
 #include "gui/bitmaps.h"
@@ -108,20 +109,26 @@ void DrawMapGadgetBitmap(MapView* view, const std::uint8_t* picture, std::int32_
     const std::int64_t startX = static_cast<std::int64_t>(view->centreX - view->xPage / 2) * 4096;
     std::int64_t y = static_cast<std::int64_t>(view->centreY - view->yPage / 2) * 4096;
     const std::int64_t side = view->pictureSize;
+    // The picture column of every gadget column, held to the picture's edge,
+    // worked out once for all rows.
+    static std::vector<std::int32_t> columns;
+    columns.resize(static_cast<std::size_t>(width));
+    std::int64_t x = startX;
+    for (std::int32_t col = 0; col < width; ++col, x += stepX)
+        columns[static_cast<std::size_t>(col)] = static_cast<std::int32_t>(std::clamp<std::int64_t>(x >> 16, 0, side - 1));
     std::int64_t lastRow = -1;
     for (std::int32_t row = 0; row < height; ++row, y += stepY) {
         std::uint8_t* dst = out + static_cast<std::size_t>(row) * width;
-        // Rows and columns outside the picture are held to its edge.
         const std::int64_t pictureRow = std::clamp<std::int64_t>(y >> 16, 0, side - 1);
+        // Rows that map to the picture row just drawn are copies of it.
         if (pictureRow == lastRow) {
             std::memcpy(dst, dst - width, static_cast<std::size_t>(width));
             continue;
         }
         lastRow = pictureRow;
         const std::uint8_t* src = picture + pictureRow * side;
-        std::int64_t x = startX;
-        for (std::int32_t col = 0; col < width; ++col, x += stepX)
-            dst[col] = src[std::clamp<std::int64_t>(x >> 16, 0, side - 1)];
+        const std::int32_t* column = columns.data();
+        for (std::int32_t col = 0; col < width; ++col) dst[col] = src[column[col]];
     }
 }
 
