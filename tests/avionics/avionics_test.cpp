@@ -212,6 +212,7 @@ TEST_F(AvionicsTest, RpmFromTheEnginesAnd51ShowsAs50) {
 }
 
 TEST_F(AvionicsTest, FirstPassSwitchesToAirToAirOnceAndNoPlaneOnlyClearsTimeWarp) {
+    PlayerState.controlMode = CONTROL_MODE_FLYING;  // the air-to-air key acts while flying
     hudmode = 5;
     UpdateCockpitAvionics();
     EXPECT_EQ(hudmode, 3);
