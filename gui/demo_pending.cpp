@@ -12,8 +12,10 @@
 namespace {
 
 std::uint32_t demoFrames = 0;
+std::uint32_t framesIn3D = 0;
 
 void endDemoAfterFrames() {
+    if (FlightWindow.isFast3DWindow && FlightWindow.isFast3DWindow()) ++framesIn3D;
     if (LevelFrameCount >= demoFrames) LevelEnd = 1;
 }
 
@@ -30,8 +32,10 @@ std::uint32_t DemoFramesRequested() {
 
 void RunMenuDemo(std::uint32_t frames) {
     demoFrames = frames ? frames : 1;
+    framesIn3D = 0;
     LevelFrameHook = endDemoAfterFrames;
     MainMenuDemonstration();
     LevelFrameHook = nullptr;
-    std::fprintf(stderr, "DEMO: %u frames flown\n", static_cast<unsigned>(LevelFrameCount));
+    std::fprintf(stderr, "DEMO: %u frames flown, %u in the 3D view\n", static_cast<unsigned>(LevelFrameCount),
+                 static_cast<unsigned>(framesIn3D));
 }

@@ -38,6 +38,7 @@
 #include "sim/craters.h"
 #include "sim/gamestate.h"
 #include "sim/level_pending.h"
+#include "sim/overlays.h"
 #include "sim/loadstatus.h"
 #include "sim/loadworld.h"
 #include "sim/mainloop.h"

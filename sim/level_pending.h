@@ -21,7 +21,6 @@ void DrawStatusTexts();
 void DrawCockpitReadouts();
 void DrawDebugPage();
 void ApplyRezViewport(int full);
-void SetGameRez();
 void UpdateForceFeedbackEffects();
 // The player's plane: a hand-over asked for (-1 none), done by the next world pass.
 constexpr std::int16_t NO_PLAYER_PLANE_REQUEST = -2;

@@ -19,12 +19,14 @@
 #include "core/winthread.h"
 #include "gui/bitmaps.h"
 #include "gui/frontend.h"
+#include "hwacl/display.h"
 #include "hwacl/hwacl.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "input/tracker.h"
 #include "missions/gamecfg.h"
 #include "render/startup3d.h"
+#include "sim/gamemain.h"
 #include "sim/gamestate.h"
 #include "sound/soundfont.h"
 #include "start/mainwnd.h"
@@ -169,6 +171,19 @@ int ApplyEnvironmentWords(int count, char** words) {
     return StartWindowThread(count, words);
 }
 
+namespace {
+
+// The flight reaches the 3D window through the window thread's requests.
+void installFlightWindowHooks() {
+    FlightWindow.enterFast3DWindow = [] { EnterFast3DWindow(GameWindow); };
+    FlightWindow.exitFast3DWindow = [] { ExitFast3DWindow(GameWindow); };
+    FlightWindow.isFast3DWindow = IsFast3DWindow;
+    FlightWindow.prepareExitFast3DWindow = PrepareExitFast3DWindow;
+    FlightWindow.showCursor = [](int shown) { ShowMouseCursor(shown); };
+}
+
+}  // namespace
+
 int StartWindowThread(int count, char** words) {
     Platform.gameThread = plat::currentThreadId();
     dosInit();
@@ -180,6 +195,7 @@ int StartWindowThread(int count, char** words) {
     graphHooks.create = CreateGraphRegion;
     graphHooks.show = ShowGraphRegion;
     SetGraphRegionHooks(graphHooks);
+    installFlightWindowHooks();
     static plat::Event startEvent(false, false);
     Platform.startEvent = &startEvent;
     if (!plat::startThread(WindowThreadMain, nullptr, 0x8000)) FatalError("Could not create windows thread");
