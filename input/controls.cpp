@@ -22,8 +22,7 @@
 #include "input/keyboard.h"
 #include "input/keycmd.h"
 #include "input/keycmds.h"
-#include "missions/input_pending.h"
-#include "missions/options_pending.h"
+#include "missions/gameopts.h"
 #include "net/input_pending.h"
 #include "net/level_pending.h"
 #include "planner/level_pending.h"
@@ -38,7 +37,6 @@
 
 PlayerControlStateRecord PlayerControlState = {};
 std::uint8_t TimeWarpRequest = 0;
-std::uint8_t RECORDER = 0;
 ControlKeyFlags ControlKeys = {};
 std::uint8_t LookControls = 0;
 std::uint8_t LookControlsB = 0;
@@ -245,8 +243,10 @@ void UpdatePlayerControls() {
     if (joystickControl() && StickPollRoutine) StickPollRoutine();
     if (!Paused) {
         if (IsFlying() && plane) {
-            if (RECORDER == 2) {
-                for (int step = shiftHeld() ? 5 : 1; step > 0; --step) PlayBackPlayerStep();
+            if (RecorderMode == RECORDER_PLAYING) {
+                // Shift plays five recorded steps a pass (and the frame clock runs fast).
+                FastPlayback = shiftHeld() ? 1 : 0;
+                for (int step = FastPlayback ? 5 : 1; step > 0; --step) PlayBackPlayerStep();
             } else {
                 if (plane->aiMode == 16) AttachPlaneToTanker(plane);
                 else UpdatePlayerWeaponRelease();
@@ -267,7 +267,7 @@ void UpdatePlayerControls() {
                         }
                     }
                 }
-                if (RECORDER == 1 && !RecordPlayerStep()) FatalError("Record Player failed");
+                if (RecorderMode == RECORDER_RECORDING && !RecordPlayerStep()) FatalError("Record Player failed");
             }
         } else if (PlayerState.controlMode == 9 && EjectedPilotId >= 0) {
             UpdateEjectedPilotPosition();

@@ -49,10 +49,6 @@ struct PlayerControlStateRecord {
 };
 extern PlayerControlStateRecord PlayerControlState;
 
-// GAME.CFG's RECORDER: 1 records the player's flight, 2 plays it back.
-// PENDING: set by the options issue's GAME.CFG reader once it is built.
-extern std::uint8_t RECORDER;
-
 // The time-warp toggle of the time-warp key (1 requested).
 extern std::uint8_t TimeWarpRequest;
 

@@ -274,6 +274,8 @@ const char* DIErrorText(std::int32_t resultCode) {
     return "Unknown error";
 }
 
+std::uint8_t joystickAxisFlags() { return Joystick.axisFlags; }
+
 void ReleaseDirectInput() {
     if (!Joystick.initialised) return;
     if (Joystick.forceFeedback) StopAllEffects();

@@ -71,6 +71,8 @@ bool GetJoystickHat(std::uint8_t* direction);
 bool DIPollHeadTracker();
 // The text of a result code of the joystick layer's DirectInput-style codes.
 const char* DIErrorText(std::int32_t code);
+// The axis flags (JOY_HAS_*) for the options' readers.
+std::uint8_t joystickAxisFlags();
 // Exit function: stops the effects, closes the devices.
 void ReleaseDirectInput();
 // Back to the start (tests): devices closed, flags and values cleared.

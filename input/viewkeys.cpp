@@ -30,9 +30,8 @@
 #include "input/keycmds.h"
 #include "input/mouse.h"
 #include "input/timeslot.h"
-#include "missions/input_pending.h"
-#include "missions/level_pending.h"
-#include "missions/options_pending.h"
+#include "missions/gamecfg.h"
+#include "missions/gameopts.h"
 #include "net/input_pending.h"
 #include "net/netmsg.h"
 #include "planner/input_pending.h"
@@ -234,8 +233,8 @@ void KeyWorldDetail(std::uint8_t) {
     char text[40];
     std::snprintf(text, sizeof text, "%s %s", "WORLD DETAIL:", names[level]);
     SetGameMessage(text, 0, 10, 4);
-    SetDetailOption(level);
-    for (int option = 0; option < GAME_OPTION_COUNT; ++option) GameOptionChanged[option] = 1;
+    SetDetailOption(static_cast<std::uint8_t>(level));
+    for (int option = 0; option < GAME_OPTION_COUNT; ++option) GameOptionsChanged[option] = 1;
     ApplyChangedFeatures(0);
 }
 
@@ -256,7 +255,7 @@ void KeyToggleSound(std::uint8_t) {
 void KeySpeechQuality(std::uint8_t) {
     std::uint8_t& quality = GameOptions[OPTION_SPEECH_QUALITY];
     quality = static_cast<std::uint8_t>(quality >= 2 ? 0 : quality + 1);
-    GameOptionChanged[OPTION_SPEECH_QUALITY] = 1;
+    GameOptionsChanged[OPTION_SPEECH_QUALITY] = 1;
     ApplySpeechQuality();
     EnableFeature(0);
 }

@@ -7,7 +7,7 @@
 #include "flight/input_pending.h"
 #include "input/curves.h"
 #include "input/joystick.h"
-#include "missions/level_pending.h"
+#include "missions/gameopts.h"
 #include "net/input_pending.h"
 #include "platform/joystick_fake.h"
 #include "sound/input_pending.h"
@@ -165,7 +165,6 @@ TEST_F(CommandTest, HudColourWrapsAndDetailWraps) {
     KeyNextHudColour(35);
     EXPECT_EQ(HUDCOLIX, 0);
     EXPECT_EQ(HUDCOL, HudColours[0] & 0xFF);
-    EXPECT_EQ(GameCfgWrites, 2);
     GameOptions[OPTION_DETAIL] = 3;
     KeyWorldDetail(32);
     EXPECT_EQ(GameOptions[OPTION_DETAIL], 0);
@@ -288,7 +287,6 @@ TEST_F(CommandTest, RecentreTakesTheStickAsCentre) {
     EXPECT_EQ(JOY_X_VALUE, 30000);
     EXPECT_EQ(JOY_Y_VALUE, 35000);
     EXPECT_EQ(RUDDER_MID, 0x2345);
-    EXPECT_EQ(GameCfgWrites, 1);
     ResetJoystickState();
     plat::fakejoy::uninstall();
 }

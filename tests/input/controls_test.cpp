@@ -21,7 +21,6 @@ protected:
     void TearDown() override {
         ResetJoystickState();
         plat::fakejoy::uninstall();
-        RECORDER = 0;
         InputTest::TearDown();
     }
     // Selects the gun (repeating) or a missile station with rounds.

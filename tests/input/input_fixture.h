@@ -17,8 +17,7 @@
 #include "input/keyboard.h"
 #include "input/keycmd.h"
 #include "input/keycmds.h"
-#include "missions/input_pending.h"
-#include "missions/options_pending.h"
+#include "missions/gameopts.h"
 #include "platform/window.h"
 #include "render/ss.h"
 #include "render/input_pending.h"
@@ -84,7 +83,6 @@ protected:
         CommsMenuShown = 0;
         TextEntryOpen = 0;
         LastGameMessage[0] = 0;
-        GameCfgWrites = 0;
         WeaponReleases = 0;
         std::memset(GameOptions, 0, sizeof GameOptions);
         hudmode = HUD_MODE_NAV;
