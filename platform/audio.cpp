@@ -50,7 +50,8 @@ AudioBlockSource blockSource = nullptr;
 void* blockContext = nullptr;
 SDL_AudioDeviceID sdlDevice = 0;
 
-std::thread nullThread;
+// Never destroyed: a process that ends without closing the output just stops it.
+std::thread* nullThread = nullptr;
 std::mutex nullLock;
 std::condition_variable nullWake;
 bool nullStop = false;
@@ -202,7 +203,7 @@ AudioResult audioOpen(AudioDevice device) {
     kind = device;
     if (device == AudioDevice::Null) {
         nullStop = false;
-        nullThread = std::thread(nullLoop);
+        nullThread = new std::thread(nullLoop);
     }
     return AUDIO_OK;
 }
@@ -213,13 +214,15 @@ void audioClose() {
         sdlDevice = 0;
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
-    if (nullThread.joinable()) {
+    if (nullThread) {
         {
             std::lock_guard<std::mutex> guard(nullLock);
             nullStop = true;
         }
         nullWake.notify_all();
-        nullThread.join();
+        nullThread->join();
+        delete nullThread;
+        nullThread = nullptr;
     }
     std::lock_guard<std::mutex> guard(lock);
     for (AudioBuffer* b : buffers) delete b;

@@ -9,7 +9,7 @@
 #include "core/fatal.h"
 #include "core/winthread.h"
 #include "sim/gamestate.h"
-#include "sound/vocal_pending.h"
+#include "sound/betty.h"
 
 SamplePlayer beepsPlayer, noisePlayer, guiPlayer;
 std::int32_t* beepSlots = nullptr;
@@ -25,22 +25,21 @@ int BeepStops = 0;
 __attribute__((weak)) std::uint8_t EffectsOn = 0;
 
 namespace {
-
 bool beepsOpen = false;
 bool noiseOpen = false;
+}  // namespace
 
 bool soundFx() { return EffectsOn != 0; }
+bool beepsReady() { return enabled && soundFx() && beepsOpen; }
+bool screenCovers() { return ViewSuspended || AwacsMapShown; }
+bool outsideView() { return CurrentCameraRecord().Location != 0; }
+
+namespace {
 
 // An interface screen covers the flight (AWACS map, or no flight view).
-bool screenCovers() { return ViewSuspended || AwacsMapShown; }
-
-bool outsideView() { return CurrentCameraRecord().Location != 0; }
 
 int beepCount() { return beepsOpen ? beepsPlayer.channelCount - 1 : 0; }
 
-void checkBeep(int n) {
-    if (n < 0 || n > beepsPlayer.channelCount - 2) FatalError("bad beep effect num");
-}
 
 // Opens a set with the data archives switched off when the variable exists.
 int openSet(SamplePlayer* player, const char* set, const char* debugVariable) {
@@ -49,18 +48,6 @@ int openSet(SamplePlayer* player, const char* set, const char* debugVariable) {
     const int opened = smpOpenPlayer(player, set);
     if (diskOnly) dosSetSearch(search);
     return opened;
-}
-
-void playBeep(int n, bool force) {
-    if (!vocalWarnings) return;
-    const int channel = n + 1;
-    if (beepSlots[n] && smpChannelIsPlaying(&beepsPlayer, channel)) return;
-    beepSlots[n] = n + 1;
-    Sample* s = beepsPlayer.bank->samples[n];
-    smpSetupChannel(&beepsPlayer, channel, 0, s, s->looping);
-    smpSetChannelVolume(&beepsPlayer, channel, 0);
-    if (screenCovers() || (outsideView() && !force)) return;
-    smpStartChannel(&beepsPlayer, channel);
 }
 
 template <typename Op>
@@ -90,20 +77,6 @@ void LoadBeepSounds() {
         if (AddExitFunction(closeBeeps) != 0) FatalError("Can't register atexit for Closesoundfx");
         registered = true;
     }
-}
-
-void PlayBeep(int n) {
-    if (!enabled || !soundFx() || !beepsOpen) return;
-    checkBeep(n);
-    playBeep(n, false);
-}
-
-void StopBeep(int n) {
-    if (!enabled || !soundFx() || !beepsOpen) return;
-    checkBeep(n);
-    if (!beepSlots[n]) return;
-    smpEndChannel(&beepsPlayer, n + 1);
-    beepSlots[n] = 0;
 }
 
 void StopAllBeeps() {
@@ -225,7 +198,6 @@ void PlayGuiEffect(int n) {
     smpStartChannel(&guiPlayer, channel);
 }
 
-// PENDING: the effects, speech and warning-voice players are not open yet.
+// PENDING: the effects and speech players are not built yet.
 __attribute__((weak)) SamplePlayer* GetEffectsPlayer() { return nullptr; }
 __attribute__((weak)) SamplePlayer* GetSpeechPlayer() { return nullptr; }
-__attribute__((weak)) SamplePlayer* GetBettyPlayer() { return nullptr; }

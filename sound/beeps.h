@@ -43,5 +43,11 @@ void PlayGuiEffect(int n);
 SamplePlayer* GetEffectsPlayer();
 SamplePlayer* GetSpeechPlayer();
 SamplePlayer* GetBettyPlayer();
+// SOUNDFX on; the beeps can play (sound enabled, SOUNDFX on, "beeps" open);
+// an interface screen covers the flight; the camera is outside the cockpit.
+bool soundFx();
+bool beepsReady();
+bool screenCovers();
+bool outsideView();
 // Frees the beep slots (exit; tests).
 void closeBeeps();

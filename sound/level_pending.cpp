@@ -10,8 +10,6 @@ __attribute__((weak)) void RestoreMusicVolume() {}
 __attribute__((weak)) void RequestMusicRestart(int) {}
 __attribute__((weak)) void SetMusicState(int) {}
 __attribute__((weak)) void UpdateMusic() {}
-__attribute__((weak)) void InitBetty() {}
-__attribute__((weak)) void UpdateBetty() {}
 __attribute__((weak)) void UpdateSoundEmitters() {}
 __attribute__((weak)) void ApplySpeechQuality() {}
 __attribute__((weak)) void InitSpeech() {}

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "sound/beeps.h"  // all-sound control, UpdateSound, LoadBeepSounds
+#include "sound/betty.h"  // InitBetty, UpdateBetty
 
 void EnableWorldSounds();
 void DisableWorldSounds();
@@ -18,8 +19,6 @@ void RequestMusicRestart(int restart);
 void SetMusicState(int state);
 void UpdateMusic();
 // The warning voice: its data, its per-frame step and its enable byte.
-void InitBetty();
-void UpdateBetty();
 extern std::uint8_t BettyEnabled;
 void UpdateSoundEmitters();
 // Emitters registered this frame; the main loop clears the count after the step.

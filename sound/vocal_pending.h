@@ -1,8 +1,4 @@
-// PENDING: the cockpit voice's switches: the live one the warning voice tests
-// and the saved copy the main loop restores it from. The voice is not built.
+// The cockpit vocal-warnings switch and its saved copy, kept by the warning voice.
 #pragma once
 
-#include <cstdint>
-
-extern std::uint8_t vocalWarnings;
-extern std::uint8_t vocalWarningsSaved;
+#include "sound/betty.h"

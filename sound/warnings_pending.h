@@ -1,7 +1,5 @@
-// PENDING: the cockpit voice warnings are not built:
-// the calls are accepted and nothing is heard.
+// The warning voice and the cockpit beeps, for the systems that ask for them.
 #pragma once
 
-// Says voice warning n with the queue priority.
-void SayBettyWarning(int warning, int priority);
 #include "sound/beeps.h"  // PlayBeep, StopBeep
+#include "sound/betty.h"  // SayBettyWarning
