@@ -38,8 +38,10 @@ struct AudioBuffer {
 
 namespace {
 
-std::mutex lock;  // every buffer, the list and the device state
-std::vector<AudioBuffer*> buffers;
+// The state the device threads touch is never destroyed: a process that ends
+// without closing the output keeps its threads mixing until the very end.
+std::mutex& lock = *new std::mutex;  // every buffer, the list and the device state
+std::vector<AudioBuffer*>& buffers = *new std::vector<AudioBuffer*>;
 bool opened = false;
 AudioDevice kind = AudioDevice::Manual;
 bool foreground = true;
@@ -52,8 +54,8 @@ SDL_AudioDeviceID sdlDevice = 0;
 
 // Never destroyed: a process that ends without closing the output just stops it.
 std::thread* nullThread = nullptr;
-std::mutex nullLock;
-std::condition_variable nullWake;
+std::mutex& nullLock = *new std::mutex;
+std::condition_variable& nullWake = *new std::condition_variable;
 bool nullStop = false;
 
 constexpr int BlockFrames = 1024;
@@ -128,7 +130,7 @@ void mixVoice(AudioBuffer* b, std::int32_t* acc, int frames) {
 }
 
 void mixLocked(std::int16_t* out, int frames) {
-    static std::vector<std::int32_t> acc;  // under the lock; grows once
+    static std::vector<std::int32_t>& acc = *new std::vector<std::int32_t>;  // under the lock; grows once
     acc.assign(static_cast<std::size_t>(frames) * 2, 0);
     for (AudioBuffer* b : buffers) {
         if (!b->playing || b->lost) continue;
@@ -151,13 +153,13 @@ void sdlCallback(void*, Uint8* stream, int length) {
 }
 
 void nullLoop() {
-    std::vector<std::int16_t> block(BlockFrames * 2);
+    static std::int16_t block[BlockFrames * 2];
     auto next = std::chrono::steady_clock::now();
     const auto period = std::chrono::microseconds(1000000LL * BlockFrames / AUDIO_RATE);
     std::unique_lock<std::mutex> guard(nullLock);
     while (!nullStop) {
         guard.unlock();
-        audioRender(block.data(), BlockFrames);
+        audioRender(block, BlockFrames);
         guard.lock();
         next += period;
         nullWake.wait_until(guard, next, [] { return nullStop; });

@@ -196,8 +196,9 @@ void GameMain(int count, char** words) {
     MakeBasePath(levelPath, relative);
     SetupLevel(levelPath);
 
-    // PENDING: the level's sound start and the sound layer's suspend hook.
+    // PENDING: the effects' shape hooks and channels (InstallEffectHooks, StopEffects).
     if (speechOn) ApplySpeechQuality();
+    ResetBeeps();
     InitBetty();
     ResetAwacsState();
     // PENDING: the comms frame state's reset.
