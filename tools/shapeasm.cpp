@@ -4,22 +4,40 @@
 //
 // Source lines (";" starts a comment; numbers are decimal, "-" allowed, or
 // "0x" hexadecimal):
-//   near N | info N | flags N       header words (0 when absent)
+//   near N | info N | flags N       header words (0 when absent; flags before
+//                                   any block)
 //   sprite NAME                     sprite-texture name; without it the link
 //                                   word is 1, so no sprite is loaded
-//   level FAR code LABEL            a code level (levels in order, 1-7)
+//   level FAR code LABEL            a code level (levels in order, 1-7; one
+//                                   has FAR 32767 and ends the list)
 //   level FAR dot2 COLOUR           a 2x2 dot level (kind 2)
 //   level FAR dot1 COLOUR           a one-pixel dot level (kind 3)
-//   level FAR kind K LABEL          any kind word, naming a block (test fixtures)
+//   level FAR kind K LABEL          a level of kind 0, 2 or 3 naming a block
 //   block LABEL B                   starts a code block whose first word is B
 //   LABEL:                          names the next instruction
-//   OPCODE OPERANDS...              operands in file order; a count is written
-//                                   and then its groups; a branch target is a
-//                                   label; opcodes 159 and 161 take the surface
-//                                   number and the record words (the length
-//                                   word is computed)
-//   end                             the end word
-//   word N                          one raw word (test fixtures)
+//   MNEMONIC OPERANDS...            an instruction (tools/shapeasm.h names
+//                                   each; its number works too), operands in
+//                                   file order: a count and then its groups;
+//                                   a branch target is a label
+//   callrot H P R V LABEL           73, 119 (fixrot H P R) and 120
+//                                   (callfixrot H P R LABEL) take an angle
+//                                   triple; the six words the loader fills
+//                                   with the rotation are written 0
+//   surfif S TYPE DATA...           159 and 161 (surfifnot): surface S and an
+//                                   inline record, TYPE txtr SLOT U V ...
+//                                   (SLOT "own": the shape's own texture),
+//                                   colr or gour SHADES..., flat COLOUR; the
+//                                   length and head words are computed
+//   end                             the end word of a block
+//
+// Whatever the loader refuses is refused here, with the line: opcodes
+// outside the set, counts of 0 or above the loader's limits, vertex records
+// outside 0-1365 (global shapes count from 2000 - B) and runs past them,
+// info indexes above 20, direction colours above 10, surfaces above 999,
+// texture windows off the page, 55 with 0, 53 before an instruction with
+// operands, bad inline records, words outside 16 bits, partial encoding
+// flags, no level with far limit 32767, other level kinds, blocks without
+// an end, and branch targets that are not instructions of a prepared level.
 //
 // usage: shapeasm [-p] [-l LISTING] SOURCE OUTPUT
 //   -p  writes the file packed ("RA")
@@ -37,6 +55,8 @@
 
 #include "core/packer.h"
 #include "render/shapeops.h"
+#include "render/shapeprep.h"
+#include "tools/shapeasm.h"
 
 namespace {
 
@@ -49,6 +69,13 @@ long number(const std::string& text, const std::string& where) {
     char* end = nullptr;
     long value = std::strtol(text.c_str(), &end, 0);
     if (text.empty() || *end != '\0') fail(where, "not a number: " + text);
+    return value;
+}
+
+// Words hold -32768 .. 65535 (signed or unsigned in the file).
+long wordValue(const std::string& text, const std::string& where) {
+    long value = number(text, where);
+    if (value < -32768 || value > 65535) fail(where, "not a 16-bit word: " + text);
     return value;
 }
 
@@ -74,6 +101,9 @@ struct Block {
     std::vector<Word> words;
     std::map<std::string, std::size_t> labels;  // label -> word index in the block
     std::size_t at = 0;
+    bool ended = false;    // the end word is placed
+    bool after53 = false;  // the last instruction is 53
+    std::string where53;
 };
 
 class Assembler {
@@ -83,12 +113,16 @@ public:
 
 private:
     void instruction(std::vector<std::string>& tokens, const std::string& where);
+    void surfaceBlock(Block& block, int code, const std::vector<std::string>& tokens, std::size_t next,
+                      const std::string& where);
+    void checkStructure();
 
     long near_ = 0, info_ = 0, flags_ = 0;
     std::string sprite_;
     std::vector<Level> levels_;
     std::vector<Block> blocks_;
     std::map<std::string, std::size_t> labelOffsets_;
+    std::map<std::string, std::size_t> labelBlock_;  // label or block name -> block index
 };
 
 void Assembler::parse(const std::string& path) {
@@ -110,6 +144,7 @@ void Assembler::parse(const std::string& path) {
         };
         if (head == "near" || head == "info" || head == "flags") {
             need(2);
+            if (head == "flags" && !blocks_.empty()) fail(where, "flags must come before the code");
             (head == "near" ? near_ : head == "info" ? info_ : flags_) = number(tokens[1], where);
         } else if (head == "sprite") {
             need(2);
@@ -138,7 +173,8 @@ void Assembler::parse(const std::string& path) {
             need(3);
             Block block;
             block.label = tokens[1];
-            block.words.push_back({'b', number(tokens[2], where)});
+            if (!labelBlock_.emplace(block.label, blocks_.size()).second) fail(where, "name " + block.label + " used twice");
+            block.words.push_back({'b', wordValue(tokens[2], where)});
             blocks_.push_back(block);
         } else {
             if (blocks_.empty()) fail(where, "code before any block");
@@ -147,88 +183,243 @@ void Assembler::parse(const std::string& path) {
     }
 }
 
+// The most entries of a counted group the loader accepts (0: no limit).
+unsigned countLimit(int code) {
+    switch (code) {
+    case 4: case 28: case 42: case 43: case 47: case 50: case 115: case 130: case 136: case 137:
+    case 141: case 142: case 156: case 162:
+        return SHAPE_POLYGON_MAX;
+    case 46: case 71: return SHAPE_PAIRS_MAX;
+    case 49: return SHAPE_SHADES_MAX;
+    case 83: return SHAPE_JITTER_MAX;
+    default: return 0;
+    }
+}
+
+// The loader's checks of the leading operand words (file order, 16 bits).
+void checkLeadingWords(int code, const std::vector<unsigned>& w, const std::string& where) {
+    auto refuse = [&](const std::string& what) { fail(where, "opcode " + std::to_string(code) + " " + what); };
+    switch (code) {
+    case 72: case 86: case 87: case 133:
+        if (w[0] > SHAPE_INFO_INDEX_MAX) refuse("reads info index " + std::to_string(w[0]) + " (0-20)");
+        break;
+    case 154:
+        if ((w[0] & 0xFF) > SHAPE_DIRECTION_MAX) refuse("names direction colour " + std::to_string(w[0] & 0xFF) + " (0-10)");
+        break;
+    case 155: case 160:
+        if (w[0] > SHAPE_SURFACE_MAX) refuse("names surface " + std::to_string(w[0]) + " (0-999)");
+        break;
+    case 131:
+        if (w[2] < 1 || w[2] > 256 || w[3] < 1 || w[3] > 256 || w[0] + w[2] > 256 || w[1] + w[3] > 256)
+            refuse("window outside the 256 x 256 texture page");
+        break;
+    case 55:
+        if (w[0] == 0) refuse("divides by 0");
+        break;
+    default:
+        break;
+    }
+}
+
 void Assembler::instruction(std::vector<std::string>& tokens, const std::string& where) {
     Block& block = blocks_.back();
     long base = block.words.front().value;
     std::size_t next = 0;
     while (next < tokens.size() && tokens[next].back() == ':') {
-        block.labels[tokens[next].substr(0, tokens[next].size() - 1)] = block.words.size();
+        std::string name = tokens[next].substr(0, tokens[next].size() - 1);
+        if (!labelBlock_.emplace(name, blocks_.size() - 1).second) fail(where, "label " + name + " named twice");
+        block.labels[name] = block.words.size();
         ++next;
     }
     if (next == tokens.size()) return;
+    if (block.ended) fail(where, "code after the block's end");
     const std::string& head = tokens[next++];
     auto operand = [&]() -> std::string {
         if (next >= tokens.size()) fail(where, "too few operands for " + head);
         return tokens[next++];
     };
     if (head == "end") {
+        if (block.after53) fail(block.where53, "opcode 53 is followed by the end word, not an instruction without operands");
         block.words.push_back({'e', 0xFFFF});
-    } else if (head == "word") {
-        block.words.push_back({'r', number(operand(), where)});
-    } else {
-        long code = number(head, where);
-        ShapeOpInfo row = shapeOpInfo(static_cast<int>(code));
-        block.words.push_back({'i', code});
-        if (row.layout == nullptr) {
-            // Outside the instruction set: written as given, for fixtures.
-            while (next < tokens.size()) block.words.push_back({'w', number(operand(), where)});
-            return;
+        block.ended = true;
+        if (next != tokens.size()) fail(where, "operands after end");
+        return;
+    }
+    int code = shapeOpcodeOf(head.c_str());
+    if (code < 0) {
+        char* stop = nullptr;
+        long given = std::strtol(head.c_str(), &stop, 0);
+        if (*stop == '\0' && given >= 0 && given < SHAPE_OPCODES) code = static_cast<int>(given);
+    }
+    if (code < 0 || shapeMnemonic(code) == nullptr) fail(where, "not an instruction: " + head);
+    ShapeOpInfo row = shapeOpInfo(code);
+    if (block.after53) {
+        // 53 skips one word: a whole instruction only when it has no operands.
+        if (row.layout[0] != '\0') fail(block.where53, "opcode 53 is followed by an instruction with operands");
+        block.after53 = false;
+    }
+    block.words.push_back({'i', code});
+    if (code == 53) {
+        block.after53 = true;
+        block.where53 = where;
+    }
+    if (row.layout[0] == 'L') {
+        surfaceBlock(block, code, tokens, next, where);
+        return;
+    }
+    const char* layout = row.layout;
+    std::vector<unsigned> leading;  // the words before any count group, for the checks
+    long count = 0;
+    int firstRecord = -1;
+    if (row.special == SHAPE_SPECIAL_OBJECT_ROT || row.special == SHAPE_SPECIAL_VIEW_ROT) {
+        // Three angles; the six words after them only make room for the
+        // rotation the loader stores there, and are written 0.
+        for (int i = 0; i < 3; ++i) block.words.push_back({'w', wordValue(operand(), where)});
+        for (int i = 0; i < 6; ++i) block.words.push_back({'r', 0});
+        layout += 9;
+    }
+    const char* groupStart = nullptr;
+    long groupsLeft = 0;
+    for (const char* kind = layout; *kind; ++kind) {
+        switch (*kind) {
+        case '(':
+            groupStart = kind;
+            groupsLeft = count;
+            break;
+        case ')':
+            if (--groupsLeft > 0) kind = groupStart;
+            break;
+        case 'o': {
+            Word word{'o'};
+            word.target = operand();
+            block.words.push_back(word);
+            if (!groupStart) leading.push_back(0);
+            break;
         }
-        if (row.layout[0] == 'L') {
-            std::vector<long> record;
-            while (next < tokens.size()) record.push_back(number(operand(), where));
-            block.words.push_back({'L', static_cast<long>(2 * (record.size() + 1))});
-            for (long value : record) block.words.push_back({'w', value});
-            return;
+        case 'v': {
+            long value = wordValue(operand(), where);
+            auto number16 = static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
+            int record = number16;
+            if (flags_ & SHAPE_FLAG_GLOBAL)
+                record = static_cast<std::int16_t>(static_cast<std::uint16_t>(number16 + SHAPE_GLOBAL_BASE - base));
+            if (record < 0 || record > SHAPE_VERTEX_LAST)
+                fail(where, "vertex " + std::to_string(value) + " is record " + std::to_string(record) +
+                                ", outside 0-" + std::to_string(SHAPE_VERTEX_LAST));
+            if (firstRecord < 0) firstRecord = record;
+            Word word{'v', value};
+            word.base = base;
+            block.words.push_back(word);
+            if (!groupStart) leading.push_back(static_cast<std::uint16_t>(value));
+            break;
         }
-        long count = 0;
-        const char* groupStart = nullptr;
-        long groupsLeft = 0;
-        for (const char* kind = row.layout; *kind; ++kind) {
-            switch (*kind) {
-            case '(':
-                groupStart = kind;
-                groupsLeft = count;
-                if (groupsLeft <= 0) {
-                    // A count of 0 (a fixture): skip the group.
-                    while (*kind != ')') ++kind;
-                }
-                break;
-            case ')':
-                if (--groupsLeft > 0) kind = groupStart;
-                break;
-            case 'o': {
-                Word word{'o'};
-                word.target = operand();
-                block.words.push_back(word);
-                break;
-            }
-            case 'v': {
-                Word word{'v', number(operand(), where)};
-                word.base = base;
-                block.words.push_back(word);
-                break;
-            }
-            case 'd': {
-                Word word{'d', number(operand(), where)};
-                word.size = 4;
-                block.words.push_back(word);
-                break;
-            }
-            case 'n':
-                count = number(operand(), where);
-                block.words.push_back({'n', count});
-                break;
-            default:
-                block.words.push_back({*kind, number(operand(), where)});
-                break;
-            }
+        case 'd': {
+            long value = number(operand(), where);
+            if (value < -2147483648L || value > 4294967295L) fail(where, "not a 32-bit value");
+            Word word{'d', value};
+            word.size = 4;
+            block.words.push_back(word);
+            if (!groupStart) leading.push_back(0);
+            break;
+        }
+        case 'n': {
+            count = wordValue(operand(), where);
+            if (count <= 0) fail(where, "opcode " + std::to_string(code) + " needs a count of at least 1");
+            unsigned limit = countLimit(code);
+            if (limit != 0 && static_cast<unsigned long>(count) > limit)
+                fail(where, "opcode " + std::to_string(code) + " takes at most " + std::to_string(limit) + " entries");
+            block.words.push_back({'n', count});
+            leading.push_back(static_cast<unsigned>(count));
+            break;
+        }
+        default: {
+            long value = wordValue(operand(), where);
+            block.words.push_back({*kind, value});
+            if (!groupStart) leading.push_back(static_cast<std::uint16_t>(value));
+            break;
+        }
         }
     }
     if (next != tokens.size()) fail(where, "too many operands for " + head);
+    if (row.vertexRun && firstRecord + count - 1 > SHAPE_VERTEX_LAST)
+        fail(where, "opcode " + std::to_string(code) + " runs past vertex record " + std::to_string(SHAPE_VERTEX_LAST));
+    checkLeadingWords(code, leading, where);
+}
+
+// 159 and 161: S TYPE DATA, TYPE txtr (SLOT or "own", then u v pairs),
+// colr or gour (shades), flat (one colour). The length word, counted from
+// itself, and the record's head word (type, entry count) are computed.
+void Assembler::surfaceBlock(Block& block, int code, const std::vector<std::string>& tokens, std::size_t next,
+                             const std::string& where) {
+    if (tokens.size() < next + 2) fail(where, "surface block needs S TYPE ...");
+    long surface = wordValue(tokens[next], where);
+    if (surface < 0 || surface > static_cast<long>(SHAPE_SURFACE_MAX))
+        fail(where, "opcode " + std::to_string(code) + " names surface " + tokens[next] + " (0-999)");
+    const std::string& typeName = tokens[next + 1];
+    int type = -1;
+    for (int i = 0; i < 4; ++i)
+        if (typeName == SHAPE_SURFACE_TYPES[i]) type = i;
+    if (type < 0) fail(where, "unknown surface type " + typeName);
+    std::vector<long> data;
+    std::size_t at = next + 2;
+    if (type == 0) {
+        if (at >= tokens.size()) fail(where, "txtr needs a texture slot");
+        data.push_back(tokens[at] == "own" ? 0xFFFF : wordValue(tokens[at], where));
+        ++at;
+    }
+    for (; at < tokens.size(); ++at) data.push_back(wordValue(tokens[at], where));
+    std::size_t entries = type == 0 ? data.size() - 1 : data.size();
+    if (type == 0 && (entries % 2 != 0 || entries / 2 > SHAPE_PAIRS_MAX))
+        fail(where, "txtr takes u v pairs, at most " + std::to_string(SHAPE_PAIRS_MAX));
+    if ((type == 1 || type == 2) && entries > SHAPE_SHADES_MAX)
+        fail(where, typeName + " takes at most " + std::to_string(SHAPE_SHADES_MAX) + " shades");
+    if (type == 3 && entries != 1) fail(where, "flat takes one colour");
+    block.words.push_back({'L', static_cast<long>(2 * (3 + data.size()))});
+    block.words.push_back({'w', surface});
+    block.words.push_back({'w', static_cast<long>(type | (entries << 8))});
+    for (long value : data) block.words.push_back({'w', value});
+}
+
+// What the loader refuses beyond single instructions: the encoding flags,
+// a missing last level, level kinds, unfinished blocks, a code level that
+// names no block, and branch targets outside the prepared levels' code.
+void Assembler::checkStructure() {
+    if (flags_ & SHAPE_FLAG_FAMILY2) fail("flags", "flag 0x0040 is not drawn by this renderer");
+    if ((flags_ & SHAPE_FLAG_ENCODING) != 0 && (flags_ & SHAPE_FLAG_ENCODING) != SHAPE_FLAG_ENCODING)
+        fail("flags", "0x0083 must be all set or all clear");
+    std::size_t last = levels_.size();
+    for (std::size_t i = 0; i < levels_.size() && last == levels_.size(); ++i)
+        if (levels_[i].far == SHAPE_LAST_FAR) last = i;
+    if (last == levels_.size()) fail("levels", "no level has the far limit 32767");
+    std::vector<bool> prepared(blocks_.size(), false);
+    for (std::size_t i = 0; i <= last; ++i) {
+        const Level& level = levels_[i];
+        if (level.kind != SHAPE_KIND_CODE && level.kind != SHAPE_KIND_DOT2 && level.kind != SHAPE_KIND_DOT1)
+            fail("level " + std::to_string(i + 1), "kind " + std::to_string(level.kind) + " (0, 2 or 3)");
+        if (level.label.empty()) continue;
+        auto found = labelBlock_.find(level.label);
+        if (found == labelBlock_.end() || blocks_[found->second].label != level.label)
+            fail("level " + std::to_string(i + 1), "names no block: " + level.label);
+        if (level.kind == SHAPE_KIND_CODE) prepared[found->second] = true;
+    }
+    for (std::size_t b = 0; b < blocks_.size(); ++b) {
+        const Block& block = blocks_[b];
+        if (!block.ended) fail(block.label, "block without end");
+        for (const auto& [name, index] : block.labels)
+            if (index >= block.words.size()) fail(block.label, "label " + name + " names no instruction");
+        for (const Word& word : block.words) {
+            if (word.kind != 'o') continue;
+            auto found = labelBlock_.find(word.target);
+            if (found == labelBlock_.end()) fail(block.label, "unknown label " + word.target);
+            if (blocks_[found->second].label == word.target)
+                fail(block.label, "target " + word.target + " is a block's base word, not an instruction");
+            if (!prepared[found->second])
+                fail(block.label, "target " + word.target + " lies in a block no level up to the last names");
+        }
+    }
 }
 
 std::vector<std::uint8_t> Assembler::build(std::ostream* listing) {
+    checkStructure();
     std::vector<std::uint8_t> out(0x38, 0);
     auto put16 = [&](std::size_t at, long value) {
         out[at] = static_cast<std::uint8_t>(value >> 8);
