@@ -91,7 +91,7 @@ struct Level {
 struct Word {
     char kind;           // listing kind
     long value = 0;
-    std::string target;  // 'o' words
+    std::string target = {};  // 'o' words
     long base = 0;       // 'v' words: the block's B
     int size = 2;        // 4 for 'd'
 };
