@@ -33,9 +33,14 @@ protected:
         }
         writeSet("betty", 2, bank);
         write("q71data/bbtimout.cfg", "Timeout 0\nTimeout 5\nTimeout 0\nTimeout 0\nTimeout 0\n");
+        // The timeout file is looked for in "q71data" below the current
+        // directory first: the fixture's, not the build's.
+        previousDir = std::filesystem::current_path();
+        std::filesystem::current_path(dir);
     }
     void TearDown() override {
         FreeQueueStores();
+        std::filesystem::current_path(previousDir);
         SoundTest::TearDown();  // frees the player's channels first
         resetBettyForTests();
     }
@@ -49,6 +54,7 @@ protected:
         return render(1)[0];
     }
     void finishPhrase() { render(300); }
+    std::filesystem::path previousDir;
 };
 
 TEST_F(BettyTest, SameWarningTwiceInAFrameQueuesOnce) {
