@@ -29,6 +29,7 @@
 #include "sim/world.h"
 #include "sim/wpalien.h"
 #include "sim/wpgbased.h"
+#include "sound/beeps.h"
 #include "ai/ai_pending.h"
 #include "ai/flightact.h"
 #include "ai/placeplane.h"
@@ -179,8 +180,9 @@ void LoadWorldData() {
     // Step 3: the borders (before any world: their map height is fixed).
     int borderCount = 0;
     LoadBorders(FindDataFile("borders.txt"), &borderCount);
-    // PENDING: the rest of step 3 and steps 4-5, the hex map, sounds and
-    // speech, weapon data.
+    // PENDING: the rest of step 3 and steps 4-5, the hex map, the sound
+    // effects and speech, weapon data.
+    LoadBeepSounds();
 
     // Step 6: the instrument manager's four name tables, then the avionics
     // module's start-up (the instrumentation "q71" and the cockpit files).
