@@ -26,7 +26,9 @@
 #include "sound/speech_pending.h"
 #include "sound/stopfx_pending.h"
 
-std::uint8_t GameOptions[GAME_OPTION_COUNT] = {};
+// Until ResetGameOptions runs at start-up every byte is 0 but the realism
+// level, which code running without the start-up (tools, tests) reads.
+std::uint8_t GameOptions[GAME_OPTION_COUNT] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2};
 std::uint8_t GameOptionsChanged[GAME_OPTION_COUNT] = {};
 std::uint8_t GameOptionsBackup[GAME_OPTION_COUNT] = {};
 std::int32_t MusicEnabled = 0;
@@ -478,7 +480,10 @@ void ApplyFeatureOption(const char* name) {
 }
 
 void ApplyChangedFeatures(int features) {
-    if (features) {
+    // The features apply against the machine's capability table; before
+    // "VDX_OPTS.CFG" is read (a flight run without the start-up) there is
+    // none, and only the plain setters run.
+    if (features && GetCfgFeatureCount() > 0) {
         static constexpr int kOrder[DETAIL_FEATURE_COUNT] = {17, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 18, 19};
         for (int row : kOrder)
             if (GameOptionsChanged[DetailFeatures[row].option]) ApplyFeatureOption(DetailFeatures[row].name);
