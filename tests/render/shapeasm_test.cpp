@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,7 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "core/datapath.h"
 #include "core/fixmath.h"
+#include "render/drawlist.h"
+#include "render/logbase.h"
+#include "render/swdraw.h"
+#include "render/viewclip.h"
 #include "render/init3d.h"
 #include "render/shapeops.h"
 #include "render/shapeprep.h"
@@ -305,6 +311,87 @@ TEST_F(ShapeAsmTest, FilesTheLoaderRefusesAreRefused) {
     std::size_t at = shapeLevelStart(image.data(), 1);
     EXPECT_EQ(loadedWord(image, at + 4), 0);
     EXPECT_EQ(loadedWord(image, at + 8), 1365 * SHAPE_VERTEX_BYTES);
+}
+
+// Every shape source of the data tree assembles and loads; the lamp cart,
+// drawn by day through the software set with the level file's surfaces, covers
+// its body and wheels and plots both lamps as day dots.
+TEST_F(ShapeAsmTest, OurShapesAssembleLoadAndTheLampCartDraws) {
+    std::vector<std::uint8_t> cart;
+    int shapes = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(Q71_SOURCE_DIR) + "/data/3")) {
+        if (entry.path().extension() != ".shp") continue;
+        SCOPED_TRACE(entry.path().string());
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        std::vector<std::uint8_t> image;
+        std::string messages;
+        ASSERT_EQ(assemble(text.str(), &image, &messages), 0) << messages;
+        if (entry.path().stem() == "lampcart") cart = image;
+        EXPECT_NO_THROW(PrepareShapeCode(image.data(), image.size(), "ours"));
+        ++shapes;
+    }
+    EXPECT_GE(shapes, 40);
+    ASSERT_FALSE(cart.empty());
+
+    // The level file's surfaces 0, 1 and 3 (flat, colr, gour), set here so
+    // that nothing else of the level file outlives the test.
+    SurfaceTable[0] = SurfaceRecord{};
+    SurfaceTable[0].type = 3;
+    SurfaceTable[0].count = 1;
+    SurfaceTable[0].data[0] = 17;
+    SurfaceTable[1] = SurfaceRecord{};
+    SurfaceTable[1].type = 1;
+    SurfaceTable[1].count = 3;
+    for (int i = 0; i < 3; ++i) SurfaceTable[1].data[i] = static_cast<std::int16_t>(10 * (i + 1));
+    SurfaceTable[3] = SurfaceRecord{};
+    SurfaceTable[3].type = 2;
+    SurfaceTable[3].count = 4;
+    for (int i = 0; i < 4; ++i) SurfaceTable[3].data[i] = static_cast<std::int16_t>(4 * (i + 1));
+    DrawTable software{};
+    FrameTable frames{};
+    InstallSoftwareSet(software, frames, nullptr);
+    CurrentDrawTable = &software;
+    FrameTable* savedFrames = CurrentFrameTable;
+    CurrentFrameTable = &frames;
+    std::vector<std::uint8_t> pixels(320 * 200, 0);
+    PushLogbase();
+    SetLogbase(pixels.data(), 320, 200);
+    SetProjectionScale(256, 256);
+    ResetViewClip();
+    const std::int32_t identity[9] = {1 << 24, 0, 0, 0, 1 << 24, 0, 0, 0, 1 << 24};
+    std::memcpy(ShapeViewMatrix, identity, sizeof identity);
+    SetDefaultDrawMode();
+    SetNvgHandlers(0);
+    EmmHandle handle = emmAlloc(cart.size());
+    std::memcpy(emmGetAdr(handle), cart.data(), cart.size());
+    PrepareShapeCode(static_cast<std::uint8_t*>(emmGetAdr(handle)), cart.size(), "lampcart");
+    std::uint8_t info[32] = {};
+    DrawItem item{};
+    item.shape = static_cast<std::uint16_t>(handle);
+    item.x = 30 << 15;  // seen from the right, a little to the side
+    item.z = 150 << 15;
+    item.depthWord = 150;
+    item.variables = reinterpret_cast<std::intptr_t>(info);
+    DrawPlainItem(item);
+    PopLogbase();
+    CurrentFrameTable = savedFrames;
+
+    const auto covered = std::count_if(pixels.begin(), pixels.end(), [](std::uint8_t p) { return p != 0; });
+    EXPECT_GT(covered, 1000) << "body and wheels";
+    // The lamps by day: one-pixel dot in 15, 2x2 dot in 14, nothing else plotted.
+    CurrentDrawTable = &table_;
+    DrawPlainItem(item);
+    ASSERT_EQ(dots().size(), 2u);
+    EXPECT_EQ(dots()[0].slot, 33);
+    EXPECT_EQ(dots()[0].colour, 15);
+    EXPECT_EQ(dots()[1].slot, 34);
+    EXPECT_EQ(dots()[1].colour, 14);
+    // Both lamps lie right of and above the view's centre; the front one is
+    // nearer, so farther from it.
+    EXPECT_GT(dots()[0].x, dots()[1].x);
+    EXPECT_LT(dots()[0].y, dots()[1].y);
 }
 
 }  // namespace
