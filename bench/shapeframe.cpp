@@ -1,9 +1,9 @@
-// A frame of 300 objects of our sample shapes (icosahedron, hangar, tower and
-// wing parts) spread over a 320x200 view, run twice: drawn through the
-// software set, and with polygon entries and drawing slots that only consume
-// their references. The second is the interpreter's own work (operands,
-// vertices, projection, tests and scopes); its time over the first is the
-// interpreter's share of a drawn frame.
+// A frame of 300 objects of our sample shapes (icosahedron, hangar, tower,
+// wing parts and the lamp cart) spread over a 320x200 view, run twice: drawn
+// through the software set, and with polygon entries and drawing slots that
+// only consume their references. The second is the interpreter's own work
+// (operands, vertices, projection, tests, scopes, ellipse outlines); its
+// time over the first is the interpreter's share of a drawn frame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -47,7 +47,7 @@ void startEngine() {
     emmInit();
     ShapeRendererInit();
     InitShapeInterpreter();
-    Init3D(nullptr);
+    Init3D("q71init.txt");  // the level file's surfaces for the lamp cart
     InstallSoftwareSet(softwareTable, frames, nullptr);
     CurrentFrameTable = &frames;
     consumingTable = softwareTable;
@@ -65,7 +65,7 @@ void startEngine() {
     const std::int32_t identity[9] = {1 << 24, 0, 0, 0, 1 << 24, 0, 0, 0, 1 << 24};
     std::memcpy(ShapeViewMatrix, identity, sizeof identity);
 
-    const char* names[] = {"icosa", "hangar", "tower", "q71_23", "q71_31", "q71_40", "l_lerx", "rtipjoin"};
+    const char* names[] = {"icosa", "hangar", "tower", "q71_23", "q71_31", "q71_40", "l_lerx", "rtipjoin", "lampcart"};
     std::vector<std::uint16_t> shapes;
     for (const char* name : names) shapes.push_back(static_cast<std::uint16_t>(LoadShape(name)));
     for (int i = 0; i < OBJECTS; ++i) {
