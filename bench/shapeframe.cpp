@@ -4,6 +4,9 @@
 // only consume their references. The second is the interpreter's own work
 // (operands, vertices, projection, tests, scopes, ellipse outlines); its
 // time over the first is the interpreter's share of a drawn frame.
+// Ellipses and the depth-shading opcodes call the flat polygon entry
+// themselves, so the pipeline's set-up of those polygons (clipping, scan
+// preparation) stays in the second run: the share is an upper bound.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
