@@ -15,6 +15,8 @@ struct GameWindowHooks {
     std::uint8_t (*isFast3DWindow)() = nullptr;
     void (*prepareExitFast3DWindow)() = nullptr;
     void (*showCursor)(int shown) = nullptr;
+    // Asks the window thread for a 3D screen mode (1, 2, 6 or 7).
+    void (*setScreenMode)(int mode) = nullptr;
 };
 extern GameWindowHooks FlightWindow;
 

@@ -180,9 +180,12 @@ void LoadWorldData() {
     // Step 3: the borders (before any world: their map height is fixed).
     int borderCount = 0;
     LoadBorders(FindDataFile("borders.txt"), &borderCount);
-    // PENDING: the rest of step 3 and steps 4-5, the hex map, the sound
-    // effects and speech, weapon data.
+    // PENDING: the rest of step 3 and step 4, the hex map, the sound effects
+    // and speech.
     LoadBeepSounds();
+
+    // Step 5: the weapon types' shapes and an empty weapon store.
+    InitWeaponData();
 
     // Step 6: the instrument manager's four name tables, then the avionics
     // module's start-up (the instrumentation "q71" and the cockpit files).

@@ -1,6 +1,5 @@
 #include "sim/overlays.h"
 
-#include "gui/winface.h"
 #include "sim/gamemain.h"
 
 std::uint8_t GameRezHiRes = 0;
@@ -19,8 +18,7 @@ void SetGameRez() {
     const int mode = ScreenModeForRez(GameRez);
     GameRezHiRes = mode == 1 ? 0 : 1;
     GameRezMode = mode == 1 ? 0 : GameRez;
-    WindowRequest block{};
-    PostWindowRequest(KBT_SETREZ, static_cast<std::uint32_t>(mode), &block);
+    if (FlightWindow.setScreenMode) FlightWindow.setScreenMode(mode);
     // PENDING: while the demonstration view is up the cockpit panel split is
     // set again (SetLetterboxRows), once the smart-view rows are built.
 }

@@ -11,5 +11,6 @@ extern std::uint8_t GameRezMode;   // the REZ value last applied (0-3)
 // The screen mode a REZ value asks for: 1 gives 2, 2 gives 6, 3 gives 7,
 // anything else 1.
 int ScreenModeForRez(int rez);
-// Sets the 3D screen mode from GameRez through the window thread's request.
+// Sets the 3D screen mode from GameRez through the flight window's hook
+// (the window thread's request in the program).
 void SetGameRez();

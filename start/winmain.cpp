@@ -19,6 +19,7 @@
 #include "core/winthread.h"
 #include "gui/bitmaps.h"
 #include "gui/frontend.h"
+#include "gui/winface.h"
 #include "hwacl/display.h"
 #include "hwacl/hwacl.h"
 #include "input/keyboard.h"
@@ -180,6 +181,10 @@ void installFlightWindowHooks() {
     FlightWindow.isFast3DWindow = IsFast3DWindow;
     FlightWindow.prepareExitFast3DWindow = PrepareExitFast3DWindow;
     FlightWindow.showCursor = [](int shown) { ShowMouseCursor(shown); };
+    FlightWindow.setScreenMode = [](int mode) {
+        WindowRequest block{};
+        PostWindowRequest(KBT_SETREZ, static_cast<std::uint32_t>(mode), &block);
+    };
 }
 
 }  // namespace

@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "ai/input_pending.h"
 #include "cockpit/hudvars.h"
 #include "cockpit/input_pending.h"
+#include "core/datapath.h"
 #include "core/gametime.h"
 #include "core/memory.h"
 #include "input/controls.h"
@@ -54,6 +56,10 @@ class InputTest : public ::testing::Test {
 protected:
     void SetUp() override {
         FatalError = ThrowingFatalError;
+        // The Q-71's part shapes load from the built data tree whatever the
+        // working folder.
+        setenv("KBT", Q71_BINARY_DIR, 1);
+        resetBaseDir();
         emmInit();
         SsCallRedirect = &noShapes;
         sequencesRun().clear();
@@ -91,6 +97,8 @@ protected:
         PlayerPlaneId = -1;
         FreePlanes();
         SsCallRedirect = nullptr;
+        unsetenv("KBT");
+        resetBaseDir();
     }
     Plane* plane = nullptr;
 };

@@ -17,8 +17,13 @@ TEST(SetGameRez, ModeAndHiResFlagFollowTheRezOption) {
         EXPECT_EQ(ScreenModeForRez(c.rez), c.mode) << int(c.rez);
         GameRez = c.rez;
         GameRezHiRes = 7;
-        // No window thread here: the request is not queued and nothing waits.
+        int asked = 0;
+        static int* askedMode;
+        askedMode = &asked;
+        FlightWindow.setScreenMode = [](int mode) { *askedMode = mode; };
         SetGameRez();
+        FlightWindow.setScreenMode = nullptr;
+        EXPECT_EQ(asked, c.mode) << int(c.rez);
         EXPECT_EQ(GameRezHiRes, c.hiRes) << int(c.rez);
     }
     GameRez = saved;
