@@ -17,6 +17,7 @@
 #include "render/polypipe.h"
 #include "render/swdraw.h"
 #include "render/viewclip.h"
+#include "tests/render/day_palette.h"
 #include "tests/render/scene_frame.h"
 #include "tests/render/shape_fixture.h"
 #include "tests/support/golden.h"
@@ -25,17 +26,6 @@ namespace {
 
 constexpr int WIDTH = 320, HEIGHT = 200;
 
-// Our day palette (6-bit components) as 0x00RRGGBB.
-std::vector<std::uint32_t> dayPalette() {
-    std::ifstream in(std::string(Q71_BINARY_DIR) + "/colours/q71day.col", std::ios::binary);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<std::uint32_t> colours(256, 0);
-    for (std::size_t i = 0; i < 256 && 3 * i + 2 < bytes.size(); ++i) {
-        auto eight = [](std::uint8_t c) { return static_cast<std::uint32_t>((c << 2) | (c >> 4)); };
-        colours[i] = eight(bytes[3 * i]) << 16 | eight(bytes[3 * i + 1]) << 8 | eight(bytes[3 * i + 2]);
-    }
-    return colours;
-}
 
 class PolygonScene : public ShapeEngine {
 protected:

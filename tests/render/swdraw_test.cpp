@@ -24,6 +24,7 @@
 #include "render/swtext.h"
 #include "render/textwin.h"
 #include "render/viewclip.h"
+#include "tests/render/day_palette.h"
 #include "tests/render/font_fixture.h"
 #include "tests/support/golden.h"
 
@@ -369,21 +370,6 @@ TEST_F(SoftwareSetTest, ShapeColourCellPacksThreeBytes) {
     EXPECT_EQ(ShapeColourCell, 0u);
 }
 
-// Our day palette as 0x00RRGGBB, from the built data tree.
-std::vector<std::uint32_t> dayPalette() {
-    std::ifstream file(std::string(Q71_BINARY_DIR) + "/colours/q71day.col", std::ios::binary);
-    std::vector<std::uint32_t> palette(256, 0);
-    for (std::uint32_t& entry : palette) {
-        std::uint32_t rgb = 0;
-        for (int i = 0; i < 3; ++i) {
-            const int v = file.get();
-            const auto c = static_cast<std::uint32_t>(v < 0 ? 0 : (v << 2) | (v >> 4));
-            rgb = rgb << 8 | (c & 0xFF);
-        }
-        entry = rgb;
-    }
-    return palette;
-}
 
 TEST_F(SoftwareSetTest, TwoDimensionalSampler) {
     std::fill(pixels_.begin(), pixels_.end(), 0x51);  // sky blue backdrop
