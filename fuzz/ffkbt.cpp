@@ -34,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& effect : effects) {
         if (!effect.alive) continue;
         ++alive;
-        const std::int32_t* p = effect.spec.parameters;
-        switch (effect.spec.kind) {
+        const std::int32_t* p = effect.params.parameters;
+        switch (effect.params.kind) {
         case plat::EffectKind::Spring:
             if (p[0] < 0 || p[0] > 10000 || p[1] < 0 || p[1] > 10000) std::abort();
             break;

@@ -221,7 +221,7 @@ Uint16 toSdlCoefficient(std::int32_t value) {
     return static_cast<Uint16>(std::clamp(value, 0, 10000) * 32767 / 10000);
 }
 
-int sdlCreateEffect(int device, const EffectSpec& spec) {
+int sdlCreateEffect(int device, const EffectParams& params) {
     SdlDevice* slot = sdlDevice(device);
     if (!slot || !slot->haptic) return -1;
     int free = -1;
@@ -232,8 +232,8 @@ int sdlCreateEffect(int device, const EffectSpec& spec) {
         }
     if (free < 0) return -1;
     SDL_HapticEffect effect{};
-    const std::int32_t* p = spec.parameters;
-    switch (spec.kind) {
+    const std::int32_t* p = params.parameters;
+    switch (params.kind) {
     case EffectKind::Spring:
         effect.type = SDL_HAPTIC_SPRING;
         effect.condition.type = SDL_HAPTIC_SPRING;
@@ -331,7 +331,7 @@ const JoystickBackend* currentBackend = &sdlBackend;
 
 struct ProjectEffect {
     char name[EFFECT_NAME_SIZE];
-    EffectSpec spec;
+    EffectParams params;
 };
 struct Project {
     bool used = false;
@@ -396,15 +396,15 @@ bool parseEffectLine(std::string_view line, ProjectEffect* effect) {
     for (const KindRow& row : kinds) {
         if (words[1] != row.word) continue;
         if (count != 2 + row.parameters) return false;
-        EffectSpec spec;
-        spec.kind = row.kind;
+        EffectParams params;
+        params.kind = row.kind;
         for (int p = 0; p < row.parameters; ++p) {
-            if (!parseNumber(words[2 + p], &spec.parameters[p])) return false;
-            if (spec.parameters[p] < row.low[p] || spec.parameters[p] > row.high[p]) return false;
+            if (!parseNumber(words[2 + p], &params.parameters[p])) return false;
+            if (params.parameters[p] < row.low[p] || params.parameters[p] > row.high[p]) return false;
         }
         std::memcpy(effect->name, words[0].data(), words[0].size());
         effect->name[words[0].size()] = 0;
-        effect->spec = spec;
+        effect->params = params;
         return true;
     }
     return false;
@@ -426,7 +426,7 @@ bool joyRange(int device, int axis, std::int32_t* minimum, std::int32_t* maximum
     return currentBackend->range(device, axis, minimum, maximum);
 }
 JoyResult joySetAutocentre(int device, bool on) { return currentBackend->setAutocentre(device, on); }
-int joyCreateEffect(int device, const EffectSpec& spec) { return currentBackend->createEffect(device, spec); }
+int joyCreateEffect(int device, const EffectParams& params) { return currentBackend->createEffect(device, params); }
 JoyResult joyGetCondition(int device, int effect, ConditionCoefficients* coefficients) {
     return currentBackend->getCondition(device, effect, coefficients);
 }
@@ -469,7 +469,7 @@ int ifCreateEffect(int projectHandle, const char* name) {
     const Project& project = projects[projectHandle - 1];
     if (!project.used) return -1;
     for (int e = 0; e < project.count; ++e)
-        if (std::strcmp(project.effects[e].name, name) == 0) return joyCreateEffect(project.device, project.effects[e].spec);
+        if (std::strcmp(project.effects[e].name, name) == 0) return joyCreateEffect(project.device, project.effects[e].params);
     return -1;
 }
 

@@ -32,7 +32,7 @@ struct JoyState {
 
 // The kinds of effect our effect project describes.
 enum class EffectKind { Spring, Constant, Periodic, Ramp };
-struct EffectSpec {
+struct EffectParams {
     EffectKind kind = EffectKind::Spring;
     // Spring: coefficient and saturation (0-10000); constant: level (-10000
     // to 10000) and length (ms); periodic: magnitude (0-10000), period (ms)
@@ -55,7 +55,7 @@ struct JoystickBackend {
     JoyResult (*acquire)(int device);
     bool (*range)(int device, int axis, std::int32_t* minimum, std::int32_t* maximum);
     JoyResult (*setAutocentre)(int device, bool on);
-    int (*createEffect)(int device, const EffectSpec& spec);  // effect id, -1 on failure
+    int (*createEffect)(int device, const EffectParams& params);  // effect id, -1 on failure
     JoyResult (*getCondition)(int device, int effect, ConditionCoefficients* coefficients);
     JoyResult (*setCondition)(int device, int effect, const ConditionCoefficients& coefficients, bool start);
     JoyResult (*startEffect)(int device, int effect, int iterations);
@@ -81,7 +81,7 @@ JoyResult joyAcquire(int device);
 // An axis's range (0-65535 for every present axis); false when absent.
 bool joyRange(int device, int axis, std::int32_t* minimum, std::int32_t* maximum);
 JoyResult joySetAutocentre(int device, bool on);
-int joyCreateEffect(int device, const EffectSpec& spec);
+int joyCreateEffect(int device, const EffectParams& params);
 JoyResult joyGetCondition(int device, int effect, ConditionCoefficients* coefficients);
 JoyResult joySetCondition(int device, int effect, const ConditionCoefficients& coefficients, bool start);
 JoyResult joyStartEffect(int device, int effect, int iterations);
@@ -91,7 +91,7 @@ void joyReleaseEffect(int device, int effect);
 // The effect project: our own text file of named effects, one a line:
 //   <name> <kind> <p1> [<p2> [<p3>]]
 // kind "spring", "constant", "periodic" or "ramp" with the parameters of
-// EffectSpec; ";" starts a comment. Bad lines are skipped.
+// EffectParams; ";" starts a comment. Bad lines are skipped.
 constexpr int EFFECT_NAME_SIZE = 80;
 constexpr int EFFECT_PROJECT_MAX = 32;
 // Loads a project from the file's bytes for a device; 0 when nothing of it

@@ -83,13 +83,13 @@ JoyResult setAutocentre(int handle, bool on) {
     return JoyResult::Ok;
 }
 
-int createEffect(int handle, const EffectSpec& spec) {
+int createEffect(int handle, const EffectParams& params) {
     Device* d = device(handle);
     if (!d || !d->info.forceFeedback) return -1;
     Effect e;
-    e.spec = spec;
-    if (spec.kind == EffectKind::Spring)
-        for (int axis = 0; axis < 2; ++axis) e.condition.positive[axis] = e.condition.negative[axis] = spec.parameters[0];
+    e.params = params;
+    if (params.kind == EffectKind::Spring)
+        for (int axis = 0; axis < 2; ++axis) e.condition.positive[axis] = e.condition.negative[axis] = params.parameters[0];
     d->effects.push_back(e);
     return static_cast<int>(d->effects.size()) - 1;
 }

@@ -12,7 +12,7 @@
 namespace plat::fakejoy {
 
 struct Effect {
-    EffectSpec spec;
+    EffectParams params;
     ConditionCoefficients condition;
     bool alive = true;
     bool playing = false;
