@@ -3,4 +3,3 @@
 __attribute__((weak)) void LeaveSamSite(GBased*) {}
 __attribute__((weak)) void PlaceGroupOnSamSite(std::int16_t) {}
 __attribute__((weak)) void RemoveGroupKillItem(std::int16_t) {}
-__attribute__((weak)) int GetWeaponDamage(std::uint8_t, int, std::uint8_t) { return 100; }

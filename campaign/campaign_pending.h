@@ -1,8 +1,12 @@
 // PENDING: stand-ins for the campaign services that the ground units and
 // groups call: air-defence sites (leaving a site, placing a group on its
-// site), the opposing side's kill list and the damage table. Until the
-// campaign is built sites and kill lists are not kept, and every weapon does
-// 100 damage to any unit.
+// site) and the opposing side's kill list. Until the campaign is built sites
+// and kill lists are not kept.
+// PENDING: the abstract-combat rules beside the damage table are not built:
+// the aircraft types' air-combat ratings with the combat results table
+// (ResolveAirCombat), the fire exchange between a flight and a ground unit
+// (GroundFireExchange) and the ground-attack weapon choice
+// (ChooseGroundAttackWeapon). Nothing calls them yet.
 #pragma once
 
 #include <cstdint>
@@ -15,5 +19,3 @@ void LeaveSamSite(GBased* unit);
 void PlaceGroupOnSamSite(std::int16_t group);
 // Clears the group's entry in the opposing side's list of ground kill items.
 void RemoveGroupKillItem(std::int16_t group);
-// Damage a weapon type does to an object of a class and type.
-int GetWeaponDamage(std::uint8_t objectClass, int objectType, std::uint8_t weaponType);

@@ -10,6 +10,7 @@
 #include "ai/zones.h"
 #include "avionics/skipdraw.h"
 #include "campaign/campaign_pending.h"
+#include "campaign/weapondamage.h"
 #include "core/bytes.h"
 #include "core/fatal.h"
 #include "core/gametime.h"
