@@ -366,6 +366,7 @@ void RunEndMissionMenu(std::uint8_t) {
         if (NetGameActive && NetIsHost && NetHostMigrationAllowed) SendNetMigrateHost();
         StopAllSounds();
         WriteGameCfg(0);
+        TrimGameCfg();
         FatalError("%s", "");
         break;
     case 2:
