@@ -87,6 +87,5 @@ void ReceivedNetRequestRunwayPos(ByteReader message, int slot) { pendingReceiver
 void ReceiveNetRequestPlayerData(ByteReader message, int slot) { pendingReceiver(message, slot); }
 void ReceiveNetPlaneAllocationOrder(ByteReader message, int slot) { pendingReceiver(message, slot); }
 void ReceiveNetRequestApronPoint(ByteReader message, int slot) { pendingReceiver(message, slot); }
-void ReceiveNetCustomCombatDetails(ByteReader message, int slot) { pendingReceiver(message, slot); }
 void ReceiveNetCollEvent(ByteReader message, int slot) { pendingReceiver(message, slot); }
 void ReceiveNetPlaneSSCall(ByteReader message, int slot) { pendingReceiver(message, slot); }
