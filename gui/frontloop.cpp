@@ -25,7 +25,7 @@
 #include "hwacl/frontend_pending.h"
 #include "input/frontend_pending.h"
 #include "input/mouse.h"
-#include "missions/frontend_pending.h"
+#include "missions/customscreen.h"
 #include "net/frontend_pending.h"
 #include "planner/awacs.h"
 #include "planner/flats.h"

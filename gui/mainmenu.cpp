@@ -24,7 +24,7 @@
 #include "gui/ownerdraw.h"
 #include "gui/screens_pending.h"
 #include "gui/winfo.h"
-#include "missions/frontend_pending.h"
+#include "missions/customscreen.h"
 #include "missions/readpdl.h"
 #include "net/frontend_pending.h"
 #include "planner/wint.h"

@@ -18,3 +18,6 @@ void LoadRuduDescription() {
 
 void SendNetPlaneAllocationOrder() { ++PlaneAllocationOrderSends; }
 void ShowNetDebrief() {}
+
+int CreateGameScreenOpens = 0;
+void OpenCreateGameScreen() { ++CreateGameScreenOpens; }

@@ -3,7 +3,7 @@
 // built: the scenario name of the set-up screens, the rules file read from
 // "\KDL\<scenario>.kdl" below the base directory (no language folder yet),
 // the plane allocation order message (only counted) and the multiplayer
-// debrief (nothing shown).
+// debrief (nothing shown), and the create-game screen (counted, not shown).
 #pragma once
 
 #include <cstdint>
@@ -16,3 +16,5 @@ void LoadRuduDescription();
 extern int PlaneAllocationOrderSends;
 void SendNetPlaneAllocationOrder();
 void ShowNetDebrief();
+extern int CreateGameScreenOpens;
+void OpenCreateGameScreen();

@@ -1,0 +1,222 @@
+#include "missions/customscreen.h"
+
+#include <cstring>
+
+#include "core/fatal.h"
+#include "gui/frontloop.h"
+#include "gui/guialloc.h"
+#include "gui/guievent.h"
+#include "gui/level_pending.h"
+#include "gui/mainmenu.h"
+#include "gui/package_pending.h"
+#include "gui/screentab.h"
+#include "missions/custom.h"
+#include "net/customnet_pending.h"
+#include "net/level_pending.h"
+#include "net/netmsg.h"
+#include "planner/sky_pending.h"
+#include "render/drawlist.h"
+#include "sim/gamestate.h"
+
+const char* const CustomGadgetNames[CUSTOM_GADGETS] = {
+    "cancel", "continue", "bar1",       "planes",     "map",       "planes_scroll", "f1",        "fwd_time",
+    "back_time", "num1",  "num2",       "num3",       "num4",      "insert",        "delete",    "replay",
+    "bar2",   "bar3",     "bar4",       "slots",      "slots_scroll", "f2",         "t2",        "f3",
+    "t3",     "f4",       "t4",         "f5",         "desert",    "hills",         "sea",       "day",
+    "dusk",   "night",    "your_adv",   "enemy_adv",  "no_adv",    "time_of_day",   "advantage", "location",
+    "mobsel", "air",      "army",       "navy",       "number",    "range",         "altitude",  "weapons",
+    "short",  "medium",   "long",       "rand_rng",   "low",       "med_alt",       "high",      "rand_alt",
+    "guns",   "a2a",      "a2g",        "cust_weap",  "t1",
+};
+
+namespace {
+
+constexpr std::uint8_t NET_STATUS_JOINED = 2;
+
+CustomEntry* editedEntry() {
+    const std::int32_t i = CustomDetails.edited;
+    return i >= 0 && i < CUSTOM_ENTRIES ? &CustomDetails.entries[i] : nullptr;
+}
+
+// After every event the first of range, altitude and weapons on the screen
+// that differs from the edited entry goes into it.
+void copyFirstChangedChoice() {
+    CustomEntry* e = editedEntry();
+    if (!e) return;
+    const CustomChoices& c = CustomScreenChoices;
+    if (c.range != e->range)
+        e->range = c.range;
+    else if (c.altitude != e->altitude)
+        e->altitude = c.altitude;
+    else if (c.weapons != e->weapons)
+        e->weapons = c.weapons;
+}
+
+void leaveScreen() {
+    if (NetGameActive) {
+        OpenCreateGameScreen();
+        return;
+    }
+    EndCustomCombat();
+    OpenMainMenu();
+}
+
+void customWeapons() {
+    CustomEntry* e = editedEntry();
+    if (!e) return;
+    if (e->kind != CUSTOM_AIRCRAFT) {
+        CustomWarning("There are no weapon packages associated with this aircraft.", 1);
+        return;
+    }
+    OpenPackageSelection(e->type, e->loads);
+    e->weapons = CUSTOM_CUSTOM_LOADS;
+    CustomScreenChoices.weapons = CUSTOM_CUSTOM_LOADS;
+}
+
+// The allied entries of a network game: one aircraft entry of the player's
+// type per four joined players (and one for the rest), each taking the
+// choices of the first allied entry of the last flown fight when it is active.
+void addNetworkAllies() {
+    int players = 0;
+    for (const NetPlayer& player : NetPlayers) players += player.status == NET_STATUS_JOINED;
+    const CustomEntry* model = nullptr;
+    if (CustomCombatActive) {
+        std::int32_t i = CustomFlownDetails.first;
+        for (int steps = 0; i >= 0 && i < CUSTOM_ENTRIES && steps < CUSTOM_ENTRIES; ++steps) {
+            if (CustomFlownDetails.entries[i].side == CUSTOM_ALLIED) {
+                model = &CustomFlownDetails.entries[i];
+                break;
+            }
+            i = CustomFlownDetails.entries[i].next;
+        }
+    }
+    for (; players > 0; players -= 4) {
+        const int index = AddCustomEntry(CUSTOM_AIRCRAFT, CUSTOM_PLAYER_TYPE, CUSTOM_ALLIED);
+        if (index < 0) return;
+        CustomEntry& e = CustomDetails.entries[index];
+        e.number = players < 4 ? players : 4;
+        if (model) {
+            e.range = model->range;
+            e.altitude = model->altitude;
+            e.weapons = model->weapons;
+            std::memcpy(e.loads, model->loads, sizeof e.loads);
+        }
+    }
+}
+
+// The last flown fight's entries (in a network game the enemy ones only).
+void restoreFlownEntries() {
+    const CustomCombatDetails flown = CustomFlownDetails;
+    std::int32_t i = flown.first;
+    for (int steps = 0; i >= 0 && i < CUSTOM_ENTRIES && steps < CUSTOM_ENTRIES; ++steps) {
+        const CustomEntry& old = flown.entries[i];
+        i = old.next;
+        if (NetGameActive && old.side != CUSTOM_ENEMY) continue;
+        const int index = AddCustomEntry(old.kind, old.type, old.side);
+        if (index < 0) return;
+        CustomEntry& e = CustomDetails.entries[index];
+        e.range = old.range;
+        e.altitude = old.altitude;
+        e.weapons = old.weapons;
+        e.number = old.number;
+        std::memcpy(e.loads, old.loads, sizeof e.loads);
+    }
+    CustomDetails.location = flown.location;
+    CustomDetails.advantage = flown.advantage;
+    CustomDetails.timeOfDay = flown.timeOfDay;
+}
+
+}  // namespace
+
+std::int32_t CustomGetGagetId(const char* name) {
+    for (int id = 0; id < CUSTOM_GADGETS; ++id)
+        if (std::strcmp(CustomGadgetNames[id], name) == 0) return id;
+    FatalError("Cannot find Gadget %s in custom xlate table", name);
+    return -1;
+}
+
+void BuildCustomCombat() {
+    GuiEventHandlers[CUSTOM_WINDOW_ID] = CustomEvent;
+    ScreenFrames[CUSTOM_WINDOW_ID] = CustomFrame;
+    SetScreenGadgetLookup(CUSTOM_WINDOW_ID, CustomGetGagetId);
+}
+
+void LoadCustomEntryIntoScreen() {
+    const CustomEntry* e = editedEntry();
+    if (!e) return;
+    CustomChoices& c = CustomScreenChoices;
+    c.kind = e->kind;
+    c.number = static_cast<std::uint8_t>(e->number);
+    c.range = e->range;
+    c.altitude = e->altitude;
+    c.weapons = e->weapons;
+    if (e->kind <= CUSTOM_SHIPS) c.lastType[e->kind] = e->type;
+}
+
+void StoreCustomEntryFromScreen() {
+    CustomEntry* e = editedEntry();
+    if (!e) return;
+    const CustomChoices& c = CustomScreenChoices;
+    e->number = c.number;
+    e->range = c.range;
+    e->altitude = c.altitude;
+    e->weapons = c.weapons;
+}
+
+void SelectCustomEntryRow(int entry) {
+    if (entry < 0 || entry >= CUSTOM_ENTRIES) return;
+    StoreCustomEntryFromScreen();
+    CustomDetails.edited = entry;
+    LoadCustomEntryIntoScreen();
+}
+
+void OpenCustomCombatScreen() {
+    ResetCustomEntries();
+    ResetProjectionScale();
+    if (NetGameActive) addNetworkAllies();
+    if (CustomCombatActive) {
+        restoreFlownEntries();
+    } else {
+        if (!NetGameActive) AddCustomEntry(CUSTOM_AIRCRAFT, CUSTOM_PLAYER_TYPE, CUSTOM_ALLIED);
+        AddCustomEntry(CUSTOM_AIRCRAFT, CUSTOM_PLAYER_TYPE, CUSTOM_ENEMY);
+    }
+    LoadSkyBackdrop(CustomDetails.timeOfDay);
+    LoadCustomEntryIntoScreen();
+}
+
+int CustomEvent(GuiEvent* event) {
+    if (event->kind == DM_BUTTONPRESSED || event->kind == DM_OD_BUTT_PRESSED) {
+        const std::int32_t id = event->b;
+        CustomChoices& c = CustomScreenChoices;
+        switch (id) {
+        case 0: leaveScreen(); return 0;
+        case 1:
+            if (CheckCustomTerrain()) SetupCustomCombat(CustomDetails);
+            return 0;
+        case 9: case 10: case 11: case 12: SetCustomEntryCount(id - 8); break;
+        case 13: AddCustomEntry(c.kind, c.lastType[c.kind <= CUSTOM_SHIPS ? c.kind : 0], CUSTOM_ENEMY); break;
+        case 14: DeleteCustomEntry(); LoadCustomEntryIntoScreen(); break;
+        case 28: CustomDetails.location = CUSTOM_DESERT; break;
+        case 29: CustomDetails.location = CUSTOM_HILLS; break;
+        case 30: CustomDetails.location = CUSTOM_SEA; break;
+        case 31: case 32: case 33:
+            CustomDetails.timeOfDay = static_cast<std::uint8_t>(id - 31);
+            ResetGuiAlloc();
+            LoadSkyBackdrop(CustomDetails.timeOfDay);
+            break;
+        case 34: case 35: case 36: CustomDetails.advantage = static_cast<std::uint8_t>(id - 34); break;
+        case 41: case 42: case 43: SetCustomEntryKind(static_cast<std::uint8_t>(id - 41)); break;
+        case 48: case 49: case 50: case 51: c.range = static_cast<std::uint8_t>(id - 48); break;
+        case 52: case 53: case 54: case 55: c.altitude = static_cast<std::uint8_t>(id - 52); break;
+        case 56: case 57: case 58: c.weapons = static_cast<std::uint8_t>(id - 56); break;
+        case 59: customWeapons(); break;
+        default: break;
+        }
+    }
+    copyFirstChangedChoice();
+    return 0;
+}
+
+void CustomFrame() {
+    if (NetGameActive) ProcessNetMessages();
+}

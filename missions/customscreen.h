@@ -1,0 +1,34 @@
+// The custom combat screen (window 57): its gadget names, the button
+// handler that edits the record through the entry rules and flies it, the
+// per-frame work, and the opening that restores the last fight or makes the
+// default entries. The front end calls CustomEvent and CustomFrame while the
+// window is current; the main menu's CUSTOM item opens the screen.
+// PENDING: the window itself is not built (no "custom" window description,
+// pictures or summary icons in our data yet), so the summary table, the type
+// list and the model preview are not drawn and the screen is never made
+// current; the screen's logic runs on the record all the same.
+#pragma once
+
+#include <cstdint>
+
+struct GuiEvent;
+
+constexpr int CUSTOM_WINDOW_ID = 57;
+constexpr int CUSTOM_GADGETS = 61;
+// The gadget names by id 0-60 ("cancel" .. "t1").
+extern const char* const CustomGadgetNames[CUSTOM_GADGETS];
+
+// The gadget id of a name; fatal "Cannot find Gadget %s in custom xlate table".
+std::int32_t CustomGetGagetId(const char* name);
+// Registers the screen's handlers with the front end (once, from BuildFrontEnd).
+void BuildCustomCombat();
+void OpenCustomCombatScreen();
+int CustomEvent(GuiEvent* event);
+void CustomFrame();
+
+// The edited entry's kind, type, number and choices into the screen's
+// choices, and the screen's choices back into the edited entry.
+void LoadCustomEntryIntoScreen();
+void StoreCustomEntryFromScreen();
+// Clicking a summary row: the row's entry becomes the edited one.
+void SelectCustomEntryRow(int entry);

@@ -1,4 +1,0 @@
-#include "missions/frontend_pending.h"
-
-void BuildCustomCombat() {}
-void OpenCustomCombatScreen() {}
