@@ -1,7 +1,6 @@
 // PENDING: the camera services the AWACS map calls are not built: the camera
 // does not turn to a looked-at object, the player camera's object and view
-// are only recorded, the smart-view director does not start and night vision
-// is only a flag.
+// are only recorded and the smart-view director does not start.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +14,3 @@ void SetPlayerCameraObject(ObjectId plane);
 extern ObjectId PlayerCameraObject;
 // Starts the smart-view camera director when it is not running.
 void StartSmartViewDirector();
-// Night vision (1 on); the AWACS map switches it off when it opens.
-void SetNightVision(int on);
-extern std::uint8_t NightVisionOn;

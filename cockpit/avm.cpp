@@ -1,5 +1,6 @@
 #include "cockpit/avm.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/fatal.h"
@@ -189,4 +190,31 @@ void UpdateAVMDisplay() {
 
 void RetireAllAVM() {
     while (GetCurrentAVM()) RetireHeadAVM();
+}
+
+int QueueAVM(AVM* record) {
+    if (!record) return 0;
+    pqInsert(mainQueue, record->priority, record, speechOn && headIsSpoken());
+    return 1;
+}
+
+AVM* CopyLatestAVM(PriorityQueue* historyList) {
+    const AVM* newest = historyList ? static_cast<const AVM*>(pqPeek(historyList)) : nullptr;
+    if (!newest) return nullptr;
+    AVM* copy = allocAVM();
+    if (!copy) return nullptr;
+    copy->flags = static_cast<std::uint8_t>(
+        (copy->flags & ~(AVM_KEEP_IN_HISTORY | AVM_IN_HISTORY | AVM_SHOW_TEXT | AVM_DISPLAY_TIME_SET)) |
+        (newest->flags & AVM_SHOW_TEXT));
+    copy->messageType = newest->messageType;
+    copy->done = newest->done;
+    copy->historyList = newest->historyList;
+    copy->volume = newest->volume;
+    copy->phraseCount = std::clamp(newest->phraseCount, 0, AVM_PHRASES);
+    copy->priority = 3;
+    std::memcpy(copy->messageData, newest->messageData, sizeof copy->messageData);
+    std::memcpy(copy->phrases, newest->phrases, sizeof copy->phrases[0] * static_cast<std::size_t>(copy->phraseCount));
+    std::memcpy(copy->text, newest->text, sizeof copy->text);
+    copy->text[AVM_TEXT - 1] = '\0';
+    return copy;
 }

@@ -6,8 +6,8 @@
 // once a frame (UpdateAVMDisplay); the time skip retires them (RetireAllAVM).
 // PENDING: the presentation is the least form: speech and the text overlay
 // are not built (SpeakRadioMessage gives no phrases and no text, nothing is
-// drawn), nor are QueueAVM, CopyLatestAVM, FlushAVMQueue, the HUD fonts and
-// the AWACS map's message panel.
+// drawn), nor are FlushAVMQueue, the HUD fonts and the AWACS map's message
+// panel.
 #pragma once
 
 #include <cstdint>
@@ -88,3 +88,11 @@ void RetireHeadAVM();
 void UpdateAVMDisplay();
 // Retires every queued message (the time skip).
 void RetireAllAVM();
+// Inserts a record (a copy from CopyLatestAVM) into the main queue by its
+// priority; 0 for none.
+int QueueAVM(AVM* record);
+// A new record copied from the newest of the history list (type, done
+// callback, list, volume, data, phrases, text and the show-text flag; the
+// history and display-time flags clear) with priority 3; null when the list
+// is empty or no record is free. The repeat-last-message key queues it.
+AVM* CopyLatestAVM(PriorityQueue* historyList);

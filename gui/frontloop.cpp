@@ -22,8 +22,9 @@
 #include "gui/winface.h"
 #include "gui/winfo.h"
 #include "hwacl/display.h"
-#include "hwacl/frontend_pending.h"
+#include "hwacl/hwacl.h"
 #include "input/frontend_pending.h"
+#include "input/keycmds.h"
 #include "input/mouse.h"
 #include "missions/customscreen.h"
 #include "net/frontend_pending.h"
@@ -324,7 +325,8 @@ void BuildFrontEnd() {
         CloseHook = QuitFrontEnd;
         if (!lobby) ReadMainMenuFile(FrontEndConfig.mainMenu, &BackgroundRegion);
         FrontEndFrameMode = 5;
-        SetHwaclKeyHandlers();
+        hwaclSetStartHook(HardwareEnterHook);
+        hwaclSetStopHook(HardwareLeaveHook);
         FrontEndBuilt = 1;
     }
     ResetBriefingTextColours();

@@ -1,7 +1,8 @@
 // PENDING: the front-end screens not built yet, as the front end's start,
 // build and main menu call them: their builds and reads do nothing (their rows
 // of the dispatch tables stay empty); the login stand-in builds the front end
-// as a successful login does; the openers of the options, credits and
+// as a successful login does; the openers of the options (inside a flight: see
+// gui/optionsscreen_pending.h), credits and
 // simulator screens go back to the main menu; the debrief's picture region
 // is not cleared.
 #pragma once

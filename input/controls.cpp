@@ -77,7 +77,7 @@ void release() { PlayerControlState.flags2 |= CONTROL2_RELEASE; }
 
 void disengage() { DisengageAutopilot(); }
 
-void clearAutopilotBit() { PlayerControlState.flags &= static_cast<std::uint8_t>(~CONTROL_AUTOPILOT); }
+void clearAutopilotBit() { setAutopilotEngaged(false); }
 
 // Runs the named AI mode's routine and takes the outputs asked for.
 void manoeuvre(Plane* plane, int mode, bool speed, bool heading, bool pitch) {
@@ -419,16 +419,28 @@ void UpdatePlayerAutopilot() {
     }
 }
 
+void setAutopilotEngaged(bool engaged) {
+    if (engaged) {
+        PlayerControlState.flags |= CONTROL_AUTOPILOT;
+        PlayerState.flags |= PLAYER_FLAG_AUTOPILOT;
+    } else {
+        PlayerControlState.flags &= static_cast<std::uint8_t>(~CONTROL_AUTOPILOT);
+        PlayerState.flags &= static_cast<std::uint8_t>(~PLAYER_FLAG_AUTOPILOT);
+    }
+}
+
 void ResetPlayerControls() {
     BuildKeyCommandBanks();
     PassTimeWarp = PreviousTimeWarp = 0;
     TimeWarpRequest = 0;
-    PlayerControlState.flags &= static_cast<std::uint8_t>(~(CONTROL_FLIGHT_START | CONTROL_AUTOPILOT));
+    PlayerControlState.flags &= static_cast<std::uint8_t>(~CONTROL_FLIGHT_START);
+    setAutopilotEngaged(false);
     TriggerLatch = 0;
     TriggerRepeat = 0;
     PlayerControlState.autopilotMode = AUTOPILOT_WAYPOINT;
     PlayerControlState.flags2 &= static_cast<std::uint8_t>(~CONTROL2_RELEASE);
     PlayerControlState.ejectCount = 0;
     EscArmed = 0;
+    QuitWhileAirborne = 0;
     for (JoystickCommand& entry : JoystickCommands) entry.countdown = entry.held = 0;
 }

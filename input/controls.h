@@ -91,6 +91,10 @@ void UpdatePlayerControls();
 void UpdatePlayerAutopilot();
 // At the start of each flight.
 void ResetPlayerControls();
+// Engages (true) or disengages the autopilot: the control flag and the player
+// state's autopilot flag (PLAYER_FLAG_AUTOPILOT, which the world update reads)
+// change together.
+void setAutopilotEngaged(bool engaged);
 // The pass's pieces (tests run them alone).
 void UpdateLookKeys();
 void UpdateKeyFlightControls();

@@ -7,6 +7,9 @@
 
 #include "ai/input_pending.h"
 #include "ai/radio.h"
+#include "ai/flightquery.h"
+#include "ai/zones.h"
+#include "avionics/contacts.h"
 #include "avionics/input_pending.h"
 #include "avionics/shootlist.h"
 #include "avionics/target.h"
@@ -23,6 +26,7 @@
 #include "net/netplane_pending.h"
 #include "render/input_pending.h"
 #include "render/ss.h"
+#include "sim/flights.h"
 #include "sim/gamestate.h"
 #include "sim/input_pending.h"
 #include "sim/wpalien.h"
@@ -178,24 +182,34 @@ void SendCommsChoice() {
 }
 
 namespace {
+// A message still awaits the player's reply while it keeps its done callback;
+// answering clears it.
 void reply(bool yes) {
     const Plane* plane = playerPlane();
     if (plane && plane->emconLevel == 1) return;
-    const AVM* newest = static_cast<const AVM*>(pqPeek(GetAVMHistoryList(OBJECT_PLANE)));
-    if (!newest) return;
+    AVM* newest = static_cast<AVM*>(pqPeek(GetAVMHistoryList(OBJECT_PLANE)));
+    if (!newest || !newest->done) return;
+    if (newest->messageType == 9) ReplyTimer = 15000;
     // Receiver class 16: a flight asked the player.
     if (newest->messageData[2] != 16) return;
     if (yes) PerformFlightOrder(newest->messageType, newest->messageData);
     else RefuseFlightOrder(newest->messageType, newest->messageData);
+    newest->done = nullptr;
 }
 }  // namespace
+
+std::int32_t ReplyTimer = 0;
 
 void KeyReplyYes(std::uint8_t) { reply(true); }
 void KeyReplyNo(std::uint8_t) { reply(false); }
 
 void KeyRepeatLastMessage(std::uint8_t) {
+    // The copy is heard again but asks for no second reply.
+    AVM* copy = CopyLatestAVM(GetAVMHistoryList(OBJECT_PLANE));
+    if (copy) copy->done = nullptr;
     SendRadioMessage(155, PackMessageData(4, 5, PlayerPlaneId, 5, PlayerPlaneId), nullptr);
     CloseCommsMenu();
+    QueueAVM(copy);
 }
 
 void KeyWingmanAttack(std::uint8_t) {
@@ -307,21 +321,35 @@ void KeyTrigger(std::uint8_t) {
 void KeyTargetNearestAircraft(std::uint8_t) {
     if (!IsFlying() || hudmode != HUD_MODE_AA) return;
     const Plane* player = playerPlane();
-    if (!player) return;
-    // The nearest live plane of another side within 11,000 m.
+    const Flight* own = GetFlight(PlayerFlightId);
+    if (!player || !own) return;
+    // The flights filed in the 3 x 3 zone cells round the player's: among the
+    // live planes of other sides, the nearest one that the radar, the short
+    // range sensors or an emitter show, or that no sensor shows but is within
+    // 11,000 m.
     ObjectId best = -1;
-    double bestDistance = 11000.0;
-    for (ObjectId id = 0; id < highestPlaneId + 1; ++id) {
-        const Plane* other = GetPlane(id);
-        if (!other || id == PlayerPlaneId || other->allegiance == player->allegiance) continue;
-        if (other->status & (PLANE_DEAD | PLANE_FREE)) continue;
-        const double dx = other->fmPosition.x - player->fmPosition.x;
-        const double dy = other->fmPosition.y - player->fmPosition.y;
-        const double dz = other->fmPosition.z - player->fmPosition.z;
-        const double distance = std::sqrt(dx * dx + dy * dy + dz * dz);
-        if (distance < bestDistance) {
-            bestDistance = distance;
-            best = id;
+    double bestDistance = 0.0;
+    for (int row = own->zoneCell[0] - 1; row <= own->zoneCell[0] + 1; ++row) {
+        for (int column = own->zoneCell[1] - 1; column <= own->zoneCell[1] + 1; ++column) {
+            const FlightZoneCell* cell = GetFlightZone(row, column);
+            for (const Flight* flight = cell ? cell->head : nullptr; flight; flight = NextZonedFlight(flight)) {
+                if (!flight->active || flight->allegiance == player->allegiance) continue;
+                for (const ObjectId id : flight->members) {
+                    const Plane* other = GetPlane(id);
+                    if (!other || id == PlayerPlaneId || (other->status & (PLANE_DEAD | PLANE_DISABLED))) continue;
+                    const double dx = other->fmPosition.x - player->fmPosition.x;
+                    const double dy = other->fmPosition.y - player->fmPosition.y;
+                    const double dz = other->fmPosition.z - player->fmPosition.z;
+                    const double distance = std::sqrt(dx * dx + dy * dy + dz * dz);
+                    const Contact* contact = FindContact(id, CONTACT_PLANES);
+                    const bool seen = contact ? (contact->flags & (CONTACT_RADAR | CONTACT_SHORT_RANGE | CONTACT_EMITTER)) != 0
+                                              : distance < 11000.0;
+                    if (seen && (best < 0 || distance < bestDistance)) {
+                        best = id;
+                        bestDistance = distance;
+                    }
+                }
+            }
         }
     }
     if (best >= 0) ToggleShootListTarget(best);
@@ -332,7 +360,12 @@ void KeyCycleTarget(std::uint8_t) {
 }
 
 void KeyTargetByPage(std::uint8_t) {
-    if (IsFlying()) CycleTarget();
+    if (!IsFlying()) return;
+    // Targeting pages with a target step: 0, 1, 3, 4, 6, 8, 9, 10 and 11 (the
+    // gun's page 6 steps as page 3 in air-to-ground mode, as page 0 otherwise).
+    static constexpr bool hasStep[TARGETING_NONE + 1] = {true, true, false, true, true, false, true,
+                                                         false, true, true, true, true, false, false};
+    if (TargetingMode <= TARGETING_NONE && hasStep[TargetingMode]) CycleTarget();
 }
 
 void KeyShootListTarget(std::uint8_t) {
@@ -398,7 +431,7 @@ void DisengageAutopilot() {
     if (!(PlayerControlState.flags & CONTROL_AUTOPILOT)) return;
     if (!PlayerControlState.autopilotThrottleOverride)
         for (EngineControlState& engine : PlayerControlState.engines) engine.throttle = PlayerControlState.autopilotThrottle;
-    PlayerControlState.flags &= static_cast<std::uint8_t>(~CONTROL_AUTOPILOT);
+    setAutopilotEngaged(false);
     SayBettyWarning(50, 1);
 }
 
@@ -416,7 +449,7 @@ void KeyToggleAutopilot(std::uint8_t) {
     }
     if (AutopilotBlockedByDamage()) return;
     if (PlayerControlState.autopilotMode == AUTOPILOT_FOLLOW && (!plane || !GetPlane(plane->airTarget))) return;
-    PlayerControlState.flags |= CONTROL_AUTOPILOT;
+    setAutopilotEngaged(true);
     SayBettyWarning(49, 1);
 }
 
@@ -426,11 +459,11 @@ void KeyAutoLevel(std::uint8_t) {
     const bool engaged = PlayerControlState.flags & CONTROL_AUTOPILOT;
     if (!engaged && PlayerControlState.autopilotMode != AUTOPILOT_LEVEL_OFF) {
         PlayerControlState.autopilotMode = AUTOPILOT_LEVEL_OFF;
-        PlayerControlState.flags |= CONTROL_AUTOPILOT;
+        setAutopilotEngaged(true);
         PlayerControlState.targetSpeed = std::fmin(400.0, std::fmax(200.0, static_cast<double>(plane->speed)));
     } else if (engaged && PlayerControlState.autopilotMode == AUTOPILOT_LEVEL_OFF) {
         PlayerControlState.autopilotMode = AUTOPILOT_WAYPOINT;
-        PlayerControlState.flags &= static_cast<std::uint8_t>(~CONTROL_AUTOPILOT);
+        setAutopilotEngaged(false);
     }
 }
 

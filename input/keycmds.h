@@ -35,6 +35,8 @@ void SendCommsChoice();
 void KeyReplyYes(std::uint8_t);
 void KeyReplyNo(std::uint8_t);
 void KeyRepeatLastMessage(std::uint8_t);
+// The reply timer a reply to a message of type 9 sets (15000).
+extern std::int32_t ReplyTimer;
 void KeyWingmanAttack(std::uint8_t);
 void KeyCommsMenu(std::uint8_t);
 void KeyWingmanMenu(std::uint8_t);
@@ -136,8 +138,7 @@ void HardwareEnterHook();
 void HardwareLeaveHook();
 
 // State of these commands.
-// PENDING: HUDCOLIX and RUDDER_MID go to GAME.CFG once its reader and
-// writer are built (WriteGameCfg is a stand-in until then).
+// HUDCOLIX, RUDDER_MID and NETMODE are kept in "GAME.CFG" (missions/gamecfg).
 extern std::uint8_t HUDCOLIX;            // 0-7
 extern std::uint16_t RUDDER_MID;         // the joystick's rudder centre (GAME.CFG only)
 extern std::uint8_t WideAngleView;       // the current view's wide-angle flag
@@ -146,12 +147,16 @@ extern float HardwareGammaLevel;         // 1.0 at start
 extern std::uint8_t DebugPage;           // 0-17
 extern std::uint8_t EscArmed;
 extern std::uint16_t MessageTicks;       // the shared message tick counter
-// Night vision on (1); its flag is kept in avionics/awacs_pending.h until the
-// views' night-vision state is built.
+// Night vision on (1): the night-vision palette is up; the AWACS map turns it
+// off through SetNightVision when it opens.
+extern std::uint8_t NightVisionOn;
 extern std::uint8_t GameTextFlag;
+// The hardware layer's option cells: flash clouds, antialiasing, the fade switch
+// (1 at start; the fades read it) and the hardware step value (10-500).
 extern std::int32_t FlashCloudsFlag, AntialiasFlag, HardwareFlagA, HardwareValue;
 extern std::int16_t ScreenshotNumber;
 extern std::uint8_t TimeOfDayStep;
-// GAME.CFG's NETMODE (time skip refused while set). PENDING: read by the
-// options issue's GAME.CFG reader once it is built; 0 until then.
+// The lighting of the time-of-day step: "Day", "Moonlit Night" or "No Moon at night".
+extern const char* TimeOfDayLighting;
+// GAME.CFG's NETMODE (time skip refused while set).
 extern std::uint8_t NETMODE;

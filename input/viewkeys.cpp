@@ -6,7 +6,6 @@
 
 #include "acmi/acmi.h"
 #include "acmi/level_pending.h"
-#include "avionics/awacs_pending.h"
 #include "avionics/input_pending.h"
 #include "avionics/level_pending.h"
 #include "avionics/views.h"
@@ -18,7 +17,14 @@
 #include "core/fatal.h"
 #include "core/gametime.h"
 #include "core/ilbm.h"
+#include "gui/exitscreen_pending.h"
+#include "gui/frontloop.h"
+#include "gui/guievent.h"
+#include "gui/guiwin.h"
 #include "gui/input_pending.h"
+#include "gui/msgbox.h"
+#include "gui/optionsscreen_pending.h"
+#include "gui/screens_pending.h"
 #include "hwacl/hwacl.h"
 #include "hwacl/input_pending.h"
 #include "hwacl/lighting.h"
@@ -32,13 +38,18 @@
 #include "input/timeslot.h"
 #include "missions/gamecfg.h"
 #include "missions/gameopts.h"
+#include "net/commain.h"
 #include "net/input_pending.h"
+#include "net/level_pending.h"
 #include "net/netmsg.h"
+#include "planner/awacs.h"
 #include "planner/input_pending.h"
 #include "planner/level_pending.h"
 #include "render/input_pending.h"
+#include "render/ss.h"
 #include "render/level_pending.h"
 #include "render/palette_pending.h"
+#include "sim/gamemain.h"
 #include "sim/gamestate.h"
 #include "sim/input_pending.h"
 #include "sim/level_pending.h"
@@ -46,7 +57,10 @@
 #include "sim/loadout_pending.h"
 #include "sim/skiptime_pending.h"
 #include "sim/wpalien.h"
+#include "sound/beeps.h"
+#include "sound/frontend_pending.h"
 #include "sound/input_pending.h"
+#include "sound/options_pending.h"
 #include "sound/level_pending.h"
 
 std::uint8_t ResponseCurves[3][64];
@@ -59,14 +73,22 @@ std::uint8_t DebugPage = 0;
 std::uint8_t EscArmed = 0;
 std::uint16_t MessageTicks = 0;
 std::uint8_t GameTextFlag = 0;
-std::int32_t FlashCloudsFlag = 0, AntialiasFlag = 0, HardwareFlagA = 0, HardwareValue = 10;
+std::int32_t FlashCloudsFlag = 0, AntialiasFlag = 0, HardwareFlagA = 1, HardwareValue = 10;
 std::int16_t ScreenshotNumber = 0;
 std::uint8_t TimeOfDayStep = 0;
+const char* TimeOfDayLighting = "Day";
 std::uint8_t NETMODE = 0;
+std::uint8_t NightVisionOn = 0;
 
 namespace {
 
 Plane* playerPlane() { return GetPlane(PlayerPlaneId); }
+
+// The windows the in-flight options loop hands events to besides the options'.
+constexpr int TITLE_BAR_WINDOW_ID = 17;
+constexpr int MP_HELP_WINDOW_ID = 42;
+// The map state of the mission planner opened inside a flight.
+constexpr std::uint8_t MAP_STATE_PLANNER = 4;
 
 struct IdentityCurves {
     IdentityCurves() { BuildResponseCurves(0.5f, 0.5f, 0.5f); }
@@ -83,12 +105,6 @@ bool functionKey(const char* name, int* number, bool* shifted) {
 void setLevelColours(const char* name) {
     std::snprintf(LevelColourName, sizeof LevelColourName, "%s", name);
     ReadLevColours(name);
-}
-
-// Ends the level after the in-flight menu's quit, end, leave or abort.
-void endFlight() {
-    LevelEnd = 1;
-    StopACMIRecording();
 }
 
 std::int32_t shadowCell = 0;
@@ -200,8 +216,11 @@ void KeyToggleNightVision(std::uint8_t) {
         setLevelColours("redmoon");
         return;
     }
-    if (std::strcmp(LevelColourName, "redmoon") == 0) setLevelColours("rednvg2");
-    else if (std::strcmp(LevelColourName, "rednomo") == 0) setLevelColours("rednvg");
+    if (std::strcmp(LevelColourName, "redmoon") == 0) {
+        setLevelColours("rednvg2");
+        // The moon's night-vision look.
+        if (HeavenlyBodyInstance >= 0) ssRunSequence(HeavenlyBodyInstance, 11);
+    } else if (std::strcmp(LevelColourName, "rednomo") == 0) setLevelColours("rednvg");
     else return;  // daylight: no night vision
     NightVisionOn = 1;
     SetNvgMode(1);
@@ -349,46 +368,85 @@ void KeyLeaveCockpit(std::uint8_t) {
     }
 }
 
+namespace {
+
+// The players in the network game (1 in single play).
+int netPlayerCount() {
+    int count = 0;
+    for (const NetPlayer& player : NetPlayers)
+        if (player.commsId >= 0) ++count;
+    return count;
+}
+
+void setLocalPlayerState(std::uint8_t state) {
+    if (NetPlayer* me = GetNetPlayer(LocalCommsId)) me->status = state;
+}
+
+// The steps every way out of the flight shares: the level ends, leaving in
+// the air is marked for the debrief, the ACMI recording stops.
+void leaveFlight() {
+    LevelEnd = 1;
+    const Plane* plane = playerPlane();
+    if (plane && !plane->onGround) QuitWhileAirborne = 1;
+    StopACMIRecording();
+}
+
+}  // namespace
+
 void RunEndMissionMenu(std::uint8_t) {
     if (GameMode == GAME_MODE_CAMPAIGN && !(PlayState == 0 || PlayState == 1 || PlayState == 3 || PlayState == 5)) return;
     if (AwacsCommand && PlayState == 1) {
-        ShowMissionExitScreen(1);
+        ShowMissionExitScreen(AwacsMissionSuccess ? 1 : 2);
         return;
     }
     PauseAllSounds();
     const int answer = RunInFlightMenu();
+    const bool several = NetGameActive && netPlayerCount() > 1;
     switch (answer) {
-    case 0:
-        ResumeAllSounds();
-        break;
-    case 1:
-        endFlight();
-        if (NetGameActive && NetIsHost && NetHostMigrationAllowed) SendNetMigrateHost();
+    case 1:  // quit the program
+        leaveFlight();
+        if (several && NetIsHost && NetHostMigrationAllowed) SendNetMigrateHost();
         StopAllSounds();
+        PauseMusic(1);
+        StopCD();
         WriteGameCfg(0);
         TrimGameCfg();
+        if (FlightWindow.exitFast3DWindow) FlightWindow.exitFast3DWindow();
         FatalError("%s", "");
         break;
-    case 2:
+    case 2:  // end the mission
         StopAllSounds();
-        endFlight();
+        leaveFlight();
+        if (NetGameActive) LeaveNetworkGame();
         break;
-    case 3:
-        endFlight();
+    case 3:  // leave the network game
+        leaveFlight();
         if (NetGameActive) {
-            if (NetIsHost && NetHostMigrationAllowed) SendNetMigrateHost();
-            else if (!NetIsHost) {
-                SendNetEndGame();
-                SendNetBlock(0);
+            LeaveNetworkGame();
+            if (several) {
+                if (NetIsHost) {
+                    if (NetHostMigrationAllowed) {
+                        SendNetMigrateHost();
+                        SleepTicks(10);
+                    }
+                    ResetComms();
+                    setLocalPlayerState(6);
+                } else {
+                    SendNetEndGame();
+                    SendNetBlock(0);
+                    SleepTicks(10);
+                    setLocalPlayerState(2);
+                }
             }
         }
         StopAllSounds();
         break;
-    case 4:
-        endFlight();
+    case 4:  // abort
+        leaveFlight();
+        if (NetGameActive) LeaveNetworkGame();
         StopAllSounds();
         break;
-    default:
+    default:  // cancel
         ResumeAllSounds();
         break;
     }
@@ -399,7 +457,24 @@ void KeyInFlightOptions(std::uint8_t) {
     if (PlayState == 3) return;
     SuspendFlightMusic();
     PauseAllSounds();
-    RunInFlightOptionsScreen();
+    OpenOptions();
+    while (!PeekGuiEvent()) SleepTicks(50);
+    for (int closed = 0; !closed;) {
+        FrontEndTick();
+        if (GuiEvent* event = PeekGuiEvent()) {
+            const int window = event->window ? event->window->windowId : -1;
+            if (window == TITLE_BAR_WINDOW_ID) {
+                closed = TitleBarEvent(event);
+            } else if (window == OPTIONS_WINDOW_ID) {
+                if (event->kind == DM_BUTTONPRESSED) PlayGuiEffect(2);
+                closed = OptionsEvent(event);
+            } else if (window == MP_HELP_WINDOW_ID) {
+                closed = MpHelpEvent(event);
+            }
+            DropGuiEvent();
+        }
+        OptionsFrame();
+    }
     DoCockpitZoom(255, 3);
     if (!Paused) ResumeAllSounds();
     ResumeFlightMusic();
@@ -460,6 +535,15 @@ void KeyNextTimeOfDay(std::uint8_t) {
     static const std::uint8_t hours[10] = {6, 8, 10, 12, 14, 16, 18, 20, 22, 0};
     TimeOfDayStep = static_cast<std::uint8_t>((TimeOfDayStep + 1) % 10);
     texmgrReset();
+    // The day and the moonlit night light from "lighting.txt", the moonless
+    // night from "nomonlig.txt".
+    if (TimeOfDayStep == 9) {
+        UseNoMoonLighting();
+        TimeOfDayLighting = "No Moon at night";
+    } else {
+        UseMoonLighting();
+        TimeOfDayLighting = TimeOfDayStep == 8 ? "Moonlit Night" : "Day";
+    }
     setLevelColours(palettes[TimeOfDayStep]);
     GameClock.hour = hours[TimeOfDayStep];
 }
@@ -484,6 +568,7 @@ void KeyTogglePlayerFlag5(std::uint8_t) {
 }
 void KeyMissionPlanner(std::uint8_t) {
     if (!CheatMode) return;
+    PlayState = MAP_STATE_PLANNER;
     RevealMissSel(-1);
     ShowMouseCursor(1);
 }

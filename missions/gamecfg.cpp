@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "acmi/recorder.h"
 #include "avionics/aid_pending.h"
 #include "avionics/views.h"
 #include "cockpit/hudvars.h"
@@ -15,7 +16,8 @@
 #include "core/parsecfg.h"
 #include "gui/options_pending.h"
 #include "hwacl/hwacl.h"
-#include "input/cfgvars_pending.h"
+#include "input/joystick.h"
+#include "input/keycmds.h"
 #include "input/tracker.h"
 #include "missions/gameopts.h"
 #include "planner/routeplan_pending.h"
@@ -267,7 +269,7 @@ ParseCfgVariable GameCfgVariables[] = {
     CFG_NUMBER("JOY_Y_VALUE", JOY_Y_VALUE),
     CFG_NUMBER("RUDDER_MID", RUDDER_MID),
     CFG_NUMBER("NETMODE", NETMODE),
-    CFG_NUMBER("RECORDER", RECORDER),
+    CFG_NUMBER("RECORDER", RecorderMode),
     CFG_STRING("START_ON_RUNWAY", onOption<OPTION_START_ON_RUNWAY>),
     CFG_STRING("REARM_WINGMEN", onOption<OPTION_REARM_WINGMEN>),
     CFG_STRING("LAND_AT_ANY_BASE", onOption<OPTION_LAND_AT_ANY_BASE>),
@@ -417,7 +419,7 @@ void WriteGameCfg(int full) {
     byteLine("JOY_Y_VALUE", JOY_Y_VALUE);
     byteLine("RUDDER_MID", RUDDER_MID);
     replaceLine(text, "WIDE_ANGLE_VIEWS", "WIDE_ANGLE_VIEWS=" + wideAngleViews() + "\r\n");
-    byteLine("RECORDER", RECORDER);
+    byteLine("RECORDER", RecorderMode);
     replaceLine(text, "HELPPATH", std::string("HELPPATH=") + HelpPath + "\r\n");
     byteLine("DIFFICULTY", static_cast<std::int8_t>(GameOptions[OPTION_REALISM]));
     SaveDiskFile(GAME_CFG_FILE, text.data(), static_cast<long>(std::strlen(text.data())));

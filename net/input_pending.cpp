@@ -14,5 +14,7 @@ __attribute__((weak)) void SendNetTimewarp(int) { ++NetMessagesSent; }
 __attribute__((weak)) void SendNetServerSkipFail() { ++NetMessagesSent; }
 __attribute__((weak)) void SendNetMigrateHost() { ++NetMessagesSent; }
 __attribute__((weak)) void SendNetEndGame() { ++NetMessagesSent; }
+int NetGamesLeft = 0;
+__attribute__((weak)) void LeaveNetworkGame() { ++NetGamesLeft; }
 __attribute__((weak)) void SendNetPlane(ObjectId) { ++NetMessagesSent; }
 __attribute__((weak)) void SendNetFiringCannon(ObjectId) { ++NetCannonMessages; }

@@ -15,6 +15,9 @@ void SendNetTimewarp(int on);
 void SendNetServerSkipFail();
 void SendNetMigrateHost();
 void SendNetEndGame();
+// The player leaves the running network game.
+void LeaveNetworkGame();
+extern int NetGamesLeft;
 void SendNetPlane(ObjectId plane);
 void SendNetFiringCannon(ObjectId plane);
 extern int NetMessagesSent;

@@ -20,6 +20,7 @@
 #include "gui/mainmenu.h"
 #include "gui/ownerdraw.h"
 #include "gui/winfo.h"
+#include "input/keycmds.h"
 #include "input/mouse.h"
 #include "planner/awacsmap_pending.h"
 #include "planner/awacswint.h"

@@ -30,14 +30,15 @@ int ShowCursor(bool show) { return show ? ++displayCount : --displayCount; }
 
 int cursorDisplayCount() { return displayCount.load(); }
 
+void confinePoint(int* x, int* y) {
+    std::lock_guard<std::mutex> hold(pointerLock);
+    if (!clipped || clip.right <= clip.left || clip.bottom <= clip.top) return;
+    *x = std::clamp(*x, clip.left, clip.right - 1);
+    *y = std::clamp(*y, clip.top, clip.bottom - 1);
+}
+
 bool movePointerTo(int x, int y) {
-    {
-        std::lock_guard<std::mutex> hold(pointerLock);
-        if (clipped && clip.right > clip.left && clip.bottom > clip.top) {
-            x = std::clamp(x, clip.left, clip.right - 1);
-            y = std::clamp(y, clip.top, clip.bottom - 1);
-        }
-    }
+    confinePoint(&x, &y);
     InputEvent event;
     event.kind = InputKind::MouseMove;
     event.x = x;

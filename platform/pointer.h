@@ -22,6 +22,10 @@ bool GetClipCursor(Rect* rect);
 // returns the new count; the cursor is visible while the count is 0 or more.
 int ShowCursor(bool show);
 int cursorDisplayCount();
+// Clamps a desktop position into the confinement (nothing while the pointer
+// is free, or for an empty rectangle): the presenter passes every pointer
+// position of the display through it.
+void confinePoint(int* x, int* y);
 // Moves the pointer to a desktop position (clamped to the confinement) as a
 // mouse move of the input stream: the window under it gets WM_MOUSEMOVE.
 bool movePointerTo(int x, int y);

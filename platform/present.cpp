@@ -2,6 +2,7 @@
 // the display's keyboard, mouse, focus and close events into window input.
 // It lives on the thread that owns the windows; that thread's message waits
 // wake every 10 ms to pump it.
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <deque>
@@ -12,6 +13,7 @@
 #include <SDL.h>
 
 #include "platform/exclusive.h"
+#include "platform/pointer.h"
 #include "platform/window.h"
 #include "platform/window_internal.h"
 
@@ -308,6 +310,7 @@ void translate(const SDL_Event& sdl) {
         event.kind = InputKind::MouseMove;
         event.x = clampCoordinate(sdl.motion.x, pointerWidth.load());
         event.y = clampCoordinate(sdl.motion.y, pointerHeight.load());
+        confinePoint(&event.x, &event.y);
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -322,10 +325,48 @@ void translate(const SDL_Event& sdl) {
         event.kind = sdl.type == SDL_MOUSEBUTTONDOWN ? InputKind::ButtonDown : InputKind::ButtonUp;
         event.x = clampCoordinate(sdl.button.x, pointerWidth.load());
         event.y = clampCoordinate(sdl.button.y, pointerHeight.load());
+        confinePoint(&event.x, &event.y);
         break;
     default: return;
     }
     postInputEvent(event);
+}
+
+// The game's pointer state on the display: the cursor shows while its display
+// count is 0 or more, and a confinement keeps the system pointer inside the
+// window's part that shows the rectangle (positions are clamped as they
+// arrive as well, so a display without confinement still keeps them in).
+bool cursorShown = true;
+bool confinementApplied = false;
+Rect confinementShown{};
+
+void applyPointerState() {
+    const bool show = cursorDisplayCount() >= 0;
+    if (show != cursorShown) {
+        cursorShown = show;
+        SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+    }
+    Rect rect{};
+    const bool confined = GetClipCursor(&rect) && rect.right > rect.left && rect.bottom > rect.top;
+    const bool same = confined == confinementApplied && (!confined || (rect.left == confinementShown.left &&
+                      rect.top == confinementShown.top && rect.right == confinementShown.right &&
+                      rect.bottom == confinementShown.bottom));
+    if (same) return;
+    confinementApplied = confined;
+    confinementShown = rect;
+    if (!confined || frameSize.cx <= 0 || frameSize.cy <= 0) {
+        SDL_SetWindowMouseRect(sdlWindow, nullptr);
+        return;
+    }
+    // The desktop is scaled to the window: the rectangle in window pixels.
+    int width = 0, height = 0;
+    SDL_GetWindowSize(sdlWindow, &width, &height);
+    SDL_Rect inWindow;
+    inWindow.x = rect.left * width / frameSize.cx;
+    inWindow.y = rect.top * height / frameSize.cy;
+    inWindow.w = std::max(1, (rect.right - rect.left) * width / frameSize.cx);
+    inWindow.h = std::max(1, (rect.bottom - rect.top) * height / frameSize.cy);
+    SDL_SetWindowMouseRect(sdlWindow, &inWindow);
 }
 
 void presentIfChanged() {
@@ -411,6 +452,7 @@ void presenterPump() {
         translate(event);
     }
     eventsServed.fetch_add(static_cast<std::uint64_t>(served));
+    applyPointerState();
     presentIfChanged();
 }
 

@@ -3,6 +3,7 @@
 std::uint8_t TextEntryOpen = 0;
 int LastTextEntryTag = -1;
 int NvgModeAsked = 0;
+__attribute__((weak)) std::int16_t HeavenlyBodyInstance = -1;
 
 __attribute__((weak)) bool IsTextEntryActive() { return TextEntryOpen != 0; }
 __attribute__((weak)) void StartTextEntry(char*, const char*, void (*)(), int, int, int tag) {

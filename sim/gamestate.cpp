@@ -13,6 +13,7 @@ double PlayerEyePosition[3] = {};
 double PlayerEyePositionPrevious[3] = {};
 double MilitaryPowerFraction = 0.555555;
 std::int16_t LevelEnd = 0;
+std::uint8_t QuitWhileAirborne = 0;
 std::uint8_t PlayerAllegiance = 0;
 std::uint8_t Paused = 0;
 std::uint8_t PauseRequest = 0;

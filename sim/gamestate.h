@@ -60,6 +60,9 @@ extern double MilitaryPowerFraction;
 // 0 while the level runs; any writer sets 1 to end it at the end of the frame
 // (the main loop's level-end test clears it).
 extern std::int16_t LevelEnd;
+// 1 when the player left the flight through the end-of-mission menu while
+// the plane was airborne (the debrief scores it); the controls' reset clears it.
+extern std::uint8_t QuitWhileAirborne;
 // The player's allegiance (0-14), set with the player's plane; the relation
 // queries (GetPlayerRelation) measure every other allegiance against it.
 extern std::uint8_t PlayerAllegiance;

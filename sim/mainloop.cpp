@@ -172,7 +172,7 @@ void UpdatePause() {
 void UpdateWorld() {
     for (int pass = 0; pass < PassCount; ++pass) {
         if (!Paused) {
-            if (PlayerState.controlMode == CONTROL_MODE_FLYING && (PlayerControlState.flags & CONTROL_AUTOPILOT))
+            if (PlayerState.controlMode == CONTROL_MODE_FLYING && (PlayerState.flags & PLAYER_FLAG_AUTOPILOT))
                 UpdatePlayerAutopilot();
             UpdateTimeSlices();
             UpdateParachutes();

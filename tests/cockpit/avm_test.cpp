@@ -209,6 +209,37 @@ TEST_F(AVMTest, ATimeSkipOrAGoneSenderRetiresAtOnce) {
     EXPECT_EQ(delivered, (std::vector<std::string>{"64:1", "65:2"}));
 }
 
+TEST_F(AVMTest, CopyOfTheNewestHistoryMessageQueuesWithPriorityThree) {
+    PriorityQueue* list = GetAVMHistoryList(OBJECT_PLANE);
+    EXPECT_EQ(CopyLatestAVM(list), nullptr) << "an empty list gives no copy";
+    EXPECT_EQ(QueueAVM(nullptr), 0);
+    nextText = "OLDER";
+    ASSERT_EQ(toHistory(30, list), 1);
+    nextText = "NEWEST";
+    ASSERT_EQ(toHistory(31, list, AVM_ADD_SHOW), 1);
+    AVM* newest = static_cast<AVM*>(pqPeek(list));
+    newest->priority = 9;
+    newest->phraseCount = 2;
+    newest->phrases[0] = 11;
+    newest->phrases[1] = 12;
+    AVM* copy = CopyLatestAVM(list);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, newest) << "a record of its own";
+    EXPECT_EQ(copy->messageType, 31);
+    EXPECT_EQ(copy->priority, 3);
+    EXPECT_STREQ(copy->text, "NEWEST");
+    EXPECT_EQ(copy->phraseCount, 2);
+    EXPECT_EQ(copy->phrases[1], 12);
+    EXPECT_EQ(copy->done, newest->done);
+    EXPECT_EQ(copy->historyList, list);
+    EXPECT_EQ(copy->messageData[3], 1);
+    EXPECT_EQ(copy->flags & (AVM_IN_HISTORY | AVM_KEEP_IN_HISTORY | AVM_DISPLAY_TIME_SET), 0);
+    EXPECT_TRUE(copy->flags & AVM_SHOW_TEXT) << "the show-text flag is copied";
+    EXPECT_EQ(pqCount(list), 2) << "the history keeps its own";
+    ASSERT_EQ(QueueAVM(copy), 1);
+    EXPECT_EQ(GetCurrentAVM(), copy);
+}
+
 TEST_F(AVMTest, QueueMisuseIsFatal) {
     EXPECT_FATAL(pqCount(nullptr), "Q null");
     EXPECT_FATAL(pqPop(nullptr), "pq:Not a queue\n");

@@ -1,15 +1,29 @@
 #include "input_fixture.h"
 
+#include "ai/radio.h"
+#include "ai/zones.h"
+#include "avionics/contacts.h"
+#include "avionics/shootlist.h"
+#include "avionics/target.h"
 #include "avionics/views.h"
-#include "avionics/awacs_pending.h"
+#include "cockpit/avm.h"
+#include "cockpit/pq.h"
 #include "core/capflags.h"
 #include "hwacl/hwacl.h"
+#include "hwacl/lighting.h"
 #include "flight/input_pending.h"
+#include "gui/guievent.h"
+#include "gui/optionsscreen_pending.h"
 #include "input/curves.h"
 #include "input/joystick.h"
 #include "missions/gameopts.h"
+#include "sim/gamemain.h"
 #include "net/input_pending.h"
+#include "net/level_pending.h"
 #include "platform/joystick_fake.h"
+#include "render/input_pending.h"
+#include "sim/flights.h"
+#include "sim/weapontypes.h"
 #include "sound/input_pending.h"
 
 using namespace inputtest;
@@ -185,8 +199,12 @@ TEST_F(CommandTest, NightVisionFollowsThePalette) {
     KeyToggleNightVision(47);
     EXPECT_EQ(NightVisionOn, 0);
     EXPECT_STREQ(LevelColourName, "redmoon");
+    HeavenlyBodyInstance = 3;
+    sequencesRun().clear();
     KeyToggleNightVision(47);
     EXPECT_STREQ(LevelColourName, "rednvg2");
+    EXPECT_EQ(sequencesRun(), std::vector<int>{11}) << "the moon's night-vision sequence";
+    HeavenlyBodyInstance = -1;
     ToggleNightVision();
 }
 
@@ -230,17 +248,274 @@ TEST_F(CommandTest, EndMissionMenuBranches) {
         int answer;
         bool ends;
     };
+    plane->onGround = 1;
     for (const Case c : {Case{0, false}, Case{2, true}, Case{3, true}, Case{4, true}}) {
         InFlightMenuAnswer = c.answer;
         LevelEnd = 0;
         RunEndMissionMenu(16);
         EXPECT_EQ(LevelEnd == 1, c.ends) << c.answer;
+        EXPECT_EQ(QuitWhileAirborne, 0) << "left on the ground";
     }
+    plane->onGround = 0;
+    InFlightMenuAnswer = 4;
+    RunEndMissionMenu(16);
+    EXPECT_EQ(QuitWhileAirborne, 1) << "left in the air";
+    // Quit leaves the 3D window before the program ends.
+    static int windowsLeft;
+    windowsLeft = 0;
+    FlightWindow.exitFast3DWindow = [] { ++windowsLeft; };
     InFlightMenuAnswer = 1;
     LevelEnd = 0;
     EXPECT_FATAL(RunEndMissionMenu(16), "");
     EXPECT_EQ(LevelEnd, 1);
+    EXPECT_EQ(windowsLeft, 1);
+    FlightWindow.exitFast3DWindow = nullptr;
     LevelEnd = 0;
+}
+
+TEST_F(CommandTest, LeavingANetworkGameByRole) {
+    struct Case {
+        const char* role;
+        std::uint8_t host, handOver;
+        int messages;              // migrate for a host that may hand over; end game for a client
+        std::uint8_t state;        // this player's state afterwards
+    };
+    const Case cases[] = {{"host handing over", 1, 1, 1, 6}, {"host", 1, 0, 0, 6}, {"client", 0, 0, 1, 2}};
+    for (const Case& c : cases) {
+        NetGameActive = 1;
+        NetPlayers[0] = NetPlayer{};
+        NetPlayers[1] = NetPlayer{};
+        NetPlayers[0].commsId = 7;
+        NetPlayers[0].status = NET_PLAYER_PLAYING;
+        NetPlayers[1].commsId = 8;
+        LocalCommsId = 7;
+        NetIsHost = c.host;
+        NetHostMigrationAllowed = c.handOver;
+        NetMessagesSent = 0;
+        NetGamesLeft = 0;
+        InFlightMenuAnswer = 3;
+        RunEndMissionMenu(16);
+        EXPECT_EQ(NetGamesLeft, 1) << c.role;
+        EXPECT_EQ(NetMessagesSent, c.messages) << c.role;
+        EXPECT_EQ(NetPlayers[0].status, c.state) << c.role;
+    }
+    // Alone in the game: it is left, nothing is sent and the state stays.
+    NetPlayers[1].commsId = -1;
+    NetPlayers[0].status = NET_PLAYER_PLAYING;
+    NetMessagesSent = 0;
+    RunEndMissionMenu(16);
+    EXPECT_EQ(NetMessagesSent, 0);
+    EXPECT_EQ(NetPlayers[0].status, NET_PLAYER_PLAYING);
+    NetPlayers[0] = NetPlayer{};
+    NetGameActive = 0;
+    NetIsHost = NetHostMigrationAllowed = 0;
+    LevelEnd = 0;
+}
+
+TEST_F(CommandTest, InFlightOptionsRunUntilTheScreenCloses) {
+    ResetGuiEventRing();
+    OptionsEventsHandled = OptionsFrames = 0;
+    FlightMusicSuspended = 0;
+    KeyInFlightOptions(24);
+    EXPECT_EQ(OptionsEventsHandled, 1) << "the options window's event reached its handler";
+    EXPECT_EQ(OptionsFrames, 1);
+    EXPECT_EQ(PeekGuiEvent(), nullptr) << "the event was dropped";
+    EXPECT_EQ(FlightMusicSuspended, 0) << "the music resumes";
+    PlayState = 3;  // not in map state 3
+    KeyInFlightOptions(24);
+    EXPECT_EQ(OptionsEventsHandled, 1);
+    PlayState = 0;
+}
+
+TEST_F(CommandTest, AutopilotSetsThePlayerStateFlag) {
+    KeyToggleAutopilot(30);
+    EXPECT_TRUE(PlayerControlState.flags & CONTROL_AUTOPILOT);
+    EXPECT_TRUE(PlayerState.flags & PLAYER_FLAG_AUTOPILOT) << "the world update reads this one";
+    KeyToggleAutopilot(30);
+    EXPECT_FALSE(PlayerState.flags & PLAYER_FLAG_AUTOPILOT);
+    plane->onGround = 1;
+    KeyAutoLevel(31);  // only in the air
+    EXPECT_FALSE(PlayerState.flags & PLAYER_FLAG_AUTOPILOT);
+    plane->onGround = 0;
+    KeyAutoLevel(31);
+    EXPECT_EQ(PlayerControlState.autopilotMode, AUTOPILOT_LEVEL_OFF);
+    EXPECT_TRUE(PlayerState.flags & PLAYER_FLAG_AUTOPILOT);
+    ResetPlayerControls();
+    EXPECT_FALSE(PlayerState.flags & PLAYER_FLAG_AUTOPILOT);
+}
+
+TEST_F(CommandTest, RepliesAnswerAFlightOnceAndRepeatQueuesACopy) {
+    ResetQueues();
+    InitAvionicsDisplays();
+    PriorityQueue* list = GetAVMHistoryList(OBJECT_PLANE);
+    static int deliveries;
+    deliveries = 0;
+    const AVMDone done = [](int, const std::int32_t*) { return ++deliveries; };
+    const std::int32_t toFlight[AVM_DATA_WORDS] = {OBJECT_PLANE, 3, 16, 1};
+    const std::int32_t av[12] = {};
+    ASSERT_EQ(AddAVMToHistory(9, 0, 0, 0, av, 0, done, toFlight, list), 1);
+    FlightOrderReplies = 0;
+    ReplyTimer = 0;
+    plane->emconLevel = 1;
+    KeyReplyYes(21);
+    EXPECT_EQ(FlightOrderReplies, 0) << "EMCON 1 sends no reply";
+    plane->emconLevel = 2;
+    KeyReplyYes(21);
+    EXPECT_EQ(FlightOrderReplies, 1);
+    EXPECT_EQ(ReplyTimer, 15000) << "message type 9 sets the reply timer";
+    KeyReplyNo(49);
+    EXPECT_EQ(FlightOrderReplies, 1) << "an answered message awaits no reply";
+    // Repeating the newest message queues a copy that asks for no reply.
+    static int radioCalls;
+    radioCalls = 0;
+    RadioSend = [](int kind, const std::int32_t*, const std::int32_t*) -> std::uint8_t {
+        radioCalls += kind == 155;
+        return 1;
+    };
+    ASSERT_EQ(AddAVMToHistory(12, 0, 0, 0, av, 0, done, toFlight, list), 1);
+    CommsMenuShown = 1;
+    KeyRepeatLastMessage(19);
+    EXPECT_EQ(radioCalls, 1);
+    EXPECT_EQ(CommsMenuShown, 0);
+    const AVM* copy = static_cast<const AVM*>(pqPeek(GetAVMQueue()));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->messageType, 12);
+    EXPECT_EQ(copy->done, nullptr);
+    EXPECT_NE(static_cast<const AVM*>(pqPeek(list))->done, nullptr) << "the original still awaits its reply";
+    RadioSend = PostRadioMessage;
+    ResetQueues();
+}
+
+TEST_F(CommandTest, NearestAircraftIsPickedFromTheZoneCellsRoundThePlayer) {
+    ASSERT_GT(AllocFlightStore(8), 0);
+    InitZones();
+    // Flight-model metres a cell and a half from the grid's corner.
+    const double at = 240000.0;
+    struct Member {
+        std::uint8_t allegiance;
+        bool active;
+        double north;               // metres from the player
+        std::uint8_t contactFlags;  // 0: no contact
+    };
+    const Member members[] = {
+        {1, true, 3000.0, 0x02},     // plane 1: only the radar warner hears it
+        {1, true, 8000.0, 0},        // plane 2: no contact, inside 11 km
+        {1, true, 20000.0, 0x01},    // plane 3: a radar contact far out
+        {0, true, 1000.0, 0},        // plane 4: a friend
+        {1, false, 2000.0, 0},       // plane 5: an abstract flight
+        {1, true, 12000.0, 0},       // plane 6: no contact, beyond 11 km
+    };
+    auto addFlight = [&](std::uint8_t allegiance, bool active, ObjectId id, double north) {
+        Flight* flight = AllocFlight();
+        flight->id = static_cast<std::int16_t>(flight->slot);
+        if (numflights <= flight->id) numflights = static_cast<std::int16_t>(flight->id + 1);
+        flight->allegiance = allegiance;
+        flight->active = active ? 1 : 0;
+        flight->mode = 9;  // cruising
+        for (ObjectId& member : flight->members) member = -1;
+        flight->members[0] = id;
+        flight->memberCount = 1;
+        flight->pos[0] = at + north;
+        flight->pos[1] = at;
+        if (id != 0) CreatePlane(id, 5, allegiance, 0, 0, 0, 0);
+        Plane* p = GetPlane(id);
+        p->flight = flight->id;
+        p->allegiance = allegiance;
+        p->onGround = 0;
+        p->fmPosition = {at + north, at, -1000.0};
+        return flight->id;
+    };
+    PlayerFlightId = addFlight(0, true, 0, 0.0);
+    for (int i = 0; i < 6; ++i) addFlight(members[i].allegiance, members[i].active, static_cast<ObjectId>(i + 1), members[i].north);
+    for (std::int16_t id = 0; id < numflights; ++id) ZoneFlight(id);
+    SwapFlightZones();
+    ClearContacts();
+    for (int i = 0; i < 6; ++i)
+        if (members[i].contactFlags)
+            AddContact(CONTACT_PLANES, static_cast<ObjectId>(i + 1), GetPlane(static_cast<ObjectId>(i + 1)), IntVector{},
+                       members[i].allegiance, members[i].contactFlags);
+    plane->stations[0] = {WEAPON_TYPE_AIM120C, 4};
+    plane->selectedStation = 0;
+    ResetShootLists();
+    SelectShootListWeapon();
+    hudmode = HUD_MODE_AA;
+    SetCurrentTarget(-1);
+    KeyTargetNearestAircraft(45);
+    EXPECT_EQ(CurrentTarget, 2) << "the nearest seen or close enemy of an active flight";
+    AddContact(CONTACT_PLANES, 1, GetPlane(1), IntVector{}, 1, CONTACT_SHORT_RANGE);
+    KeyTargetNearestAircraft(45);
+    EXPECT_EQ(CurrentTarget, 1) << "now the short-range sensors show it";
+    hudmode = HUD_MODE_AG;
+    SetCurrentTarget(-1);
+    KeyTargetNearestAircraft(45);
+    EXPECT_EQ(CurrentTarget, -1) << "air-to-air mode only";
+    ClearContacts();
+    ResetShootLists();
+    FreeFlightStore();
+    PlayerFlightId = -1;
+}
+
+TEST_F(CommandTest, TargetByPageStepsOnlyPagesWithAStep) {
+    // A page without a target step leaves the target; the gun's page 6 steps
+    // in both master modes and stays page 6.
+    plane->stations[0] = {WEAPON_TYPE_AIM120C, 4};
+    plane->selectedStation = 0;
+    ResetShootLists();
+    SelectShootListWeapon();
+    CreatePlane(9, 5, 1, 0, 0, 0, 0);
+    GetPlane(9)->onGround = 0;
+    AppendShootListNode(9, OBJECT_PLANE);
+    struct Case {
+        std::uint8_t page, mode;
+        ObjectId target;
+    };
+    const Case cases[] = {{0, HUD_MODE_AA, 9}, {2, HUD_MODE_AA, -1}, {6, HUD_MODE_AA, 9}, {6, HUD_MODE_AG, 9},
+                          {12, HUD_MODE_AG, -1}, {13, HUD_MODE_NAV, -1}};
+    for (const Case& c : cases) {
+        TargetingMode = c.page;
+        hudmode = c.mode;
+        SetCurrentTarget(-1);
+        KeyTargetByPage(45);
+        EXPECT_EQ(CurrentTarget, c.target) << int(c.page) << " " << int(c.mode);
+        EXPECT_EQ(TargetingMode, c.page);
+    }
+    ResetShootLists();
+}
+
+TEST_F(CommandTest, TimeOfDayStepsThroughItsLightingAndThePlannerKeyOpensMapStateFour) {
+    CheatMode = 1;
+    TimeOfDayStep = 6;  // red1800
+    const char* const names[] = {"red2000", "redmoon", "rednomo", "red0600"};
+    const char* const lightings[] = {"Day", "Moonlit Night", "No Moon at night", "Day"};
+    const int hours[] = {20, 22, 0, 6};
+    for (int i = 0; i < 4; ++i) {
+        KeyNextTimeOfDay(25);
+        EXPECT_STREQ(LevelColourName, names[i]);
+        EXPECT_STREQ(TimeOfDayLighting, lightings[i]);
+        EXPECT_EQ(GameClock.hour, hours[i]);
+    }
+    PlayState = 0;
+    KeyMissionPlanner(50);
+    EXPECT_EQ(PlayState, 4);
+    PlayState = 0;
+    CheatMode = 0;
+}
+
+TEST_F(CommandTest, HardwareHooksRegisterTheOptionCellsAndTheTimeSlot) {
+    FlashCloudsFlag = 1;
+    GameClock.hour = 13;
+    GameClock.minute = 45;
+    HardwareEnterHook();
+    EXPECT_EQ(hwaclFlashClouds(), 1);
+    KeyToggleFlashClouds(0);
+    EXPECT_EQ(hwaclFlashClouds(), 0) << "the layer reads the key's cell itself";
+    UpdateTimeSlot();
+    EXPECT_EQ(CurrentTimeSlot, 13 * 3 + 2) << "the game clock's 20-minute slot";
+    HardwareLeaveHook();
+    FlashCloudsFlag = 1;
+    EXPECT_EQ(hwaclFlashClouds(), 0) << "no cell after leaving";
+    FlashCloudsFlag = 0;
+    SetTimeSlotFunction(DefaultTimeSlot);
 }
 
 TEST_F(CommandTest, AirToAirWeaponStepsToTheGunThenSetsAirToAir) {

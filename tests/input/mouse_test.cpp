@@ -93,7 +93,24 @@ TEST_F(MouseTest, ConfinedToTheWindowOnlyWhileTheGameDisplayShows) {
     EXPECT_EQ(rect.left, Mouse.windowRect.left);
     EXPECT_EQ(rect.right - rect.left, Mouse.windowRect.right - Mouse.windowRect.left);
     EXPECT_GT(rect.right, rect.left);
+    // Positions the display reports are kept inside: the edges are the
+    // rectangle's first and last pixels.
+    struct Case {
+        int x, y, keptX, keptY;
+    };
+    const Case cases[] = {{0, 0, rect.left, rect.top},
+                          {799, 599, rect.right - 1, rect.bottom - 1},
+                          {rect.left + 5, rect.top + 6, rect.left + 5, rect.top + 6}};
+    for (const Case& c : cases) {
+        int x = c.x, y = c.y;
+        plat::confinePoint(&x, &y);
+        EXPECT_EQ(x, c.keptX) << c.x;
+        EXPECT_EQ(y, c.keptY) << c.y;
+    }
     SetMouseWindow(0);
+    int x = 799, y = 599;
+    plat::confinePoint(&x, &y);
+    EXPECT_EQ(x, 799) << "a free pointer goes anywhere";
     EXPECT_FALSE(plat::GetClipCursor(&rect));
     MouseHandler(window, plat::WM_DESTROY, 0, 0);
     EXPECT_EQ(Mouse.captured, 0);

@@ -1,3 +1,0 @@
-#include "hwacl/frontend_pending.h"
-
-void SetHwaclKeyHandlers() {}
