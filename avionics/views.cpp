@@ -301,16 +301,6 @@ bool readViewKeyword(Parser* parser, ViewEntry& entry, int index) {
     return true;
 }
 
-// Releases the parser and the file also when a fatal report unwinds (tests, fuzzing).
-struct ParserFile {
-    DosHandle file;
-    Parser* parser;
-    ~ParserFile() {
-        if (parser != nullptr) ParseFree(parser);
-        if (file != -1) dosClose(file);
-    }
-};
-
 }  // namespace
 
 void ReadGenViews() {

@@ -329,14 +329,7 @@ void ParseUntil(Parser* parser, const char* endWord) {
 }
 
 bool ParseKeywordFile(DosHandle file, ParseKeyword* keywords, ParseErrorHandler onError, ParseUnknownHandler onUnknown) {
-    struct Open {
-        DosHandle file;
-        Parser* parser;
-        ~Open() {
-            ParseFree(parser);
-            dosClose(file);
-        }
-    } open{file, ParseNew(file)};
+    ParserFile open{file, ParseNew(file)};
     open.parser->keywords = keywords;
     ParseSetErrorHandler(open.parser, onError);
     for (;;) {

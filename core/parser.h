@@ -54,6 +54,18 @@ Parser* ParseNew(DosHandle file);
 // Frees the parser; the file stays open for the reader to close.
 void ParseFree(Parser* parser);
 
+// An open file and its parser, both released on every way out of a reader,
+// a fatal report unwinding through it (tests, fuzzing) included. Either may
+// be unset: a null parser, a handle of -1.
+struct ParserFile {
+    DosHandle file;
+    Parser* parser;
+    ~ParserFile() {
+        if (parser != nullptr) ParseFree(parser);
+        if (file != -1) dosClose(file);
+    }
+};
+
 // Reads the next line that is neither a comment (";" first) nor blank. At the
 // end of the text the line is empty. A line of more than PMAX_LINE_LENGTH
 // characters is fatal "Input line too long, increase PMAX_LINE_LENGTH - parser".

@@ -606,16 +606,11 @@ void readFile(const char* name, ParseKeyword* table) {
     if (reader.depth >= MAX_OPEN_FILE_DEPTH) FatalError("ERROR: Unable to open windows desc file - %s", name);
     DosHandle file = dosOpen(name);
     if (file < 0) FatalError("ERROR: Unable to open windows desc file - %s", name);
-    struct Open {
-        DosHandle file;
-        Parser* parser;
-        ~Open() {
-            ParseFree(parser);
-            dosClose(file);
-            --reader.depth;
-        }
-    } open{file, ParseNew(file)};
+    struct Depth {
+        ~Depth() { --reader.depth; }
+    } depth;
     ++reader.depth;
+    ParserFile open{file, ParseNew(file)};
     open.parser->keywords = table;
     for (;;) {
         ParseReadLine(open.parser);

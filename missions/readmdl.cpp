@@ -500,16 +500,6 @@ void onPackageError(Parser* parser) {
     FatalError("MDL file error %s at line %hd", parser->token, static_cast<short>(parser->lineNumber));
 }
 
-// Releases a parser and its file on every path out.
-struct OpenParser {
-    DosHandle file;
-    Parser* parser;
-    ~OpenParser() {
-        ParseFree(parser);
-        dosClose(file);
-    }
-};
-
 void LoadMdlWeaponPackage(const char* package) {
     const Flight* flight = currentFlight();
     const char* planeName = flight->planeType < PLANE_TYPE_NAME_COUNT ? PlaneTypeNames[flight->planeType] : "?";
@@ -529,7 +519,7 @@ void LoadMdlWeaponPackage(const char* package) {
     }
     char loadName[PMAX_TOKEN_LENGTH + 1] = {};
     {
-        OpenParser open{pak, ParseNew(pak)};
+        ParserFile open{pak, ParseNew(pak)};
         ParseReadLine(open.parser);
         if (open.parser->line[0] == '\0') {
             FatalError("Unable to find package %s for plane %s line %d", package, planeName,

@@ -189,14 +189,7 @@ void MakeSSTemplates(const char* listName) {
         FatalError("MakeSSTemplates - unable to read file %s", path);
         return;
     }
-    struct Open {
-        DosHandle handle;
-        Parser* parser;
-        ~Open() {
-            if (parser) ParseFree(parser);
-            dosClose(handle);
-        }
-    } open{handle, ParseNew(handle)};
+    ParserFile open{handle, ParseNew(handle)};
     if (!open.parser) {
         FatalError("MakeSSTargData - unable to open parser");
         return;

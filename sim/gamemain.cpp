@@ -11,6 +11,7 @@
 #include "campaign/rank.h"
 #include "campaign/war_pending.h"
 #include "campaign/warstate.h"
+#include "cockpit/pq.h"
 #include "cockpit/avm.h"
 #include "core/datapath.h"
 #include "core/dosfile.h"
@@ -266,6 +267,9 @@ void GameMain(int count, char** words) {
     }
 
     PlayLevel(count, words);
+    // The flight's message queues are free again for the next flight's
+    // displays and voice (their stores are kept).
+    ResetQueues();
 
     // PENDING: closing the cockpit displays.
     SetCurrentScreen(NextFrontEndScreen);

@@ -110,7 +110,7 @@ void endCampaignFlight() {
     ShowDebrief();
     SetCurrentScreen(SCREEN_DEBRIEF);
     RevealDebriefWindow();
-    FlightWindow.showCursor(1);
+    if (FlightWindow.showCursor) FlightWindow.showCursor(1);
     if (FlightWindow.exitFast3DWindow) FlightWindow.exitFast3DWindow();
     const int newRank = GetCampaignRank(CampaignWar.ratingScore);
     if (oldRank > newRank) ShowGuiMessage("Demotion!");

@@ -313,14 +313,7 @@ void LoadBorders(const char* path, int* outCount) {
         return;
     }
     borderIndex = pointCounter = listCounter = listPointCounter = 0;
-    struct Open {
-        DosHandle handle;
-        Parser* parser;
-        ~Open() {
-            ParseFree(parser);
-            dosClose(handle);
-        }
-    } open{handle, ParseNew(handle)};
+    ParserFile open{handle, ParseNew(handle)};
     open.parser->keywords = BorderKeywords;
     for (;;) {
         ParseReadLine(open.parser);

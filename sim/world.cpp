@@ -154,14 +154,7 @@ void LoadASC(const char* name) {
         FatalError("LoadASC() - Unable to load %s.asc", name);
         return;
     }
-    struct Open {
-        DosHandle handle;
-        Parser* parser;
-        ~Open() {
-            if (parser) ParseFree(parser);
-            dosClose(handle);
-        }
-    } open{handle, ParseNew(handle)};
+    ParserFile open{handle, ParseNew(handle)};
     if (!open.parser) {
         FatalError("LoadASC() - unable to open parser");
         return;

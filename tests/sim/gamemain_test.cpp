@@ -24,6 +24,7 @@
 #include "core/startup.h"
 #include "core/vecmath.h"
 #include "hwacl/tables.h"
+#include "gui/mainmenu.h"
 #include "gui/feconfig.h"
 #include "gui/guialloc.h"
 #include "gui/level_pending.h"
@@ -212,6 +213,7 @@ protected:
         FlightWindow = GameWindowHooks{};
         ResetWindowDescriptions();
         ResetGuiRegistry();
+        ResetMainMenu();
         ResetWindowRequestChannel();
         plat::resetWindowSystem();
         ResetPictures();
