@@ -7,6 +7,7 @@
 #include "gui/frontloop.h"
 #include "gui/mainmenu.h"
 #include "gui/msgbox.h"
+#include "missions/customscreen.h"
 #include "planner/awacs.h"
 #include "planner/mapwin.h"
 
@@ -66,7 +67,7 @@ ScreenTableRow ScreenTable[SCREEN_TABLE_ROWS + 1] = {
     {"campaign_info", 54, nullptr},
     {"campaign_missions", 55, nullptr},
     {"icon_message", 56, nullptr},
-    {"custom", 57, nullptr},
+    {"custom", 57, CustomGetGagetId},
     {"mp_custom", 58, nullptr},
     {"custom_pak", 59, nullptr},
     {nullptr, 0, nullptr},

@@ -5,11 +5,14 @@
 #include "core/fatal.h"
 #include "gui/frontloop.h"
 #include "gui/guialloc.h"
+#include "gui/controls.h"
 #include "gui/guievent.h"
+#include "gui/guiwin.h"
 #include "gui/level_pending.h"
 #include "gui/mainmenu.h"
 #include "gui/package_pending.h"
 #include "gui/screentab.h"
+#include "gui/winfo.h"
 #include "missions/custom.h"
 #include "net/customnet_pending.h"
 #include "net/level_pending.h"
@@ -29,9 +32,28 @@ const char* const CustomGadgetNames[CUSTOM_GADGETS] = {
     "guns",   "a2a",      "a2g",        "cust_weap",  "t1",
 };
 
+GuiWindow CustomWindow;
+std::uint8_t CustomWindowBuilt = 0;
+
 namespace {
 
 constexpr std::uint8_t NET_STATUS_JOINED = 2;
+
+// The push buttons of the window, by gadget id.
+constexpr std::int32_t CUSTOM_BUTTONS[] = {0,  1,  9,  10, 11, 12, 13, 14, 28, 29, 30, 31, 32, 33, 34, 35,
+                                           36, 41, 42, 43, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59};
+ButtonRecord customButtons[sizeof CUSTOM_BUTTONS / sizeof CUSTOM_BUTTONS[0]];
+
+bool described() {
+    if (!WinfoStore.windows) return false;
+    for (int i = 0; i < WinfoStore.windowCount; ++i)
+        if (WinfoStore.windows[i].windowId == CUSTOM_WINDOW_ID) return true;
+    return false;
+}
+
+void hideWindow() {
+    if (CustomWindowBuilt) ConcealWindow(&CustomWindow);
+}
 
 CustomEntry* editedEntry() {
     const std::int32_t i = CustomDetails.edited;
@@ -53,6 +75,7 @@ void copyFirstChangedChoice() {
 }
 
 void leaveScreen() {
+    hideWindow();
     if (NetGameActive) {
         OpenCreateGameScreen();
         return;
@@ -68,6 +91,7 @@ void customWeapons() {
         CustomWarning("There are no weapon packages associated with this aircraft.", 1);
         return;
     }
+    hideWindow();
     OpenPackageSelection(e->type, e->loads);
     e->weapons = CUSTOM_CUSTOM_LOADS;
     CustomScreenChoices.weapons = CUSTOM_CUSTOM_LOADS;
@@ -139,6 +163,16 @@ void BuildCustomCombat() {
     GuiEventHandlers[CUSTOM_WINDOW_ID] = CustomEvent;
     ScreenFrames[CUSTOM_WINDOW_ID] = CustomFrame;
     SetScreenGadgetLookup(CUSTOM_WINDOW_ID, CustomGetGagetId);
+    // Without its description (a data tree that lacks it) the screen has no window.
+    if (CustomWindowBuilt || !described()) return;
+    CustomWindow.windowId = CUSTOM_WINDOW_ID;
+    AddWinfoWindow(&CustomWindow);
+    for (std::size_t i = 0; i < sizeof CUSTOM_BUTTONS / sizeof CUSTOM_BUTTONS[0]; ++i) {
+        customButtons[i].gadgetId = CUSTOM_BUTTONS[i];
+        AddWinfoButton(&customButtons[i], &CustomWindow, BUTTON_KIND_PUSH);
+    }
+    ConcealWindow(&CustomWindow);
+    CustomWindowBuilt = 1;
 }
 
 void LoadCustomEntryIntoScreen() {
@@ -182,6 +216,9 @@ void OpenCustomCombatScreen() {
     }
     LoadSkyBackdrop(CustomDetails.timeOfDay);
     LoadCustomEntryIntoScreen();
+    if (!CustomWindowBuilt) return;
+    SetCurrentScreen(CUSTOM_WINDOW_ID);
+    RevealWindow(&CustomWindow);
 }
 
 int CustomEvent(GuiEvent* event) {
@@ -191,7 +228,11 @@ int CustomEvent(GuiEvent* event) {
         switch (id) {
         case 0: leaveScreen(); return 0;
         case 1:
-            if (CheckCustomTerrain()) SetupCustomCombat(CustomDetails);
+            if (!CheckCustomTerrain()) break;
+            hideWindow();
+            SetupCustomCombat(CustomDetails);
+            // The debrief screens are not built: the flight comes back to this screen.
+            OpenCustomCombatScreen();
             return 0;
         case 9: case 10: case 11: case 12: SetCustomEntryCount(id - 8); break;
         case 13: AddCustomEntry(c.kind, c.lastType[c.kind <= CUSTOM_SHIPS ? c.kind : 0], CUSTOM_ENEMY); break;

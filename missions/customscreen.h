@@ -3,17 +3,22 @@
 // per-frame work, and the opening that restores the last fight or makes the
 // default entries. The front end calls CustomEvent and CustomFrame while the
 // window is current; the main menu's CUSTOM item opens the screen.
-// PENDING: the window itself is not built (no "custom" window description,
-// pictures or summary icons in our data yet), so the summary table, the type
-// list and the model preview are not drawn and the screen is never made
-// current; the screen's logic runs on the record all the same.
+// The window holds the buttons of the choices, adding and deleting enemy
+// entries, leaving and flying.
+// PENDING: the summary table with its icons, the type list and the model
+// preview are not drawn yet (no pictures or summary icons in our data).
 #pragma once
 
 #include <cstdint>
 
 struct GuiEvent;
 
+struct GuiWindow;
+
 constexpr int CUSTOM_WINDOW_ID = 57;
+// The window (built once when the window descriptions hold it).
+extern GuiWindow CustomWindow;
+extern std::uint8_t CustomWindowBuilt;
 constexpr int CUSTOM_GADGETS = 61;
 // The gadget names by id 0-60 ("cancel" .. "t1").
 extern const char* const CustomGadgetNames[CUSTOM_GADGETS];

@@ -1,0 +1,70 @@
+// The custom combat screen in the running program: the main menu's CUSTOM
+// item shows the screen's window, and Cancel goes back to the menu.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "tests/support/gamerun.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Picture {
+    int width = 0, height = 0;
+    std::string pixels;
+    // The RGB of (x, y), packed; -1 outside.
+    long at(int x, int y) const {
+        if (x < 0 || y < 0 || x >= width || y >= height) return -1;
+        const std::size_t o = (static_cast<std::size_t>(y) * width + x) * 3;
+        return (static_cast<unsigned char>(pixels[o]) << 16) | (static_cast<unsigned char>(pixels[o + 1]) << 8) |
+               static_cast<unsigned char>(pixels[o + 2]);
+    }
+};
+
+Picture readPpm(const fs::path& path) {
+    Picture picture;
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    int maximum = 0;
+    in >> magic >> picture.width >> picture.height >> maximum;
+    in.get();
+    picture.pixels.assign(std::istreambuf_iterator<char>(in), {});
+    if (magic != "P6" || picture.pixels.size() < static_cast<std::size_t>(picture.width) * picture.height * 3)
+        picture.width = picture.height = 0;
+    return picture;
+}
+
+}  // namespace
+
+TEST(CustomScreenProcessTest, MenuItemShowsTheScreenAndCancelReturnsToTheMenu) {
+    const fs::path root = fs::temp_directory_path() / ("q71-custom-" + std::to_string(getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root);
+    const fs::path script = root / "script.txt", screen = root / "custom.ppm", menu = root / "menu.ppm";
+    // CUSTOM is the menu's last item; Cancel is the screen's bottom-left button.
+    std::ofstream(script) << "wait 80\npress 650 518\nwait 20\ndump " << screen.string()
+                          << "\npress 68 556\nwait 40\ndump " << menu.string() << "\nclose\n";
+    setenv("Q71_INPUT", script.c_str(), 1);
+    const GameProcess game = startGame(root, Q71_BINARY_DIR, {}, nullptr);
+    const GameRun run = finishGame(game, 120000);
+    unsetenv("Q71_INPUT");
+    EXPECT_EQ(run.status, 0) << run.err;
+    const Picture shown = readPpm(screen), back = readPpm(menu);
+    ASSERT_EQ(shown.width, 800);
+    ASSERT_EQ(back.width, 800);
+    // The window's plain background, with the Fly and Desert buttons drawn on
+    // it; back in the menu its picture is there instead.
+    const long ground = shown.at(400, 400), fly = shown.at(728, 556), desert = shown.at(68, 76);
+    EXPECT_EQ(shown.at(600, 450), ground);
+    EXPECT_NE(fly, ground);
+    EXPECT_NE(desert, ground);
+    EXPECT_NE(back.at(400, 400), ground);
+    EXPECT_NE(back.at(728, 556), fly);
+    fs::remove_all(root);
+}
