@@ -1,8 +1,10 @@
 // PENDING: stand-ins for the AI services that the world stores call: the
 // plane sensors' set-up and radar switch, the contact list's member removal,
 // the refueller table and the sides' AWACS and JSTARS registration. Complete:
-// RemoveMemberFromContacts. Missing: the sensors' sweeps and the tanker and
-// side services themselves. The radio is ai/radio.h.
+// RemoveMemberFromContacts. Least form of RegisterSideAwacs: the leader of an
+// airborne flight becomes its side's AWACS when the side has none, and the
+// count rises (the plane's AWACS field is not kept). Missing: the sensors'
+// sweeps and the tanker and side services themselves. The radio is ai/radio.h.
 #pragma once
 
 #include <cstdint>

@@ -6,6 +6,8 @@
 #include "core/fatal.h"
 #include "core/gametime.h"
 #include "core/windebug.h"
+#include "planner/awacs.h"
+#include "planner/awacsmap_pending.h"
 #include "sim/gamestate.h"
 #include "sim/objects.h"
 #include "sim/wpalien.h"
@@ -182,6 +184,10 @@ void UpdateAVMDisplay() {
         AVMCountdown = static_cast<std::int32_t>(std::strlen(head->text)) * AVM_TICKS_PER_CHARACTER;
         head->flags |= AVM_DISPLAY_TIME_SET;
     }
+    // A message for the AWACS the player commands shows on the map's message panel.
+    if ((head->flags & AVM_SHOW_TEXT) && IsAwacsMessageForPlayer(static_cast<std::uint8_t>(head->messageData[2]),
+                                                                 static_cast<std::int16_t>(head->messageData[3])))
+        ShowAwacsMessage(static_cast<std::int16_t>(head->messageData[1]), head->text);
     AVMCountdown -= FrameTicks;
     // PENDING: with speech on, a message with phrases waits for its speech
     // instead; speech is never on until the speech player is built.

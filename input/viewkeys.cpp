@@ -395,10 +395,7 @@ void leaveFlight() {
 
 void RunEndMissionMenu(std::uint8_t) {
     if (GameMode == GAME_MODE_CAMPAIGN && !(PlayState == 0 || PlayState == 1 || PlayState == 3 || PlayState == 5)) return;
-    if (AwacsCommand && PlayState == 1) {
-        ShowMissionExitScreen(AwacsMissionSuccess ? 1 : 2);
-        return;
-    }
+    if (AwacsEndMissionMenu()) return;
     PauseAllSounds();
     const int answer = RunInFlightMenu();
     const bool several = NetGameActive && netPlayerCount() > 1;

@@ -115,8 +115,6 @@ BitmapRegion picturePanel;
 
 std::uint8_t savedRez = 0;
 std::uint32_t noAwacsTicks = 0;
-std::uint32_t escapeArmedAt = 0;
-bool escapeArmed = false;
 bool symbolsLoaded = false;
 bool campaignEndDone = false;
 // A scroll event this frame (the rest of the frame reads it).
@@ -232,7 +230,6 @@ void ResetAwacsState() {
     AwacsLost = 0;
     NoAwacsFlag = 0;
     noAwacsTicks = 0;
-    escapeArmed = false;
     campaignEndDone = false;
     mapScrolling = 0;
     // The stores the hot regions point into may have been freed since the
@@ -462,7 +459,7 @@ void AwacsFrame() {
 
 void AwacsButton(std::int32_t gadgetId) {
     if (gadgetId == AWG_EXIT) {
-        ShowMissionExitScreen(GameMode == GAME_MODE_CAMPAIGN ? "Exit to War Room" : "End Mission", 0, CloseAwacsMap);
+        ShowMissionExitScreen(GameMode == GAME_MODE_CAMPAIGN ? MISSION_EXIT_WAR_ROOM : MISSION_EXIT_END);
         return;
     }
     if (gadgetId == AWG_CENTRE) {
@@ -560,7 +557,7 @@ void AwacsCommandStep() {
         AwacsCommandClock > 90000) {
         campaignEndDone = true;
         AwacsCommandEnded = 1;
-        ShowMissionExitScreen("MISSION SUCCESS", 1, CloseAwacsMap);
+        ShowMissionExitScreen(MISSION_EXIT_SUCCESS);
     }
 }
 
@@ -597,6 +594,15 @@ void ShowCheatModeText() {
     if (CheatMode) overlayText("CHEAT MODE ACTIVE");
 }
 
+void DrawAwacsOverlayTexts() {
+    if (PlayState == PLAY_STATE_AWACS) {
+        ShowCheatModeText();
+        if (PauseRequest) ShowPausedText();
+        else if (TimeWarp) ShowTimeWarpText();
+    }
+    ShowNoAwacsText();
+}
+
 int AwacsMessageAction(int number) {
     if (!AwacsCommand || PlayState != PLAY_STATE_AWACS) return 0;
     AwacsMissionSuccess = number == 0 ? 1 : 0;
@@ -605,20 +611,8 @@ int AwacsMessageAction(int number) {
 
 int AwacsEndMissionMenu() {
     if (!AwacsCommand || PlayState != PLAY_STATE_AWACS) return 0;
-    ShowMissionExitScreen(AwacsMissionSuccess ? "MISSION SUCCESS" : "MISSION FAILED", 1, CloseAwacsMap);
+    ShowMissionExitScreen(AwacsMissionSuccess ? MISSION_EXIT_SUCCESS : MISSION_EXIT_FAILED);
     return 1;
-}
-
-int AwacsEscapePressed(std::uint32_t tickNow) {
-    if (escapeArmed && tickNow - escapeArmedAt <= 30) {
-        escapeArmed = false;
-        EnterAwacsMap();
-        return 1;
-    }
-    // A late press only disarms; the next press arms again.
-    escapeArmed = !escapeArmed;
-    escapeArmedAt = tickNow;
-    return 0;
 }
 
 void ResetAwacsModule() {
@@ -631,6 +625,7 @@ void ResetAwacsModule() {
     symbolsLoaded = false;
     savedRez = 0;
     AwacsMapView = MapView{};
+    AwacsMapRegion = BitmapRegion{};
     AwacsWindow = GuiWindow{};
     AwacsMapZoomMode = 0;
 }

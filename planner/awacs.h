@@ -139,6 +139,10 @@ void ShowPausedText();
 void ShowTimeWarpText();
 void ShowNoAwacsText();
 void ShowCheatModeText();
+// The overlay pass's share: on the AWACS map the cheat text, then "PAUSED"
+// while a pause is asked for or else "TIME WARP"; in any state the no-AWACS
+// text while it lasts.
+void DrawAwacsOverlayTexts();
 // The texts the overlay calls last printed (tests, the headless run).
 extern const char* AwacsLastOverlayText;
 // The mission's message action in command mode with the map up: number 0
@@ -147,8 +151,5 @@ int AwacsMessageAction(int number);
 // The end-of-mission handler's part: with the map up in command mode,
 // opens the exit screen with "MISSION SUCCESS" or "MISSION FAILED"; 1 when it did.
 int AwacsEndMissionMenu();
-// The Escape key in the cockpit: a second press within 30 ticks enters the
-// map (1 when it asked for the map); a late press only disarms.
-int AwacsEscapePressed(std::uint32_t tickNow);
 // Tests: forgets the window and every state.
 void ResetAwacsModule();

@@ -1,6 +1,7 @@
 // PENDING: see awacsmap_pending.h.
 #include "planner/awacsmap_pending.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "gui/bitmaps.h"
@@ -10,6 +11,8 @@
 #include "planner/mapwin.h"
 
 std::uint8_t AwacsMapDetail = 0;
+std::int16_t AwacsMessagePlane = -1;
+char AwacsMessageText[128] = "";
 
 __attribute__((weak)) void AwacsDragStep() {}
 __attribute__((weak)) void AwacsRelease() {}
@@ -61,3 +64,8 @@ __attribute__((weak)) void DrawAwacsMap() {
 }
 
 __attribute__((weak)) void CountAwacsPlaneLoss(std::int16_t) {}
+
+__attribute__((weak)) void ShowAwacsMessage(std::int16_t senderPlane, const char* text) {
+    AwacsMessagePlane = senderPlane;
+    std::snprintf(AwacsMessageText, sizeof AwacsMessageText, "%s", text ? text : "");
+}

@@ -4,7 +4,8 @@
 // the window with their ranges; the map draws only the map picture at the
 // view; focusing an object makes it the info-panel object; the detail level
 // stays 0; the world sounds are not lowered; the symbols are not loaded; the
-// losses are not counted.
+// losses are not counted; a radio message for the AWACS is only kept (its
+// sender plane and text), not drawn into the message panel.
 #pragma once
 
 #include <cstdint>
@@ -36,3 +37,9 @@ void SetAwacsDetailFromZoom(std::int32_t zoom);
 void DrawAwacsMap();
 // Counts a lost plane for the debrief's AWACS statistics.
 void CountAwacsPlaneLoss(std::int16_t plane);
+// The message panel: a radio message addressed to the player's AWACS, with
+// the plane that sent it.
+void ShowAwacsMessage(std::int16_t senderPlane, const char* text);
+// The last message shown there (sender -1 and "" before any).
+extern std::int16_t AwacsMessagePlane;
+extern char AwacsMessageText[128];

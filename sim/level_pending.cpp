@@ -1,10 +1,12 @@
 #include "sim/level_pending.h"
 
+#include "planner/awacs.h"
+
 
 std::int16_t PlayerPlaneRequest = NO_PLAYER_PLANE_REQUEST;
 
 __attribute__((weak)) void ResetDebugPage() {}
-__attribute__((weak)) void DrawOverlays() {}
+__attribute__((weak)) void DrawOverlays() { DrawAwacsOverlayTexts(); }
 __attribute__((weak)) void DrawStatusTexts() {}
 __attribute__((weak)) void DrawCockpitReadouts() {}
 __attribute__((weak)) void DrawDebugPage() {}

@@ -1,7 +1,6 @@
 // AWACS command mode: finding the AWACS flight, who may take a seat, the
 // toggles, the command clock and the campaign's end, the mission mark and
-// its exit screen, the end of command, the overlay texts, Escape twice and
-// the seat change.
+// its exit screen, the end of command, the overlay texts and the seat change.
 #include "planner/awacs.h"
 
 #include <gtest/gtest.h>
@@ -215,7 +214,9 @@ TEST_F(AwacsTest, ClosingEndsTheLevelEitherWay) {
         EXPECT_EQ(PauseRequest, campaign ? 1 : 0);
         EXPECT_EQ(PlayState, campaign ? PLAY_STATE_BETWEEN_FLIGHTS : 0);
         EXPECT_EQ(AwacsCommandFlight, campaign ? AWACS_NONE : 4);
-        if (campaign) EXPECT_EQ(PlayerState.controlMode, CONTROL_MODE_CAMPAIGN);
+        if (campaign) {
+            EXPECT_EQ(PlayerState.controlMode, CONTROL_MODE_CAMPAIGN);
+        }
     }
 }
 
@@ -266,13 +267,22 @@ TEST_F(AwacsTest, EnteringIsRefusedUnlessEveryConditionHolds) {
     AwacsWindowBuilt = 0;
 }
 
-TEST_F(AwacsTest, EscapeTwiceWithinThirtyTicks) {
-    EXPECT_EQ(AwacsEscapePressed(100), 0);  // arms
-    EXPECT_EQ(AwacsEscapePressed(131), 0);  // 31 ticks later: only disarms
-    EXPECT_EQ(AwacsEscapePressed(140), 0);  // arms again
-    EXPECT_EQ(AwacsEscapePressed(170), 1);  // within 30: asks for the map
-    EXPECT_EQ(AwacsEscapePressed(171), 0);  // the pair was used up: arms afresh
-    EXPECT_EQ(AwacsEscapePressed(172), 1);
+TEST_F(AwacsTest, TheExitButtonAsksForTheExitScreenOfItsGameMode) {
+    struct Case {
+        std::uint8_t gameMode;
+        int kind;
+        const char* title;
+    };
+    for (const Case c : {Case{2, MISSION_EXIT_END, "End Mission"},
+                         Case{GAME_MODE_CAMPAIGN, MISSION_EXIT_WAR_ROOM, "Exit to War Room"}}) {
+        GameMode = c.gameMode;
+        LevelEnd = 0;
+        PlayState = PLAY_STATE_AWACS;
+        AwacsButton(AWG_EXIT);
+        EXPECT_EQ(LastMissionExitKind, c.kind);
+        EXPECT_STREQ(LastMissionExitTitle, c.title);
+        EXPECT_EQ(LevelEnd, 1) << "the screen's confirm ends the command";
+    }
 }
 
 TEST_F(AwacsTest, SeatChangesHandThePlayerTheLeadPlane) {

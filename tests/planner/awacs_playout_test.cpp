@@ -1,0 +1,337 @@
+// Our AWACS mission played headless in process, as the single-mission screen
+// launches it, on the built data tree with the AWACS window built as the
+// front end's start builds it, under a virtual clock (20 ms a frame, no
+// sleeping). A script run after each frame moves the window's mouse, queues
+// interface events and presses keys as a player would, and checks what the
+// map, its hot regions and the seat changes did.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <set>
+#include <vector>
+
+#include "ai/sideserv.h"
+#include "cockpit/instman.h"
+#include "core/datapath.h"
+#include "core/dosfile.h"
+#include "core/fatal.h"
+#include "core/gametime.h"
+#include "core/memory.h"
+#include "core/startup.h"
+#include "gui/exitscreen_pending.h"
+#include "gui/feconfig.h"
+#include "gui/frontend.h"
+#include "gui/frontloop.h"
+#include "gui/gadgets.h"
+#include "gui/guialloc.h"
+#include "gui/guievent.h"
+#include "gui/guiwin.h"
+#include "gui/level_pending.h"
+#include "gui/winface.h"
+#include "gui/winfo.h"
+#include "hwacl/tables.h"
+#include "input/keyboard.h"
+#include "missions/readpdl.h"
+#include "planner/awacs.h"
+#include "planner/awacswint.h"
+#include "planner/flats.h"
+#include "planner/frontend_pending.h"
+#include "planner/icons.h"
+#include "planner/mapwin.h"
+#include "planner/wint.h"
+#include "platform/window.h"
+#include "render/logbase.h"
+#include "render/picture.h"
+#include "render/swdraw.h"
+#include "sim/flights.h"
+#include "sim/gamemain.h"
+#include "sim/gamestate.h"
+#include "sim/loadworld.h"
+#include "sim/mainloop.h"
+#include "sim/objects.h"
+#include "sim/wpalien.h"
+#include "tests/support/fatal_throw.h"
+
+// A plane that flies into the ground (the simulation's crash).
+void CrashPlane(ObjectId planeId);
+
+namespace {
+
+std::uint32_t virtualMs = 0;
+std::uint32_t virtualClock() { return virtualMs; }
+std::uint32_t virtualTicks() { return virtualMs / 20; }
+void virtualSleep(std::uint32_t ms) { virtualMs += ms + 1; }
+
+// The player's script: one step a frame, each run after its frame; the
+// level ends when the script runs out (or earlier, by the game).
+std::vector<std::function<void()>> Script;
+std::size_t ScriptFramesRun = 0;
+void runScript() {
+    if (ScriptFramesRun < Script.size()) Script[ScriptFramesRun++]();
+    if (ScriptFramesRun >= Script.size()) LevelEnd = 1;
+}
+
+// The flights of the mission (data/base/mdl/AWACS.MDL): 0 the player's E3
+// on its AWACS patrol, 1 a Q71 pair on CAP in the air, 2 a Q71 pair taking
+// off from an airbase, 3 a Yemeni SU27 pair inside the E3's radar cover, 4
+// another far to the west, out of it.
+constexpr std::int16_t AWACS_FLIGHT = 0, CAP_FLIGHT = 1, TAXIING_FLIGHT = 2, NEAR_ENEMY = 3, FAR_ENEMY = 4;
+
+// The flights the map has hot regions for.
+std::set<std::int16_t> flightsWithWints() {
+    std::set<std::int16_t> ids;
+    int size = 0;
+    Wint* pool = wintPool(&AwacsMapRegion, &size);
+    for (int i = 0; i < size; ++i)
+        if (pool[i].inUse && pool[i].type == AWACS_WINT_FLIGHT) ids.insert(static_cast<const Flight*>(pool[i].data)->id);
+    return ids;
+}
+
+int wintsOfType(std::int32_t type) {
+    int size = 0, count = 0;
+    Wint* pool = wintPool(&AwacsMapRegion, &size);
+    for (int i = 0; i < size; ++i) count += pool[i].inUse && pool[i].type == type;
+    return count;
+}
+
+// Puts the window's mouse on the middle of the flight's hot region; false
+// when the flight has none.
+bool pointAtFlight(std::int16_t id) {
+    const Flight* flight = GetFlightSlot(id);
+    if (!flight || !flight->wint) return false;
+    AwacsWindow.mouseX = AwacsMapRegion.x + (flight->wint->x1 + flight->wint->x2) / 2;
+    AwacsWindow.mouseY = AwacsMapRegion.y + (flight->wint->y1 + flight->wint->y2) / 2;
+    return true;
+}
+
+void queueEvent(std::uint8_t kind, std::int32_t gadget = 0) {
+    GuiEvent event;
+    event.kind = kind;
+    event.b = gadget;
+    event.window = &AwacsWindow;
+    ASSERT_EQ(PushGuiEvent(&event), 1);
+}
+
+void pressEscape() {
+    const plat::LPARAM esc = static_cast<plat::LPARAM>(1u << 16 | 1u);
+    GameKeyHandler(0, plat::WM_KEYDOWN, 0, esc);
+    GameKeyHandler(0, plat::WM_KEYUP, 0, esc | static_cast<plat::LPARAM>(3u << 30));
+}
+
+// At the map: state 1, control mode AWACS, the AWACS screen current.
+void expectAtMap(const char* when) {
+    EXPECT_EQ(PlayState, PLAY_STATE_AWACS) << when;
+    EXPECT_EQ(PlayerState.controlMode, CONTROL_MODE_AWACS) << when;
+    EXPECT_EQ(CurrentGuiWindowCode, AWACS_WINDOW_ID) << when;
+    EXPECT_EQ(AwacsMapShown, 1) << when;
+}
+
+// In the seat of the CAP flight's lead.
+void expectInSeat(const char* when) {
+    const Flight* cap = GetFlightSlot(CAP_FLIGHT);
+    ASSERT_NE(cap, nullptr);
+    EXPECT_EQ(PlayState, 0) << when;
+    EXPECT_EQ(PlayerState.controlMode, CONTROL_MODE_FLYING) << when;
+    EXPECT_EQ(CurrentGuiWindowCode, GUI_FLIGHT_WINDOW) << when;
+    EXPECT_EQ(PlayerPlaneId, cap->members[0]) << when;
+}
+
+class AwacsMissionPlayOut : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("KBT", Q71_BINARY_DIR, 1);
+        resetBaseDir();
+        emmInit();
+        savedMs = MsClock;
+        savedTicks = TickClock;
+        savedSleep = FrameWaitSleep;
+        virtualMs = 1000;
+        MsClock = virtualClock;
+        TickClock = virtualTicks;
+        FrameWaitSleep = virtualSleep;
+        NetGameActive = 0;
+        CoopGame = 0;
+        PlayState = 0;
+        TimeWarp = 0;
+        LaunchGuard = 0;
+        LevelEnd = 0;
+        Script.clear();
+        ScriptFramesRun = 0;
+        LevelFrameHook = runScript;
+        // The software drawing set: the icons and the map draw through it.
+        savedTable = CurrentDrawTable;
+        savedFrame = CurrentFrameTable;
+        InstallSoftwareSet(table, frame, nullptr);
+        CurrentDrawTable = &table;
+        CurrentFrameTable = &frame;
+        PreloadWorldFlag = 1;
+        LoadWorldData();
+        buildFrontEndParts();
+        // What the single-mission screen does before it launches our mission.
+        ResetPdlState();
+        std::snprintf(PdlFileName, sizeof PdlFileName, "%s", "awacs.pdl");
+        char path[DataPathMax];
+        ASSERT_TRUE(MakeDataPath("\\PDL\\", PdlFileName, "", path, sizeof path));
+        ASSERT_EQ(ReadPDL(path), 1) << path;
+        GameMode = GAME_MODE_SINGLE;
+        LastMissionExitKind = -1;
+        LastMissionExitTitle = nullptr;
+    }
+    // The interface's window requests served on this thread, the block pool,
+    // the configuration and window descriptions, and the steps of the front
+    // end's build that the AWACS map needs: icons, the planner's map window
+    // (the map picture), the flat shapes and the AWACS window.
+    void buildFrontEndParts() {
+        plat::resetWindowSystem();
+        ResetWindowRequestChannel();
+        ResetGuiRegistry();
+        ResetWindowDescriptions();
+        ResetPictures();
+        ResetFrontEndState();
+        ResetAwacsModule();
+        wintResetAll();
+        guiInstallWindowRequests();
+        const plat::Hwnd window = plat::CreateWindow("STATIC", "", plat::WS_POPUP, 0, 0, 0, 0, 0, 0);
+        plat::SetWindowProc(window, [](plat::Hwnd w, unsigned m, plat::WPARAM wp, plat::LPARAM lp) -> plat::LRESULT {
+            DispatchWindowRequest(w, m, wp, lp);
+            return 0;
+        });
+        SetRequestWindow(window, plat::currentThreadId());
+        WindowRequest begin{};
+        ASSERT_TRUE(RunWindowRequestDirect(WindowRequestKind(KBT_BEGINGUI), 0, &begin));
+        InitGuiAlloc();
+        char configPath[FindDataFileMax];
+        std::snprintf(configPath, sizeof configPath, "%s", FindDataFile("q71gui.vdx"));
+        ReadFrontEndConfig(configPath);
+        LoadWindowDescriptions(FrontEndConfig.windowsDesc, nullptr);
+        std::int32_t icons = 0;
+        ReadIconDescFile(FrontEndConfig.iconsDesc, &icons);
+        LoadIconFiles();
+        BuildMissionPlanner();
+        LoadFlatShapes(FindDataFile("flatdesc.txt"));
+        OpenAwacsWindow();
+        ASSERT_EQ(AwacsWindowBuilt, 1);
+    }
+    void TearDown() override {
+        LevelFrameHook = nullptr;
+        ResetLogbaseState();
+        CurrentDrawTable = savedTable;
+        CurrentFrameTable = savedFrame;
+        MsClock = savedMs;
+        TickClock = savedTicks;
+        FrameWaitSleep = savedSleep;
+        FreeQ71();
+        UnloadInstrumentations();
+        FlightWindow = GameWindowHooks{};
+        FreeMapWindow();
+        FreeIcons();
+        ResetAwacsModule();
+        wintResetAll();
+        ResetFrontEndState();
+        ResetWindowDescriptions();
+        ResetGuiRegistry();
+        ResetWindowRequestChannel();
+        plat::resetWindowSystem();
+        ResetPictures();
+        unsetenv("KBT");
+        resetBaseDir();
+    }
+    DrawTable table{};
+    FrameTable frame{};
+    DrawTable* savedTable = nullptr;
+    FrameTable* savedFrame = nullptr;
+    ThrowingFatalScope fatalScope;  // a fatal error fails the test with its message
+    ClockHookFn savedMs = nullptr;
+    ClockHookFn savedTicks = nullptr;
+    FrameSleepFn savedSleep = nullptr;
+};
+
+// The flight starts at the map; the hot regions are those of the flights
+// the side may see; hovering and a double click take the CAP lead's seat;
+// Escape twice returns to the map; a second seat ends with the plane lost,
+// which returns to the map too; the exit button ends the level.
+TEST_F(AwacsMissionPlayOut, CommandFromTheMapAndSeatsInBetween) {
+    Script = {
+        [] {
+            expectAtMap("at the start");
+            EXPECT_EQ(AwacsCommand, 1);
+            EXPECT_EQ(AwacsCommandFlight, AWACS_FLIGHT);
+            EXPECT_EQ(PlayerPlaneId, -1) << "the commander flies no plane";
+            const std::set<std::int16_t> shown = flightsWithWints();
+            EXPECT_TRUE(shown.count(AWACS_FLIGHT)) << "the AWACS flight";
+            EXPECT_TRUE(shown.count(CAP_FLIGHT)) << "the airborne friendly pair";
+            EXPECT_FALSE(shown.count(TAXIING_FLIGHT)) << "a flight taking off is not on the map";
+            EXPECT_FALSE(shown.count(NEAR_ENEMY)) << "an enemy the side has not seen is not on the map";
+            EXPECT_FALSE(shown.count(FAR_ENEMY));
+            EXPECT_EQ(wintsOfType(AWACS_WINT_AIRBASE), 0) << "airbases are off by default";
+            EXPECT_TRUE(pointAtFlight(CAP_FLIGHT));
+            // The side sees the near enemy from now on (the detection's knowledge bit).
+            GetFlightSlot(NEAR_ENEMY)->sideKnowledge[PlayerAllegiance] |= 1;
+        },
+        [] {
+            EXPECT_EQ(AwacsHoverObject, GetFlightSlot(CAP_FLIGHT)) << "the frame's hit test hovers the flight";
+            EXPECT_EQ(AwacsHoverType, AWACS_WINT_FLIGHT);
+            queueEvent(DM_BUTTONPRESSED, AWG_BASES);
+        },
+        [] {
+            EXPECT_EQ(AwacsToggles.bases, 1);
+            EXPECT_GT(wintsOfType(AWACS_WINT_AIRBASE), 0) << "the bases toggle gives airbases hot regions";
+            EXPECT_TRUE(flightsWithWints().count(NEAR_ENEMY)) << "a seen enemy is on the map";
+            queueEvent(DM_BUTTONPRESSED, AWG_BASES);
+        },
+        [] {
+            EXPECT_EQ(AwacsToggles.bases, 0);
+            EXPECT_EQ(wintsOfType(AWACS_WINT_AIRBASE), 0) << "toggled off again";
+            // An enemy flight is selected, not flown.
+            ASSERT_TRUE(pointAtFlight(NEAR_ENEMY));
+        },
+        [] {
+            EXPECT_EQ(AwacsHoverObject, GetFlightSlot(NEAR_ENEMY));
+            queueEvent(DM_LBUTTONDBLCLK);
+        },
+        [] {
+            expectAtMap("after a double click on an enemy");
+            EXPECT_EQ(AwacsSelectedFlight, NEAR_ENEMY);
+            EXPECT_TRUE(pointAtFlight(CAP_FLIGHT));
+        },
+        [] {
+            EXPECT_EQ(PlayerPlaneId, -1) << "no seat in an enemy plane";
+            queueEvent(DM_LBUTTONDBLCLK);
+        },
+        [] {},  // the next world pass hands the lead plane over
+        [] {
+            expectInSeat("after the double click");
+            pressEscape();
+        },
+        [] {
+            EXPECT_EQ(PlayState, 0) << "one Escape arms only";
+            pressEscape();
+        },
+        [] { expectAtMap("after Escape twice"); },
+        [] {
+            ASSERT_TRUE(pointAtFlight(CAP_FLIGHT));
+            queueEvent(DM_LBUTTONDBLCLK);
+        },
+        [] {},
+        [] {
+            expectInSeat("in the seat again");
+            CrashPlane(PlayerPlaneId);
+            expectAtMap("once the plane is lost");
+        },
+        [] {
+            EXPECT_EQ(PlayerPlaneId, -1);
+            queueEvent(DM_BUTTONPRESSED, AWG_EXIT);
+        },
+        [] {},  // the level ends here, by the exit screen's confirm
+        [] {},
+    };
+    LaunchGame(0, nullptr);
+    EXPECT_EQ(ScriptFramesRun, Script.size() - 1) << "the exit button did not end the level at once";
+    EXPECT_STREQ(LastMissionExitTitle, "End Mission");
+    EXPECT_EQ(AwacsMapShown, 0);
+    EXPECT_EQ(LaunchGuard, 0);
+}
+
+}  // namespace
