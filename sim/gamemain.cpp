@@ -197,7 +197,8 @@ void GameMain(int count, char** words) {
     MakeBasePath(levelPath, relative);
     SetupLevel(levelPath);
 
-    // PENDING: the effects' shape hooks and channels (InstallEffectHooks, StopEffects).
+    InstallEffectHooks();
+    StopEffects();
     if (speechOn) ApplySpeechQuality();
     ResetBeeps();
     InitBetty();

@@ -30,6 +30,7 @@
 #include "sim/wpalien.h"
 #include "sim/wpgbased.h"
 #include "sound/beeps.h"
+#include "sound/options_pending.h"  // BettyVoiceOn, InitBetty, LoadSoundEffects
 #include "ai/ai_pending.h"
 #include "ai/flightact.h"
 #include "ai/placeplane.h"
@@ -180,8 +181,9 @@ void LoadWorldData() {
     // Step 3: the borders (before any world: their map height is fixed).
     int borderCount = 0;
     LoadBorders(FindDataFile("borders.txt"), &borderCount);
-    // PENDING: the rest of step 3 and step 4, the hex map, the sound effects
-    // and speech.
+    // PENDING: the rest of step 3 and step 4, the hex map and the speech.
+    if (BettyVoiceOn) InitBetty();
+    if (EffectsOn) LoadSoundEffects();
     LoadBeepSounds();
 
     // Step 5: the weapon types' shapes and an empty weapon store.

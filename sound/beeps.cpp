@@ -10,6 +10,7 @@
 #include "core/winthread.h"
 #include "sim/gamestate.h"
 #include "sound/betty.h"
+#include "sound/effects.h"
 
 SamplePlayer beepsPlayer, noisePlayer, guiPlayer;
 std::int32_t* beepSlots = nullptr;
@@ -20,9 +21,8 @@ std::uint8_t guiLoaded = 0;
 std::int32_t guiChannel = 0;
 int GuiEffectsPlayed[8] = {};
 int BeepStops = 0;
-// The SOUNDFX option's switch, written by the game options; this weak copy
-// stands until they define it.
-__attribute__((weak)) std::uint8_t EffectsOn = 0;
+// The SOUNDFX option's switch, written by the game options.
+std::uint8_t EffectsOn = 0;
 
 namespace {
 bool beepsOpen = false;
@@ -198,6 +198,14 @@ void PlayGuiEffect(int n) {
     smpStartChannel(&guiPlayer, channel);
 }
 
-// PENDING: the effects and speech players are not built yet.
-__attribute__((weak)) SamplePlayer* GetEffectsPlayer() { return nullptr; }
+void SetBeepsVolume(int value) { smpSetPlayerVolume(&beepsPlayer, value); }
+void SetGuiEffectsVolume(int value) { smpSetPlayerVolume(&guiPlayer, value); }
+
+void SetSoundBoost(int level) {
+    smpSetBoost(&beepsPlayer, level);
+    smpSetBoost(&guiPlayer, level);
+    smpSetBoost(&noisePlayer, level);
+}
+
+// PENDING: the speech player is not built yet.
 __attribute__((weak)) SamplePlayer* GetSpeechPlayer() { return nullptr; }

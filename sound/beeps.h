@@ -39,6 +39,11 @@ void StopEffectSounds();
 void SoundActivationCallback(int lost);
 void LoadGuiSounds();
 void PlayGuiEffect(int n);
+// The players' volumes 0-127 (the SOUNDFX volume option).
+void SetBeepsVolume(int value);
+void SetGuiEffectsVolume(int value);
+// The fourth SOUNDFX number, 0-127, as the boost of "beeps", "gui" and "noise".
+void SetSoundBoost(int level);
 // The other players the all-sound operations reach (null while not built or open).
 SamplePlayer* GetEffectsPlayer();
 SamplePlayer* GetSpeechPlayer();

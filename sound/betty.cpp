@@ -87,7 +87,11 @@ void InitBetty() {
     if (!voiceLoaded) return;
     std::memset(warningSaid, 0, sizeof warningSaid);
     std::memset(warningTimer, 0, sizeof warningTimer);
-    bettyQueue = pqCreate(BETTY_QUEUE_NODES, nullptr);
+    // Made once; later calls empty it, unless the queue table was reset for
+    // the flight (then a new one is taken): calls with the level data and
+    // before each flight would otherwise use up the table.
+    if (bettyQueue && bettyQueue->inUse) pqClear(bettyQueue);
+    else bettyQueue = pqCreate(BETTY_QUEUE_NODES, nullptr);
     if (!bettyQueue) FatalError("Can't init cockpit message queue");
 }
 
@@ -132,6 +136,10 @@ void PlayBettySample(int n) {
     ChangeSampleRate(&bettyPlayer, voiceChannel, 22050);
     smpStartChannel(&bettyPlayer, voiceChannel);
 }
+
+void SetBettyVolume(int value) { smpSetPlayerVolume(&bettyPlayer, value); }
+
+void EnableBetty(int on) { voiceOn = enabled && on ? 1 : 0; }
 
 int GetBettyVolume() { return bettyPlayer.active ? bettyPlayer.volume : 0; }
 

@@ -29,6 +29,10 @@ void SayBettyWarning(int n, int priority);
 void UpdateBetty();
 void ResetBettyWarnings();
 void PlayBettySample(int n);
+// The voice player's volume 0-127 (SPEECH passes its value, BETTY 70 per cent of its own).
+void SetBettyVolume(int value);
+// The BETTY and SPEECH option setters: voiceOn := on while sound is enabled, else 0.
+void EnableBetty(int on);
 int GetBettyVolume();
 SamplePlayer* GetBettyPlayer();
 // Fatal "VevezarIzuza can't say %d" unless n names a phrase and a timer.

@@ -1,5 +1,7 @@
-// PENDING: the sound layer's option services (volumes, switches, the music
-// devices and the effects channels) are not built. Each call is recorded in
+// The sound services the game options call. The effects, beeps, interface
+// and voice setters are the sound modules' own (included below).
+// PENDING: the music (volume, pause, the devices' start and the sound-font
+// manager's close) is not built: each of those calls is recorded in
 // SoundOptionCalls (read by tests) and does nothing else; InitMusic finds no
 // music device and gives InitMusicResult (0 unless a test sets it).
 #pragma once
@@ -7,6 +9,11 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "sound/beeps.h"    // SetBeepsVolume, SetGuiEffectsVolume, SetSoundBoost
+#include "sound/betty.h"    // SetBettyVolume, EnableBetty
+#include "sound/effects.h"  // SetEffectsVolume, StopWorldSounds, SetEffectChannels, SetSoundBoostOption
+#include "sound/speech_pending.h"  // SetSpeechVolume
 
 struct SoundOptionCall {
     std::string name;
@@ -16,27 +23,13 @@ extern std::vector<SoundOptionCall> SoundOptionCalls;
 extern int InitMusicResult;
 
 void SetMusicVolume(int value);
-void SetEffectsVolume(int value);
-void SetBeepsVolume(int value);
-void SetGuiEffectsVolume(int value);
-void SetSpeechVolume(int value);
-void SetBettyVolume(int value);
 // 0 pauses the music, non-zero resumes it.
 void PauseMusic(int on);
-void StopWorldSounds();
-void EnableBetty(int on);
 // Opens the music devices: 1 when music can play.
 int InitMusic();
 void CloseAweManager();
-// The effects player's channel count (at most 32).
-void SetEffectChannels(int count);
-int GetEffectChannels();
-// The fourth SOUNDFX number, 0-127 (64 by default).
-void SetSoundBoostOption(int level);
-int GetSoundBoostOption();
-void SetSoundBoost(int level);
 // The sound layer's flags the option switches write.
-extern std::uint8_t EffectsOn, WorldEffectsOn;    // sound effects
+extern std::uint8_t WorldEffectsOn;               // sound effects (EffectsOn is the beeps module's)
 extern std::uint8_t SpeechOn, RadioSpeechOn;      // speech
 extern std::uint8_t BettyVoiceOn, BettyWarningsOn; // cockpit voice
 extern std::uint8_t MusicAvailable;               // the music devices opened

@@ -13,6 +13,7 @@
 #include "gui/frontend.h"
 #include "hwacl/tables.h"
 #include "platform/audio.h"
+#include "sound/speechcvt.h"
 
 std::uint8_t enabled = 0;
 std::uint8_t unavailable = 0;
@@ -138,6 +139,42 @@ int smpOpenPlayer(SamplePlayer* player, const char* set) {
     return 1;
 }
 
+int smpGetFreeInst(Sample* s) {
+    if (!s || s->activeCount >= s->instanceCount) return -1;
+    for (int i = 0; i < s->instanceCount; ++i) {
+        if (!(s->inUseMask & (1u << i))) {
+            s->inUseMask |= 1u << i;
+            return i;
+        }
+    }
+    return -1;
+}
+
+int smpFQ(const Sample* s) {
+    if (!s || !s->instanceVolume || s->instanceCount == 0) return -1;
+    std::int64_t sum = 0;
+    std::int32_t lowest = 0;
+    int found = -1;
+    for (int i = s->instanceCount - 1; i >= 0; --i) {
+        const std::int32_t v = s->instanceVolume[i];
+        sum += v;
+        if (v < 0 && v < lowest) {
+            lowest = v;
+            found = i;
+        }
+    }
+    if (found >= 0 && static_cast<std::int64_t>(lowest) * s->instanceCount == sum) return -1;
+    return found;
+}
+
+int smpFindOldestInst(const Sample* s) {
+    if (!s || !s->instanceStart || s->instanceCount == 0) return -1;
+    int inst = 0;
+    for (int i = 1; i < s->instanceCount; ++i)
+        if (s->instanceStart[i] < s->instanceStart[inst]) inst = i;
+    return inst;
+}
+
 int smpAllocChannel(SamplePlayer* player, int n, int* out) {
     if (!enabled) return 0;
     if (!player->bank || !player->bank->samples) FatalError("Error:bank %s", player->bank ? player->bank->name : "");
@@ -148,36 +185,11 @@ int smpAllocChannel(SamplePlayer* player, int n, int* out) {
     if (!s || !s->load || !s->instanceBuffers) return 0;
     if (s->single && s->activeCount == 1) return 2;
 
-    int inst = -1;
-    const int count = s->instanceCount;
-    if (s->activeCount < count) {  // a free instance
-        for (int i = 0; i < count; ++i) {
-            if (!(s->inUseMask & (1u << i))) {
-                inst = i;
-                s->inUseMask |= 1u << i;
-                break;
-            }
-        }
-    }
-    if (inst < 0 && count > 0) {  // the quietest, unless all are as loud as the mean
-        std::int64_t sum = 0;
-        std::int32_t lowest = 0;
-        int found = -1;
-        for (int i = count - 1; i >= 0; --i) {
-            const std::int32_t v = s->instanceVolume[i];
-            sum += v;
-            if (v < 0 && v < lowest) {
-                lowest = v;
-                found = i;
-            }
-        }
-        if (found >= 0 && static_cast<std::int64_t>(lowest) * count != sum) inst = found;
-        if (inst < 0) {  // the oldest
-            inst = 0;
-            for (int i = 1; i < count; ++i)
-                if (s->instanceStart[i] < s->instanceStart[inst]) inst = i;
-        }
-        if (s->inUseMask & (1u << inst)) {
+    int inst = smpGetFreeInst(s);
+    if (inst < 0) {
+        inst = smpFQ(s);
+        if (inst < 0) inst = smpFindOldestInst(s);
+        if (inst >= 0 && (s->inUseMask & (1u << inst))) {
             s->inUseMask &= ~(1u << inst);
             if (s->activeCount > 0) --s->activeCount;
         }
@@ -457,9 +469,9 @@ int CreateEmptySample(Sample* sample) {
         format.channels = 1;
         format.samplesPerSecond = 22050;
         format.bitsPerSample = 8;
-    } else if (sample->type == 3) {
+    } else if (sample->type == 3) {  // the speech converter's output
         format.channels = 1;
-        format.samplesPerSecond = 22050;
+        format.samplesPerSecond = speechPlaybackRate();
         format.bitsPerSample = 16;
     } else {
         FatalError("Must set type before creating new sample");
@@ -521,6 +533,17 @@ int smpGetSampleDataSize(SamplePlayer* player, int n) {
     if (s->type == 1) return s->dataSize;
     if (s->type == 3) return 17 * s->dataSize;
     return 0;
+}
+
+int smpConvertSample(SamplePlayer* player, const std::int32_t* numbers, int count, std::uint8_t** writePosition) {
+    const Sample* first = player && player->bank && player->bank->samples && player->bank->sampleCount
+                              ? player->bank->samples[0]
+                              : nullptr;
+    const int type = first ? first->type : 0;
+    if (type == 1) FatalError("List of raw samples tbi");
+    if (type != 3) FatalError("Unknown sample type");
+    SubmitSpeechConversion(player->bank->samples, player->bank->sampleCount, numbers, count, writePosition);
+    return 1;
 }
 
 std::uint32_t smpGetBytesPerSecond(const Sample* sample) {

@@ -121,6 +121,13 @@ extern void (*smpAlert)(const char* message);
 int InitSamplePlayer();
 int smpOpenPlayer(SamplePlayer* player, const char* set);
 int smpAllocChannel(SamplePlayer* player, int n, int* out);
+// Instance choice of smpAllocChannel, also used by the effects: the first
+// free instance (its in-use bit set at once) while fewer than all are
+// active; the quietest below 0 dB (from the last down) unless it equals the
+// mean of all; the one started longest ago. -1 when the rule gives none.
+int smpGetFreeInst(Sample* sample);
+int smpFQ(const Sample* sample);
+int smpFindOldestInst(const Sample* sample);
 SampleChannel* smpSetupChannel(SamplePlayer* player, int channel, int instance, Sample* sample, int playFlags);
 int smpStartChannel(SamplePlayer* player, int channel);
 void smpStopChannel(SamplePlayer* player, int channel);
@@ -165,6 +172,11 @@ void* smpLockStream(Sample* sample);
 void smpUnlockStream(Sample* sample);
 void smpDeleteSampleSoundData(Sample* sample);
 int smpGetSampleDataSize(SamplePlayer* player, int n);
+// Hands the listed samples of the player's set to the speech converter, which
+// decodes them to the write position (advanced by what it writes): 1 when the
+// set holds compressed speech (its first sample of type 3); a set of raw PCM
+// (type 1) is fatal "List of raw samples tbi", any other "Unknown sample type".
+int smpConvertSample(SamplePlayer* player, const std::int32_t* numbers, int count, std::uint8_t** writePosition);
 std::uint32_t smpGetBytesPerSecond(const Sample* sample);
 
 // ---- banks and files ----

@@ -50,11 +50,6 @@ protected:
                          ("q71_gameopts_" + std::to_string(::getpid()) + ".cfg")).string();
 };
 
-bool called(const char* name, int value) {
-    for (const SoundOptionCall& call : SoundOptionCalls)
-        if (call.name == name && call.value == value) return true;
-    return false;
-}
 
 }  // namespace
 
@@ -80,14 +75,14 @@ TEST_F(GameOptionsTest, SpeechVolumeCarriesTheCockpitVoiceWhichPlaysAtSeventyPer
     SetSpeechVolumeOption(90);
     EXPECT_EQ(GameOptions[OPTION_BETTY_VOLUME], 90);
     EXPECT_EQ(GameOptionsChanged[OPTION_BETTY_VOLUME], 1);
-    EXPECT_TRUE(called("SetSpeechVolume", 90));
-    EXPECT_TRUE(called("SetBettyVolume", 90));
-    SoundOptionCalls.clear();
+    EXPECT_EQ(speechPlayer.volume, 90);
+    EXPECT_EQ(bettyPlayer.volume, 90);
     SetBettyVolumeOption(90);
-    EXPECT_TRUE(called("SetBettyVolume", 63));
+    EXPECT_EQ(bettyPlayer.volume, 63);
 }
 
 TEST_F(GameOptionsTest, WithoutTheSwitchesTheSettersTouchOnlyTheirBytes) {
+    bettyPlayer.volume = speechPlayer.volume = effectsPlayer.volume = beepsPlayer.volume = 127;
     SetMusicVolumeOption(120);
     SetSoundFxVolumeOption(50);
     SetSpeechVolumeOption(40);
@@ -97,6 +92,8 @@ TEST_F(GameOptionsTest, WithoutTheSwitchesTheSettersTouchOnlyTheirBytes) {
     SetSpeechOption(1);
     SetBettyOption(1);
     EXPECT_TRUE(SoundOptionCalls.empty());
+    for (const SamplePlayer* player : {&bettyPlayer, &speechPlayer, &effectsPlayer, &beepsPlayer})
+        EXPECT_EQ(player->volume, 127);
     EXPECT_EQ(GameOptions[OPTION_MUSIC_VOLUME], 120);
     EXPECT_EQ(GameOptions[OPTION_SOUNDFX_VOLUME], 50);
     EXPECT_EQ(GameOptions[OPTION_BETTY_VOLUME], 30);
@@ -194,8 +191,8 @@ TEST_F(GameOptionsTest, ApplyingChangedFeaturesRunsTheSettersAndClearsTheFlags) 
     EXPECT_EQ(GameOptions[OPTION_BETTY_VOLUME], 80);        // the speech setter came after
     EXPECT_EQ(GameOptions[OPTION_BETTY], 1);
     // Speech volume, then the voice's own (at 70 per cent), then the speech copy.
-    ASSERT_GE(SoundOptionCalls.size(), 3u);
-    EXPECT_TRUE(called("SetBettyVolume", 56));
+    EXPECT_EQ(speechPlayer.volume, 80);
+    EXPECT_EQ(bettyPlayer.volume, 56);
     for (int n = 0; n < GAME_OPTION_COUNT; ++n) EXPECT_EQ(GameOptionsChanged[n], 0) << n;
 
     // Without features the detail flags are only cleared.

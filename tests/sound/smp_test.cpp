@@ -268,4 +268,27 @@ TEST_F(SamplePlayerTest, PauseKeepsBindingAndResumeRestartsOnlyLoops) {
     EXPECT_EQ(render(1)[0], 700);
 }
 
+TEST_F(SamplePlayerTest, ConversionTakesOnlyCompressedSpeechSets) {
+    Sample first;
+    Sample* table[1] = {&first};
+    SampleBank bank;
+    bank.samples = table;
+    bank.sampleCount = 1;
+    SamplePlayer player;
+    player.bank = &bank;
+    const std::int32_t numbers[1] = {0};
+    std::uint8_t* at = nullptr;
+    const struct {
+        std::uint8_t type;
+        const char* fatal;
+    } cases[] = {{1, "List of raw samples tbi"}, {255, "Unknown sample type"}, {0, "Unknown sample type"}, {3, "(none)"}};
+    for (const auto& c : cases) {
+        first.type = c.type;
+        EXPECT_EQ(fatalMessageOf([&] { EXPECT_EQ(smpConvertSample(&player, numbers, 1, &at), 1); }), c.fatal)
+            << int(c.type);
+    }
+    bank.sampleCount = 0;
+    EXPECT_EQ(fatalMessageOf([&] { smpConvertSample(&player, numbers, 1, &at); }), "Unknown sample type");
+}
+
 }  // namespace
