@@ -10,8 +10,6 @@ __attribute__((weak)) void DrawOverlays() { DrawAwacsOverlayTexts(); }
 __attribute__((weak)) void DrawStatusTexts() {}
 __attribute__((weak)) void DrawCockpitReadouts() {}
 __attribute__((weak)) void DrawDebugPage() {}
-__attribute__((weak)) void ApplyRezViewport(int) {}
-__attribute__((weak)) void UpdateForceFeedbackEffects() {}
 __attribute__((weak)) void RequestPlayerPlane(std::int16_t plane) { PlayerPlaneRequest = plane; }
 __attribute__((weak)) void DrawPlanes(int) {}
 __attribute__((weak)) void SetViewFromCamera() {}

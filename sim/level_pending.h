@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "sim/objects.h"
+#include "sim/overlays.h"  // ApplyRezViewport, UpdateForceFeedbackEffects
 #include "sim/release.h"
 #include "sim/weapons.h"
 
@@ -20,8 +21,6 @@ void DrawOverlays();
 void DrawStatusTexts();
 void DrawCockpitReadouts();
 void DrawDebugPage();
-void ApplyRezViewport(int full);
-void UpdateForceFeedbackEffects();
 // The player's plane: a hand-over asked for (-1 none), done by the next world pass.
 constexpr std::int16_t NO_PLAYER_PLANE_REQUEST = -2;
 extern std::int16_t PlayerPlaneRequest;

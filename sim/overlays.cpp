@@ -1,9 +1,21 @@
 #include "sim/overlays.h"
 
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+
+#include "avionics/views.h"
+#include "hwacl/tables.h"
+#include "input/forcefeed.h"
+#include "render/drawlist.h"
 #include "sim/gamemain.h"
+#include "sim/gamestate.h"
+#include "sim/world.h"
+#include "sim/wpalien.h"
 
 std::uint8_t GameRezHiRes = 0;
 std::uint8_t GameRezMode = 0;
+std::uint8_t ViewportRez = 0;
 
 int ScreenModeForRez(int rez) {
     switch (rez) {
@@ -21,4 +33,56 @@ void SetGameRez() {
     if (FlightWindow.setScreenMode) FlightWindow.setScreenMode(mode);
     // PENDING: while the demonstration view is up the cockpit panel split is
     // set again (SetLetterboxRows), once the smart-view rows are built.
+}
+
+void ApplyRezViewport(int force) {
+    if (!force && GameRez == ViewportRez) return;
+    ViewportRez = GameRez;
+    ResetProjectionScale();
+    // The cockpit panel takes the lower part of the screen: the view's scales halve.
+    const bool panel = CurrentCameraRecord().Cockpit != 0;
+    switch (GameRez) {
+    case 0:
+        if (panel) ShiftProjectionScale(-1, -1);
+        break;
+    case 1:
+        if (!panel) ShiftProjectionScale(1, 1);
+        break;
+    case 2:
+        SetProjectionScale(640, 768);
+        if (panel) ShiftProjectionScale(-1, -1);
+        break;
+    case 3:
+        ShiftProjectionScale(panel ? 1 : 2, panel ? 1 : 2);
+        break;
+    default:
+        break;
+    }
+}
+
+void UpdateForceFeedbackEffects() {
+    const Plane* plane = GetPlane(PlayerPlaneId);
+    if (!plane || !IsForceFeedbackAvailable()) return;
+    // The stick stiffens with speed: 50 m/s and slower is slack, 850 m/s full.
+    const double level = std::clamp(static_cast<double>(plane->speed) - 50.0, 0.0, 800.0) * 0.125;
+    SetFFStiffness(level);
+    SetFFCannon((plane->flags & PLANE_FLAG_CANNON_UNSENT) ? 1 : 0);
+}
+
+void DebugPrint(int column, int row, const char* format, ...) {
+    char line[DEBUG_PRINT_SIZE];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(line, sizeof line, format, arguments);
+    va_end(arguments);
+    if (!CurrentDrawTable || !CurrentDrawTable->printText9) return;
+    CurrentDrawTable->printText9(0, column * 8 + 1, row * 9 + 1, line);
+    CurrentDrawTable->printText9(1, column * 8, row * 9, line);
+}
+
+std::uint8_t IsInsideWorld(std::int32_t x, std::int32_t z) {
+    // Arithmetic shifts: a point west or south of the world has a negative tile.
+    const std::int32_t tileX = x >> 19;
+    const std::int32_t tileZ = z >> 19;
+    return tileX >= 0 && tileZ >= 0 && tileX < CurrentWorldWidth && tileZ < CurrentWorldHeight ? 1 : 0;
 }

@@ -14,3 +14,24 @@ int ScreenModeForRez(int rez);
 // Sets the 3D screen mode from GameRez through the flight window's hook
 // (the window thread's request in the program).
 void SetGameRez();
+
+// The REZ value the 3D viewport was last set for.
+extern std::uint8_t ViewportRez;
+// Sets the 3D projection scales for GameRez and the current camera's cockpit
+// panel when GameRez changed since the last call, or when forced: REZ 0
+// 256 (128 with the panel), 1 512 (256), 2 640 x 768 (320 x 384), 3 1024
+// (512); above 3 256.
+void ApplyRezViewport(int force);
+// Once a frame: the stick's stiffness from the player plane's speed
+// ((speed - 50) within 0-800, x 0.125) and the cannon's rumble from its
+// cannon-fired flag, while force feedback is available.
+void UpdateForceFeedbackEffects();
+// Prints a formatted line (cut to 79 characters) at a character cell of the
+// debug pages: a shadow in colour 0 one pixel down and right, then the text
+// in colour 1, through the draw table's 9-pixel print.
+constexpr int DEBUG_PRINT_SIZE = 80;
+void DebugPrint(int column, int row, const char* format, ...) __attribute__((format(printf, 3, 4)));
+// 1 when the world point lies on a tile of the current world: x and z
+// shifted right by 19 are its tile, which must be inside the world's width
+// and height in tiles.
+std::uint8_t IsInsideWorld(std::int32_t x, std::int32_t z);

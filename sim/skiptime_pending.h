@@ -1,9 +1,7 @@
-// PENDING: the time skip is not built: the stand-in refuses every skip.
-// The campaign's fast-forward asks for one step at a time.
+// The time skip lives in sim/timeskip.h; this header forwards to it for the
+// includers that have not moved yet.
 #pragma once
 
 #include <cstdint>
 
-// Jumps the world forward by the seconds; 1 when the skip ran, 0 when refused
-// or when there is nothing to skip for.
-std::uint8_t SkipTime(int seconds);
+#include "sim/timeskip.h"

@@ -6,6 +6,7 @@
 #include "input/forcefeed.h"
 #include "input/joystick.h"
 #include "platform/joystick_fake.h"
+#include "sim/overlays.h"
 
 using namespace inputtest;
 namespace fake = plat::fakejoy;
@@ -240,6 +241,42 @@ TEST_F(ForceFeedbackTest, StiffnessFollowsTheRequestedLevelOnce) {
     DIPollJoystick();
     DIPollJoystick();
     EXPECT_EQ(effect(FF_STIFFNESS).conditionWrites, writes) << "a repeated level touches no device";
+}
+
+TEST_F(ForceFeedbackTest, EachFrameTheStickStiffensWithThePlayersSpeed) {
+    openWithProject();
+    // The player's plane reads its type from the built data, not the project's memory files.
+    FileSetReadSource(nullptr);
+    setenv("KBT", Q71_BINARY_DIR, 1);
+    resetBaseDir();
+    SsCallRedirect = &noShapes;
+    emmInit();
+    AllocPlaneTable();
+    AllocPlanes();
+    ResetPlanes();
+    CreatePlane(0, 5, 0, 0, 0, 0, 0);
+    PlayerPlaneId = 0;
+    struct Case {
+        float speed;
+        int coefficient;
+    };
+    // (speed - 50) within 0-800, x 0.125, is the level 0-100.
+    for (const Case c : {Case{900, 10000}, Case{450, 5000}, Case{30, 0}}) {
+        GetPlane(0)->speed = c.speed;
+        UpdateForceFeedbackEffects();
+        DIPollJoystick();
+        EXPECT_EQ(effect(FF_STIFFNESS).condition.positive[0], c.coefficient) << c.speed;
+    }
+    GetPlane(0)->flags |= PLANE_FLAG_CANNON_UNSENT;
+    UpdateForceFeedbackEffects();
+    DIPollJoystick();
+    EXPECT_EQ(effect(FF_CANNON).starts, 1) << "the cannon's rumble follows the cannon-fired flag";
+    PlayerPlaneId = -1;
+    UpdateForceFeedbackEffects();  // no player plane: nothing asked
+    FreePlanes();
+    SsCallRedirect = nullptr;
+    unsetenv("KBT");
+    resetBaseDir();
 }
 
 TEST_F(ForceFeedbackTest, CannonStartsOncePerBurst) {
