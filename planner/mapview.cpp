@@ -101,6 +101,63 @@ int ScrollMapGadgetView(MapView* view) {
     return 1;
 }
 
+namespace {
+
+// The gadget columns of a draw: the picture column of each, and the runs of
+// neighbouring columns that share one (start column and picture column).
+struct ColumnPlan {
+    std::vector<std::int32_t> columns, runStarts, runColumns;
+    std::int32_t runs = 0;
+    std::int32_t longestRun = 0;
+    // Runs that start at least 8 bytes before the row's end.
+    std::int32_t runsWithRoom = 0;
+};
+
+// One gadget row from a picture row. Magnified, neighbouring gadget columns
+// share a picture column, and each run of them is filled with 8-byte stores:
+// a store spilling into the next run is overwritten by it, and no store
+// passes the row's end. Otherwise every column is looked up.
+void sampleRow(std::uint8_t* dst, const std::uint8_t* src, const ColumnPlan& plan, std::int32_t width, bool byRuns) {
+    if (!byRuns) {
+        const std::int32_t* columns = plan.columns.data();
+        for (std::int32_t col = 0; col < width; ++col) dst[col] = src[columns[col]];
+        return;
+    }
+    const std::int32_t* starts = plan.runStarts.data();
+    const std::int32_t* pictureColumns = plan.runColumns.data();
+    const std::int32_t runs = plan.runs;
+    std::int32_t k = 0;
+    if (plan.longestRun <= 8) {
+        // One store covers a run: no branch inside the row. The colours of a
+        // group of runs are read before any of its stores, which could
+        // otherwise hold the reads back (the row's bytes may alias anything).
+        const std::int32_t withRoom = plan.runsWithRoom;
+        constexpr std::uint64_t ones = 0x0101010101010101ULL;
+        for (; k + 4 <= withRoom; k += 4) {
+            const std::uint64_t a = ones * src[pictureColumns[k]], b = ones * src[pictureColumns[k + 1]];
+            const std::uint64_t c = ones * src[pictureColumns[k + 2]], d = ones * src[pictureColumns[k + 3]];
+            std::memcpy(dst + starts[k], &a, 8);
+            std::memcpy(dst + starts[k + 1], &b, 8);
+            std::memcpy(dst + starts[k + 2], &c, 8);
+            std::memcpy(dst + starts[k + 3], &d, 8);
+        }
+        for (; k < withRoom; ++k) {
+            const std::uint64_t eight = ones * src[pictureColumns[k]];
+            std::memcpy(dst + starts[k], &eight, 8);
+        }
+    }
+    for (; k < runs; ++k) {
+        std::int32_t col = starts[k];
+        const std::int32_t end = starts[k + 1];
+        const std::uint8_t colour = src[pictureColumns[k]];
+        const std::uint64_t eight = 0x0101010101010101ULL * colour;
+        for (; col < end && col + 8 <= width; col += 8) std::memcpy(dst + col, &eight, 8);
+        for (; col < end; ++col) dst[col] = colour;
+    }
+}
+
+}  // namespace
+
 void DrawMapGadgetBitmap(MapView* view, const std::uint8_t* picture, std::int32_t width, std::int32_t height) {
     std::uint8_t* out = view->pixels;
     if (!picture || !out || width <= 0 || height <= 0 || view->zoom <= 0 || view->pictureSize <= 0) return;
@@ -110,25 +167,48 @@ void DrawMapGadgetBitmap(MapView* view, const std::uint8_t* picture, std::int32_
     std::int64_t y = static_cast<std::int64_t>(view->centreY - view->yPage / 2) * 4096;
     const std::int64_t side = view->pictureSize;
     // The picture column of every gadget column, held to the picture's edge,
-    // worked out once for all rows.
-    static std::vector<std::int32_t> columns;
-    columns.resize(static_cast<std::size_t>(width));
+    // worked out once for all rows, and the runs of columns that share one.
+    static ColumnPlan plan;
+    const std::size_t columnCount = static_cast<std::size_t>(width);
+    plan.columns.resize(columnCount);
+    plan.runStarts.resize(columnCount + 1);
+    plan.runColumns.resize(columnCount);
+    plan.runs = plan.longestRun = plan.runsWithRoom = 0;
     std::int64_t x = startX;
-    for (std::int32_t col = 0; col < width; ++col, x += stepX)
-        columns[static_cast<std::size_t>(col)] = static_cast<std::int32_t>(std::clamp<std::int64_t>(x >> 16, 0, side - 1));
-    std::int64_t lastRow = -1;
-    for (std::int32_t row = 0; row < height; ++row, y += stepY) {
-        std::uint8_t* dst = out + static_cast<std::size_t>(row) * width;
-        const std::int64_t pictureRow = std::clamp<std::int64_t>(y >> 16, 0, side - 1);
-        // Rows that map to the picture row just drawn are copies of it.
-        if (pictureRow == lastRow) {
-            std::memcpy(dst, dst - width, static_cast<std::size_t>(width));
-            continue;
+    for (std::int32_t col = 0; col < width; ++col, x += stepX) {
+        const auto pictureColumn = static_cast<std::int32_t>(std::clamp<std::int64_t>(x >> 16, 0, side - 1));
+        plan.columns[static_cast<std::size_t>(col)] = pictureColumn;
+        if (col == 0 || pictureColumn != plan.columns[static_cast<std::size_t>(col) - 1]) {
+            plan.runStarts[static_cast<std::size_t>(plan.runs)] = col;
+            plan.runColumns[static_cast<std::size_t>(plan.runs)] = pictureColumn;
+            if (col + 8 <= width) plan.runsWithRoom = plan.runs + 1;
+            ++plan.runs;
         }
-        lastRow = pictureRow;
-        const std::uint8_t* src = picture + pictureRow * side;
-        const std::int32_t* column = columns.data();
-        for (std::int32_t col = 0; col < width; ++col) dst[col] = src[column[col]];
+    }
+    plan.runStarts[static_cast<std::size_t>(plan.runs)] = width;
+    for (std::int32_t k = 0; k < plan.runs; ++k)
+        plan.longestRun = std::max(plan.longestRun, plan.runStarts[static_cast<std::size_t>(k) + 1] -
+                                                        plan.runStarts[static_cast<std::size_t>(k)]);
+    // Runs of four columns or more on average are filled run by run.
+    const bool byRuns = plan.runs * 4 <= width;
+    const std::size_t rowBytes = columnCount;
+    for (std::int32_t row = 0; row < height;) {
+        std::uint8_t* dst = out + static_cast<std::size_t>(row) * rowBytes;
+        const std::int64_t pictureRow = std::clamp<std::int64_t>(y >> 16, 0, side - 1);
+        // The gadget rows that map to this picture row.
+        std::int32_t same = 1;
+        for (std::int64_t next = y + stepY;
+             row + same < height && std::clamp<std::int64_t>(next >> 16, 0, side - 1) == pictureRow; next += stepY)
+            ++same;
+        sampleRow(dst, picture + pictureRow * side, plan, width, byRuns);
+        // The copies double in size, each from the rows already written.
+        for (std::int32_t done = 1; done < same;) {
+            const std::int32_t chunk = std::min(done, same - done);
+            std::memcpy(dst + static_cast<std::size_t>(done) * rowBytes, dst, static_cast<std::size_t>(chunk) * rowBytes);
+            done += chunk;
+        }
+        row += same;
+        y += stepY * same;
     }
 }
 

@@ -16,6 +16,11 @@ struct WintList {
     // slot was freed and taken again.
     std::vector<std::uint32_t> order;
     std::uint32_t next = 0;
+    // Every slot below firstFree is in use; none at or above highWater has
+    // been taken since the last reset. Screens refill their pools every
+    // redraw, so adding and emptying stay proportional to what was added.
+    std::size_t firstFree = 0;
+    std::size_t highWater = 0;
 };
 
 WintList lists[WINT_REGIONS];
@@ -43,14 +48,16 @@ bool wintAllocForRegion(BitmapRegion* region, int count) {
     list->hot.assign(static_cast<std::size_t>(count), Wint{});
     list->order.assign(static_cast<std::size_t>(count), 0);
     list->next = 0;
+    list->firstFree = list->highWater = 0;
     return true;
 }
 
 void wintResetList(BitmapRegion* region) {
     if (WintList* list = listOf(region)) {
-        for (Wint& hot : list->hot) hot = Wint{};
-        std::fill(list->order.begin(), list->order.end(), 0);
+        std::fill(list->hot.begin(), list->hot.begin() + static_cast<std::ptrdiff_t>(list->highWater), Wint{});
+        std::fill(list->order.begin(), list->order.begin() + static_cast<std::ptrdiff_t>(list->highWater), 0);
         list->next = 0;
+        list->firstFree = list->highWater = 0;
     }
 }
 
@@ -58,9 +65,11 @@ Wint* wintAdd(std::int32_t type, const std::int16_t rect[4], void* data, WintCal
               BitmapRegion* region) {
     WintList* list = listOf(region);
     if (!list) return nullptr;
-    for (std::size_t i = 0; i < list->hot.size(); ++i) {
+    for (std::size_t i = list->firstFree; i < list->hot.size(); ++i) {
         Wint& hot = list->hot[i];
         if (hot.inUse) continue;
+        list->firstFree = i + 1;
+        list->highWater = std::max(list->highWater, i + 1);
         hot.type = type;
         hot.x1 = rect[0];
         hot.y1 = rect[1];
@@ -93,7 +102,7 @@ Wint* wintHitTest(GuiWindow* window, BitmapRegion* region) {
     const std::int32_t x = window->mouseX - region->x, y = window->mouseY - region->y;
     Wint* found = nullptr;
     std::uint32_t foundOrder = 0;
-    for (std::size_t i = 0; i < list->hot.size(); ++i) {
+    for (std::size_t i = 0; i < list->highWater; ++i) {
         Wint& hot = list->hot[i];
         if (!hot.inUse || x < hot.x1 || x > hot.x2 || y < hot.y1 || y > hot.y2) continue;
         if (!found || list->order[i] > foundOrder) {
@@ -114,6 +123,7 @@ void wintDelete(Wint* hot, BitmapRegion* region) {
     const std::size_t i = static_cast<std::size_t>(hot - list->hot.data());
     list->hot[i] = Wint{};
     list->order[i] = 0;
+    list->firstFree = std::min(list->firstFree, i);
 }
 
 Wint* wintPool(BitmapRegion* region, int* size) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "core/vecmath.h"
@@ -126,6 +127,53 @@ TEST_F(MapViewTest, PictureIsSampledPixelByPixel) {
     for (int r = 1; r < 400; ++r)
         if (std::equal(pixels.begin() + r * 400, pixels.begin() + r * 400 + 400, pixels.begin() + (r - 1) * 400)) ++copies;
     EXPECT_GT(copies, 300);
+}
+
+// Every pixel against the sampling worked out pixel by pixel here, at
+// shrinking and magnifying zooms, with the view pushed past the picture's
+// edges (columns and rows held to the edge) and gadgets of odd sizes; bytes
+// past the gadget stay untouched.
+TEST_F(MapViewTest, SamplingMatchesThePixelByPixelFormEverywhere) {
+    std::vector<std::uint8_t> picture(800 * 800);
+    for (std::size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<std::uint8_t>(i * 7 + i / 800 * 3 + 1);
+    struct Case {
+        int zoomPosition, x, y, width, height;
+    };
+    const Case cases[] = {
+        {256, 0, 0, 400, 400},      {1000, 6000, 6000, 400, 400}, {3496, 3000, 700, 400, 400},
+        {4096, 0, 0, 400, 400},     {4096, 12800, 12800, 400, 400}, {2600, 12800, 0, 37, 23},
+        {4096, 6400, 6400, 9, 401}, {700, 100, 12000, 255, 3},
+    };
+    for (const Case& c : cases) {
+        zoomTo(c.zoomPosition);
+        xBar_.position = c.x;
+        yBar_.position = c.y;
+        ScrollMapGadgetView(&view_);
+        // Pushed past the picture on both sides too.
+        for (const int shift : {0, -300000, 300000}) {
+            MapView view = view_;
+            view.centreX += shift;
+            view.centreY -= shift;
+            const std::size_t size = static_cast<std::size_t>(c.width) * c.height;
+            std::vector<std::uint8_t> pixels(size + 16, 0xEE);
+            view.pixels = pixels.data();
+            DrawMapGadgetBitmap(&view, picture.data(), c.width, c.height);
+            const std::int64_t stepX = 13421772800LL / (static_cast<std::int64_t>(view.zoom) * c.width);
+            const std::int64_t stepY = 13421772800LL / (static_cast<std::int64_t>(view.zoom) * c.height);
+            const std::int64_t x0 = static_cast<std::int64_t>(view.centreX - view.xPage / 2) * 4096;
+            const std::int64_t y0 = static_cast<std::int64_t>(view.centreY - view.yPage / 2) * 4096;
+            int differ = 0;
+            for (int r = 0; r < c.height; ++r)
+                for (int col = 0; col < c.width; ++col) {
+                    const std::int64_t sx = std::clamp<std::int64_t>((x0 + col * stepX) >> 16, 0, 799);
+                    const std::int64_t sy = std::clamp<std::int64_t>((y0 + r * stepY) >> 16, 0, 799);
+                    differ += pixels[static_cast<std::size_t>(r) * c.width + col] != picture[sy * 800 + sx];
+                }
+            EXPECT_EQ(differ, 0) << "zoom " << view.zoom << " at " << c.x << "," << c.y << " shifted " << shift << ", "
+                                 << c.width << "x" << c.height;
+            for (std::size_t i = size; i < pixels.size(); ++i) EXPECT_EQ(pixels[i], 0xEE) << "written past the gadget";
+        }
+    }
 }
 
 TEST_F(MapViewTest, BoxWiderThanTenPixelsGlidesThenZoomsIn) {
