@@ -406,3 +406,21 @@ TEST_F(CustomTest, SummaryTextsOfTheFlownMission) {
     EXPECT_EQ(CustomCombatActive, 0);
     EXPECT_EQ(CountCustomEntries(), 1);  // at least one
 }
+
+TEST_F(CustomTest, AnAdvantageOutsideTheThreeIsWrittenAsNone) {
+    buildMission({{CUSTOM_AIRCRAFT, 10}});
+    CustomDetails.advantage = CUSTOM_ADV_NONE;
+    const Files none = writeFiles(CustomDetails);
+    CustomDetails.advantage = 7;
+    EXPECT_EQ(writeFiles(CustomDetails).mdl, none.mdl);
+    CustomDetails.advantage = CUSTOM_ADV_YOU;
+    EXPECT_NE(writeFiles(CustomDetails).mdl, none.mdl);
+}
+
+TEST_F(CustomTest, ALocationInsideNoBorderIsFatal) {
+    buildMission({{CUSTOM_AIRCRAFT, 10}});
+    FreeBorders();
+    EXPECT_FATAL(SetupCustomCombat(CustomDetails), "Custom combat location (172, 58) lies inside no border");
+    EXPECT_EQ(GameMode, GAME_MODE_CUSTOM);
+    EndCustomCombat();
+}
