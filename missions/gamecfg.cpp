@@ -179,10 +179,10 @@ void onVrHelmet(ParseCfgVariable*) {
         HeadTrackerType = 1;
     } else if (value >= 2 && value <= 5) {
         HeadTrackerType = 2;
-        HeadTrackerPort = static_cast<std::uint8_t>(value - 1);
+        HeadTrackerPort = static_cast<std::uint16_t>(value - 1);
     } else if (value >= 6 && value <= 9) {
         HeadTrackerType = 3;
-        HeadTrackerPort = static_cast<std::uint8_t>(value - 5);
+        HeadTrackerPort = static_cast<std::uint16_t>(value - 5);
     }
 }
 

@@ -3,8 +3,12 @@
 #include "input_fixture.h"
 
 #include "fuzz/support/memfiles.h"
+#include "core/startup.h"
+#include "gui/guiwin.h"
+#include "input/calibrate.h"
 #include "input/forcefeed.h"
 #include "input/joystick.h"
+#include "input/tracker.h"
 #include "platform/joystick_fake.h"
 #include "sim/overlays.h"
 
@@ -329,6 +333,70 @@ TEST_F(ForceFeedbackTest, WithoutForceFeedbackStartsAreIgnored) {
     SetFFCannon(1);
     DIPollJoystick();
     EXPECT_TRUE(fake::devices()[0].effects.empty());
+}
+
+}  // namespace
+
+// ---- head tracker and calibration --------------------------------------------------------------
+
+namespace {
+
+std::uint8_t fakeDriverAnswerAl = 0;
+// A VFX1 driver that owns function 0x65 and answers it with AH 0x7F and the AL set above.
+int fakeVfxDriver(int interrupt, void* registers) {
+    auto* r = static_cast<InterruptRegisters*>(registers);
+    if (interrupt == 0x33 && (r->ax >> 8) == 0x65 && (r->ax & 0xFF) == 0x7F) r->ax = 0x7F00 | fakeDriverAnswerAl;
+    return 0;
+}
+
+TEST(HeadTracker, ProbeByType) {
+    ThrowingFatalScope fatalThrows;
+    struct Case {
+        std::uint16_t type, port;
+        InterruptService service;
+        std::uint8_t answerAl;
+        const char* fatal;  // null: the start-up goes on and the type is returned
+    };
+    const Case cases[] = {
+        {0, 1, CallInterruptStub, 0, nullptr},
+        {7, 1, CallInterruptStub, 0, nullptr},
+        {1, 1, CallInterruptStub, 0, "Cannot find VFX1 headset! - rerun config\n"},
+        {1, 1, fakeVfxDriver, 0x65, nullptr},
+        {1, 1, fakeVfxDriver, 0x66, "Cannot find VFX1 headset! - rerun config\n"},
+        {2, 3, CallInterruptStub, 0, "iglasses not implemented"},
+        {3, 2, CallInterruptStub, 0, "Cannot find Cybermax headset on com port 2!\n"},
+    };
+    for (const Case& c : cases) {
+        HeadTrackerType = c.type;
+        HeadTrackerPort = c.port;
+        TrackerInterruptService = c.service;
+        fakeDriverAnswerAl = c.answerAl;
+        VfxDriverFunction = 0;
+        if (c.fatal) {
+            EXPECT_FATAL(InitHeadTracker(), c.fatal);
+        } else {
+            EXPECT_EQ(InitHeadTracker(), c.type);
+        }
+    }
+    HeadTrackerType = 1;
+    TrackerInterruptService = fakeVfxDriver;
+    fakeDriverAnswerAl = 0x65;
+    InitHeadTracker();
+    EXPECT_EQ(VfxDriverFunction, 0x65) << "the driver's own function";
+    HeadTrackerType = 0;
+    HeadTrackerPort = 1;
+    TrackerInterruptService = CallInterruptStub;
+}
+
+TEST_F(JoystickTest, JoystickPresenceAndTheCalibratorOwner) {
+    EXPECT_FALSE(IsJoystickPresent()) << "no device listed";
+    fake::add("Stick");
+    EXPECT_TRUE(IsJoystickPresent());
+    GuiWindow owner;
+    SetCalibratorOwner(&owner);
+    EXPECT_EQ(CalibratorOwner, &owner);
+    SetCalibratorOwner(nullptr);
+    EXPECT_EQ(CalibratorOwner, nullptr);
 }
 
 }  // namespace

@@ -1,3 +1,0 @@
-#include "input/frontend_pending.h"
-
-void SetCalibratorOwner(GuiWindow* window) { (void)window; }
