@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ai/sideserv.h"
+#include "cockpit/avm.h"
 #include "cockpit/instman.h"
 #include "core/datapath.h"
 #include "core/dosfile.h"
@@ -29,12 +30,14 @@
 #include "gui/guievent.h"
 #include "gui/guiwin.h"
 #include "gui/level_pending.h"
+#include "gui/mainmenu.h"
 #include "gui/winface.h"
 #include "gui/winfo.h"
 #include "hwacl/tables.h"
 #include "input/keyboard.h"
 #include "missions/readpdl.h"
 #include "planner/awacs.h"
+#include "planner/awacsmap_pending.h"
 #include "planner/awacswint.h"
 #include "planner/flats.h"
 #include "planner/frontend_pending.h"
@@ -114,6 +117,13 @@ void queueEvent(std::uint8_t kind, std::int32_t gadget = 0) {
     ASSERT_EQ(PushGuiEvent(&event), 1);
 }
 
+// A radio message shown as text, from the plane to the receiver, queued in
+// the cockpit's message queue.
+void queueRadioText(ObjectId sender, int receiverClass, int receiverId) {
+    const std::int32_t data[AVM_DATA_WORDS] = {OBJECT_PLANE, sender, receiverClass, receiverId};
+    ASSERT_EQ(AddAVM(176, 3, 0, 0, nullptr, AVM_ADD_SHOW, nullptr, data, nullptr), 1);
+}
+
 void pressEscape() {
     const plat::LPARAM esc = static_cast<plat::LPARAM>(1u << 16 | 1u);
     GameKeyHandler(0, plat::WM_KEYDOWN, 0, esc);
@@ -185,6 +195,7 @@ protected:
     // (the map picture), the flat shapes and the AWACS window.
     void buildFrontEndParts() {
         plat::resetWindowSystem();
+        ResetMainMenu();
         ResetWindowRequestChannel();
         ResetGuiRegistry();
         ResetWindowDescriptions();
@@ -234,6 +245,8 @@ protected:
         ResetGuiRegistry();
         ResetWindowRequestChannel();
         plat::resetWindowSystem();
+        // The main menu's background lived in the window system just reset.
+        ResetMainMenu();
         ResetPictures();
         unsetenv("KBT");
         resetBaseDir();
@@ -332,6 +345,35 @@ TEST_F(AwacsMissionPlayOut, CommandFromTheMapAndSeatsInBetween) {
     EXPECT_STREQ(LastMissionExitTitle, "End Mission");
     EXPECT_EQ(AwacsMapShown, 0);
     EXPECT_EQ(LaunchGuard, 0);
+}
+
+// A radio message addressed to the commanded AWACS reaches the map's message
+// panel, one to a flight does not; losing the AWACS plane with no other
+// airborne AWACS Patrol flight of the side closes the map and ends the level
+// at the side's next AWACS service, with no exit screen.
+TEST_F(AwacsMissionPlayOut, TheLostAwacsEndsCommand) {
+    Script.assign(800, [] {});
+    Script[0] = [] {
+        expectAtMap("at the start");
+        AwacsMessagePlane = -1;
+        queueRadioText(GetFlightSlot(CAP_FLIGHT)->members[0], OBJECT_FLIGHT, CAP_FLIGHT);
+    };
+    Script[1] = [] {
+        EXPECT_EQ(AwacsMessagePlane, -1) << "a message for a flight stays off the panel";
+        queueRadioText(GetFlightSlot(CAP_FLIGHT)->members[0], OBJECT_AWACS, GetFlightSlot(AWACS_FLIGHT)->members[0]);
+    };
+    Script[2] = [] {
+        EXPECT_EQ(AwacsMessagePlane, GetFlightSlot(CAP_FLIGHT)->members[0]) << "the AWACS's message on the panel";
+        EXPECT_EQ(IsAwacsAlive(), 1);
+        ReleasePlane(GetFlightSlot(AWACS_FLIGHT)->members[0]);
+    };
+    LaunchGame(0, nullptr);
+    EXPECT_GT(ScriptFramesRun, 3u);
+    // The side's AWACS is looked after every 10 s of game time (500 frames),
+    // one side a frame.
+    EXPECT_LT(ScriptFramesRun, 520u) << "the level did not end with the AWACS";
+    EXPECT_EQ(AwacsMapShown, 0);
+    EXPECT_EQ(LastMissionExitKind, -1);
 }
 
 }  // namespace
