@@ -481,6 +481,10 @@ std::string FormatCustomAdvantage() {
 std::string FormatCustomEnemy(int row) {
     const CustomCombatDetails& d = CustomFlownDetails;
     if (row < 0 || row >= CUSTOM_ENTRIES || row == d.firstFree) return "";
+    // Only entries of the flown list have a line; a free one holds stale choices.
+    bool listed = false;
+    forEachEntry(d, [&](const CustomEntry& e) { listed = listed || e.index == row; });
+    if (!listed) return "";
     const CustomEntry& e = d.entries[row];
     std::string name;
     if (e.kind == CUSTOM_AIRCRAFT)

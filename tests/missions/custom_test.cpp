@@ -400,6 +400,8 @@ TEST_F(CustomTest, SummaryTextsOfTheFlownMission) {
     EXPECT_EQ(FormatCustomEnemy(0), "<c=g>Mobile:</c>\t\tAlly 2 x Q71 Guns, Air");
     EXPECT_EQ(FormatCustomEnemy(1), "<c=g>Mobile (1):</c>\t\tEnemy 2 x SU27 Guns, Air");
     EXPECT_EQ(FormatCustomEnemy(3), "");  // the first free entry
+    CustomFlownDetails.firstFree = 5;
+    EXPECT_EQ(FormatCustomEnemy(3), "");  // a free entry off the list
     EXPECT_EQ(FormatCustomEnemy(10), "");
     EXPECT_EQ(CountCustomEntries(), 3);
     EndCustomCombat();
