@@ -5,6 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/vecmath.h"
 #include "gui/bitmaps.h"
 #include "gui/controls.h"
@@ -111,6 +115,10 @@ struct ColumnPlan {
     std::int32_t longestRun = 0;
     // Runs that start at least 8 bytes before the row's end.
     std::int32_t runsWithRoom = 0;
+    // The whole-map view: every second picture column from firstColumn on,
+    // none held at an edge.
+    bool halving = false;
+    std::int32_t firstColumn = 0;
 };
 
 // One gadget row from a picture row. Magnified, neighbouring gadget columns
@@ -118,6 +126,22 @@ struct ColumnPlan {
 // a store spilling into the next run is overwritten by it, and no store
 // passes the row's end. Otherwise every column is looked up.
 void sampleRow(std::uint8_t* dst, const std::uint8_t* src, const ColumnPlan& plan, std::int32_t width, bool byRuns) {
+#if defined(__SSE2__)
+    if (plan.halving) {
+        // Sixteen even bytes of 32 at a time: the low byte of each 16-bit lane, packed.
+        const std::uint8_t* even = src + plan.firstColumn;
+        const __m128i lowBytes = _mm_set1_epi16(0x00FF);
+        std::int32_t col = 0;
+        for (; col + 16 <= width; col += 16) {
+            const __m128i a = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(even + 2 * col)), lowBytes);
+            const __m128i b =
+                _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(even + 2 * col + 16)), lowBytes);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + col), _mm_packus_epi16(a, b));
+        }
+        for (; col < width; ++col) dst[col] = even[2 * col];
+        return;
+    }
+#endif
     if (!byRuns) {
         const std::int32_t* columns = plan.columns.data();
         for (std::int32_t col = 0; col < width; ++col) dst[col] = src[columns[col]];
@@ -189,6 +213,10 @@ void DrawMapGadgetBitmap(MapView* view, const std::uint8_t* picture, std::int32_
     for (std::int32_t k = 0; k < plan.runs; ++k)
         plan.longestRun = std::max(plan.longestRun, plan.runStarts[static_cast<std::size_t>(k) + 1] -
                                                         plan.runStarts[static_cast<std::size_t>(k)]);
+    // Exactly two picture columns a gadget column, all inside the picture row
+    // (the 32-byte reads of the last group end at the row's last byte at most).
+    plan.firstColumn = static_cast<std::int32_t>(std::clamp<std::int64_t>(startX >> 16, 0, side - 1));
+    plan.halving = stepX == 2 * 65536 && startX >= 0 && (startX >> 16) + 2LL * width <= side;
     // Runs of four columns or more on average are filled run by run.
     const bool byRuns = plan.runs * 4 <= width;
     const std::size_t rowBytes = columnCount;
