@@ -11,14 +11,13 @@
 #include <cstdint>
 
 #include "sim/objects.h"
-#include "sim/overlays.h"  // ApplyRezViewport, UpdateForceFeedbackEffects
+#include "sim/overlays.h"  // ApplyRezViewport, UpdateForceFeedbackEffects, DrawStatusTexts
 #include "sim/release.h"
 #include "sim/weapons.h"
 
 // Display mode, overlays and in-flight pages.
 void ResetDebugPage();
 void DrawOverlays();
-void DrawStatusTexts();
 void DrawCockpitReadouts();
 void DrawDebugPage();
 // The player's plane: a hand-over asked for (-1 none), done by the next world pass.

@@ -4,10 +4,14 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "avionics/level_pending.h"
+#include "avionics/statustext_pending.h"
 #include "avionics/views.h"
+#include "cockpit/statustext_pending.h"
 #include "hwacl/tables.h"
 #include "input/forcefeed.h"
 #include "render/drawlist.h"
+#include "render/gameprint_pending.h"
 #include "sim/gamemain.h"
 #include "sim/gamestate.h"
 #include "sim/world.h"
@@ -85,4 +89,16 @@ std::uint8_t IsInsideWorld(std::int32_t x, std::int32_t z) {
     const std::int32_t tileX = x >> 19;
     const std::int32_t tileZ = z >> 19;
     return tileX >= 0 && tileZ >= 0 && tileX < CurrentWorldWidth && tileZ < CurrentWorldHeight ? 1 : 0;
+}
+
+void DrawStatusTexts() {
+    // PENDING: in the flight recorder's viewer (mode 1) these texts go into the
+    // viewer's bitmap once the viewer's windows are built; they go on the screen.
+    DrawGameTextLines();
+    if (!ViewSuspended && !AwacsMapShown) {
+        if (DemoViewFlag) DrawDemoOverlay();
+        else ShowPadlockType();
+    }
+    if (Paused) GamePrintf(12, 2, 100, 1, "PAUSED");
+    DrawGameMessageLine();
 }

@@ -35,3 +35,8 @@ void DebugPrint(int column, int row, const char* format, ...) __attribute__((for
 // shifted right by 19 are its tile, which must be inside the world's width
 // and height in tiles.
 std::uint8_t IsInsideWorld(std::int32_t x, std::int32_t z);
+// Once a frame after the scene: the cockpit's text lines; unless the view is
+// suspended or the AWACS map is up, the demonstration's status text (while the
+// smart view runs) or the padlock view's; "PAUSED" centred on line 100 while
+// the game is paused; then the cockpit's message line.
+void DrawStatusTexts();

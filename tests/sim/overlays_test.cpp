@@ -5,9 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "avionics/level_pending.h"
+#include "avionics/statustext_pending.h"
 #include "avionics/views.h"
+#include "cockpit/statustext_pending.h"
 #include "hwacl/tables.h"
 #include "render/drawlist.h"
+#include "render/gameprint_pending.h"
+#include "sim/gamestate.h"
 #include "sim/gamemain.h"
 #include "sim/world.h"
 #include "sim/overlays.h"
@@ -111,6 +116,29 @@ TEST(DebugPrint, ShadowFirstThenTheTextCutToItsBuffer) {
     ASSERT_EQ(printed.size(), 2u);
     EXPECT_EQ(printed[1].text.size(), static_cast<std::size_t>(DEBUG_PRINT_SIZE - 1));
     CurrentDrawTable = saved;
+}
+
+TEST(DrawStatusTexts, PausedAndTheViewTextsByState) {
+    struct Case {
+        std::uint8_t paused, suspended, demo;
+        const char* printed;
+        int demoTexts, padlockTexts;
+    };
+    const Case cases[] = {{1, 0, 0, "PAUSED", 0, 1}, {0, 0, 0, "", 0, 1}, {0, 0, 1, "", 1, 0}, {1, 1, 1, "PAUSED", 0, 0}};
+    for (const Case& c : cases) {
+        Paused = c.paused;
+        ViewSuspended = c.suspended;
+        DemoViewFlag = c.demo;
+        LastGamePrintfText[0] = 0;
+        DemoOverlaysDrawn = PadlockTypesShown = GameTextLinesDrawn = GameMessageLinesDrawn = 0;
+        DrawStatusTexts();
+        EXPECT_STREQ(LastGamePrintfText, c.printed);
+        EXPECT_EQ(DemoOverlaysDrawn, c.demoTexts);
+        EXPECT_EQ(PadlockTypesShown, c.padlockTexts);
+        EXPECT_EQ(GameTextLinesDrawn, 1) << "the cockpit's text lines every frame";
+        EXPECT_EQ(GameMessageLinesDrawn, 1);
+    }
+    Paused = ViewSuspended = DemoViewFlag = 0;
 }
 
 }  // namespace
