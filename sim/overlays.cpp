@@ -7,6 +7,7 @@
 #include "avionics/level_pending.h"
 #include "avionics/statustext_pending.h"
 #include "avionics/views.h"
+#include "cockpit/insts_pending.h"
 #include "cockpit/statustext_pending.h"
 #include "hwacl/tables.h"
 #include "input/forcefeed.h"
@@ -101,4 +102,17 @@ void DrawStatusTexts() {
     }
     if (Paused) GamePrintf(12, 2, 100, 1, "PAUSED");
     DrawGameMessageLine();
+}
+
+void DrawCockpitReadouts() {
+    if (!GetPlane(PlayerPlaneId)) return;
+    // PENDING: the avionics' readout state is brought up to date first, and in
+    // the flight recorder's viewer (mode 1) the readouts go into the viewer's
+    // bitmap, once those are built.
+    if (DemoViewFlag) {
+        DrawSpeedAltText();
+        return;
+    }
+    const CameraRecord& camera = CurrentCameraRecord();
+    if (camera.Insts) camera.Insts();
 }

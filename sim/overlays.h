@@ -40,3 +40,6 @@ std::uint8_t IsInsideWorld(std::int32_t x, std::int32_t z);
 // smart view runs) or the padlock view's; "PAUSED" centred on line 100 while
 // the game is paused; then the cockpit's message line.
 void DrawStatusTexts();
+// Once a frame with a player plane: the current camera's readouts (its view's
+// instrument routine), or the speed and altitude text while the smart view runs.
+void DrawCockpitReadouts();

@@ -12,7 +12,9 @@
 #include "hwacl/tables.h"
 #include "render/drawlist.h"
 #include "render/gameprint_pending.h"
+#include "core/memory.h"
 #include "sim/gamestate.h"
+#include "sim/wpalien.h"
 #include "sim/gamemain.h"
 #include "sim/world.h"
 #include "sim/overlays.h"
@@ -139,6 +141,39 @@ TEST(DrawStatusTexts, PausedAndTheViewTextsByState) {
         EXPECT_EQ(GameMessageLinesDrawn, 1);
     }
     Paused = ViewSuspended = DemoViewFlag = 0;
+}
+
+int readoutsDrawn = 0;
+void countReadouts() { ++readoutsDrawn; }
+
+TEST(DrawCockpitReadouts, TheCamerasRoutineWithAPlayerPlaneOutsideTheSmartView) {
+    const ObjectId savedPlayer = PlayerPlaneId;
+    CameraRecord& camera = CurrentCameraRecord();
+    const ViewInstsFn savedInsts = camera.Insts;
+    camera.Insts = countReadouts;
+    readoutsDrawn = 0;
+    PlayerPlaneId = -1;
+    DrawCockpitReadouts();
+    EXPECT_EQ(readoutsDrawn, 0) << "no player plane: nothing";
+    emmInit();
+    AllocPlaneTable();
+    AllocPlanes();
+    ResetPlanes();
+    CreatePlane(0, 5, 0, 0, 0, 0, 0);
+    PlayerPlaneId = 0;
+    DemoViewFlag = 0;
+    DrawCockpitReadouts();
+    EXPECT_EQ(readoutsDrawn, 1);
+    DemoViewFlag = 1;
+    DrawCockpitReadouts();
+    EXPECT_EQ(readoutsDrawn, 1) << "the smart view shows the speed and altitude text instead";
+    DemoViewFlag = 0;
+    camera.Insts = nullptr;
+    DrawCockpitReadouts();  // a view without readouts
+    EXPECT_EQ(readoutsDrawn, 1);
+    FreePlanes();
+    camera.Insts = savedInsts;
+    PlayerPlaneId = savedPlayer;
 }
 
 }  // namespace
