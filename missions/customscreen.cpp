@@ -1,5 +1,6 @@
 #include "missions/customscreen.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "core/fatal.h"
@@ -8,6 +9,9 @@
 #include "gui/controls.h"
 #include "gui/guievent.h"
 #include "gui/guiwin.h"
+#include "gui/bitmaps.h"
+#include "gui/drawutil.h"
+#include "gui/msgbox.h"
 #include "gui/level_pending.h"
 #include "gui/mainmenu.h"
 #include "gui/package_pending.h"
@@ -18,7 +22,12 @@
 #include "net/level_pending.h"
 #include "net/netmsg.h"
 #include "planner/sky_pending.h"
+#include "missions/mdlwords.h"
 #include "render/drawlist.h"
+#include "render/font.h"
+#include "render/logbase.h"
+#include "render/swdraw.h"
+#include "sim/typenames_pending.h"
 #include "sim/gamestate.h"
 
 const char* const CustomGadgetNames[CUSTOM_GADGETS] = {
@@ -43,6 +52,77 @@ constexpr std::uint8_t NET_STATUS_JOINED = 2;
 constexpr std::int32_t CUSTOM_BUTTONS[] = {0,  1,  9,  10, 11, 12, 13, 14, 28, 29, 30, 31, 32, 33, 34, 35,
                                            36, 41, 42, 43, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59};
 ButtonRecord customButtons[sizeof CUSTOM_BUTTONS / sizeof CUSTOM_BUTTONS[0]];
+
+// The summary table: a region with four colours of its own.
+BitmapRegion summaryRegion;
+constexpr int SUMMARY_GADGET = 19;
+constexpr int SUMMARY_ROW = 18;
+constexpr int SUMMARY_BASELINE = 13;  // text is printed on its baseline
+constexpr int SUMMARY_FONT = 2;
+enum : int { SUMMARY_BACK = 0, SUMMARY_TEXT = 1, SUMMARY_BAR = 2, SUMMARY_RULE = 3 };
+constexpr std::uint8_t SUMMARY_COLOURS[4 * 3] = {212, 208, 200, 16, 16, 16, 150, 210, 30, 90, 90, 90};
+const char* const RANGE_NAMES[4] = {"Short", "Medium", "Long", "Random"};
+const char* const ALTITUDE_NAMES[4] = {"Low", "Medium", "High", "Random"};
+const char* const WEAPON_NAMES[4] = {"Guns", "Air", "Ground", "Custom"};
+
+const char* typeName(const CustomEntry& e) {
+    if (e.kind == CUSTOM_AIRCRAFT) return e.type >= 0 && e.type < PLANE_TYPE_NAME_COUNT ? PlaneTypeNames[e.type] : "";
+    return e.type >= 0 && e.type < 256 ? GetGBVTypeName(static_cast<std::uint8_t>(e.type)) : "";
+}
+
+void summaryRule(int& y) {
+    FillRect(SUMMARY_RULE, 4, y + 2, summaryRegion.width - 5, y + 2);
+    y += 6;
+}
+
+// One side's entries in list order, the edited one on a bar.
+void summaryRows(std::uint8_t side, int& y) {
+    std::int32_t i = CustomDetails.first;
+    for (int steps = 0; i >= 0 && i < CUSTOM_ENTRIES && steps < CUSTOM_ENTRIES; ++steps) {
+        const CustomEntry& e = CustomDetails.entries[i];
+        i = e.next;
+        if (e.side != side) continue;
+        if (e.index == CustomDetails.edited) FillRect(SUMMARY_BAR, 4, y, 96, y + SUMMARY_ROW - 2);
+        const int text = y + SUMMARY_BASELINE;
+        PrintAt(SUMMARY_TEXT, 10, text, typeName(e));
+        char number[16];
+        std::snprintf(number, sizeof number, "x %d", e.number);
+        PrintAt(SUMMARY_TEXT, 100, text, number);
+        PrintAt(SUMMARY_TEXT, 190, text, RANGE_NAMES[e.range & 3]);
+        if (e.kind == CUSTOM_AIRCRAFT) {
+            PrintAt(SUMMARY_TEXT, 240, text, ALTITUDE_NAMES[e.altitude & 3]);
+            PrintAt(SUMMARY_TEXT, 290, text, WEAPON_NAMES[e.weapons & 3]);
+        }
+        y += SUMMARY_ROW;
+    }
+}
+
+// The table of the record's entries: a header row, the allies, the enemies.
+// PENDING: the aircraft and unit icons of each row (a count stands in for
+// them), the scroll bar and the rows' hot areas are not made yet.
+void drawSummary() {
+    if (!CustomWindowBuilt || !summaryRegion.pixels || !GuiBitmapFonts[SUMMARY_FONT]) return;
+    PushLogbase();
+    SelectBitmapRegion(&summaryRegion);
+    std::memset(summaryRegion.pixels, SUMMARY_BACK,
+                static_cast<std::size_t>(summaryRegion.width) * static_cast<std::size_t>(summaryRegion.height));
+    SetFont(GuiBitmapFonts[SUMMARY_FONT]);
+    int y = 2;
+    const int columns[5] = {10, 100, 190, 240, 290};
+    const char* const headers[5] = {"Mobile", "Number", "Range", "Altitude", "Weapons"};
+    for (int k = 0; k < 5; ++k) PrintAt(SUMMARY_TEXT, columns[k], y + SUMMARY_BASELINE, headers[k]);
+    y += SUMMARY_ROW;
+    summaryRule(y);
+    PrintAt(SUMMARY_TEXT, 10, y + SUMMARY_BASELINE, "Allies");
+    y += SUMMARY_ROW;
+    summaryRows(CUSTOM_ALLIED, y);
+    summaryRule(y);
+    PrintAt(SUMMARY_TEXT, 10, y + SUMMARY_BASELINE, "Enemies");
+    y += SUMMARY_ROW;
+    summaryRows(CUSTOM_ENEMY, y);
+    PopLogbase();
+    ShowBitmapRegion(&summaryRegion);
+}
 
 bool described() {
     if (!WinfoStore.windows) return false;
@@ -171,6 +251,9 @@ void BuildCustomCombat() {
         customButtons[i].gadgetId = CUSTOM_BUTTONS[i];
         AddWinfoButton(&customButtons[i], &CustomWindow, BUTTON_KIND_PUSH);
     }
+    summaryRegion.gadgetId = SUMMARY_GADGET;
+    AddWinfoBitmapRegion(&summaryRegion, &CustomWindow);
+    ChangeBitmapRegionPalette(&summaryRegion, 0, 4, SUMMARY_COLOURS);
     ConcealWindow(&CustomWindow);
     CustomWindowBuilt = 1;
 }
@@ -219,6 +302,7 @@ void OpenCustomCombatScreen() {
     if (!CustomWindowBuilt) return;
     SetCurrentScreen(CUSTOM_WINDOW_ID);
     RevealWindow(&CustomWindow);
+    drawSummary();
 }
 
 int CustomEvent(GuiEvent* event) {
@@ -255,6 +339,7 @@ int CustomEvent(GuiEvent* event) {
         }
     }
     copyFirstChangedChoice();
+    drawSummary();
     return 0;
 }
 

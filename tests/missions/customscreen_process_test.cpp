@@ -1,5 +1,6 @@
 // The custom combat screen in the running program: the main menu's CUSTOM
-// item shows the screen's window, and Cancel goes back to the menu.
+// item shows the screen's window with its summary table, and Cancel goes
+// back to the menu.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -66,5 +67,9 @@ TEST(CustomScreenProcessTest, MenuItemShowsTheScreenAndCancelReturnsToTheMenu) {
     EXPECT_NE(desert, ground);
     EXPECT_NE(back.at(400, 400), ground);
     EXPECT_NE(back.at(728, 556), fly);
+    // The summary table beside the buttons: the edited entry (the default
+    // enemy pair, the second row) stands on the green bar, the allied row not.
+    EXPECT_EQ(shown.at(470, 300), 0x96D21E);
+    EXPECT_NE(shown.at(470, 258), 0x96D21E);
     fs::remove_all(root);
 }
