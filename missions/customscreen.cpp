@@ -65,6 +65,14 @@ const char* const RANGE_NAMES[4] = {"Short", "Medium", "Long", "Random"};
 const char* const ALTITUDE_NAMES[4] = {"Low", "Medium", "High", "Random"};
 const char* const WEAPON_NAMES[4] = {"Guns", "Air", "Ground", "Custom"};
 
+// The rows of the last drawn table: their top line in the region and entry.
+struct SummaryRow {
+    int top;
+    int entry;
+};
+SummaryRow summaryDrawn[CUSTOM_ENTRIES];
+int summaryDrawnCount = 0;
+
 const char* typeName(const CustomEntry& e) {
     if (e.kind == CUSTOM_AIRCRAFT) return e.type >= 0 && e.type < PLANE_TYPE_NAME_COUNT ? PlaneTypeNames[e.type] : "";
     return e.type >= 0 && e.type < 256 ? GetGBVTypeName(static_cast<std::uint8_t>(e.type)) : "";
@@ -82,6 +90,7 @@ void summaryRows(std::uint8_t side, int& y) {
         const CustomEntry& e = CustomDetails.entries[i];
         i = e.next;
         if (e.side != side) continue;
+        if (summaryDrawnCount < CUSTOM_ENTRIES) summaryDrawn[summaryDrawnCount++] = SummaryRow{y, e.index};
         if (e.index == CustomDetails.edited) FillRect(SUMMARY_BAR, 4, y, 96, y + SUMMARY_ROW - 2);
         const int text = y + SUMMARY_BASELINE;
         PrintAt(SUMMARY_TEXT, 10, text, typeName(e));
@@ -99,9 +108,10 @@ void summaryRows(std::uint8_t side, int& y) {
 
 // The table of the record's entries: a header row, the allies, the enemies.
 // PENDING: the aircraft and unit icons of each row (a count stands in for
-// them), the scroll bar and the rows' hot areas are not made yet.
+// them) and the scroll bar are not made yet.
 void drawSummary() {
     if (!CustomWindowBuilt || !summaryRegion.pixels || !GuiBitmapFonts[SUMMARY_FONT]) return;
+    summaryDrawnCount = 0;
     PushLogbase();
     SelectBitmapRegion(&summaryRegion);
     std::memset(summaryRegion.pixels, SUMMARY_BACK,
@@ -305,7 +315,16 @@ void OpenCustomCombatScreen() {
     drawSummary();
 }
 
+// A click on a row of the table makes its entry the edited one.
+static void clickSummary() {
+    const int x = CustomWindow.mouseX - summaryRegion.x, y = CustomWindow.mouseY - summaryRegion.y;
+    if (x < 0 || y < 0 || x >= summaryRegion.width || y >= summaryRegion.height) return;
+    for (int i = 0; i < summaryDrawnCount; ++i)
+        if (y >= summaryDrawn[i].top && y < summaryDrawn[i].top + SUMMARY_ROW) SelectCustomEntryRow(summaryDrawn[i].entry);
+}
+
 int CustomEvent(GuiEvent* event) {
+    if (event->kind == DM_LBUTTONDOWN && CustomWindowBuilt) clickSummary();
     if (event->kind == DM_BUTTONPRESSED || event->kind == DM_OD_BUTT_PRESSED) {
         const std::int32_t id = event->b;
         CustomChoices& c = CustomScreenChoices;

@@ -5,9 +5,9 @@
 // window is current; the main menu's CUSTOM item opens the screen.
 // The window holds the buttons of the choices, adding and deleting enemy
 // entries, leaving and flying.
-// PENDING: the summary table is drawn as text (its icons, scroll bar and
-// row hot areas are not made), and the type list and the model preview are
-// not drawn yet (no pictures or summary icons in our data).
+// PENDING: the summary table is drawn as text (its icons and scroll bar are
+// not made), and the type list and the model preview are not drawn yet (no
+// pictures or summary icons in our data).
 #pragma once
 
 #include <cstdint>
