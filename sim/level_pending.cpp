@@ -7,7 +7,6 @@ std::int16_t PlayerPlaneRequest = NO_PLAYER_PLANE_REQUEST;
 
 __attribute__((weak)) void ResetDebugPage() {}
 __attribute__((weak)) void DrawOverlays() { DrawAwacsOverlayTexts(); }
-__attribute__((weak)) void DrawDebugPage() {}
 __attribute__((weak)) void RequestPlayerPlane(std::int16_t plane) { PlayerPlaneRequest = plane; }
 __attribute__((weak)) void DrawPlanes(int) {}
 __attribute__((weak)) void SetViewFromCamera() {}

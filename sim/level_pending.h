@@ -12,14 +12,13 @@
 
 #include "sim/objects.h"
 #include "sim/overlays.h"  // ApplyRezViewport, UpdateForceFeedbackEffects, DrawStatusTexts,
-                           // DrawCockpitReadouts
+                           // DrawCockpitReadouts, DrawDebugPage
 #include "sim/release.h"
 #include "sim/weapons.h"
 
 // Display mode, overlays and in-flight pages.
 void ResetDebugPage();
 void DrawOverlays();
-void DrawDebugPage();
 // The player's plane: a hand-over asked for (-1 none), done by the next world pass.
 constexpr std::int16_t NO_PLAYER_PLANE_REQUEST = -2;
 extern std::int16_t PlayerPlaneRequest;

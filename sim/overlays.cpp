@@ -13,6 +13,8 @@
 #include "input/forcefeed.h"
 #include "render/drawlist.h"
 #include "render/gameprint_pending.h"
+#include "input/keycmds.h"
+#include "sim/debugpages.h"
 #include "sim/gamemain.h"
 #include "sim/gamestate.h"
 #include "sim/world.h"
@@ -115,4 +117,12 @@ void DrawCockpitReadouts() {
     }
     const CameraRecord& camera = CurrentCameraRecord();
     if (camera.Insts) camera.Insts();
+}
+
+void DrawDebugPage() {
+    // Pages 0 and 7 show nothing, as does a number past 17.
+    // PENDING: the debug draw origin from the camera, and pages 1 (camera and
+    // frame rate), 4 (renderer), 9 (network), 11 (palette), 12 and 13 (lists),
+    // 14 (sound) and 15 (music and weapons).
+    if (IsWorldStorePage(DebugPage)) DrawWorldStorePage(DebugPage);
 }

@@ -43,3 +43,5 @@ void DrawStatusTexts();
 // Once a frame with a player plane: the current camera's readouts (its view's
 // instrument routine), or the speed and altitude text while the smart view runs.
 void DrawCockpitReadouts();
+// Once a frame: the debug page that the debug-page keys selected (DebugPage).
+void DrawDebugPage();
