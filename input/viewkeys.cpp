@@ -21,7 +21,6 @@
 #include "gui/frontloop.h"
 #include "gui/guievent.h"
 #include "gui/guiwin.h"
-#include "gui/input_pending.h"
 #include "gui/msgbox.h"
 #include "gui/optionsscreen_pending.h"
 #include "gui/screens_pending.h"
