@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <strings.h>
 
 #include "acmi/acmi.h"
+#include "core/startup.h"
 #include "core/fatal.h"
 #include "core/windebug.h"
 #include "flight/planetype.h"
@@ -373,6 +375,22 @@ void SelectCustomType(std::int32_t type) {
         e.weapons = CUSTOM_GUNS;
         CustomScreenChoices.weapons = CUSTOM_GUNS;
     }
+}
+
+int CustomTypeList(std::uint8_t kind, std::int32_t (&types)[CUSTOM_TYPE_LIST_MAX]) {
+    int count = 0;
+    if (kind == CUSTOM_AIRCRAFT) {
+        const bool aliens = strcasecmp(LevelDirName, "aliens") == 0 && LobbyMode == 0;
+        const int last = aliens ? PLANE_TYPE_NAME_COUNT : 64;
+        for (int t = 0; t < last; ++t)
+            if (t != 37) types[count++] = t;
+    } else if (kind == CUSTOM_GROUND) {
+        for (int t = 0; t < 32; ++t)
+            if (GetUnitTypeKind(t) != OBJECT_TRAIN) types[count++] = t;
+    } else if (kind == CUSTOM_SHIPS) {
+        for (int t = 32; t < UNIT_TYPE_NAME_COUNT; ++t) types[count++] = t;
+    }
+    return count;
 }
 
 int CheckCustomTerrain() {

@@ -94,6 +94,12 @@ void DeleteCustomEntry();
 void SetCustomEntryKind(std::uint8_t kind);
 void SetCustomEntryCount(int number);
 void SelectCustomType(std::int32_t type);
+// The types the type list offers for a kind, in order: the first 64
+// aircraft types (all 66 in the "aliens" world outside lobby mode) without
+// the decoy drone (37); ground vehicles 0-31 without trains; ships 32-67.
+// Returns their count.
+constexpr int CUSTOM_TYPE_LIST_MAX = 68;
+int CustomTypeList(std::uint8_t kind, std::int32_t (&types)[CUSTOM_TYPE_LIST_MAX]);
 // Warns at the first entry the location ignores; 1 to fly on, 0 to stay.
 int CheckCustomTerrain();
 

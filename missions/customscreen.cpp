@@ -65,6 +65,15 @@ const char* const RANGE_NAMES[4] = {"Short", "Medium", "Long", "Random"};
 const char* const ALTITUDE_NAMES[4] = {"Low", "Medium", "High", "Random"};
 const char* const WEAPON_NAMES[4] = {"Guns", "Air", "Ground", "Custom"};
 
+// The type list: a region of five columns of type names; the edited entry's
+// type on the bar.
+BitmapRegion typeRegion;
+constexpr int TYPE_GADGET = 40;
+constexpr int TYPE_COLUMNS = 5;
+constexpr int TYPE_COLUMN_WIDTH = 86;
+std::int32_t typesShown[CUSTOM_TYPE_LIST_MAX];
+int typesShownCount = 0;
+
 // The rows of the last drawn table: their top line in the region and entry.
 struct SummaryRow {
     int top;
@@ -242,6 +251,8 @@ void restoreFlownEntries() {
 
 }  // namespace
 
+static void drawTypeList();
+
 std::int32_t CustomGetGagetId(const char* name) {
     for (int id = 0; id < CUSTOM_GADGETS; ++id)
         if (std::strcmp(CustomGadgetNames[id], name) == 0) return id;
@@ -264,6 +275,9 @@ void BuildCustomCombat() {
     summaryRegion.gadgetId = SUMMARY_GADGET;
     AddWinfoBitmapRegion(&summaryRegion, &CustomWindow);
     ChangeBitmapRegionPalette(&summaryRegion, 0, 4, SUMMARY_COLOURS);
+    typeRegion.gadgetId = TYPE_GADGET;
+    AddWinfoBitmapRegion(&typeRegion, &CustomWindow);
+    ChangeBitmapRegionPalette(&typeRegion, 0, 4, SUMMARY_COLOURS);
     ConcealWindow(&CustomWindow);
     CustomWindowBuilt = 1;
 }
@@ -313,6 +327,42 @@ void OpenCustomCombatScreen() {
     SetCurrentScreen(CUSTOM_WINDOW_ID);
     RevealWindow(&CustomWindow);
     drawSummary();
+    drawTypeList();
+}
+
+// The list of the screen's current kind.
+static void drawTypeList() {
+    if (!CustomWindowBuilt || !typeRegion.pixels || !GuiBitmapFonts[SUMMARY_FONT]) return;
+    const std::uint8_t kind =
+        CustomScreenChoices.kind <= CUSTOM_SHIPS ? CustomScreenChoices.kind : std::uint8_t{CUSTOM_AIRCRAFT};
+    typesShownCount = CustomTypeList(kind, typesShown);
+    const CustomEntry* edited = editedEntry();
+    PushLogbase();
+    SelectBitmapRegion(&typeRegion);
+    std::memset(typeRegion.pixels, SUMMARY_BACK,
+                static_cast<std::size_t>(typeRegion.width) * static_cast<std::size_t>(typeRegion.height));
+    SetFont(GuiBitmapFonts[SUMMARY_FONT]);
+    const int rows = typeRegion.height / SUMMARY_ROW;
+    for (int i = 0; i < typesShownCount && rows > 0; ++i) {
+        const int x = (i / rows) * TYPE_COLUMN_WIDTH, y = (i % rows) * SUMMARY_ROW;
+        CustomEntry shown{};
+        shown.kind = kind;
+        shown.type = typesShown[i];
+        if (edited && edited->kind == kind && edited->type == typesShown[i])
+            FillRect(SUMMARY_BAR, x, y, x + TYPE_COLUMN_WIDTH - 4, y + SUMMARY_ROW - 2);
+        PrintAt(SUMMARY_TEXT, x + 2, y + SUMMARY_BASELINE, typeName(shown));
+    }
+    PopLogbase();
+    ShowBitmapRegion(&typeRegion);
+}
+
+// A click on a name of the type list chooses that type for the edited entry.
+static void clickTypeList() {
+    const int x = CustomWindow.mouseX - typeRegion.x, y = CustomWindow.mouseY - typeRegion.y;
+    if (x < 0 || y < 0 || x >= typeRegion.width || y >= typeRegion.height) return;
+    const int rows = typeRegion.height / SUMMARY_ROW;
+    const int i = (x / TYPE_COLUMN_WIDTH) * rows + y / SUMMARY_ROW;
+    if (rows > 0 && i < typesShownCount) SelectCustomType(typesShown[i]);
 }
 
 // A click on a row of the table makes its entry the edited one.
@@ -324,7 +374,10 @@ static void clickSummary() {
 }
 
 int CustomEvent(GuiEvent* event) {
-    if (event->kind == DM_LBUTTONDOWN && CustomWindowBuilt) clickSummary();
+    if (event->kind == DM_LBUTTONDOWN && CustomWindowBuilt) {
+        clickSummary();
+        clickTypeList();
+    }
     if (event->kind == DM_BUTTONPRESSED || event->kind == DM_OD_BUTT_PRESSED) {
         const std::int32_t id = event->b;
         CustomChoices& c = CustomScreenChoices;
@@ -359,6 +412,7 @@ int CustomEvent(GuiEvent* event) {
     }
     copyFirstChangedChoice();
     drawSummary();
+    drawTypeList();
     return 0;
 }
 

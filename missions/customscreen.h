@@ -6,8 +6,8 @@
 // The window holds the buttons of the choices, adding and deleting enemy
 // entries, leaving and flying.
 // PENDING: the summary table is drawn as text (its icons and scroll bar are
-// not made), and the type list and the model preview are not drawn yet (no
-// pictures or summary icons in our data).
+// not made), the type list shows every name at once (no scroll bar), and the
+// model preview is not drawn yet (no pictures or summary icons in our data).
 #pragma once
 
 #include <cstdint>

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/fixmath.h"
+#include "core/startup.h"
 #include "missions/mdlwords.h"
 #include "missions/readmdl.h"
 #include "missions/readpdl.h"
@@ -425,4 +426,37 @@ TEST_F(CustomTest, ALocationInsideNoBorderIsFatal) {
     EXPECT_FATAL(SetupCustomCombat(CustomDetails), "Custom combat location (172, 58) lies inside no border");
     EXPECT_EQ(GameMode, GAME_MODE_CUSTOM);
     EndCustomCombat();
+}
+
+TEST_F(CustomTest, TypeListsLeaveOutTheDecoyAndTrains) {
+    std::int32_t types[CUSTOM_TYPE_LIST_MAX];
+    struct Case {
+        std::uint8_t kind;
+        const char* world;
+        std::uint8_t lobby;
+        int count, first, last;
+    };
+    const Case cases[] = {
+        {CUSTOM_AIRCRAFT, "RED1000", 0, 63, 0, 63},
+        {CUSTOM_AIRCRAFT, "Aliens", 0, 65, 0, 65},
+        {CUSTOM_AIRCRAFT, "ALIENS", 2, 63, 0, 63},  // not in lobby mode
+        {CUSTOM_GROUND, "RED1000", 0, 31, 0, 31},
+        {CUSTOM_SHIPS, "RED1000", 0, 36, 32, 67},
+    };
+    for (const Case& c : cases) {
+        std::snprintf(LevelDirName, sizeof LevelDirName, "%s", c.world);
+        LobbyMode = c.lobby;
+        const int count = CustomTypeList(c.kind, types);
+        ASSERT_EQ(count, c.count) << int(c.kind) << " " << c.world;
+        EXPECT_EQ(types[0], c.first);
+        EXPECT_EQ(types[count - 1], c.last);
+        for (int i = 0; i < count; ++i) {
+            EXPECT_NE(types[i], c.kind == CUSTOM_AIRCRAFT ? 37 : -1);
+            if (c.kind == CUSTOM_GROUND) {
+                EXPECT_NE(GetUnitTypeKind(types[i]), OBJECT_TRAIN) << types[i];
+            }
+        }
+    }
+    LobbyMode = 0;
+    LevelDirName[0] = '\0';
 }

@@ -1,6 +1,7 @@
 // The custom combat screen in the running program: the main menu's CUSTOM
-// item shows the screen's window with its summary table, a click on a row
-// edits that entry, and Cancel goes back to the menu.
+// item shows the screen's window with its summary table and type list, a
+// click on a type changes the edited entry's type, a click on a row edits
+// that entry, and Cancel goes back to the menu.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -47,18 +48,20 @@ TEST(CustomScreenProcessTest, MenuItemShowsTheScreenRowsPickEntriesAndCancelRetu
     const fs::path root = fs::temp_directory_path() / ("q71-custom-" + std::to_string(getpid()));
     fs::remove_all(root);
     fs::create_directories(root);
-    const fs::path script = root / "script.txt", screen = root / "custom.ppm", picked = root / "picked.ppm",
-                   menu = root / "menu.ppm";
-    // CUSTOM is the menu's last item; the allied row is the table's first;
-    // Cancel is the screen's bottom-left button.
-    std::ofstream(script) << "wait 80\npress 650 518\nwait 20\ndump " << screen.string() << "\npress 500 258\nwait 10\ndump "
-                          << picked.string() << "\npress 68 556\nwait 40\ndump " << menu.string() << "\nclose\n";
+    const fs::path script = root / "script.txt", screen = root / "custom.ppm", typed = root / "typed.ppm",
+                   picked = root / "picked.ppm", menu = root / "menu.ppm";
+    // CUSTOM is the menu's last item; SU27 the type list's eleventh name; the
+    // allied row the table's first; Cancel the screen's bottom-left button.
+    std::ofstream(script) << "wait 80\npress 650 518\nwait 20\ndump " << screen.string() << "\npress 40 500\nwait 10\ndump "
+                          << typed.string() << "\npress 500 258\nwait 10\ndump " << picked.string()
+                          << "\npress 68 556\nwait 40\ndump " << menu.string() << "\nclose\n";
     setenv("Q71_INPUT", script.c_str(), 1);
     const GameProcess game = startGame(root, Q71_BINARY_DIR, {}, nullptr);
     const GameRun run = finishGame(game, 120000);
     unsetenv("Q71_INPUT");
     EXPECT_EQ(run.status, 0) << run.err;
-    const Picture shown = readPpm(screen), clicked = readPpm(picked), back = readPpm(menu);
+    const Picture shown = readPpm(screen), chosen = readPpm(typed), clicked = readPpm(picked), back = readPpm(menu);
+    ASSERT_EQ(chosen.width, 800);
     ASSERT_EQ(shown.width, 800);
     ASSERT_EQ(clicked.width, 800);
     ASSERT_EQ(back.width, 800);
@@ -74,6 +77,12 @@ TEST(CustomScreenProcessTest, MenuItemShowsTheScreenRowsPickEntriesAndCancelRetu
     // enemy pair, the second row) stands on the green bar, the allied row not.
     EXPECT_EQ(shown.at(470, 300), 0x96D21E);
     EXPECT_NE(shown.at(470, 258), 0x96D21E);
+    // The type list marks the edited enemy's type (Q71, its sixth name); a
+    // click on SU27 gives the enemy entry that type.
+    EXPECT_EQ(shown.at(30, 412), 0x96D21E);
+    EXPECT_NE(shown.at(30, 500), 0x96D21E);
+    EXPECT_EQ(chosen.at(30, 500), 0x96D21E);
+    EXPECT_NE(chosen.at(30, 412), 0x96D21E);
     // A click on the allied row makes it the edited entry.
     EXPECT_EQ(clicked.at(470, 258), 0x96D21E);
     EXPECT_NE(clicked.at(470, 300), 0x96D21E);
