@@ -1,0 +1,99 @@
+// The MIDI synthesiser: notes read back from the rendered blocks, at their
+// sample times, through the mixer, paused, and the missing font.
+#include "platform/midi.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/audio.h"
+
+namespace {
+
+std::uint32_t noteOn(int key, int velocity, int channel = 0) {
+    return static_cast<std::uint32_t>(0x90 | channel) | static_cast<std::uint32_t>(key) << 8 |
+           static_cast<std::uint32_t>(velocity) << 16;
+}
+
+// The loudest sample of frames [from, to) of a stereo block.
+int peak(const std::vector<std::int32_t>& block, int from, int to) {
+    int most = 0;
+    for (int i = 2 * from; i < 2 * to; ++i) most = std::max(most, std::abs(block[static_cast<std::size_t>(i)]));
+    return most;
+}
+
+class MidiTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(plat::midiOpen(plat::MIDI_DEFAULT_FONT, &synth), plat::MIDI_OK); }
+    void TearDown() override { plat::midiClose(synth); }
+    std::vector<std::int32_t> render(int frames) {
+        std::vector<std::int32_t> block(static_cast<std::size_t>(frames) * 2, 0);
+        plat::midiRender(synth, block.data(), frames);
+        return block;
+    }
+    plat::MidiSynth* synth = nullptr;
+};
+
+TEST_F(MidiTest, NotesSoundFromTheirSampleTime) {
+    EXPECT_EQ(peak(render(1000), 0, 1000), 0) << "nothing queued, nothing heard";
+    ASSERT_EQ(plat::midiQueueShort(synth, 1500, noteOn(69, 110)), plat::MIDI_OK);
+    const std::vector<std::int32_t> block = render(2000);
+    EXPECT_EQ(peak(block, 0, 500), 0) << "silent before the note's time";
+    EXPECT_GT(peak(block, 500, 2000), 300);
+    EXPECT_EQ(plat::midiSampleTime(synth), 3000u);
+    // A note-off lets it die away.
+    plat::midiQueueShort(synth, 3000, 0x80 | 69 << 8);
+    render(22050);
+    EXPECT_LT(peak(render(1000), 0, 1000), 30);
+}
+
+TEST_F(MidiTest, PausedSynthHoldsItsTimeAndItsNotes) {
+    plat::midiQueueShort(synth, 0, noteOn(60, 100));
+    render(500);
+    plat::midiPause(synth, true);
+    EXPECT_EQ(peak(render(500), 0, 500), 0);
+    EXPECT_EQ(plat::midiSampleTime(synth), 500u);
+    plat::midiPause(synth, false);
+    EXPECT_GT(peak(render(500), 0, 500), 300) << "the held note goes on";
+    plat::midiReset(synth);
+    render(4000);
+    EXPECT_LT(peak(render(500), 0, 500), 30) << "a reset silences every channel";
+}
+
+TEST_F(MidiTest, TheMixerCarriesTheSynth) {
+    plat::audioClose();
+    ASSERT_EQ(plat::audioOpen(plat::AudioDevice::Manual), plat::AUDIO_OK);
+    plat::midiAttachToMixer(synth);
+    plat::midiQueueShort(synth, 0, noteOn(72, 120));
+    std::vector<std::int16_t> out(2 * 1000);
+    plat::audioRender(out.data(), 1000);
+    int most = 0;
+    for (std::int16_t v : out) most = std::max(most, std::abs(static_cast<int>(v)));
+    EXPECT_GT(most, 300);
+    plat::midiClose(synth);  // detaches from the mixer
+    synth = nullptr;
+    plat::audioRender(out.data(), 1000);
+    EXPECT_EQ(*std::max_element(out.begin(), out.end()), 0);
+    plat::audioClose();
+    ASSERT_EQ(plat::midiOpen(plat::MIDI_DEFAULT_FONT, &synth), plat::MIDI_OK);
+}
+
+TEST(MidiOpen, MissingFontFailsAndNamesNoSynth) {
+    plat::MidiSynth* synth = reinterpret_cast<plat::MidiSynth*>(1);
+    EXPECT_EQ(plat::midiOpen("/nonexistent/none.sf2", &synth), plat::MIDI_ERR_NOFONT);
+    EXPECT_EQ(synth, nullptr);
+    EXPECT_EQ(plat::midiOpen(nullptr, &synth), plat::MIDI_ERR_INVALPARAM);
+}
+
+TEST_F(MidiTest, SecondFontLoadsWithABankOffsetAndUnloads) {
+    int id = 0;
+    EXPECT_EQ(plat::midiLoadFont(synth, "/nonexistent/none.sf2", 1, &id), plat::MIDI_ERR_NOFONT);
+    ASSERT_EQ(plat::midiLoadFont(synth, plat::MIDI_DEFAULT_FONT, 1, &id), plat::MIDI_OK);
+    EXPECT_EQ(plat::midiUnloadFont(synth, id), plat::MIDI_OK);
+    EXPECT_NE(plat::midiUnloadFont(synth, id), plat::MIDI_OK);
+}
+
+}  // namespace
