@@ -20,7 +20,7 @@
 #include "core/parser.h"
 #include "input/look_pending.h"
 #include "render/drawlist.h"
-#include "render/ss_pending.h"
+#include "render/ssdraw.h"
 #include "render/view_pending.h"
 #include "sim/gamestate.h"
 #include "sim/level_pending.h"

@@ -9,7 +9,6 @@
 #include "core/fixmath.h"
 #include "core/memory.h"
 #include "hwacl/hwacl.h"
-#include "render/drawkinds_pending.h"
 #include "render/drawlist.h"
 #include "render/services.h"
 #include "render/viewclip.h"

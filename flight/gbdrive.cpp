@@ -1,6 +1,8 @@
 #include "flight/gbdrive.h"
 
-#include "render/shapes_pending.h"
+#include "render/globshape.h"
+#include "render/shapetab.h"
+#include "render/ss.h"
 #include "sim/daylight_pending.h"
 #include "sim/groups.h"
 #include "sim/wpgbased.h"

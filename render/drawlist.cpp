@@ -3,7 +3,6 @@
 #include "cockpit/mfd_pending.h"
 #include "core/memory.h"
 #include "hwacl/hwacl.h"
-#include "render/drawkinds_pending.h"
 #include "render/logbase.h"
 #include "render/services.h"
 #include "render/viewclip.h"
@@ -19,6 +18,7 @@ std::int32_t DrawListFirstItem = 0;
 std::uint8_t DrawingLitKind = 0;
 std::uint8_t DrawingPoolKind = 0;
 DrawCallbackFn DrawCallbacks[DRAW_CALLBACK_SLOTS] = {};
+DrawKindFn DrawListKindRoutines[DRAW_KIND_COUNT] = {};
 HorizonPairRecord HorizonPair = {};
 std::int32_t HorizonCopyFlag = 0;
 

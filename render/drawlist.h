@@ -40,6 +40,14 @@ using DrawCallbackFn = void (*)(std::int32_t fifth, std::int32_t first, std::int
                                 std::intptr_t third);
 extern DrawCallbackFn DrawCallbacks[DRAW_CALLBACK_SLOTS];
 
+// The kind table: kinds 0-21 (kind code / 4), the routine that draws an item
+// of the kind; null skips it. The shape renderer's set-up fills it with the
+// draw entries (render/drawentry.h) and kind 6 (flat shapes); kind 17 (the
+// callback item) is the list's own and never read from here.
+constexpr int DRAW_KIND_COUNT = 22;
+using DrawKindFn = void (*)(DrawItem& item);
+extern DrawKindFn DrawListKindRoutines[DRAW_KIND_COUNT];
+
 // The horizon's pair of 16-bit values carried from frame to frame.
 struct HorizonPairRecord {
     std::int16_t next[2];

@@ -10,6 +10,7 @@
 #include "core/sectparse.h"
 #include "render/drawlist.h"
 #include "render/engine_pending.h"
+#include "render/globshape.h"
 #include "render/services.h"
 #include "render/shapeint.h"
 #include "render/shapetab.h"
@@ -26,6 +27,7 @@ std::int32_t ShapeMatrices[SHAPE_MATRIX_CAPACITY][9];
 std::int32_t ShapeMatrixCount = 0;
 std::int16_t DefaultGlobalShapes[DEFAULT_GLOBAL_SHAPES];
 std::int16_t* CurrentGlobalShapes = DefaultGlobalShapes;
+std::int32_t CurrentGlobalShapeCount = DEFAULT_GLOBAL_SHAPES;
 
 namespace {
 
@@ -379,16 +381,16 @@ int SpriteCacheCount() {
 
 // ---- global-shape tables ---------------------------------------------------------------
 
-void UseDefaultGlobalShapes() { CurrentGlobalShapes = DefaultGlobalShapes; }
+void UseDefaultGlobalShapes() {
+    CurrentGlobalShapes = DefaultGlobalShapes;
+    CurrentGlobalShapeCount = DEFAULT_GLOBAL_SHAPES;
+}
 
 void UseInstanceGlobalShapes(std::int16_t instance) {
     if (instance == -1) return;
-    int id = ssGetBlockId("LOCAL_GLOBALS");
-    if (id == 0) return;
-    std::size_t size = 0;
-    const std::uint8_t* block = ssFindBlock(instance, id, &size);
-    if (block == nullptr || size < 2) return;
-    std::int16_t first;
-    std::memcpy(&first, block, 2);
-    if (std::int16_t* locals = ssGetLocalPtr(instance, first)) CurrentGlobalShapes = locals;
+    int count = 0;
+    if (std::int16_t* array = ssLocalGlobals(instance, &count)) {
+        CurrentGlobalShapes = array;
+        CurrentGlobalShapeCount = count;
+    }
 }

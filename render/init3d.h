@@ -73,6 +73,9 @@ constexpr int DEFAULT_GLOBAL_SHAPES = 100;
 extern std::int16_t DefaultGlobalShapes[DEFAULT_GLOBAL_SHAPES];
 // The table opcode 81 reads: the default array or an instance's locals.
 extern std::int16_t* CurrentGlobalShapes;
+// Entries of the current table: 100 for the default one, the instance's
+// LOCAL_GLOBALS locals for an instance's.
+extern std::int32_t CurrentGlobalShapeCount;
 void UseDefaultGlobalShapes();
 // Makes the instance's LOCAL_GLOBALS locals current when it has them.
 void UseInstanceGlobalShapes(std::int16_t instance);

@@ -16,6 +16,9 @@ PoolEdge edgePool[EDGE_POOL_SIZE];
 int edgeCount = 0;
 bool managerReady = false;
 
+int noObjectStartHook() { return 0; }
+ObjectStartHookFn objectStartHook = noObjectStartHook;
+
 // Edges by their vertex pair, open addressing; cleared per object through
 // the list of slots used.
 constexpr int EDGE_HASH_SLOTS = 8192;
@@ -59,6 +62,17 @@ void InitPolyManager() {
     polygonCount = 0;
     edgeCount = 0;
     ResetShadowCounts();
+    RunObjectStartHook();
+}
+
+std::uint8_t ObjectStartHookRequest = 0;
+
+void SetObjectStartHook(ObjectStartHookFn fn) { objectStartHook = fn != nullptr ? fn : noObjectStartHook; }
+
+void RunObjectStartHook() {
+    if (ObjectStartHookRequest == 0 || objectStartHook() == 0) return;
+    hwaclUpdateCloudFlash();
+    ObjectStartHookRequest = 0;
 }
 
 void StartPolyObject() {
@@ -137,5 +151,7 @@ std::int32_t DrawShadowPolygon(RasterPolygon&) { return 0; }
 
 void ResetPolygonPool() {
     managerReady = false;
+    ObjectStartHookRequest = 0;
+    objectStartHook = noObjectStartHook;
     StartPolyObject();
 }

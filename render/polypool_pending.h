@@ -3,7 +3,7 @@
 // shade), kind, bounds, facing and, with antialiasing on, its edges and their
 // use by front and back faces. Missing: shared vertices and their share
 // lists, vertex lighting (LightPoolVertices does nothing), the variant and
-// mapping records, the object-start hook, the hardware clipper
+// mapping records, the hardware clipper
 // (ClipHardwarePolygon does nothing) and the shadow builder (ShadowPolygon and
 // DrawShadowPolygon do nothing).
 #pragma once
@@ -40,6 +40,16 @@ struct PoolPolygon {
     std::uint8_t colour;  // kind 1: the flat colour
     std::uint8_t facing;  // 1 when the normal faces the eye
 };
+
+// The object-start hook: the hook request flag is raised around certain draws
+// (the shape renderer's kind 64); while it is set, StartPolyObject and
+// RunObjectStartHook call the hook, and when it returns non-zero the cloud
+// flash runs (hwaclUpdateCloudFlash) and the flag is cleared.
+using ObjectStartHookFn = int (*)();
+extern std::uint8_t ObjectStartHookRequest;
+// Installs fn; null puts back the default, which returns 0.
+void SetObjectStartHook(ObjectStartHookFn fn);
+void RunObjectStartHook();
 
 // Once: empties the pools; a second call is fatal.
 void InitPolyManager();

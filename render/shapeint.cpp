@@ -4,7 +4,8 @@
 
 #include "hwacl/tables.h"
 #include "render/coltab.h"
-#include "render/drawkinds_pending.h"
+#include "render/drawentry.h"
+#include "render/globshape.h"
 #include "render/engine_pending.h"
 #include "render/init3d.h"
 #include "render/polypipe.h"
@@ -31,17 +32,6 @@ namespace {
 // Thrown by AbortShape, caught by RunShapeObject.
 struct ShapeAbandoned {};
 
-// The discard byte of the fixed-colour modes: colour results written there
-// leave the mode's colour in place.
-std::uint8_t discardByte = 0;
-
-// PENDING: the single-flat-colour and remap-colour modes and the held
-// variants that re-install a mode after an abandoned object (the shape
-// renderer's draw modes) are not built; the restart puts the normal mode back.
-void restartNormalMode() {
-    ShapeState.shadeMode = 0;
-    SetDefaultDrawMode();
-}
 
 std::uint16_t fetch() { return shapeFetch(); }
 std::int16_t fetchSigned() { return shapeFetchSigned(); }
@@ -66,8 +56,6 @@ bool opReturn() { return true; }
 
 // Steps over an instruction's operands by its loaded length: the opcodes
 // without effect (6, 30, 31, 80, 143, 144, 169-173).
-// PENDING: also global shapes and shape callbacks (81, 134, 135), until
-// their issue builds them.
 bool opSkip() {
     std::uint16_t loaded;
     std::memcpy(&loaded, ShapeState.code - 2, 2);
@@ -102,22 +90,20 @@ void drawDotLevel(std::uint16_t word, bool large) {
     }
 }
 
-void resetObjectState(const DrawItem& item) {
+void resetObjectState(const DrawItem& item, const std::int32_t matrix[9]) {
     ShapeState.vertexBase = ShapeVertices;
     ShapeState.cursor = 0;
-    ShapeState.origin[0] = ShapeState.baseOrigin[0] = item.x;
-    ShapeState.origin[1] = ShapeState.baseOrigin[1] = item.y;
-    ShapeState.origin[2] = ShapeState.baseOrigin[2] = item.z;
+    LoadObjectPosition(item);
     ShapeState.unitDivisor = ShapeState.unitMultiplier = 1;
     ShapeState.scaleCode = item.scale;
     ShapeState.stateByte = item.firstVariable;
-    ShapeState.info = reinterpret_cast<const std::uint8_t*>(item.variables);
+    // An item without variables reads a zeroed block, never the last object's.
+    ShapeState.info = item.variables != 0 ? reinterpret_cast<const std::uint8_t*>(item.variables) : ShapeZeroVariables;
     ShapeState.itemState = item.colour;
     ShapeState.instance = item.instance;
-    ShapeState.colourOffset = 0;
-    ShapeState.colourRow = ColourRowForDepth(item.depthWord);
+    FadePageForDepth(item);
     ShapeState.polygonAttribute = -1;
-    std::memcpy(ShapeObjectMatrix, ShapeViewMatrix, sizeof ShapeObjectMatrix);
+    std::memmove(ShapeObjectMatrix, matrix, sizeof ShapeObjectMatrix);
 }
 
 std::int16_t itemDistance(const DrawItem& item) {
@@ -161,7 +147,15 @@ void RotateToShapeAxes(std::int32_t out[3], const std::int16_t in[3]) {
     }
 }
 
-void (*ShapeRestartRoutine)() = restartNormalMode;
+std::uint8_t ShapeColourScratch = 0;
+const std::uint8_t ShapeZeroVariables[SHAPE_VARIABLE_BYTES] = {};
+
+void RestartDefaultDrawMode() {
+    ShapeState.shadeMode = 0;
+    SetDefaultDrawMode();
+}
+
+void (*ShapeRestartRoutine)() = RestartDefaultDrawMode;
 
 void InitShapeInterpreter() {
     for (ShapeOpHandler& handler : ShapeHandlers) handler = opSkip;
@@ -178,10 +172,10 @@ void InitShapeInterpreter() {
     ShapeState.lodShift = 16;
     ShapeState.texCoordShift = 7;
     ShapeState.budget = SHAPE_INSTRUCTION_BUDGET;
+    InstallGlobalShapeOpcodes();
+    ShapeRestartRoutine = RestartDefaultDrawMode;
     SetDefaultDrawMode();
-    // PENDING: the rest of the draw entries (scaled, rotated, shadow and the
-    // highlighted kinds); kind 0 is the least plain entry.
-    DrawListKindRoutines[0] = DrawPlainItem;
+    InstallDrawEntries();
     DrawListKindRoutines[6] = DrawFlatItem;
 }
 
@@ -205,11 +199,11 @@ void SetDefaultDrawMode() {
 void SetFixedColourMode(std::uint8_t colour) {
     ShapeState.modeColour = colour;
     ShapeState.polygonColour = ShapeState.lineColour = colour;
-    ShapeState.polygonTarget = ShapeState.lineTarget = &discardByte;
+    ShapeState.polygonTarget = ShapeState.lineTarget = &ShapeColourScratch;
     for (ShapePolygonFn& position : ShapeState.positions) position = fixedColourPolygon;
 }
 
-bool ShapeColourDiscarded() { return ShapeState.polygonTarget == &discardByte; }
+bool ShapeColourDiscarded() { return ShapeState.polygonTarget == &ShapeColourScratch; }
 
 void SetNvgHandlers(int mode) {
     ShapeNvgHandlers = mode != 0 ? 1 : 0;
@@ -292,8 +286,9 @@ void RunShapeObject(const std::uint8_t* block) {
         ShapeState.callDepth = 0;
         UseDefaultGlobalShapes();
         ShapeState.polygonAttribute = -1;
-        ShapeRestartRoutine();
     }
+    // The draw-mode reset slot: at each object's end, abandoned or not.
+    ShapeRestartRoutine();
 }
 
 void AbortShape() { throw ShapeAbandoned{}; }
@@ -327,17 +322,19 @@ void SelectLevelOfDetail(const std::uint8_t* image, std::int16_t distance) {
     }
 }
 
-void DrawPlainItem(DrawItem& item) {
+void DrawItemWithMatrix(const DrawItem& item, const std::int32_t matrix[9]) {
     if (item.shape == 0) return;
     const auto* image = static_cast<const std::uint8_t*>(ShapeAddress(item.shape));
-    resetObjectState(item);
+    resetObjectState(item, matrix);
     SelectLevelOfDetail(image, itemDistance(item));
 }
+
+void DrawPlainItem(DrawItem& item) { DrawItemWithMatrix(item, ShapeViewMatrix); }
 
 void DrawFlatItem(DrawItem& item) {
     if (item.shape == 0) return;
     const auto* image = static_cast<const std::uint8_t*>(ShapeAddress(item.shape));
-    resetObjectState(item);
+    resetObjectState(item, ShapeViewMatrix);
     std::int16_t distance = itemDistance(item);
     std::int16_t nearLimit;
     std::memcpy(&nearLimit, image + SHAPE_NEAR, 2);

@@ -149,8 +149,20 @@ extern ShapeOpHandler ShapeHandlers[SHAPE_HANDLERS];
 // the start of the vertex array.
 void SetDefaultDrawMode();
 
-// Runs after an abandoned object: puts the drawing mode back.
+// The draw-mode reset slot: runs at the end of every object drawn (and after
+// an abandoned one). RestartDefaultDrawMode (the normal mode, no depth
+// shading) unless a held mode (render/drawentry.h) re-applies itself.
 extern void (*ShapeRestartRoutine)();
+void RestartDefaultDrawMode();
+
+// Where colour operands write in the fixed, flat and remap modes, so shape
+// code cannot change the mode's colour; the remap mode reads the polygon's
+// own (translated) colour back from it.
+extern std::uint8_t ShapeColourScratch;
+
+// The variable bytes an item without its own reads (all 0).
+constexpr int SHAPE_VARIABLE_BYTES = 32;
+extern const std::uint8_t ShapeZeroVariables[SHAPE_VARIABLE_BYTES];
 
 // The fixed-colour mode: both colour bytes c, colour operands discarded,
 // every polygon drawn flat in c through the fade row of its own mean depth.
@@ -229,8 +241,11 @@ void RunShapeObject(const std::uint8_t* block);
 // through RunShapeObject, a dot level as a dot); nothing below the near limit.
 void SelectLevelOfDetail(const std::uint8_t* image, std::int16_t distance);
 
-// Sets ShapeState for a draw-list item (the least plain entry: no scale, no
-// rotation) and draws its shape. The draw list's kind 0.
+// Sets ShapeState for a draw-list item (its position, variables, state byte,
+// fade row; object matrix = matrix) and draws the shape's level for its
+// distance. The draw entries (render/drawentry.h) end here.
+void DrawItemWithMatrix(const DrawItem& item, const std::int32_t matrix[9]);
+// DrawItemWithMatrix with the view matrix: no scale, no rotation.
 void DrawPlainItem(DrawItem& item);
 // Kind 6: a flat shape facing the viewer at the item's depth.
 void DrawFlatItem(DrawItem& item);

@@ -122,6 +122,9 @@ void Preparation::checkOperands(int code, std::size_t first, std::uint32_t count
     case 55:
         if (word(0) == 0) fail("opcode 55 divides by 0");
         break;
+    case 134:
+        if (word(1) / 4 >= 64) fail("opcode 134 names callback slot %u", word(1) / 4u);
+        break;
     default:
         break;
     }

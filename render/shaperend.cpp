@@ -3,6 +3,7 @@
 #include "core/fixmath.h"
 #include "core/memory.h"
 #include "core/winthread.h"
+#include "render/drawentry.h"
 #include "render/engine_pending.h"
 #include "render/shapeint.h"
 
@@ -34,6 +35,7 @@ void ShapeRendererInit() {
     for (ShapeCallbackFn& slot : ShapeCallbacks) slot = noCallback;
     ReciprocalTable[0] = 0;
     for (int n = 1; n < RECIPROCAL_ENTRIES; ++n) ReciprocalTable[n] = 0x1000000 / n;
+    BuildRemapColourTables();
     InitShapeInterpreter();
     // The dither seeds take the shared generator's state at this moment.
     BuildDitherSeeds();

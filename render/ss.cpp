@@ -13,7 +13,7 @@
 #include "core/memory.h"
 #include "render/hashtree.h"
 #include "render/shapetab.h"
-#include "render/ssdraw_pending.h"
+#include "render/ssdraw.h"
 #include "sim/chkcol_pending.h"
 #include "sim/mainloop.h"
 

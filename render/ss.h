@@ -208,7 +208,8 @@ void ssDefaultAfterDraw(std::int32_t x, std::int32_t y, std::int32_t z, int draw
 // The world stores' tests replace the instance calls that the stores make by
 // a recording fake: when this is set, ssLoad, ssUnload, ssReset and
 // ssRunSequence hand their call to it and do nothing else, and
-// ssFindNamedBlock finds no block (the fake's instances have no templates).
+// ssFindNamedBlock finds no block and the draws (render/ssdraw.h) draw nothing
+// (the fake's instances have no templates).
 // Null in the game.
 struct SuperShapeCallRedirect {
     std::int16_t (*load)(const char* name);

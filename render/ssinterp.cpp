@@ -12,8 +12,9 @@
 #include "render/shapeint.h"
 #include "render/shapetab.h"
 #include "render/ss.h"
-#include "render/ss_shape_pending.h"
-#include "render/ssdraw_pending.h"
+#include "render/globshape.h"
+#include "render/ssdraw.h"
+#include "render/sseffects_pending.h"
 #include "render/ssops.h"
 #include "sim/chkcol_pending.h"
 

@@ -7,7 +7,7 @@
 #include "net/net_pending.h"
 #include "render/camshake_pending.h"
 #include "render/ss.h"
-#include "render/ss_pending.h"
+#include "render/ssdraw.h"
 #include "sim/gamestate.h"
 #include "sim/terrain.h"
 #include "sim/weapons.h"

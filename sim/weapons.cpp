@@ -8,7 +8,7 @@
 #include "net/netmsg.h"
 #include "render/shapetab.h"
 #include "render/ss.h"
-#include "render/ss_pending.h"
+#include "render/ssdraw.h"
 #include "render/viewpoint_pending.h"
 #include "sim/gamestate.h"
 #include "sim/loadstatus.h"

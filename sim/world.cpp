@@ -9,7 +9,7 @@
 #include "core/fixmath.h"
 #include "core/parser.h"
 #include "render/ss.h"
-#include "render/ss_pending.h"
+#include "render/ssdraw.h"
 
 World* Worlds = nullptr;
 int WorldCount = 0;

@@ -209,6 +209,9 @@ void checkLeadingWords(int code, const std::vector<unsigned>& w, const std::stri
     case 155: case 160:
         if (w[0] > SHAPE_SURFACE_MAX) refuse("names surface " + std::to_string(w[0]) + " (0-999)");
         break;
+    case 134:
+        if (!w.empty() && w.back() / 4 >= 64) refuse("names callback slot " + std::to_string(w.back() / 4) + " (0-63)");
+        break;
     case 131:
         if (w[2] < 1 || w[2] > 256 || w[3] < 1 || w[3] > 256 || w[0] + w[2] > 256 || w[1] + w[3] > 256)
             refuse("window outside the 256 x 256 texture page");

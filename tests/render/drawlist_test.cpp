@@ -14,7 +14,6 @@
 #include "cockpit/mfd_pending.h"
 #include "core/memory.h"
 #include "hwacl/hwacl.h"
-#include "render/drawkinds_pending.h"
 #include "render/logbase.h"
 #include "render/services.h"
 #include "render/viewclip.h"

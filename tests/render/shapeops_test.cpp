@@ -616,7 +616,7 @@ TEST_F(ShapeOpcodes, DepthShadingScopesAndTheFixedColourMode) {
     draw(fixed, 1024 * UNIT);
     ASSERT_EQ(polygons().size(), 1u);
     EXPECT_EQ(polygons()[0].colour, 44);
-    EXPECT_TRUE(ShapeColourDiscarded());
+    EXPECT_FALSE(ShapeColourDiscarded()) << "the object's end puts the default mode back";
     SetDefaultDrawMode();
     ColourPage = nullptr;
     for (std::uint8_t& entry : DepthFadeRamp) entry = 0;

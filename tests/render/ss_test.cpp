@@ -24,7 +24,7 @@
 #include "core/memory.h"
 #include "render/shapeint.h"
 #include "render/shapetab.h"
-#include "render/ss_shape_pending.h"
+#include "render/globshape.h"
 #include "render/ssasm.h"
 #include "render/ssops.h"
 #include "sim/chkcol_pending.h"
