@@ -16,7 +16,7 @@
 #include "missions/readmdl.h"
 #include "net/mpsetup_pending.h"
 #include "sim/cg_targ.h"
-#include "sim/collev_pending.h"
+#include "sim/collev.h"
 #include "sim/gamestate.h"
 #include "sim/sides.h"
 

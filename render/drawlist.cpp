@@ -6,7 +6,7 @@
 #include "render/logbase.h"
 #include "render/services.h"
 #include "render/viewclip.h"
-#include "sim/segment_pending.h"
+#include "sim/terrain.h"
 
 DrawItem DrawListItems[DRAW_LIST_CAPACITY];
 std::int16_t DrawListKeys[DRAW_LIST_CAPACITY];

@@ -14,7 +14,7 @@
 #include "render/hashtree.h"
 #include "render/shapetab.h"
 #include "render/ssdraw.h"
-#include "sim/chkcol_pending.h"
+#include "sim/chkcol.h"
 #include "sim/mainloop.h"
 
 TemplateSlot TemplateSlots[SS_TEMPLATE_SLOTS];

@@ -18,6 +18,7 @@ struct Word {
     std::string label;      // non-empty: an offset to this label
     bool forwardOnly = false;
     int line = 0;
+    bool absolute = false;  // the label's word index in the image instead of an offset
 };
 
 struct Block {
@@ -40,6 +41,8 @@ struct Assembly {
     std::map<std::string, std::int32_t> labels;   // word index into the body
     std::vector<Word> body;
     std::vector<Block> blocks;
+    std::int32_t openArea = -1;  // body index of the area entry whose length is still open
+    std::int32_t openBox = -1;   // body index of the last box of a list still being written
 
     bool fail(const std::string& message) {
         if (error.empty()) error = "line " + std::to_string(line) + ": " + message;
@@ -61,6 +64,20 @@ struct Assembly {
     }
 
     void emit(std::int32_t value) { body.push_back({value, "", false, line}); }
+    // A number, or "@label": the label's word index in the image.
+    bool wordArg(const std::string& text, std::int32_t& v) {
+        if (text.size() > 1 && text[0] == '@') {
+            body.push_back({0, text.substr(1), false, line, true});
+            return true;
+        }
+        if (!numberArg(text, -32768, 65535, v)) return false;
+        emit(v);
+        return true;
+    }
+    void closeArea() {
+        if (openArea >= 0) body[static_cast<std::size_t>(openArea)].value = static_cast<std::int32_t>(body.size()) - openArea;
+        openArea = -1;
+    }
     void emitOffset(const std::string& label, bool forwardOnly = false) { body.push_back({0, label, forwardOnly, line}); }
 
     bool shapeIndex(const std::string& text, std::int32_t& out) {
@@ -93,10 +110,8 @@ struct Assembly {
             if (!numberArg(args[0], -32768, 65535, v)) return false;
             emit(v);
             emit(static_cast<std::int32_t>(args.size() - 1));
-            for (std::size_t i = 1; i < args.size(); ++i) {
-                if (!numberArg(args[i], -32768, 65535, v)) return false;
-                emit(v);
-            }
+            for (std::size_t i = 1; i < args.size(); ++i)
+                if (!wordArg(args[i], v)) return false;
             return true;
         }
         if (layout == "-") {
@@ -163,6 +178,11 @@ struct Assembly {
 
     bool statement(const std::string& keyword, const std::vector<std::string>& args) {
         std::int32_t v = 0;
+        // A box list ends with the first statement that is not a box.
+        if (keyword != "box" && openBox >= 0) {
+            body[static_cast<std::size_t>(openBox) + 6].value = -1;
+            openBox = -1;
+        }
         auto want = [&](std::size_t n) {
             if (args.size() != n) return fail(keyword + " takes " + std::to_string(n) + " operands");
             return true;
@@ -207,10 +227,39 @@ struct Assembly {
             if (sequences.count(v)) return fail("sequence " + args[0] + " given twice");
             sequences[v] = {args[1], line};
         } else if (keyword == "word") {
-            for (const std::string& arg : args) {
-                if (!numberArg(arg, -32768, 65535, v)) return false;
+            for (const std::string& arg : args)
+                if (!wordArg(arg, v)) return false;
+        } else if (keyword == "area") {
+            if (!want(6)) return false;
+            closeArea();
+            openArea = static_cast<std::int32_t>(body.size());
+            emit(0);
+            if (!numberArg(args[0], -32768, 32767, v)) return false;
+            emit(v);
+            if (args[1] == "-") {
+                emit(-1);
+            } else {
+                if (!numberArg(args[1], 0, 127, v)) return false;
                 emit(v);
             }
+            // Code by label, or a number kept as it is (a cloud area's values).
+            for (std::size_t i = 2; i < 6; ++i) {
+                if (number(args[i], v)) emit(v);
+                else emitOffset(args[i]);
+            }
+        } else if (keyword == "box") {
+            if (!want(6)) return false;
+            if (openBox >= 0) body[static_cast<std::size_t>(openBox) + 6].value = 7;
+            openBox = static_cast<std::int32_t>(body.size());
+            for (const std::string& arg : args) {
+                if (!numberArg(arg, -32768, 32767, v)) return false;
+                emit(v);
+            }
+            emit(-1);
+        } else if (keyword == "endareas") {
+            if (!want(0)) return false;
+            closeArea();
+            emit(0);
         } else if (keyword == "ch") {
             return channel(args);
         } else if (keyword == "block") {
@@ -248,6 +297,11 @@ struct Assembly {
             while (!tokens.empty() && tokens[0].size() > 1 && tokens[0].back() == ':') {
                 std::string label = tokens[0].substr(0, tokens[0].size() - 1);
                 if (labels.count(label)) return fail("label '" + label + "' given twice");
+                // A label starts a new box list.
+                if (openBox >= 0) {
+                    body[static_cast<std::size_t>(openBox) + 6].value = -1;
+                    openBox = -1;
+                }
                 labels[label] = static_cast<std::int32_t>(body.size());
                 tokens.erase(tokens.begin());
             }
@@ -255,6 +309,8 @@ struct Assembly {
             std::vector<std::string> args(tokens.begin() + 1, tokens.end());
             if (!statement(tokens[0], args)) return false;
         }
+        if (openBox >= 0) body[static_cast<std::size_t>(openBox) + 6].value = -1;
+        if (openArea >= 0) return fail("an area block needs endareas");
         return true;
     }
 
@@ -306,7 +362,7 @@ struct Assembly {
                 line = word.line;
                 std::int32_t at = 0;
                 if (!labelAt(word.label, at)) return false;
-                value = (at - here) / 2;
+                value = word.absolute ? at / 2 : (at - here) / 2;
                 if (word.forwardOnly && value < 0) return fail("channel code offsets reach forward only");
             }
             writeLe16(p + here, static_cast<std::uint16_t>(value));

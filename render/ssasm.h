@@ -23,6 +23,21 @@
 //                       a channel instruction (offsets by label)
 //   block NAME          a block directory entry here, its id the label's of
 //                       "ssinfo.lab" (or a number)
+//   area N L C1 C2 C3 C4
+//                       a collision-area entry: area number N, local word
+//                       index L of its damage and box-list words (or "-" for
+//                       an area without local state, whose boxes follow
+//                       inline), the labels of the code run when damage
+//                       enters 25-49, 50-74, 75-99 and 100 (or numbers kept
+//                       as they are); its length runs
+//                       to the next area or endareas
+//   box X1 Y1 Z1 X2 Y2 Z2
+//                       one collision box (8-foot units); consecutive boxes
+//                       form one list, linked in order, the last (before
+//                       any other statement or label) ending it
+//   endareas            closes the area entries with the ending word
+//   "@LABEL" as a word of "word" or "setlocals" gives the label's word index
+//   in the image (a box list's place for an area's local word).
 // Layout: header, points, sequence table, then the statements in source
 // order, then the block directory (entry 0 = the first block). Offsets that
 // 16 bits cannot hold and images past 65534 bytes are refused.

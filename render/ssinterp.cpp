@@ -16,7 +16,7 @@
 #include "render/ssdraw.h"
 #include "render/sseffects_pending.h"
 #include "render/ssops.h"
-#include "sim/chkcol_pending.h"
+#include "sim/chkcol.h"
 
 int ssDefaultFireWeapon(const std::int16_t*) { return 0; }
 void ssDefaultReportMotion(std::int16_t, std::int16_t, std::int16_t, std::int16_t, std::int16_t, std::int16_t) {}

@@ -12,6 +12,7 @@
 #include "core/parser.h"
 #include "planner/mapsyms.h"
 #include "render/ss.h"
+#include "sim/chkcol.h"
 #include "sim/loadstatus.h"
 #include "sim/sides.h"
 #include "sim/terrain.h"
@@ -279,8 +280,10 @@ void RepairAllTargets() {
         if (!damaged) continue;
         const std::int16_t shape = tileShape(area.tileX, area.tileZ);
         if (shape < 0) continue;
-        // PENDING: the damage areas of the tile shape are reset with the
-        // collision areas' damage walk when it is built; the sequences are reset here.
+        // Every damage area back to 0, then the shape's looks and boxes.
+        if (ssSelectAreas(shape))
+            while (ssSetAreaDamageAndNext(0)) {
+            }
         ssReset(shape);
     }
 }

@@ -112,6 +112,7 @@ struct Flight {
     double pos[3];
     std::uint8_t homeAirbase;    // 255 none
     std::uint8_t landAirbase;    // 255 none
+    std::uint8_t runway;         // the runway it uses at its airbase (sim/runway)
     std::uint8_t landState;
     std::uint8_t approachKind;   // 1 straight in, 0 full circuit (landing instructions)
     Waypoint waypoints[FLIGHT_WAYPOINTS];

@@ -2,14 +2,6 @@
 
 #include "sim/wpgbased.h"
 
-namespace {
-std::int16_t damageShape = -1;
-}  // namespace
-
-__attribute__((weak)) void SetDamageShape(std::int16_t instance) { damageShape = instance; }
-__attribute__((weak)) int ssDamageCollision(int damage) { return damage >= 100 ? 1 : 0; }
-__attribute__((weak)) int PointInCollisionAreas(std::int16_t, const IntVector&) { return 1; }
-
 __attribute__((weak)) void RegisterHit(ObjectId attacker, ObjectId target, std::uint8_t, int damage, Weapon*) {
     if (GetObjectClass(target) == OBJECT_GBASED) GBasedTakeHit(attacker, target, damage);
 }

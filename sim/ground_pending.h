@@ -1,7 +1,6 @@
 // PENDING: stand-ins for the simulation-core services that the ground units
 // and groups call, each under its owner's name, until their issues build
-// them: the collision areas and shape damage (no areas: a point inside the
-// caller's box counts as inside, and damage of 100 or more destroys), hits
+// them: hits
 // and scores (a hit on a ground unit goes straight to GBasedTakeHit), debris,
 // smoke emitters, the kill call of the attacking plane, the ground combat
 // rules (no rules run, no target is found, every line of fire is clear, the
@@ -17,13 +16,6 @@
 struct Group;
 struct GBased;
 struct Weapon;
-
-// Shape damage: the instance whose areas the next calls work on.
-void SetDamageShape(std::int16_t instance);
-// Applies damage to the current damage shape's areas; 1 when the shape is destroyed.
-int ssDamageCollision(int damage);
-// 1 when the point (8-foot units) lies in a collision area of the instance.
-int PointInCollisionAreas(std::int16_t instance, const IntVector& point);
 
 // Applies a weapon hit on this machine and records it.
 void RegisterHit(ObjectId attacker, ObjectId target, std::uint8_t weaponType, int damage, Weapon* weapon);

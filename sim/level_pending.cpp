@@ -12,10 +12,6 @@ __attribute__((weak)) void DrawPlanes(int) {}
 __attribute__((weak)) void SetViewFromCamera() {}
 __attribute__((weak)) void LoadDecoyShape() {}
 __attribute__((weak)) void UpdateWeapons(int) {}
-__attribute__((weak)) void UpdateAirbase(int) {}
-__attribute__((weak)) void BuildObjectiveTargetList() {}
-__attribute__((weak)) void ClearObjectiveTargets() {}
-__attribute__((weak)) void CheckCompletionEvents() {}
 __attribute__((weak)) void InitSmoke() {}
 __attribute__((weak)) void FreeSmoke() {}
 __attribute__((weak)) void UpdateSmoke() {}

@@ -2,8 +2,7 @@
 // loaders and the main loop call, under their owners' names, until their
 // issues build them: the overlays, status texts, debug page and display mode;
 // the player plane's hand-over; plane drawing and the view from the camera;
-// the weapons pass; airbase runway
-// control; the mission completion events; smoke,
+// the weapons pass; smoke,
 // particles, parachutes and flak. Each does the least: nothing, except that
 // RequestPlayerPlane records the request for the next world pass.
 #pragma once
@@ -30,12 +29,6 @@ void LoadDecoyShape();
 // Weapons in flight: the store and release code (sim/weapons.h, sim/release.h)
 // are included for the callers; the weapons pass is not built.
 void UpdateWeapons(int ticks);
-// Airbases: runway control.
-void UpdateAirbase(int airbase);
-// Mission completion events.
-void BuildObjectiveTargetList();
-void ClearObjectiveTargets();
-void CheckCompletionEvents();
 // Smoke, particles, parachutes and flak.
 void InitSmoke();
 void FreeSmoke();

@@ -1,5 +1,7 @@
 #include "sim/loadworld.h"
 
+#include "sim/complete.h"
+
 #include <cstdint>
 
 #include "acmi/acmi.h"

@@ -5,6 +5,7 @@
 #include "render/drawlist.h"
 #include "render/shapecol.h"
 #include "render/ss.h"
+#include "sim/chkcol.h"
 #include "sim/sides.h"
 #include "sim/world.h"
 
@@ -12,6 +13,8 @@ SegmentRecord CurrentSegment = {};
 std::int16_t CurrentSegmentShort[6] = {};
 std::int32_t HitPoint[3] = {};
 void (*TileWalkObserver)(std::int32_t tileX, std::int32_t tileZ) = nullptr;
+std::int16_t LastTileObjectCell = -1;
+std::int32_t LastTileObjectCentre[3] = {};
 
 void SetCurrentSegment(std::int32_t x1, std::int32_t y1, std::int32_t z1, std::int32_t x2, std::int32_t y2,
                        std::int32_t z2) {
@@ -212,4 +215,20 @@ int SegmentHitsTerrain(int world, std::int32_t x, std::int32_t y, std::int32_t z
         }
     }
     return CurrentSegment.endY >= 0 ? 1 : 0;
+}
+
+// Weak: the campaign's tests replace it with a fake probe.
+__attribute__((weak)) int SegmentHitsTileObjects(int world, std::int32_t x, std::int32_t y, std::int32_t z) {
+    if (static_cast<std::int64_t>(y) + 5 < -static_cast<std::int64_t>(GetTileTopAt(world, x, z))) return 0;
+    const World* w = worldOf(world);
+    LastTileObjectCell = -1;
+    if (!w) return 0;
+    const std::int32_t s = w->tileShift;
+    const std::int64_t tileX = x >> s, tileZ = z >> s;
+    LastTileObjectCell = plainCell(w, tileX, tileZ);
+    LastTileObjectCentre[0] = static_cast<std::int32_t>(tileCentre(tileX, s));
+    LastTileObjectCentre[1] = 0;
+    LastTileObjectCentre[2] = static_cast<std::int32_t>(tileCentre(tileZ, s));
+    if (LastTileObjectCell == -1) return 0;
+    return SegmentHitsAreas(LastTileObjectCell, LastTileObjectCentre[0], 0, LastTileObjectCentre[2]);
 }

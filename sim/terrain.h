@@ -70,5 +70,14 @@ int SegmentHitsTile(std::int32_t tileX, std::int32_t tileZ);
 // The current segment against the surface of the tile under (x, z) placed at
 // height y (no wrapping); also 1 when the segment ends at or below sea level.
 int SegmentHitsTerrain(int world, std::int32_t x, std::int32_t y, std::int32_t z);
+// The current segment against the collision areas (sim/chkcol) of the tile
+// under (x, z) (8-foot units) of the world, without wrapping; 0 at once when
+// y + 5 is above the tile's highest point. Records the tile tested as the
+// last tile-object tile; on a hit the hit area stays current.
+int SegmentHitsTileObjects(int world, std::int32_t x, std::int32_t y, std::int32_t z);
+// The cell of the tile tested last by SegmentHitsTileObjects (-1 none) and
+// that tile's centre (x, 0, z in 8-foot units).
+extern std::int16_t LastTileObjectCell;
+extern std::int32_t LastTileObjectCentre[3];
 // The tiles the walk visits are reported here when set (tests and tools).
 extern void (*TileWalkObserver)(std::int32_t tileX, std::int32_t tileZ);

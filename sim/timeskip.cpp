@@ -21,10 +21,12 @@
 #include "net/netmsg.h"
 #include "net/timeskip_pending.h"
 #include "sim/airbase.h"
+#include "sim/complete.h"
 #include "sim/flights.h"
 #include "sim/gamestate.h"
 #include "sim/groups.h"
 #include "sim/level_pending.h"
+#include "sim/runway.h"
 #include "sim/wpalien.h"
 #include "sound/betty.h"
 

@@ -3,8 +3,10 @@
 // types (a list of timed steps, each naming a phase routine) so that the type
 // table can point at them and the release code can tell an unguided first
 // step, StartWeaponPhase to start a step, and the impact code's damaged-
-// element list reset. Missing: every phase routine's flight (the routines
-// below do nothing), the weapons pass, guidance and impact.
+// element list reset, and a least DamageStatic for the hits of the collision
+// events. Missing: every phase routine's flight (the routines below do
+// nothing), the weapons pass, guidance and impact, and DamageStatic's shape
+// probe, debris, logs, network scores and radio calls.
 #pragma once
 
 #include <cstdint>
@@ -127,3 +129,7 @@ constexpr const PhaseStep* BuiltInPhaseProgramme(int type) {
 void StartWeaponPhase(Weapon* weapon);
 // Empties the impact code's list of damaged static elements (mission load).
 void ClearDamagedElements();
+
+// A hit of `damage` on a building element: the element's damage grows, at
+// most to 100; 1 when it reaches 100 (destroyed), else 0; 0 for no element.
+int DamageStatic(std::int16_t shooter, std::int16_t element, int damage, Weapon* weapon);

@@ -26,6 +26,7 @@
 #include "render/ss.h"
 #include "render/ssdraw.h"
 #include "sim/daylight_pending.h"
+#include "sim/chkcol.h"
 #include "sim/gamestate.h"
 #include "sim/ground_pending.h"
 #include "sim/groups.h"
@@ -298,7 +299,7 @@ ObjectId CreateGBased(ObjectId id, int unitType, std::uint8_t allegiance, int de
         unit->speed = 0;
         runSequence(unit, SEQ_WRECK);
         if (unit->objectClass == OBJECT_SHIP) runSequence(unit, SEQ_NO_WAKE);
-        SetDamageShape(unit->shape);
+        ssSelectAreas(unit->shape);
         ssDamageCollision(100);
     }
     return id;
@@ -391,10 +392,15 @@ void MoveGroundUnit(ObjectId id) {
 
 // ---- hits and kills ----
 
+namespace {
+// The unit's position in 8-foot units, where its collision areas stand.
+IntVector unitPoint(const GBased* unit) { return {unit->pos.x >> 8, unit->pos.y >> 8, unit->pos.z >> 8}; }
+}  // namespace
+
 int GBasedTakeHit(ObjectId attacker, ObjectId id, int damage) {
     GBased* unit = GetGBased(id);
     if (!unit || (unit->status & GBASED_DESTROYED)) return 0;
-    SetDamageShape(unit->shape);
+    ssSelectAreas(unit->shape);
     if (!ssDamageCollision(damage)) return 0;
     if (NetGameActive && !CoopGame) {
         const Plane* plane = GetPlane(attacker);
@@ -455,7 +461,7 @@ int ExplosionDamageGroundUnits(const Weapon* weapon) {
             absDiff(unit->pos.z, weapon->pos.z) > BLAST_HORIZONTAL)
             return true;
         const IntVector point{weapon->pos.x >> 8, weapon->pos.y >> 8, weapon->pos.z >> 8};
-        if (!PointInCollisionAreas(unit->shape, point)) return true;
+        if (!PointInCollisionAreas(unit->shape, unitPoint(unit), point)) return true;
         const int damage = (row && row->weaponClass == WEAPON_CLASS_SHELL)
                                ? SHELL_DAMAGE
                                : GetWeaponDamage(unit->objectClass, unit->unitType, weaponType);
@@ -479,7 +485,8 @@ ObjectId FindGroundUnitCollision(const IntVector& point) {
             absDiff(unit->pos.y, point.y) >= COLLISION_VERTICAL ||
             absDiff(unit->pos.z, point.z) >= COLLISION_HORIZONTAL)
             return true;
-        if (!PointInCollisionAreas(unit->shape, IntVector{point.x >> 8, point.y >> 8, point.z >> 8})) return true;
+        if (!PointInCollisionAreas(unit->shape, unitPoint(unit), IntVector{point.x >> 8, point.y >> 8, point.z >> 8}))
+            return true;
         found = unit->id;
         return false;
     });

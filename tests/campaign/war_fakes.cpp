@@ -8,7 +8,7 @@
 #include "planner/availability_pending.h"
 #include "sim/airbase.h"
 #include "sim/ground_pending.h"
-#include "sim/segment_pending.h"
+#include "sim/terrain.h"
 #include "sim/skiptime_pending.h"
 
 WarFakeState WarFake;

@@ -15,6 +15,11 @@
 #include "sim/flights.h"
 #include "sim/gamestate.h"
 #include "sim/groups.h"
+#include "sim/collev.h"
+#include "sim/complete.h"
+#include "cockpit/input_pending.h"
+#include "core/gametime.h"
+#include "missions/gameopts.h"
 #include "sim/newmiss.h"
 #include "sim/sides.h"
 #include "sim/wpalien.h"
@@ -95,17 +100,76 @@ TEST_F(DefaultMissionTest, LoadsIntoTheStores) {
     EXPECT_EQ(GetMission(2)->targetType, OBJECT_SAM);
 
     // Completion: the enemy flight's kill, the industrial element, the
-    // player's death and the time-out.
-    ASSERT_EQ(CompletionExpressionCount, 4);
+    // player's death, the air-defence group's kill and the time-out, a failure.
+    ASSERT_EQ(CompletionExpressionCount, 5);
     EXPECT_EQ(CompletionExpressions[0].events[0].type, EVENT_FLIGHT_KILL);
     EXPECT_EQ(CompletionExpressions[0].actions[0].type, ACTION_DISPLAY);
     EXPECT_EQ(CompletionExpressions[0].actions[1].type, ACTION_END_MISSION);
     EXPECT_EQ(CompletionExpressions[1].events[0].params[0], 6500);
     EXPECT_STREQ(CompletionExpressions[2].text, "!0");
-    EXPECT_EQ(CompletionExpressions[3].events[0].params[0], 900 * 50);
+    EXPECT_EQ(CompletionExpressions[3].events[0].type, EVENT_GROUP_KILL);
+    EXPECT_EQ(CompletionExpressions[3].events[0].params[0], 0);
+    EXPECT_STREQ(CompletionExpressions[4].text, "!0");
+    EXPECT_EQ(CompletionExpressions[4].events[0].params[0], 900 * 50);
+    EXPECT_EQ(MissionScoreBase, 1000);
     ASSERT_EQ(ObjectiveFlightCount, 1);
     EXPECT_EQ(ObjectiveFlights[0].callsign, MatchWordIn(CallsignNames, CALLSIGN_NAME_COUNT, "SHURTA"));
     EXPECT_EQ(ObjectiveFlights[0].number, 1);
+}
+
+// The mission ends itself: its completion checks run frame by frame and the
+// tally is made after the level as the debrief makes it.
+class DefaultMissionEnd : public DefaultMissionTest {
+protected:
+    void SetUp() override {
+        DefaultMissionTest::SetUp();
+        SetDefaultMissionFiles();
+        ReadPDL(below("\\PDL\\", PdlFileName).c_str());
+        ReadUDL(below("\\UDL\\", UdlFileName).c_str());
+        READMDL(below("\\MDL\\", MdlFileName).c_str());
+        BuildObjectiveTargetList();
+        GameOptions[OPTION_MISSION_DIFFICULTY] = 2;
+        GameOptions[OPTION_INVULNERABLE] = 1;
+        PlayerPlaneId = 0;
+        FrameTicks = 1;
+        PassCount = 1;
+        Paused = 0;
+        LevelEnd = 0;
+        LastGameMessage[0] = '\0';
+    }
+    // Frames of one tick until the level ends (or the limit).
+    int runUntilLevelEnd(int limit) {
+        int frames = 0;
+        for (; frames < limit && !LevelEnd; ++frames) CheckCompletionEvents();
+        return frames;
+    }
+};
+
+TEST_F(DefaultMissionEnd, DestroyingTheAirDefenceGroupWins) {
+    for (ObjectId sam : {4000, 4001, 4002}) EXPECT_EQ(IsObjectiveTarget(sam), 1) << sam;
+    for (ObjectId sam : {4000, 4001, 4002}) RegisterHit(0, sam, 30, 100, nullptr);
+    const int frames = runUntilLevelEnd(1000);
+    EXPECT_EQ(LevelEnd, 1);
+    EXPECT_STREQ(LastGameMessage, "Mission Goals Completed");
+    EXPECT_EQ(frames, 100 + 1 + 150 + 1) << "shown 2 s after the kill, the end 3 s after that";
+    CalcCollevData();
+    EXPECT_EQ(PlayerTally.outcome, 1);
+    EXPECT_EQ(PlayerTally.kills, 3);
+    EXPECT_EQ(PlayerTally.vehiclesKilled, 3);
+    EXPECT_EQ(PlayerTally.killScore, 30);
+    // Five expressions of 20: the group's kill and both unmet failures.
+    EXPECT_DOUBLE_EQ(PlayerTally.completion, 60.0);
+    EXPECT_EQ(PlayerTally.points, 10 * 60);
+}
+
+TEST_F(DefaultMissionEnd, FifteenMinutesWithoutItFail) {
+    const int frames = runUntilLevelEnd(900 * 50 + 1000);
+    EXPECT_EQ(LevelEnd, 1);
+    EXPECT_STREQ(LastGameMessage, "Mission Failed");
+    EXPECT_EQ(frames, 900 * 50 + 1 + 100 + 150 + 1);
+    CalcCollevData();
+    EXPECT_EQ(PlayerTally.outcome, 2);
+    EXPECT_EQ(PlayerTally.points, 0);
 }
 
 }  // namespace

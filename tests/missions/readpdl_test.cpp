@@ -12,7 +12,7 @@
 #include "missions/readmdl.h"
 #include "missions/readudl.h"
 #include "net/mpsetup_pending.h"
-#include "sim/collev_pending.h"
+#include "sim/collev.h"
 #include "sim/gamestate.h"
 #include "sim/sides.h"
 #include "tests/missions/mission_fixture.h"
@@ -37,7 +37,9 @@ protected:
 };
 
 TEST_F(PdlTest, SetUpItemsFillTheMissionState) {
-    const int clears = CollevClearCount;
+    // The read empties the collision events of the mission before.
+    CollisionEventCount = 12;
+    PlayerTally.kills = 3;
     ClearScheduledFailures();
     read(Head + Matrix + "WEATHER RAINING\nKDL_FILE rudu.kdl\nTDL_FILE x\nMISSION_SCORE 250\n"
                          "DAMAGE_PLAYER RADAR 40 12\nCONFLICT_ZONE 1 2 3 4\nFEBA 2 10 20 30 40\n"
@@ -72,7 +74,8 @@ TEST_F(PdlTest, SetUpItemsFillTheMissionState) {
     EXPECT_EQ(DemoDurationTicks, 6000);
     EXPECT_EQ(DefensiveCapsFlag, 1);
     EXPECT_EQ(DefensiveEscortsFlag, 0);
-    EXPECT_EQ(CollevClearCount, clears + 1);
+    EXPECT_EQ(CollisionEventCount, 0);
+    EXPECT_EQ(PlayerTally.kills, 0);
     // Sides: the two declared and the neutral one with everyone else.
     EXPECT_EQ(SideCount, 3);
     EXPECT_EQ(SideProtagonist[2], PROTAGONIST_NEUTRAL_NATIONS);

@@ -17,7 +17,7 @@
 #include "render/logbase.h"
 #include "render/services.h"
 #include "render/viewclip.h"
-#include "sim/segment_pending.h"
+#include "sim/terrain.h"
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include "render/globshape.h"
 #include "render/ssasm.h"
 #include "render/ssops.h"
-#include "sim/chkcol_pending.h"
+#include "sim/chkcol.h"
 #include "tests/render/shape_fixture.h"
 #include "tests/support/fatal_throw.h"
 #include "tests/support/workdir.h"

@@ -15,6 +15,7 @@
 #include "render/shapetab.h"
 #include "render/ss.h"
 #include "sim/airbase.h"
+#include "sim/chkcol.h"
 #include "sim/cg_targ.h"
 #include "sim/daylight_pending.h"
 #include "sim/gamestate.h"
@@ -83,6 +84,10 @@ std::int16_t LoadShape(const char* name) {
 }
 
 void SendNetFlight(std::int16_t flight) { record("SendNetFlight " + std::to_string(flight)); }
+// The ground units' tests have no shapes: every point lies in a unit's
+// collision areas and damage of 100 or more destroys it.
+int ssDamageCollision(int damage) { return damage >= 100 ? 1 : 0; }
+int PointInCollisionAreas(std::int16_t, const IntVector&, const IntVector&) { return 1; }
 int IsNetPlayerPlaneId(ObjectId plane) { return plane != -1 && plane == Fake.netPlayerPlane; }
 int IsNetPlayerPlaneInGame(ObjectId plane) { return plane != -1 && plane == Fake.netPlayerPlane; }
 int IsNetPlayerInFlight(std::int16_t flight) { return flight != -1 && flight == Fake.netPlayerFlight; }

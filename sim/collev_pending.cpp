@@ -1,5 +1,0 @@
-#include "sim/collev_pending.h"
-
-int CollevClearCount = 0;
-
-void ClearCollevData() { ++CollevClearCount; }
