@@ -109,6 +109,8 @@ void KeyDarker(std::uint8_t);
 void BuildResponseCurves(float red, float green, float blue);
 void KeyToggleFlashClouds(std::uint8_t);
 void KeyToggleAntialiasing(std::uint8_t);
+// The ANTIALIASING option's value into the antialiasing cell the key toggles.
+void SetAntialiasFlag(std::uint8_t value);
 void KeyHardwareFlagA(std::uint8_t);
 void KeyHardwareStep(std::uint8_t);
 void KeyRecentreJoystick(std::uint8_t);

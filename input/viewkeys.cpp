@@ -313,6 +313,7 @@ void KeyToggleFlashClouds(std::uint8_t) {
     GameOptions[OPTION_FLASH_CLOUDS] = static_cast<std::uint8_t>(FlashCloudsFlag);
 }
 void KeyToggleAntialiasing(std::uint8_t) { AntialiasFlag ^= 1; }
+void SetAntialiasFlag(std::uint8_t value) { AntialiasFlag = value ? 1 : 0; }
 void KeyHardwareFlagA(std::uint8_t) { HardwareFlagA ^= 1; }
 void KeyHardwareStep(std::uint8_t) { HardwareValue = HardwareValue > 500 ? 10 : HardwareValue + 1; }
 

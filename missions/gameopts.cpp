@@ -9,7 +9,7 @@
 #include "gui/options_pending.h"
 #include "hwacl/hwacl.h"
 #include "hwacl/lighting.h"
-#include "input/options_pending.h"
+#include "input/keycmds.h"
 #include "render/level_pending.h"
 #include "render/options_pending.h"
 #include "render/ss.h"
@@ -220,7 +220,6 @@ void SetBettyOption(std::uint8_t value) {
 
 void SetControlOption(std::uint8_t value) {
     store(OPTION_CONTROL, value);
-    ControlDeviceMode[0] = ControlDeviceMode[1] = value;
 }
 
 void SetRezOption(std::uint8_t value) {

@@ -509,6 +509,10 @@ TEST_F(CommandTest, HardwareHooksRegisterTheOptionCellsAndTheTimeSlot) {
     EXPECT_EQ(hwaclFlashClouds(), 1);
     KeyToggleFlashClouds(0);
     EXPECT_EQ(hwaclFlashClouds(), 0) << "the layer reads the key's cell itself";
+    SetAntialiasFlag(1);  // the ANTIALIASING option
+    EXPECT_EQ(hwaclAntialiasing(), 1);
+    KeyToggleAntialiasing(0);
+    EXPECT_EQ(hwaclAntialiasing(), 0) << "the option and the key share one cell";
     UpdateTimeSlot();
     EXPECT_EQ(CurrentTimeSlot, 13 * 3 + 2) << "the game clock's 20-minute slot";
     HardwareLeaveHook();
