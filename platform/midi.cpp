@@ -8,6 +8,8 @@
 #include <cmath>
 #include <mutex>
 #include <new>
+#include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "platform/audio.h"
@@ -40,6 +42,14 @@ void apply(fluid_synth_t* synth, std::uint32_t message) {
     }
 }
 
+// The card: its bank 1's file and the open synth that plays it.
+std::mutex cardLock;
+bool cardOpen = false;
+std::string bankFile;
+std::uint32_t bankBytes = 0;
+MidiSynth* openSynth = nullptr;
+std::atomic<int> requests{0};
+
 }  // namespace
 
 struct MidiSynth {
@@ -51,7 +61,23 @@ struct MidiSynth {
     bool paused = false;
     bool attached = false;
     std::vector<float> left, right;
+    int bankFont = -1;  // the card's bank in this synth, -1 none
 };
+
+namespace {
+void loadBankInto(MidiSynth* m) {
+    if (m->bankFont >= 0 || bankFile.empty()) return;
+    const int id = fluid_synth_sfload(m->synth, bankFile.c_str(), 0);
+    if (id == FLUID_FAILED) return;
+    fluid_synth_set_bank_offset(m->synth, id, 1);
+    m->bankFont = id;
+}
+void unloadBankFrom(MidiSynth* m) {
+    if (m->bankFont < 0) return;
+    fluid_synth_sfunload(m->synth, m->bankFont, 1);
+    m->bankFont = -1;
+}
+}  // namespace
 
 MidiResult midiOpen(const char* fontPath, MidiSynth** out) {
     if (!out || !fontPath) return MIDI_ERR_INVALPARAM;
@@ -76,6 +102,11 @@ MidiResult midiOpen(const char* fontPath, MidiSynth** out) {
         return MIDI_ERR_NOFONT;
     }
     m->events.reserve(MIDI_QUEUE_EVENTS);
+    {
+        std::lock_guard<std::mutex> card(cardLock);
+        loadBankInto(m);
+        openSynth = m;
+    }
     *out = m;
     return MIDI_OK;
 }
@@ -83,6 +114,10 @@ MidiResult midiOpen(const char* fontPath, MidiSynth** out) {
 void midiClose(MidiSynth* m) {
     if (!m) return;
     if (m->attached) audioSetBlockSource(nullptr, nullptr);
+    {
+        std::lock_guard<std::mutex> card(cardLock);
+        if (openSynth == m) openSynth = nullptr;
+    }
     delete_fluid_synth(m->synth);
     delete_fluid_settings(m->settings);
     delete m;
@@ -173,6 +208,80 @@ void midiAttachToMixer(MidiSynth* m) {
     audioSetBlockSource([](std::int32_t* out, int frames, void* context) {
         midiRender(static_cast<MidiSynth*>(context), out, frames);
     }, m);
+}
+
+int midiFontCount(const MidiSynth* m) { return m ? fluid_synth_sfcount(m->synth) : 0; }
+
+std::int32_t aweManager(std::uint32_t device, std::int32_t request, std::uintptr_t p1, std::uintptr_t p2) {
+    ++requests;
+    std::lock_guard<std::mutex> guard(cardLock);
+    if (request == 104) {
+        if (!p1) return 1;
+        *reinterpret_cast<std::uint16_t*>(p1) = 1;
+        return 0;
+    }
+    if (request == 101) {
+        if (!p1 || p2 != 0) return 1;
+        *reinterpret_cast<std::uint32_t*>(p1) = 1;
+        cardOpen = true;
+        return 0;
+    }
+    if (!cardOpen || device != 1) return 1;
+    switch (request) {
+        case 204: {
+            const auto* block = reinterpret_cast<const AweLoadBlock*>(p2);
+            if (p1 != 1 || !block || !block->name || !bankFile.empty()) return 1;
+            const std::string name(block->name, block->length);
+            struct stat info {};
+            if (stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+                static_cast<std::uint64_t>(info.st_size) > AWE_MEMORY_BYTES)
+                return 1;
+            bankFile = name;
+            bankBytes = static_cast<std::uint32_t>(info.st_size);
+            if (openSynth) {
+                std::lock_guard<std::mutex> synth(openSynth->lock);
+                loadBankInto(openSynth);
+            }
+            return 0;
+        }
+        case 205:
+            if (p1 != 1) return 1;
+            if (openSynth) {
+                std::lock_guard<std::mutex> synth(openSynth->lock);
+                unloadBankFrom(openSynth);
+            }
+            bankFile.clear();
+            bankBytes = 0;
+            return 0;
+        case 308:
+            if (!p1 || !p2) return 1;
+            *reinterpret_cast<std::uint32_t*>(p1) = AWE_MEMORY_BYTES / 2;
+            *reinterpret_cast<std::uint32_t*>(p2) = (AWE_MEMORY_BYTES - bankBytes) / 2;
+            return 0;
+        case 306: {
+            auto* block = reinterpret_cast<AweQueryBlock*>(p2);
+            if (p1 != 1 || !block || !block->buffer || block->size == 0) return 1;
+            const std::size_t n = std::min<std::size_t>(bankFile.size(), block->size - 1);
+            bankFile.copy(block->buffer, n);
+            block->buffer[n] = '\0';
+            return 0;
+        }
+        case 102:
+            cardOpen = false;
+            return 0;
+        default:
+            return 1;
+    }
+}
+
+int aweRequestCount() { return requests.load(); }
+
+void aweResetForTests() {
+    std::lock_guard<std::mutex> guard(cardLock);
+    cardOpen = false;
+    bankFile.clear();
+    bankBytes = 0;
+    requests = 0;
 }
 
 }  // namespace plat

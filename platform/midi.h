@@ -52,5 +52,34 @@ void midiSetGain(MidiSynth* synth, float gain);
 void midiRender(MidiSynth* synth, std::int32_t* out, int frames);
 // Makes the synth the mixer's block source (one synth at a time).
 void midiAttachToMixer(MidiSynth* synth);
+// Fonts the synth holds (the General MIDI font and the card's bank, if any).
+int midiFontCount(const MidiSynth* synth);
+
+// ---- the sound-font card ----
+// One card whose user bank 1 holds a font file; the synth plays it with its
+// banks moved up by 1. A bank loaded before the synth opens is loaded into it
+// at the open. Requests, answered 0 for success:
+//   104 (p1: std::uint16_t* count)           the number of cards: 1
+//   101 (p1: std::uint32_t* handle, p2: card) opens card 0
+//   204 (p1: bank 1, p2: AweLoadBlock*)       loads the named file into bank 1
+//   205 (p1: bank 1)                          empties bank 1
+//   308 (p1, p2: std::uint32_t*)              card memory and memory free, in 16-bit words
+//   306 (p1: bank 1, p2: AweQueryBlock*)      the name of bank 1's file
+//   102                                       closes the card
+constexpr std::uint32_t AWE_MEMORY_BYTES = 8u * 1024 * 1024;
+struct AweLoadBlock {
+    std::uint32_t length;
+    const char* name;
+    std::uint16_t zero;
+};
+struct AweQueryBlock {
+    std::uint32_t size;
+    char* buffer;
+};
+std::int32_t aweManager(std::uint32_t device, std::int32_t request, std::uintptr_t p1, std::uintptr_t p2);
+// Requests answered since the start (tests count what a call sends).
+int aweRequestCount();
+// Back to a closed card with an empty bank (tests).
+void aweResetForTests();
 
 }  // namespace plat

@@ -18,4 +18,3 @@ int InitMusic() {
     record("InitMusic", InitMusicResult);
     return InitMusicResult;
 }
-void CloseAweManager() { record("CloseAweManager", 0); }

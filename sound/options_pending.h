@@ -1,7 +1,6 @@
 // The sound services the game options call. The effects, beeps, interface
 // and voice setters are the sound modules' own (included below).
-// PENDING: the music (volume, pause, the devices' start and the sound-font
-// manager's close) is not built: each of those calls is recorded in
+// PENDING: the music (volume, pause, the devices' start) is not built: each of those calls is recorded in
 // SoundOptionCalls (read by tests) and does nothing else; InitMusic finds no
 // music device and gives InitMusicResult (0 unless a test sets it).
 #pragma once
@@ -13,6 +12,7 @@
 #include "sound/beeps.h"    // SetBeepsVolume, SetGuiEffectsVolume, SetSoundBoost
 #include "sound/betty.h"    // SetBettyVolume, EnableBetty
 #include "sound/effects.h"  // SetEffectsVolume, StopWorldSounds, SetEffectChannels, SetSoundBoostOption
+#include "sound/soundfont.h"       // CloseAweManager
 #include "sound/speech_pending.h"  // SetSpeechVolume
 
 struct SoundOptionCall {
@@ -27,7 +27,6 @@ void SetMusicVolume(int value);
 void PauseMusic(int on);
 // Opens the music devices: 1 when music can play.
 int InitMusic();
-void CloseAweManager();
 // The sound layer's flags the option switches write.
 extern std::uint8_t WorldEffectsOn;               // sound effects (EffectsOn is the beeps module's)
 extern std::uint8_t SpeechOn, RadioSpeechOn;      // speech
