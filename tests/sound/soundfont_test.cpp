@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 #include <filesystem>
 #include <string>
 
@@ -82,6 +84,26 @@ TEST_F(SoundFontTest, AwedMakesFailuresFatal) {
     setenv("AWED", "1", 1);
     EXPECT_EQ(fatalMessageOf([] { LoadSoundFont("missing.sf2"); }), "couldn't get load sound font");
     EXPECT_EQ(SoundFontLoaded, 0);
+}
+
+TEST_F(SoundFontTest, OurBankFromTheBuildIsTheOneTheStartUpLoads) {
+    std::filesystem::create_symlink(std::filesystem::path(Q71_BINARY_DIR) / "mrq3512.sf2", dir / "mrq3512.sf2");
+    LoadSoundFontBank();
+    ASSERT_EQ(SoundFontLoaded, 1);
+    EXPECT_EQ(bankName(), "mrq3512.sf2");
+    plat::MidiSynth* synth = nullptr;
+    ASSERT_EQ(plat::midiOpen(plat::MIDI_DEFAULT_FONT, &synth), plat::MIDI_OK);
+    EXPECT_EQ(plat::midiFontCount(synth), 2);
+    // Bank 1, program 0: our organ.
+    plat::midiQueueShort(synth, 0, 0xB0 | 0 << 8 | 1 << 16);
+    plat::midiQueueShort(synth, 0, 0xC0);
+    plat::midiQueueShort(synth, 0, 0x90 | 69 << 8 | 100 << 16);
+    std::vector<std::int32_t> block(2 * 4410, 0);
+    plat::midiRender(synth, block.data(), 4410);
+    int most = 0;
+    for (std::int32_t v : block) most = std::max(most, std::abs(v));
+    EXPECT_GT(most, 300);
+    plat::midiClose(synth);
 }
 
 }  // namespace
