@@ -3,6 +3,13 @@
 
 #include "render/palette_pending.h"
 
+unsigned char CdMusicOn = 0;
+int CdState = 0;
+
+int IsCdReady() { return 0; }
+void ResumeCdThread() {}
+void PauseCdThread(int) {}
+
 std::uint8_t BrightestPaletteEntry() {
     int best = 0, bestSum = -1;
     for (int i = 0; i < 256; ++i) {

@@ -94,14 +94,3 @@ void resetSoundFontsForTests() {
     device = 0;
     plat::aweResetForTests();
 }
-
-// PENDING: the CD audio thread is not built. No CD drive is reported, so
-// nothing is played.
-unsigned char CdMusicOn = 0;
-int CdState = 0;
-
-int FindAudioCd() { return 0; }
-
-void ResumeCdThread(int) {}
-
-void PauseCdThread(int) {}

@@ -2,9 +2,7 @@
 // device, a request and two parameters), opened at start-up before the
 // output device, with the program's own bank loaded into the card's user
 // bank 1 when one of the three files loads. Whether a bank is loaded changes
-// the music (its streams, pausing, how far speech lowers it). Also the CD
-// entry points that start-up and the main window call (the CD thread comes
-// with the music).
+// the music (its streams, pausing, how far speech lowers it).
 #pragma once
 
 #include <cstdint>
@@ -29,11 +27,4 @@ void LoadSoundFontBank();
 // Back to before the start-up (tests).
 void resetSoundFontsForTests();
 
-// Whether CD music is switched on.
-extern unsigned char CdMusicOn;
-// The CD thread's state word.
-extern int CdState;
-// Drive letter of an audio CD, or 0 when none is found.
-int FindAudioCd();
-void ResumeCdThread(int drive);
-void PauseCdThread(int flag);
+#include "sound/cdaudio.h"  // the CD entry points the main window calls

@@ -25,18 +25,15 @@ plat::LRESULT OnDeviceChange(plat::WPARAM event, plat::LPARAM data) {
         MinimizeGame();
     } else if (event == plat::DBT_DEVICEARRIVAL && data != 0) {
         WinDebugPrintf(4, "CD changed");
-        if (CdMusicOn) {
-            int drive = FindAudioCd();
-            if (drive) {
-                CdState = 3;
-                ResumeCdThread(drive);
-            }
+        if (CdMusicOn && IsCdReady()) {
+            CdState = 3;
+            ResumeCdThread();
         }
     } else if (event == plat::DBT_DEVICEREMOVECOMPLETE && data != 0) {
         WinDebugPrintf(4, "CD changed");
-        if (CdMusicOn && !FindAudioCd()) {
+        if (CdMusicOn && !IsCdReady()) {
             WinDebugPrintf(4, "CD changed and removed");
-            PauseCdThread(1);
+            PauseCdThread(0);  // the track is kept for the disc's return
         }
     }
     return 1;
