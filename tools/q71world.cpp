@@ -8,7 +8,8 @@
 //   tile NAME KIND HEIGHT   a tile supershape (8-foot units above sea level):
 //                           KIND sea, flat, slope (rising toward +x by HEIGHT
 //                           over the tile, from 0 at its low edge) or hill
-//                           (a pyramid of HEIGHT at the centre over a flat base)
+//                           (a pyramid of HEIGHT at the centre over a flat base);
+//                           [SHAPE] the ".3" shape of "ssinfo.fn" it draws
 //   tag LETTER DIRECTORY FLAGS TILE...   a tag: its map letter, its directory
 //                           name, flags word and the tiles standing in for it
 //   map ROW                 a row of the letter map, north row first; the map
@@ -64,6 +65,7 @@ struct Element {
 struct Tile {
     std::string name, kind;
     int height = 0;
+    std::string shape;    // the part shape of "ssinfo.fn" it draws; empty: none
     int targetType = -1;  // -1: not a target area
     int targetCount = -1; // -1: the number of elements
     std::vector<Element> elements;
@@ -114,6 +116,7 @@ Description readDescription(const fs::path& path) {
             Tile t;
             words >> t.name >> t.kind >> t.height;
             if (!words || t.name.size() > 8) fail(where + ": bad tile");
+            words >> t.shape;
             d.tiles.push_back(t);
         } else if (keyword == "tag") {
             Tag t;
@@ -255,8 +258,16 @@ std::string tileSource(const Tile& tile, int tileSize) {
         fail("tile " + tile.name + ": unknown kind " + tile.kind);
     }
     std::ostringstream s;
-    s << "# terrain tile " << tile.name << " (" << tile.kind << ")\nlocals 0\nparts 0\nradius " << tileSize
-      << "\nshared\nseq 0 idle\nseq 1 idle\nidle:\n    end\n";
+    s << "# terrain tile " << tile.name << " (" << tile.kind << ")\nlocals 0\n";
+    if (tile.shape.empty()) {
+        s << "parts 0\nradius " << tileSize << "\nshared\nseq 0 idle\nseq 1 idle\nidle:\n    end\n";
+    } else {
+        // One part, the tile's shape, drawn sorted behind the objects on it
+        // (its bias word); the radius reaches the corners and the top.
+        const int radius = static_cast<int>(std::lround(std::sqrt(2.0 * e * e + h * h)));
+        s << "parts 1\nradius " << radius << "\nshared\nseq 0 init\nseq 1 draw\ninit:\n    setshape 0 " << tile.shape
+          << "\n    end\ndraw:\n    draw 0\n    end\n";
+    }
     if (tile.targetType >= 0) {
         // The element list: per element five words not read, then kind, x
         // offset, a word not read, z offset, a word not read.
