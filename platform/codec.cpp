@@ -66,9 +66,10 @@ bool samePcm(const CodecFormat& f, std::uint32_t rate) {
 struct CodecStream {
     Kind kind;
     int prepared = 0;
-    // Resampler state: the position of the next output in input samples
-    // (relative to the next chunk; -1 is the last sample of the previous one).
-    double position = 0;
+    // Resampler state: the position of the next output in 1/22050 of an
+    // input sample (exact), relative to the next chunk; from -22050 on it
+    // lies after the last sample of the previous chunk.
+    std::int64_t position = 0;
     std::int16_t last = 0;
     bool haveLast = false;
 };
@@ -177,13 +178,13 @@ CodecResult codecStreamConvert(CodecStream* stream, CodecHeader* header, std::ui
             const std::uint8_t* p = header->source + 2 * i;
             return static_cast<std::int16_t>(p[0] | p[1] << 8);
         };
-        const double step = 8000.0 / 22050.0;
+        constexpr std::int64_t unit = 22050, step = 8000;
         std::uint32_t produced = 0;
         const std::uint32_t room = header->destinationLength / 2;
-        double pos = stream->haveLast ? stream->position : std::max(0.0, stream->position);
-        while (n > 0 && produced < room && pos <= static_cast<double>(n) - 1.0) {
-            const long i = static_cast<long>(std::floor(pos));
-            const double frac = pos - static_cast<double>(i);
+        std::int64_t pos = stream->haveLast ? stream->position : std::max<std::int64_t>(0, stream->position);
+        while (n > 0 && produced < room && pos <= (static_cast<std::int64_t>(n) - 1) * unit) {
+            const long i = static_cast<long>(pos >= 0 ? pos / unit : -1);
+            const double frac = static_cast<double>(pos - static_cast<std::int64_t>(i) * unit) / unit;
             // At the chunk's last sample the fraction is 0: no next sample is read.
             const double a = in(i), b = i + 1 < static_cast<long>(n) ? in(i + 1) : a;
             const long v = std::lround(a + (b - a) * frac);
@@ -194,7 +195,7 @@ CodecResult codecStreamConvert(CodecStream* stream, CodecHeader* header, std::ui
             pos += step;
         }
         if (n > 0) {
-            stream->position = pos - static_cast<double>(n);
+            stream->position = pos - static_cast<std::int64_t>(n) * unit;
             stream->last = static_cast<std::int16_t>(in(static_cast<long>(n) - 1));
             stream->haveLast = true;
         }

@@ -13,6 +13,7 @@
 #include "gui/frontend.h"
 #include "hwacl/tables.h"
 #include "platform/audio.h"
+#include "platform/codec.h"
 #include "sound/speechcvt.h"
 
 std::uint8_t enabled = 0;
@@ -531,7 +532,16 @@ int smpGetSampleDataSize(SamplePlayer* player, int n) {
     const Sample* s = sampleOf(player, n);
     if (!s) return 0;
     if (s->type == 1) return s->dataSize;
-    if (s->type == 3) return 17 * s->dataSize;
+    if (s->type == 3) {
+        // Our codec's exact decoded size: whole blocks of 240 samples at
+        // 8000 Hz; at 22050 Hz the resampler's outputs for them (one at each
+        // step of 8000/22050 input samples up to the last input sample).
+        const std::uint64_t samples =
+            static_cast<std::uint64_t>(s->dataSize) / plat::CODEC_BLOCK_BYTES * plat::CODEC_BLOCK_SAMPLES;
+        if (samples == 0) return 0;
+        if (speechPlaybackRate() == 8000) return static_cast<int>(samples * 2);
+        return static_cast<int>(((samples - 1) * 22050 / 8000 + 1) * 2);
+    }
     return 0;
 }
 

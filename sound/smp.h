@@ -171,6 +171,8 @@ int CreateEmptySample(Sample* sample);
 void* smpLockStream(Sample* sample);
 void smpUnlockStream(Sample* sample);
 void smpDeleteSampleSoundData(Sample* sample);
+// Bytes of sample n as it plays: a PCM sample's data; a compressed speech
+// sample's decoded size at the speech buffer's rate; 0 for other types.
 int smpGetSampleDataSize(SamplePlayer* player, int n);
 // Hands the listed samples of the player's set to the speech converter, which
 // decodes them to the write position (advanced by what it writes): 1 when the

@@ -152,4 +152,28 @@ TEST_F(SpeechConverterTest, FilterSaturatesAndCarriesItsDelayLine) {
     EXPECT_NEAR(more.front(), 10000, 100);
 }
 
+TEST_F(SpeechConverterTest, DataSizeOfASpeechSampleIsItsDecodedSizeAtThePlayingRate) {
+    StoredSample ten(10);
+    Sample pcm;
+    pcm.type = 1;
+    pcm.dataSize = 1234;
+    Sample other;
+    other.type = 255;
+    other.dataSize = 99;
+    Sample* table[3] = {&ten.sample, &pcm, &other};
+    SampleBank bank;
+    bank.samples = table;
+    bank.sampleCount = 3;
+    SamplePlayer player;
+    player.bank = &bank;
+    ASSERT_EQ(InitDSPConverter(SPEECH_CAPACITY, 0), 1);
+    EXPECT_EQ(smpGetSampleDataSize(&player, 0), 10 * 480);
+    ASSERT_EQ(SetSpeechOutputFormat(SPEECH_CAPACITY, 1), 1);
+    EXPECT_EQ(smpGetSampleDataSize(&player, 0), 6613 * 2) << "2400 samples at 22050 Hz: 1 + 2399 x 2.75625";
+    EXPECT_EQ(convert({&ten.sample}, {0}), 6613 * 2) << "what the converter writes";
+    EXPECT_EQ(smpGetSampleDataSize(&player, 1), 1234);
+    EXPECT_EQ(smpGetSampleDataSize(&player, 2), 0);
+    EXPECT_EQ(smpGetSampleDataSize(&player, 3), 0);
+}
+
 }  // namespace
