@@ -23,7 +23,7 @@
 #include "planner/routeplan_pending.h"
 #include "platform/paths.h"
 #include "render/font.h"
-#include "sim/colldata_pending.h"
+#include "sim/colldata.h"
 #include "sound/options_pending.h"
 
 std::uint32_t JoystickOptionWord = 0;

@@ -37,6 +37,7 @@
 #include "ai/radiohist.h"
 #include "sim/clouds.h"
 #include "sim/craters.h"
+#include "sim/flak.h"
 #include "sim/gamestate.h"
 #include "sim/level_pending.h"
 #include "sim/overlays.h"

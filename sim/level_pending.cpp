@@ -20,4 +20,3 @@ __attribute__((weak)) void DrawParticles() {}
 __attribute__((weak)) void InitParachutes() {}
 __attribute__((weak)) void UpdateParachutes() {}
 __attribute__((weak)) void DrawParachutes() {}
-__attribute__((weak)) void InitFlak() {}

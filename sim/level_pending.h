@@ -38,4 +38,3 @@ void DrawParticles();
 void InitParachutes();
 void UpdateParachutes();
 void DrawParachutes();
-void InitFlak();

@@ -1,6 +1,7 @@
 #include "sim/loadworld.h"
 
 #include "sim/complete.h"
+#include "sim/flak.h"
 
 #include <cstdint>
 
@@ -167,8 +168,9 @@ void LoadWorldData() {
     // created empty).
     Init3D(nullptr);
     // PENDING: the rest of step 1: map palettes, colour noise table and map
-    // markers before the recorder; flak, decoy shape and smoke pools after it.
+    // markers before the recorder; decoy shape and smoke pools after it.
     InitACMI();
+    InitFlak();
 
     // Step 2: the world stores.
     AllocMissionStore();

@@ -14,13 +14,14 @@
 #include "planner/routeplan_pending.h"
 #include "platform/system.h"
 #include "render/font.h"
-#include "sim/colldata_pending.h"
+#include "sim/colldata.h"
 
 TEST(GameSettings, LoadReadsTheCapabilitiesAndAsksTheRendererForAgp) {
     resetCapabilityFlags();
     const char* previous = plat::environmentValue("KBT");
     std::string saved = previous ? previous : "";
-    ASSERT_TRUE(plat::putEnvironmentWord(std::string("KBT=") + Q71_SOURCE_DIR + "/data"));
+    // The built data tree, as the program reads it (the collision data included).
+    ASSERT_TRUE(plat::putEnvironmentWord(std::string("KBT=") + Q71_BINARY_DIR));
     resetBaseDir();
     hwaclAgpFlag = 1;  // a renderer that takes textures over AGP
     LoadGameSettings();
@@ -44,7 +45,7 @@ TEST(GameSettings, LoadClearsTheFontsAndTextState) {
     ASSERT_NE(font, nullptr);
     SetFont(font);
     SetTextPos(12, 34);
-    ASSERT_TRUE(plat::putEnvironmentWord(std::string("KBT=") + Q71_SOURCE_DIR + "/data"));
+    ASSERT_TRUE(plat::putEnvironmentWord(std::string("KBT=") + Q71_BINARY_DIR));
     resetBaseDir();
     LoadGameSettings();
     plat::putEnvironmentWord("KBT=" + saved);
@@ -58,7 +59,7 @@ TEST(GameSettings, LoadAppliesGameCfgAfterTheDefaultsThenTakesTheBackup) {
     resetCapabilityFlags();
     const char* previous = plat::environmentValue("KBT");
     std::string saved = previous ? previous : "";
-    ASSERT_TRUE(plat::putEnvironmentWord(std::string("KBT=") + Q71_SOURCE_DIR + "/data"));
+    ASSERT_TRUE(plat::putEnvironmentWord(std::string("KBT=") + Q71_BINARY_DIR));
     resetBaseDir();
     const std::filesystem::path here = std::filesystem::current_path();
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("q71_settings_" + std::to_string(::getpid()));
@@ -67,7 +68,8 @@ TEST(GameSettings, LoadAppliesGameCfgAfterTheDefaultsThenTakesTheBackup) {
     std::ofstream("GAME.CFG", std::ios::binary) << "SMOKE=0\r\nDETAIL=1\r\nSTART_ON_RUNWAY=1\r\n";
     GameOptions[OPTION_SMOKE] = 1;
     GameOptions[OPTION_DETAIL] = 3;
-    const int planner = RoutePlannerInits, aids = AidDataReads, collisions = CollisionDataLoads;
+    const int planner = RoutePlannerInits, aids = AidDataReads;
+    PlaneExplosionType[5] = 0;
     LoadGameSettings();
     std::filesystem::current_path(here);
     std::filesystem::remove_all(dir);
@@ -82,5 +84,5 @@ TEST(GameSettings, LoadAppliesGameCfgAfterTheDefaultsThenTakesTheBackup) {
     EXPECT_EQ(JoystickOptionWord, 0x3000u);  // no joystick: neither hat nor rudder
     EXPECT_EQ(RoutePlannerInits, planner + 1);
     EXPECT_EQ(AidDataReads, aids + 1);
-    EXPECT_EQ(CollisionDataLoads, collisions + 1);
+    EXPECT_EQ(GetPlaneExplosionType(5), 1) << "the collision data read: the Q71 explodes as Q71";
 }

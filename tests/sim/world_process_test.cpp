@@ -27,7 +27,7 @@ TEST(WorldProcessTest, TheGameLoadsItsWorldAndStopsOnACorruptOne) {
     fs::create_directories(base / "lev");
     for (const fs::directory_entry& entry : fs::directory_iterator(built))
         if (entry.path().filename() != "lev") fs::create_symlink(entry.path(), base / entry.path().filename());
-    for (const char* file : {"red1000.asc", "red1000.lst"}) fs::copy_file(built / "lev" / file, base / "lev" / file);
+    for (const char* file : {"red1000.asc", "red1000.lst", "coll.dat"}) fs::copy_file(built / "lev" / file, base / "lev" / file);
     std::ofstream(base / "lev" / "red1000.env", std::ios::binary) << "ENV9" << std::string(16, '\0');
     const GameRun bad = runGameHeadless(root / "bad", base);
     EXPECT_EQ(bad.status, 255) << bad.err;

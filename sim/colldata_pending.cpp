@@ -1,5 +1,0 @@
-#include "sim/colldata_pending.h"
-
-int CollisionDataLoads = 0;
-
-void LoadCollisionData() { ++CollisionDataLoads; }
