@@ -2,9 +2,6 @@
 
 #include "sim/wpgbased.h"
 
-__attribute__((weak)) void RegisterHit(ObjectId attacker, ObjectId target, std::uint8_t, int damage, Weapon*) {
-    if (GetObjectClass(target) == OBJECT_GBASED) GBasedTakeHit(attacker, target, damage);
-}
 __attribute__((weak)) void SpawnPlaneDebris(const IntVector&, ObjectId, std::uint8_t, ObjectId, int, int) {}
 __attribute__((weak)) void UpdateSmokeNode(GBased*) {}
 __attribute__((weak)) void RemoveSmokeNode(GBased* unit) { unit->smokeNode = nullptr; }

@@ -1,7 +1,6 @@
 // PENDING: stand-ins for the simulation-core services that the ground units
 // and groups call, each under its owner's name, until their issues build
-// them: hits
-// and scores (a hit on a ground unit goes straight to GBasedTakeHit), debris,
+// them: debris,
 // smoke emitters, the kill call of the attacking plane, the ground combat
 // rules (no rules run, no target is found, every line of fire is clear, the
 // sides learn nothing). The terrain under the units is sim/terrain's.
@@ -17,8 +16,6 @@ struct Group;
 struct GBased;
 struct Weapon;
 
-// Applies a weapon hit on this machine and records it.
-void RegisterHit(ObjectId attacker, ObjectId target, std::uint8_t weaponType, int damage, Weapon* weapon);
 // Debris from an exploding object.
 void SpawnPlaneDebris(const IntVector& position, ObjectId launcher, std::uint8_t generation, ObjectId exploding,
                       int damage, int explosionType);

@@ -28,6 +28,7 @@
 #include "sim/daylight_pending.h"
 #include "sim/chkcol.h"
 #include "sim/gamestate.h"
+#include "sim/collev.h"
 #include "sim/ground_pending.h"
 #include "sim/groups.h"
 #include "sim/sides.h"
