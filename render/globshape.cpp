@@ -198,7 +198,9 @@ int SphereInView(std::int32_t out[3], std::int32_t x, std::int32_t y, std::int32
 }
 
 int SphereInViewInt(std::int32_t out[3], std::int32_t x, std::int32_t y, std::int32_t z, std::int32_t r) {
-    TransformOriginInt(out, x, y, z);
+    // Whole supershape units wrap with the eye's 16.16 position.
+    const auto fixed = [](std::int32_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v) << 16); };
+    TransformOrigin(out, fixed(x), fixed(y), fixed(z));
     return IsSphereOutside(out[0], out[1], out[2], r) ? 0 : -1;
 }
 

@@ -15,8 +15,13 @@ namespace {
 bool rendererReady = false;
 void noCallback(std::int16_t) {}
 
-void transform(std::int32_t out[3], std::int64_t x, std::int64_t y, std::int64_t z) {
-    std::int64_t dx = x - EyePosition.x, dy = y - EyePosition.y, dz = z - EyePosition.z;
+// World positions are 16.16 and wrap modulo 2^32 (the world is wider than
+// 2^15 whole units): the camera-relative point is the wrapped difference.
+std::int64_t relative(std::int32_t v, std::int32_t eye) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(v) - static_cast<std::uint32_t>(eye));
+}
+
+void rotate(std::int32_t out[3], std::int64_t dx, std::int64_t dy, std::int64_t dz) {
     const std::int32_t* m = ShapeViewMatrix;
     for (int row = 0; row < 3; ++row) {
         std::int64_t sum = dx * m[3 * row] + dy * m[3 * row + 1] + dz * m[3 * row + 2];
@@ -42,9 +47,11 @@ void ShapeRendererInit() {
     CurrentTextureSlot = -1;
 }
 
-void TransformOrigin(std::int32_t out[3], std::int32_t x, std::int32_t y, std::int32_t z) { transform(out, x, y, z); }
+void TransformOrigin(std::int32_t out[3], std::int32_t x, std::int32_t y, std::int32_t z) {
+    rotate(out, relative(x, EyePosition.x), relative(y, EyePosition.y), relative(z, EyePosition.z));
+}
 
 void TransformOriginInt(std::int32_t out[3], std::int32_t x, std::int32_t y, std::int32_t z) {
-    transform(out, static_cast<std::int64_t>(x) * 65536, static_cast<std::int64_t>(y) * 65536,
-              static_cast<std::int64_t>(z) * 65536);
+    rotate(out, static_cast<std::int64_t>(x) * 65536 - EyePosition.x, static_cast<std::int64_t>(y) * 65536 - EyePosition.y,
+           static_cast<std::int64_t>(z) * 65536 - EyePosition.z);
 }

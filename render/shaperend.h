@@ -29,8 +29,10 @@ extern std::int32_t ReciprocalTable[RECIPROCAL_ENTRIES];
 // -1: no texture slot.
 extern std::int32_t CurrentTextureSlot;
 
-// Camera space (17.15) of a 16.16 world point: (point - eye) by the view
+// Camera space (17.15) of a 16.16 world point: (point - eye), wrapped to 32
+// bits as world positions wrap, by the view
 // matrix, 64-bit sums shifted right by 25.
 void TransformOrigin(std::int32_t out[3], std::int32_t x, std::int32_t y, std::int32_t z);
-// The same for a point in whole units (shifted left by 16 first).
+// The same for a point in whole units, shifted left by 16 in 64 bits (not
+// wrapped: the point and the eye must lie within 2^31 of each other).
 void TransformOriginInt(std::int32_t out[3], std::int32_t x, std::int32_t y, std::int32_t z);

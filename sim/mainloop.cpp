@@ -407,7 +407,8 @@ void DrawScene() {
     if (ViewSuspended || AwacsMapShown) return;
     // PENDING: the level's terrain cut-off altitude comes with the level file's
     // reader; until then the terrain is always drawn.
-    DrawTerrainAround(CurrentWorldId, CameraEye.x, CameraEye.z, 0);
+    // The terrain walk counts in 8-foot units; the camera's eye is in world units.
+    DrawTerrainAround(CurrentWorldId, CameraEye.x >> 8, CameraEye.z >> 8, 0);
     DrawCloudLevels();
     DrawWeapons();
     DrawParachutes();

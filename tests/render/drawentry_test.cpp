@@ -11,9 +11,11 @@
 #include <cstring>
 #include <vector>
 
+#include "core/fixmath.h"
 #include "core/memory.h"
 #include "render/coltab.h"
 #include "render/drawlist.h"
+#include "render/globshape.h"
 #include "render/polypool_pending.h"
 #include "render/shapeint.h"
 #include "render/shaperend.h"
@@ -276,6 +278,28 @@ TEST_F(DrawEntries, KindTableHoldsAnEntryForEveryShapeKind) {
         if (kind == DRAW_KIND_CALLBACK || kind == 21) continue;
         EXPECT_NE(DrawListKindRoutines[kind], nullptr) << "kind code " << 4 * kind;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ViewTransform, WorldPositionsWrapModulo2To32) {
+    ShapeRendererInit();
+    const std::int32_t identity[9] = {1 << 24, 0, 0, 0, 1 << 24, 0, 0, 0, 1 << 24};
+    std::memcpy(ShapeViewMatrix, identity, sizeof identity);
+    // The eye 32767 units east; the point one step of 2 units further, past
+    // the wrap of the 16.16 position.
+    EyePosition = {};
+    EyePosition.x = 0x7FFF0000;
+    std::int32_t out[3];
+    TransformOrigin(out, static_cast<std::int32_t>(0x80010000u), 0, 5 << 16);
+    EXPECT_EQ(out[0], 2 << 15);
+    EXPECT_EQ(out[2], 5 << 15);
+    // Part points in whole units wrap the same way.
+    EXPECT_EQ(SphereInViewInt(out, -32767, 0, 100, 1), -1);
+    EXPECT_EQ(out[0], 2 << 15);
+    EyePosition = {};
 }
 
 }  // namespace
