@@ -23,3 +23,13 @@ void ResetRWR() {
 RWREntry* NextRWREntry(RWREntry* entry) { return entry ? entry->next : RWRUsed; }
 
 void UpdateRWR() {}
+
+std::int32_t RWRReportCount = 0;
+std::uint8_t LastRWRReportType = RWR_FREE;
+std::int16_t LastRWRReportId = -1;
+
+__attribute__((weak)) void AddToRWR(std::uint8_t type, std::int16_t identifier, std::uint8_t) {
+    ++RWRReportCount;
+    LastRWRReportType = type;
+    LastRWRReportId = identifier;
+}

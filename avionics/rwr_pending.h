@@ -1,6 +1,7 @@
 // PENDING: stand-in for the radar warning receiver. Here are its list record,
 // the pool of 50 with the used list the sensors import, the reset and the
-// walk; missing: AddToRWR, RemoveFromRWR, the ageing, the dispensers and the
+// walk, and a least AddToRWR that only records the report; missing: the
+// list entries of AddToRWR, RemoveFromRWR, the ageing, the dispensers and the
 // jammer (UpdateRWR does nothing), so the used list stays empty in the game.
 #pragma once
 
@@ -35,3 +36,9 @@ void ResetRWR();
 RWREntry* NextRWREntry(RWREntry* entry);
 // The per-frame ageing, dispensers and jammer: nothing yet.
 void UpdateRWR();
+// Reports an emitter threatening the player's plane (type RWR_*, the plane,
+// unit or missile id, mode). The stand-in counts the reports and keeps the last.
+void AddToRWR(std::uint8_t type, std::int16_t identifier, std::uint8_t mode);
+extern std::int32_t RWRReportCount;
+extern std::uint8_t LastRWRReportType;
+extern std::int16_t LastRWRReportId;

@@ -3,6 +3,7 @@
 #include "flight/fmodel.h"
 #include "input/controls.h"
 #include "input/joystick.h"
+#include "sim/gamestate.h"
 
 std::uint8_t PlayerSystemDamage[32] = {};
 int FlightModelSteps = 0;
@@ -17,6 +18,7 @@ __attribute__((weak)) void SetFlightModelInputs() {
     for (int e = 0; e < 2; ++e) model.engines[e].throttle = PlayerControlState.engines[e].throttle;
     const double brake = (PlayerControlState.flags & CONTROL_WHEEL_BRAKES) ? 1.0 : 0.0;
     model.leftBrake = model.rightBrake = brake;
+    model.storesDrag = PlayerState.storesDrag;
 }
 
 __attribute__((weak)) void UpdatePlayerSystems() { ++FlightModelSteps; }

@@ -12,7 +12,8 @@
 struct Plane;
 
 void UpdateGroundLevel();
-// Copies the player's control inputs into the player's flight-model record.
+// Copies the player's control inputs and the stores' drag into the player's
+// flight-model record.
 void SetFlightModelInputs();
 void UpdatePlayerSystems();
 void UpdateEjectedPilotPosition();

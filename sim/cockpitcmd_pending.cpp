@@ -22,13 +22,3 @@ void SetFlightRadioFrequency(std::int16_t flight, std::uint8_t frequency) {
 std::uint8_t GetFlightRadioFrequency(std::int16_t flight) {
     return flight >= 0 && flight < WORLD_FLIGHTS ? radioFrequencies[flight] : 0;
 }
-
-__attribute__((weak)) void SelectPlayerStation(std::uint8_t station) {
-    if (Plane* plane = GetPlane(PlayerPlaneId)) plane->selectedStation = station;
-}
-__attribute__((weak)) void ReleaseSelectedWeapon() {}
-__attribute__((weak)) int GetSelectedWeaponCount() {
-    const Plane* plane = GetPlane(PlayerPlaneId);
-    if (plane == nullptr || plane->selectedStation >= PLANE_STATIONS) return 0;
-    return plane->stations[plane->selectedStation].count;
-}

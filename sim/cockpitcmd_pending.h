@@ -1,13 +1,16 @@
 // PENDING: what the cockpit's display commands ask of the world that is not
 // built: the chaff and flare drops from a plane (counted only), the radio
 // frequency byte of a flight (kept per flight here until the flight record
-// carries it), and the player's station selection, release and rounds left
-// (the selection is stored; the release and the count do nothing).
+// carries it). The player's station selection, release and rounds left are
+// the loadout, release and station code's (included here for the commands).
 #pragma once
 
 #include <cstdint>
 
+#include "sim/loadout_pending.h"
 #include "sim/objects.h"
+#include "sim/release.h"
+#include "sim/stations.h"
 
 void DropChaff(ObjectId plane);
 void DropFlare(ObjectId plane);
@@ -16,7 +19,3 @@ extern int FlareDrops;
 void SetFlightRadioFrequency(std::int16_t flight, std::uint8_t frequency);
 // 0 for a flight never set or out of range.
 std::uint8_t GetFlightRadioFrequency(std::int16_t flight);
-void SelectPlayerStation(std::uint8_t station);
-void ReleaseSelectedWeapon();
-// Rounds left on the player's selected station.
-int GetSelectedWeaponCount();

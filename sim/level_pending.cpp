@@ -11,7 +11,6 @@ __attribute__((weak)) void RequestPlayerPlane(std::int16_t plane) { PlayerPlaneR
 __attribute__((weak)) void DrawPlanes(int) {}
 __attribute__((weak)) void SetViewFromCamera() {}
 __attribute__((weak)) void LoadDecoyShape() {}
-__attribute__((weak)) void UpdateWeapons(int) {}
 __attribute__((weak)) void InitSmoke() {}
 __attribute__((weak)) void FreeSmoke() {}
 __attribute__((weak)) void UpdateSmoke() {}

@@ -26,9 +26,6 @@ void RequestPlayerPlane(std::int16_t plane);
 void DrawPlanes(int flags);
 void SetViewFromCamera();
 void LoadDecoyShape();
-// Weapons in flight: the store and release code (sim/weapons.h, sim/release.h)
-// are included for the callers; the weapons pass is not built.
-void UpdateWeapons(int ticks);
 // Smoke, particles, parachutes and flak.
 void InitSmoke();
 void FreeSmoke();

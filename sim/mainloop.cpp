@@ -48,6 +48,7 @@
 #include "sim/planeupdate.h"
 #include "sim/runway.h"
 #include "sim/sides.h"
+#include "sim/weaponflight.h"
 #include "sim/world.h"
 #include "sim/wpalien.h"
 #include "sim/wpgbased.h"
@@ -182,7 +183,7 @@ void UpdateWorld() {
         }
         if (PlayState != PLAY_STATE_AWACS && PlayState != PLAY_STATE_BETWEEN_FLIGHTS) UpdatePlayerControls();
         if (!Paused) {
-            UpdateWeapons(FrameTicks);
+            UpdateWeapons();
             UpdateSmoke();
         }
     }

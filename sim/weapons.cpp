@@ -4,7 +4,7 @@
 #include "avionics/camera_pending.h"
 #include "core/fatal.h"
 #include "net/commain.h"
-#include "net/netmissile_pending.h"
+#include "net/netweapon.h"
 #include "net/netmsg.h"
 #include "render/shapetab.h"
 #include "render/ss.h"
@@ -128,6 +128,7 @@ Weapon* AllocWeapon() {
     headEnd->next->previous = weapon;
     headEnd->next = weapon;
     weapon->live = 1;
+    weapon->exact.valid = 0;
     weapon->id = weapon->permanentId;
     weapon->flags &= static_cast<std::uint8_t>(~WEAPON_DEAD);
     return weapon;

@@ -12,7 +12,8 @@
 #include <cstdint>
 
 #include "sim/objects.h"
-#include "sim/weaponflight_pending.h"
+#include "sim/weaponflight.h"
+#include "sim/weaponimpact.h"
 #include "sim/weapontypes.h"
 
 constexpr int MAX_WEAPONS = 1000;
@@ -58,6 +59,17 @@ struct Weapon : ObjectHeader {
     std::int16_t turnRate;          // angle units per second
     std::uint8_t live;              // 1 while on the live list: deletion unlinks a record once only
     Weapon* zoneNext[2];            // next weapon in the AI's zone cell, one per zone buffer
+    // The flight step's own state at full precision (metres, m/s, radians),
+    // used while the header still holds what the step last wrote: the
+    // header's whole knots, binary angles and world units would lose their
+    // fractions at every pass.
+    struct ExactFlight {
+        double north, east, down, speed, gamma, heading;
+        IntVector pos;              // the header values written with them
+        std::int32_t speed16;
+        Angle pitch, heading16;
+        std::uint8_t valid;
+    } exact;
 };
 
 // The store; [0] and [1] are the list ends.

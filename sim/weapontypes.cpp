@@ -225,3 +225,8 @@ const char* GetWeaponTypeName(int weaponType) {
     const WeaponType* row = GetWeaponTypeRow(weaponType);
     return row && row->name ? row->name : "";
 }
+
+bool WeaponRepeats(int weaponType) {
+    const WeaponType* row = GetWeaponTypeRow(weaponType);
+    return row && row->burst != 0;
+}

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "sim/weaponflight_pending.h"
+#include "sim/weaponflight.h"
 
 // Keywords 0 ("NO_WEAPON") to 120; types run from 1 to 120.
 constexpr int WEAPON_KEYWORD_COUNT = 121;
@@ -94,5 +94,8 @@ WeaponType* GetWeaponTypeRow(int weaponType);
 int CountWeaponTypes();
 // The name of a weapon type's row ("AIM120C"); "" outside the table.
 const char* GetWeaponTypeName(int weaponType);
+// Whether the type fires again while the trigger is held (its burst byte:
+// guns and rocket pods); false outside 1-120.
+bool WeaponRepeats(int weaponType);
 // The count of type t that station 0-3 holds in the player aircraft's bays.
 inline int GetBayCount(const WeaponType& type, int station) { return (type.bayCounts >> (station * 2)) & 3; }

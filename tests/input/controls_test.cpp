@@ -4,6 +4,7 @@
 #include "input/joystick.h"
 #include "net/input_pending.h"
 #include "platform/joystick_fake.h"
+#include "sim/weapons.h"
 #include "sound/input_pending.h"
 
 using namespace inputtest;
@@ -17,20 +18,34 @@ protected:
         plat::fakejoy::install();
         ResetJoystickState();
         plane->onGround = 0;
+        // The release code launches real weapons: the gun's and the
+        // missile's in-flight instances (the stand-in shape) and an empty store.
+        for (int type : {WEAPON_TYPE_CANNON, WEAPON_TYPE_AIM9X}) LoadWeaponTypeShapes(type);
+        InitWeaponLists();
     }
     void TearDown() override {
+        InitWeaponLists();
+        for (int type : {WEAPON_TYPE_CANNON, WEAPON_TYPE_AIM9X})
+            for (std::int16_t& instance : WeaponTypeTable[type].instances) instance = -1;
         ResetJoystickState();
         plat::fakejoy::uninstall();
         InputTest::TearDown();
     }
     // Selects the gun (repeating) or a missile station with rounds.
     void selectGun() {
-        plane->stations[19] = {1, 100};
+        plane->stations[19] = {WEAPON_TYPE_CANNON, 100};
         plane->selectedStation = 19;
     }
     void selectMissile() {
-        plane->stations[2] = {30, 2};
+        plane->stations[2] = {WEAPON_TYPE_AIM9X, 2};
         plane->selectedStation = 2;
+    }
+    // Live weapons of a type launched by the player's plane.
+    static int launched(std::uint8_t type) {
+        int n = 0;
+        for (Weapon* w = FirstLiveWeapon(); w; w = NextLiveWeapon(w))
+            if (w->type == type && w->launcher == PlayerPlaneId) ++n;
+        return n;
     }
     // Runs n passes and counts the release requests they made.
     int releasesOver(int passes) {
@@ -45,21 +60,24 @@ protected:
 };
 
 TEST_F(ControlsTest, SpaceFiresTheGunEveryFourTicksAndAMissileOnce) {
+    hudmode = HUD_MODE_AA;  // the navigation mode fires nothing
     selectGun();
     hold(KEY_SPACE);
     press(KEY_SPACE);
-    // Weapon release is consumed by the stand-in each pass; count it there.
-    WeaponReleases = 0;
     for (int i = 0; i < 12; ++i) UpdatePlayerControls();
-    EXPECT_EQ(WeaponReleases, 3) << "ticks 0, 4, 8";
+    EXPECT_EQ(launched(WEAPON_TYPE_CANNON), 3) << "ticks 0, 4, 8";
+    // Each burst spends its shell and four more (realism above easy, offline).
+    EXPECT_EQ(plane->stations[19].count, 100 - 3 * 5);
+    EXPECT_FALSE(PlayerControlState.flags2 & CONTROL2_RELEASE) << "the release consumed the request";
     hold(KEY_SPACE, false);
     UpdatePlayerControls();
     selectMissile();
-    WeaponReleases = 0;
     hold(KEY_SPACE);
     press(KEY_SPACE);
     for (int i = 0; i < 12; ++i) UpdatePlayerControls();
-    EXPECT_EQ(WeaponReleases, 1);
+    EXPECT_EQ(launched(WEAPON_TYPE_AIM9X), 1) << "held Space fires a missile once";
+    EXPECT_EQ(plane->stations[2].count, 1);
+    EXPECT_EQ(launched(WEAPON_TYPE_CANNON), 3);
 }
 
 TEST_F(ControlsTest, JoystickButtons) {
@@ -83,19 +101,15 @@ TEST_F(ControlsTest, JoystickButtons) {
         stick.state.buttons[1] = c.b2 ? 0x80 : 0;
         DIPollJoystick();
         DIPollJoystick();
-        hudmode = HUD_MODE_NAV;
+        hudmode = HUD_MODE_AA;
         int agSelections = 0;
-        int releases = 0;
+        const int before = launched(WEAPON_TYPE_CANNON);
         for (int i = 0; i < c.passes; ++i) {
-            hudmode = HUD_MODE_NAV;
+            hudmode = HUD_MODE_AA;
             UpdatePlayerControls();
             if (hudmode == HUD_MODE_AG) ++agSelections;
-            if (WeaponReleases) {
-                releases += WeaponReleases;
-                WeaponReleases = 0;
-            }
         }
-        EXPECT_EQ(releases, c.releases) << c.b1 << c.b2;
+        EXPECT_EQ(launched(WEAPON_TYPE_CANNON) - before, c.releases) << c.b1 << c.b2;
         EXPECT_EQ(agSelections, c.agSelections) << c.b1 << c.b2;
     }
 }

@@ -89,7 +89,6 @@ protected:
         CommsMenuShown = 0;
         TextEntryOpen = 0;
         LastGameMessage[0] = 0;
-        WeaponReleases = 0;
         std::memset(GameOptions, 0, sizeof GameOptions);
         hudmode = HUD_MODE_NAV;
     }

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "flight/fmodel.h"
+#include "flight/input_pending.h"
 #include "sim/gamestate.h"
 #include "sim/stations.h"
 #include "sim/weapontypes.h"
@@ -136,6 +138,10 @@ TEST_F(Stations, AFullRocketPodAddsThreeDragIndices) {
     const double tank = WeaponTypeTable[69].storeDrag;
     EXPECT_DOUBLE_EQ(PlayerState.storesDrag, 3 * pod + tank);  // station 6 is internal
     EXPECT_FLOAT_EQ(player->storesMass, 19 * 10.0f + 200.0f + 2 * 241.0f + 500 * 0.5f);
+    // The controls' hand-over gives the flight model the stores' drag.
+    PlayerFlightModel.storesDrag = 0;
+    SetFlightModelInputs();
+    EXPECT_DOUBLE_EQ(PlayerFlightModel.storesDrag, 3 * pod + tank);
 
     // Rockets fired from a pod take drag off only below three.
     player->stations[0].count = 3;

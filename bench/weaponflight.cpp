@@ -1,0 +1,186 @@
+// The weapons pass: UpdateWeapons over N = 1 to 997 guided missiles at moving
+// planes, free-fall bombs and gun shells, against a bare pass that only moves
+// the same records along their velocity; and the missile message's receiver
+// for 997 known weapons a frame. The world is a 64 x 64 map without tiles
+// (only the sea ends weapons); shape calls go to a do-nothing redirect. The
+// salvo is launched again, outside the timing, every 200 passes.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "ai/zones.h"
+#include "core/gametime.h"
+#include "net/commain.h"
+#include "net/netmsg.h"
+#include "net/netweapon.h"
+#include "render/ss.h"
+#include "sim/gamestate.h"
+#include "sim/weaponflight.h"
+#include "sim/weapons.h"
+#include "sim/weapontypes.h"
+#include "sim/world.h"
+#include "sim/wpalien.h"
+
+namespace {
+
+std::int16_t loadNothing(const char*) { return 1; }
+void unloadNothing(std::int16_t) {}
+void resetNothing(std::int16_t) {}
+void runNothing(std::int16_t, int) {}
+const SuperShapeCallRedirect quietShapes{loadNothing, unloadNothing, resetNothing, runNothing};
+
+constexpr int SIDE = 64;
+constexpr std::int32_t CENTRE = SIDE / 2 * (1 << 19);
+constexpr int TARGETS = 16;
+constexpr int RELAUNCH_PASSES = 200;
+
+std::vector<std::int16_t> emptyCells(SIDE * SIDE, -1);
+std::vector<std::int16_t*> rows;
+World map{};
+
+void prepareWorld() {
+    SsCallRedirect = &quietShapes;
+    rows.resize(SIDE);
+    for (int x = 0; x < SIDE; ++x) rows[x] = emptyCells.data() + x * SIDE;
+    map.width = map.height = SIDE;
+    map.rows = rows.data();
+    map.tileSize = 2048;
+    map.tileShift = 11;
+    Worlds = &map;
+    WorldCount = 1;
+    TerrainWorld = 0;
+    for (int type : {1, 6, 36})
+        for (std::int16_t& instance : WeaponTypeTable[type].instances) instance = 1;
+    PlayerPlaneId = -1;
+    NetGameActive = 0;
+    Paused = 0;
+    FrameTicks = 1;
+    FrameSeconds = 0.02;
+    static bool planes = false;
+    if (!planes) {
+        AllocPlaneTable();
+        AllocPlanes();
+        planes = true;
+    }
+    ResetPlanes();
+    for (int id = 0; id < TARGETS; ++id) {
+        Plane* plane = GetPlaneSlot(static_cast<ObjectId>(id));
+        *plane = Plane{};
+        plane->id = static_cast<ObjectId>(id);
+        plane->shape = -1;
+        const double north = CENTRE * WORLD_UNITS_TO_METRES + 8000 + 500 * id;
+        const double east = CENTRE * WORLD_UNITS_TO_METRES + 300 * (id - TARGETS / 2);
+        plane->fmPosition = Vector3{north, east, -6000};
+        plane->fmWorldVelocity = Vector3{-150, 100, 0};
+        plane->pos = IntVector{static_cast<std::int32_t>(east * METRES_TO_WORLD_UNITS),
+                               static_cast<std::int32_t>(-6000 * METRES_TO_WORLD_UNITS),
+                               static_cast<std::int32_t>(north * METRES_TO_WORLD_UNITS)};
+    }
+    InitZones();
+}
+
+enum Kind { GUIDED, BOMBS, SHELLS };
+
+void launchSalvo(Kind kind, int n) {
+    InitWeaponLists();
+    for (int i = 0; i < n; ++i) {
+        const std::int32_t x = CENTRE + (i % 32) * 2000, z = CENTRE + (i / 32) * 2000;
+        switch (kind) {
+        case GUIDED:
+            CreateWeapon(x, -571500, z, 0, 0, 0, 600, WEAPON_TYPE_AIM120C, static_cast<ObjectId>(i % TARGETS), -1, 0);
+            break;
+        case BOMBS: CreateWeapon(x, -571500, z, 0, 0x1000, 0, 500, 36, -1, -1, 0); break;
+        case SHELLS: CreateWeapon(x, -571500, z, 0, 0x2000, 0, 500, 1, -1, -1, 0); break;
+        }
+    }
+}
+
+void runPasses(benchmark::State& state, Kind kind) {
+    prepareWorld();
+    const int n = static_cast<int>(state.range(0));
+    launchSalvo(kind, n);
+    int passes = 0;
+    for (auto _ : state) {
+        UpdateWeapons();
+        if (++passes == RELAUNCH_PASSES) {
+            state.PauseTiming();
+            launchSalvo(kind, n);
+            passes = 0;
+            state.ResumeTiming();
+        }
+    }
+    state.SetComplexityN(n);
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+void BM_UpdateWeaponsGuided(benchmark::State& state) { runPasses(state, GUIDED); }
+BENCHMARK(BM_UpdateWeaponsGuided)->Arg(1)->Arg(100)->Arg(997)->Complexity(benchmark::oN);
+void BM_UpdateWeaponsBombs(benchmark::State& state) { runPasses(state, BOMBS); }
+BENCHMARK(BM_UpdateWeaponsBombs)->Arg(1)->Arg(100)->Arg(997)->Complexity(benchmark::oN);
+void BM_UpdateWeaponsShells(benchmark::State& state) { runPasses(state, SHELLS); }
+BENCHMARK(BM_UpdateWeaponsShells)->Arg(1)->Arg(100)->Arg(997)->Complexity(benchmark::oN);
+
+// The least work of a pass: every live record moved along its heading, pitch
+// and speed.
+void BM_BarePass(benchmark::State& state) {
+    prepareWorld();
+    const int n = static_cast<int>(state.range(0));
+    launchSalvo(GUIDED, n);
+    for (auto _ : state) {
+        for (Weapon* w = FirstLiveWeapon(); w; w = NextLiveWeapon(w)) {
+            const double h = w->heading * ANGLE_TO_RADIANS, p = -static_cast<std::int16_t>(w->pitch) * ANGLE_TO_RADIANS;
+            const double d = w->speed * 0.515 * FrameSeconds * METRES_TO_WORLD_UNITS;
+            w->previousPos = w->pos;
+            w->pos.z += static_cast<std::int32_t>(d * std::cos(h) * std::cos(p));
+            w->pos.x += static_cast<std::int32_t>(d * std::sin(h) * std::cos(p));
+            w->pos.y -= static_cast<std::int32_t>(d * std::sin(p));
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetComplexityN(n);
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_BarePass)->Arg(1)->Arg(100)->Arg(997)->Complexity(benchmark::oN);
+
+// One frame of missile messages: an update for each of 997 weapons another
+// player simulates, already known here.
+void BM_ReceiveNetMissileFrame(benchmark::State& state) {
+    prepareWorld();
+    InitWeaponLists();
+    NetGameActive = 1;
+    CommsInfo.localId = 1;
+    NetSender = 2;
+    const int n = static_cast<int>(state.range(0));
+    std::vector<std::vector<std::uint8_t>> messages;
+    for (int i = 0; i < n; ++i) {
+        std::vector<std::uint8_t> b(31, 0);
+        b[0] = NET_MISSILE_TYPE;
+        const std::int32_t x = CENTRE + i * 100, y = -500000, z = CENTRE;
+        for (int k = 0; k < 4; ++k) {
+            b[1 + k] = static_cast<std::uint8_t>(x >> (8 * k));
+            b[5 + k] = static_cast<std::uint8_t>(y >> (8 * k));
+            b[9 + k] = static_cast<std::uint8_t>(z >> (8 * k));
+        }
+        const int id = FIRST_WEAPON_ID + FIRST_WEAPON_RECORD + i;
+        b[19] = static_cast<std::uint8_t>(id);
+        b[20] = static_cast<std::uint8_t>(id >> 8);
+        b[21] = b[22] = 0xFF;
+        b[23] = WEAPON_TYPE_AIM120C;
+        b[24] = 100;
+        messages.push_back(b);
+    }
+    for (const auto& m : messages) ReceiveNetMissile(ByteReader(m.data(), m.size()), -1);
+    for (auto _ : state) {
+        for (const auto& m : messages) ReceiveNetMissile(ByteReader(m.data(), m.size()), -1);
+    }
+    NetGameActive = 0;
+    state.SetComplexityN(n);
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_ReceiveNetMissileFrame)->Arg(100)->Arg(997)->Complexity();
+
+}  // namespace
+
+

@@ -1,0 +1,138 @@
+#include "net/netweapon.h"
+
+#include "core/gametime.h"
+#include "core/windebug.h"
+#include "net/commain.h"
+#include "net/netmsg.h"
+#include "render/ss.h"
+#include "sim/gamestate.h"
+#include "sim/weaponflight.h"
+#include "sim/weapons.h"
+
+namespace {
+
+// Field offsets of the missile message.
+constexpr std::uint16_t POSITION = 1, ANGLES = 13, WEAPON_ID = 19, TARGET = 21, TYPE = 23, SPEED = 24, FLAGS = 28,
+                        LAUNCHER = 29;
+constexpr std::uint16_t REMOVE_ID = 1;
+constexpr ObjectId FIRST_NET_WEAPON_ID = FIRST_WEAPON_ID + FIRST_WEAPON_RECORD;  // 5502: list ends are never sent
+constexpr int SEQUENCE_SHOWN = 3;
+constexpr int SEQUENCE_HIDDEN = 4;
+
+// The sender's clock when it built the packet; now when the slot has none.
+std::int32_t packetTime(int slot) {
+    ReceivedPacket packet;
+    return readSlot(slot, &packet) ? packet.header.time : CommsInfo.comms_time;
+}
+
+// The object a weapon was launched at keeps its incoming-missile link in step
+// with the weapon's present target.
+void trackIncoming(Weapon* weapon) {
+    ObjectHeader* tracked = weapon->launchTarget >= 0 ? GetMobile(weapon->launchTarget) : nullptr;
+    if (!tracked) return;
+    const bool onDecoy = weapon->target >= FIRST_WEAPON_ID && weapon->target <= LAST_WEAPON_ID;
+    if (weapon->target < 0 || onDecoy) {
+        if (tracked->incomingMissile == weapon) tracked->incomingMissile = nullptr;
+    } else if (!tracked->incomingMissile) {
+        tracked->incomingMissile = weapon;
+    }
+}
+
+}  // namespace
+
+void SendNetMissile(Weapon* weapon) {
+    if (!NetGameActive || !weapon || weapon->owner != CommsInfo.localId) return;
+    NetMessageOut out(NET_MISSILE_TYPE);
+    out.u32(POSITION, static_cast<std::uint32_t>(weapon->pos.x));
+    out.u32(POSITION + 4, static_cast<std::uint32_t>(weapon->pos.y));
+    out.u32(POSITION + 8, static_cast<std::uint32_t>(weapon->pos.z));
+    out.u16(ANGLES, weapon->pitch);
+    out.u16(ANGLES + 2, weapon->heading);
+    out.u16(ANGLES + 4, weapon->roll);
+    out.u16(WEAPON_ID, static_cast<std::uint16_t>(weapon->permanentId));
+    out.u16(TARGET, static_cast<std::uint16_t>(weapon->target));
+    out.u8(TYPE, weapon->type);
+    out.u32(SPEED, static_cast<std::uint32_t>(weapon->speed));
+    out.u8(FLAGS, (weapon->flags & WEAPON_MOTOR_SHOWN) ? NET_MISSILE_SHOWN : 0);
+    out.u16(LAUNCHER, static_cast<std::uint16_t>(weapon->launcher));
+    weapon->lastNetSend = static_cast<std::int32_t>(GetMsClock());
+    out.send("SendNetMissile");
+}
+
+void SendNetRemoveMissile(const Weapon* weapon) {
+    if (!weapon) return;
+    NetMessageOut out(NET_REMOVE_MISSILE_TYPE);
+    out.u16(REMOVE_ID, static_cast<std::uint16_t>(weapon->permanentId));
+    out.send("SendNetRemoveMissile");
+}
+
+void ReceiveNetMissile(ByteReader message, int slot) {
+    WinDebugPrintf(8, "%s", "ReceiveNetMissile");
+    message.skip(POSITION);
+    IntVector pos;
+    pos.x = message.s32le();
+    pos.y = message.s32le();
+    pos.z = message.s32le();
+    const Angle pitch = message.u16le(), heading = message.u16le(), roll = message.u16le();
+    const ObjectId id = message.s16le();
+    const ObjectId target = message.s16le();
+    const std::uint8_t type = message.u8();
+    const std::int32_t speed = message.s32le();
+    const std::uint8_t flags = message.u8();
+    const ObjectId launcher = message.s16le();
+    if (message.failed()) return;
+    // A peer's fields never index a store or reach the fatal path.
+    if (id < FIRST_NET_WEAPON_ID || id > LAST_WEAPON_ID) return;
+    const WeaponType* row = GetWeaponTypeRow(type);
+    if (!row || row->instances[0] == -1) return;
+    if (!IsOnWorldMap(pos.x, pos.z)) return;
+
+    Weapon* weapon = FindNetWeapon(NetSender, id);
+    if (!weapon) {
+        weapon = AllocWeapon();
+        if (!weapon) return;
+        weapon->owner = NetSender;
+        weapon->id = id;
+        WeaponType& shapes = WeaponTypeTable[type];
+        shapes.nextInstance = static_cast<std::int16_t>((shapes.nextInstance + 1) % WEAPON_INSTANCES);
+        weapon->shape = shapes.instances[shapes.nextInstance];
+        ssRunSequence(weapon->shape, 0);
+        ssReset(weapon->shape);
+        weapon->launcher = launcher;
+        weapon->launchTarget = target;
+        weapon->flags = 0;
+        weapon->modeFlags = 0;
+        weapon->smokeTrail = nullptr;
+        weapon->lastNetSend = 0;
+    }
+    weapon->type = type;
+    weapon->pos = pos;
+    weapon->previousPos = pos;
+    weapon->pitch = weapon->displayPitch = pitch;
+    weapon->heading = weapon->displayHeading = heading;
+    weapon->roll = weapon->displayRoll = roll;
+    weapon->target = target;
+    weapon->programme = row->programme;
+    weapon->phaseIndex = 0;
+    StartWeaponPhase(weapon);
+    trackIncoming(weapon);
+    weapon->speed = speed;
+    weapon->lastNetUpdate = packetTime(slot);
+    weapon->extrapolatedTime = 0;
+    if (flags & NET_MISSILE_SHOWN) {
+        weapon->flags |= WEAPON_MOTOR_SHOWN;
+        ssRunSequence(weapon->shape, SEQUENCE_SHOWN);
+    } else {
+        weapon->flags &= static_cast<std::uint8_t>(~WEAPON_MOTOR_SHOWN);
+        ssRunSequence(weapon->shape, SEQUENCE_HIDDEN);
+    }
+    ExtrapolateNetWeapon(weapon);
+}
+
+void ReceiveNetRemoveMissile(ByteReader message, int) {
+    WinDebugPrintf(8, "%s", "ReceiveNetRemoveMissile");
+    message.skip(REMOVE_ID);
+    const ObjectId id = message.s16le();
+    if (message.failed()) return;
+    if (Weapon* weapon = FindNetWeapon(NetSender, id)) DeleteWeapon(weapon);
+}

@@ -1,0 +1,234 @@
+// The weapon messages (types 4 and 6): their bytes, the round trip into
+// another player's weapon on the live list, updates in place, removal by the
+// sender only, the incoming-missile link, and what the receivers drop.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/gametime.h"
+#include "net/commain.h"
+#include "net/netmsg.h"
+#include "net/netweapon.h"
+#include "render/ss.h"
+#include "sim/gamestate.h"
+#include "sim/weapons.h"
+#include "sim/world.h"
+#include "sim/wpalien.h"
+#include "tests/net/scripted_driver.h"
+
+namespace {
+
+std::int16_t noLoad(const char*) { return 0; }
+void noCall(std::int16_t) {}
+std::vector<int> sequences;
+void recordSequence(std::int16_t, int n) { sequences.push_back(n); }
+const SuperShapeCallRedirect quietShapes{noLoad, noCall, noCall, recordSequence};
+
+// A map of 8 x 8 tiles: the receiver reads only its size.
+World smallMap{8, 8, nullptr, 2048, 11, {}, {}};
+
+void le32(std::vector<std::uint8_t>& b, std::int32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i)));
+}
+void le16(std::vector<std::uint8_t>& b, std::int32_t v) {
+    b.push_back(static_cast<std::uint8_t>(v));
+    b.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+// A type-4 message, field by field.
+std::vector<std::uint8_t> missile(std::int32_t x, std::int32_t y, std::int32_t z, std::int16_t id, std::int16_t target,
+                                  std::uint8_t type, std::int32_t speed = 900, std::uint8_t shown = 1,
+                                  std::int16_t launcher = 12, std::uint16_t heading = 0x4000) {
+    std::vector<std::uint8_t> b{4};
+    le32(b, x);
+    le32(b, y);
+    le32(b, z);
+    le16(b, 0x0100);
+    le16(b, heading);
+    le16(b, 0);
+    le16(b, id);
+    le16(b, target);
+    b.push_back(type);
+    le32(b, speed);
+    b.push_back(shown);
+    le16(b, launcher);
+    return b;
+}
+
+class NetWeapon : public ::testing::Test {
+protected:
+    ScriptedDriver driver;
+    ClockHookFn savedClock = nullptr;
+    const SuperShapeCallRedirect* savedShapes = nullptr;
+    World* savedWorlds = nullptr;
+    int savedCount = 0, savedTerrain = 0;
+
+    void SetUp() override {
+        savedClock = MsClock;
+        MsClock = fakeClock;
+        commsResetState();
+        Scripted = &driver;
+        commsSetDriverOverride(installScriptedDriver);
+        driver.localId = 1;
+        driver.setPlayers({1, 2, 3});
+        CommsInfo.comms_server_flag = 1;
+        ASSERT_EQ(commsOpen(), 0);
+        ASSERT_TRUE(commsEstablishLink());
+        NetGameActive = 1;
+        Paused = 0;
+        savedShapes = SsCallRedirect;
+        SsCallRedirect = &quietShapes;
+        sequences.clear();
+        savedWorlds = Worlds;
+        savedCount = WorldCount;
+        savedTerrain = TerrainWorld;
+        Worlds = &smallMap;
+        WorldCount = 1;
+        TerrainWorld = 0;
+        AllocPlaneTable();
+        AllocPlanes();
+        ResetPlanes();
+        InitWeaponLists();
+        for (int i = 0; i < WEAPON_INSTANCES; ++i) WeaponTypeTable[WEAPON_TYPE_AIM120C].instances[i] = 40 + i;
+        WeaponTypeTable[WEAPON_TYPE_AIM120C].nextInstance = 0;
+        CommsInfo.comms_time = 5000;
+        target = GetPlaneSlot(7);
+        *target = Plane{};
+        target->id = 7;
+        target->shape = -1;
+    }
+    void TearDown() override {
+        InitWeaponLists();
+        for (std::int16_t& instance : WeaponTypeTable[WEAPON_TYPE_AIM120C].instances) instance = -1;
+        FreePlanes();
+        Worlds = savedWorlds;
+        WorldCount = savedCount;
+        TerrainWorld = savedTerrain;
+        SsCallRedirect = savedShapes;
+        commsResetState();
+        Scripted = nullptr;
+        MsClock = savedClock;
+        NetGameActive = 0;
+    }
+    void receive(const std::vector<std::uint8_t>& bytes, std::int32_t sender) {
+        NetSender = sender;
+        if (!bytes.empty() && bytes[0] == NET_REMOVE_MISSILE_TYPE)
+            ReceiveNetRemoveMissile(ByteReader(bytes.data(), bytes.size()), -1);
+        else
+            ReceiveNetMissile(ByteReader(bytes.data(), bytes.size()), -1);
+    }
+    Plane* target = nullptr;
+};
+
+TEST_F(NetWeapon, SendsEachMessageFieldByField) {
+    Weapon* w = AllocWeapon();
+    ASSERT_NE(w, nullptr);
+    w->owner = CommsInfo.localId;
+    w->pos = IntVector{0x01020304, -2, 0x0A0B0C0D};
+    w->pitch = 0x1122;
+    w->heading = 0x3344;
+    w->roll = 0x5566;
+    w->target = 7;
+    w->type = WEAPON_TYPE_AIM120C;
+    w->speed = 0x00012345;
+    w->flags = WEAPON_MOTOR_SHOWN;
+    w->launcher = 0x0123;
+    driver.sent.clear();
+    SendNetMissile(w);
+    SendNetRemoveMissile(w);
+    SendNetBlock(0);
+    ASSERT_EQ(driver.sent.size(), 1u);
+    const auto lo = static_cast<std::uint8_t>(w->permanentId), hi = static_cast<std::uint8_t>(w->permanentId >> 8);
+    const std::vector<std::uint8_t> expected{
+        4,    0x04, 0x03, 0x02, 0x01, 0xFE, 0xFF, 0xFF, 0xFF, 0x0D, 0x0C, 0x0B, 0x0A, 0x22, 0x11, 0x44,
+        0x33, 0x66, 0x55, lo,   hi,   7,    0,    6,    0x45, 0x23, 0x01, 0x00, 1,    0x23, 0x01,
+        6,    lo,   hi,   0};
+    EXPECT_EQ(driver.sent[0].data, expected);
+    // Another machine's weapon is never sent on; outside a network game nothing is.
+    driver.sent.clear();
+    w->owner = 2;
+    SendNetMissile(w);
+    w->owner = CommsInfo.localId;
+    NetGameActive = 0;
+    SendNetMissile(w);
+    SendNetRemoveMissile(w);
+    NetGameActive = 1;
+    SendNetBlock(0);
+    EXPECT_TRUE(driver.sent.empty());
+}
+
+TEST_F(NetWeapon, ARoundTripMakesTheSendersWeaponAndUpdatesItInPlace) {
+    const std::int32_t x = 3 << 19, y = -100000, z = 5 << 19;
+    receive(missile(x, y, z, 5600, 7, WEAPON_TYPE_AIM120C, 900, 1, 12), 2);
+    Weapon* w = FindNetWeapon(2, 5600);
+    ASSERT_NE(w, nullptr);
+    EXPECT_NE(w->permanentId, 0);
+    EXPECT_EQ(w->owner, 2);
+    EXPECT_EQ(w->type, WEAPON_TYPE_AIM120C);
+    EXPECT_EQ(w->launcher, 12);
+    EXPECT_EQ(w->target, 7);
+    EXPECT_EQ(w->speed, 900);
+    EXPECT_EQ(w->pos.x, x) << "no age: not moved";
+    EXPECT_EQ(w->pos.z, z);
+    EXPECT_EQ(w->shape, 41);
+    EXPECT_EQ(target->incomingMissile, w);
+    EXPECT_EQ(sequences.back(), 3) << "shown";
+    EXPECT_EQ(CountLiveWeapons(), 1);
+
+    // The next update moves the same record and keeps its shape.
+    CommsInfo.comms_time = 5100;
+    receive(missile(x + 1000, y, z, 5600, 7, WEAPON_TYPE_AIM120C, 950, 0, 12), 2);
+    EXPECT_EQ(FindNetWeapon(2, 5600), w);
+    EXPECT_EQ(CountLiveWeapons(), 1);
+    EXPECT_EQ(w->shape, 41);
+    EXPECT_EQ(w->speed, 950);
+    EXPECT_EQ(sequences.back(), 4) << "hidden";
+    EXPECT_FALSE(w->flags & WEAPON_MOTOR_SHOWN);
+
+    // Lost its target: the link it held goes.
+    receive(missile(x + 2000, y, z, 5600, -1, WEAPON_TYPE_AIM120C), 2);
+    EXPECT_EQ(target->incomingMissile, nullptr);
+
+    // The same id from another sender is another weapon; the removal is per sender.
+    receive(missile(x, y, z, 5600, -1, WEAPON_TYPE_AIM120C), 3);
+    EXPECT_EQ(CountLiveWeapons(), 2);
+    receive({6, 0xE0, 0x15}, 3);
+    EXPECT_EQ(FindNetWeapon(3, 5600), nullptr);
+    EXPECT_EQ(FindNetWeapon(2, 5600), w);
+    receive({6, 0xE0, 0x15}, 2);
+    EXPECT_EQ(CountLiveWeapons(), 0);
+}
+
+TEST_F(NetWeapon, DropsWhatItCannotApply) {
+    const std::int32_t x = 3 << 19, y = -100000, z = 5 << 19;
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+    };
+    std::vector<std::uint8_t> cut = missile(x, y, z, 5600, -1, WEAPON_TYPE_AIM120C);
+    cut.pop_back();
+    const Case cases[] = {
+        {"a list end's id", missile(x, y, z, 5501, -1, WEAPON_TYPE_AIM120C)},
+        {"an id below the weapons", missile(x, y, z, 4000, -1, WEAPON_TYPE_AIM120C)},
+        {"an id past the store", missile(x, y, z, 6500, -1, WEAPON_TYPE_AIM120C)},
+        {"a negative id", missile(x, y, z, -1, -1, WEAPON_TYPE_AIM120C)},
+        {"type 0", missile(x, y, z, 5600, -1, 0)},
+        {"a type past the table", missile(x, y, z, 5600, -1, 121)},
+        {"a type without instances", missile(x, y, z, 5600, -1, WEAPON_TYPE_AIM9X)},
+        {"x west of the map", missile(-1000, y, z, 5600, -1, WEAPON_TYPE_AIM120C)},
+        {"z past the map", missile(x, y, 8 << 19, 5600, -1, WEAPON_TYPE_AIM120C)},
+        {"a message cut short", cut},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        receive(c.bytes, 2);
+        EXPECT_EQ(CountLiveWeapons(), 0);
+    }
+    // A removal never touches this machine's own weapons.
+    Weapon* own = AllocWeapon();
+    own->owner = CommsInfo.localId;
+    receive({6, static_cast<std::uint8_t>(own->id), static_cast<std::uint8_t>(own->id >> 8)}, 2);
+    receive({6, static_cast<std::uint8_t>(own->id)}, 2);
+    EXPECT_TRUE(own->live);
+}
+
+}  // namespace
