@@ -1,6 +1,5 @@
 #include "missions/custom.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -16,6 +15,7 @@
 #include "gui/msgbox.h"
 #include "gui/level_pending.h"
 #include "missions/callsign.h"
+#include "missions/desctext.h"
 #include "missions/mdlwords.h"
 #include "missions/readmdl.h"
 #include "missions/readpdl.h"
@@ -84,16 +84,6 @@ int enemyEntries(const CustomCombatDetails& details) {
 
 // ---- the file writer ---------------------------------------------------------
 
-void append(std::string& text, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void append(std::string& text, const char* format, ...) {
-    char line[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
-    va_end(args);
-    text += line;
-}
-
 struct CustomWriter {
     CustomWriter(const CustomCombatDetails& d, const char* e, std::uint8_t index) : details(d), enemy(e), enemyIndex(index) {}
     const CustomCombatDetails& details;
@@ -111,7 +101,7 @@ struct CustomWriter {
 
     void term(const char* format, int number) {
         if (success.empty()) success = "IF ";
-        append(success, format, number);
+        AppendFormatted(success, format, number);
     }
 
     void waypoints(const CustomEntry& entry) {
@@ -136,8 +126,8 @@ struct CustomWriter {
             break;
         }
         const int offsetZ = (flight & 1) ? 100 : 0;
-        append(mdl, "WAYPOINT 0 PASS %d %d %d %d %d \r\n", from, z, 120 * flight, offsetZ, a + 100 * flight);
-        append(mdl, "WAYPOINT 1 PASS %d %d %d %d %d \r\n", to, z, 120 * flight, offsetZ, a + 100 * flight);
+        AppendFormatted(mdl, "WAYPOINT 0 PASS %d %d %d %d %d \r\n", from, z, 120 * flight, offsetZ, a + 100 * flight);
+        AppendFormatted(mdl, "WAYPOINT 1 PASS %d %d %d %d %d \r\n", to, z, 120 * flight, offsetZ, a + 100 * flight);
     }
 
     void flightOf(const CustomEntry& entry) {
@@ -145,16 +135,19 @@ struct CustomWriter {
         const int type = entry.type >= 0 && entry.type < PLANE_TYPE_NAME_COUNT ? entry.type : CUSTOM_PLAYER_TYPE;
         int callsign = ChooseCallsign(type, allied ? 0 : enemyIndex);
         if (callsign < 0 || callsign >= CALLSIGN_NAME_COUNT) callsign = 0;
-        append(mdl, "FLIGHT %d %s %s AIR_INTERCEPT \r\n", flight, CallsignNames[callsign], PlaneTypeNames[type]);
+        AppendFormatted(mdl, "FLIGHT %d %s %s AIR_INTERCEPT \r\n", flight, CallsignNames[callsign], PlaneTypeNames[type]);
         const std::uint8_t role = type < PLANE_TYPE_COUNT ? PlaneTypeTable[type].role : 0;
         if (role == 1 || role == 2) {
             if (entry.weapons == CUSTOM_AIR && type < 64) mdl += "WEAPONS STANDARD A2A1 \r\n";
             if (entry.weapons == CUSTOM_GROUND_WEAPONS) mdl += "WEAPONS STANDARD AFD1 \r\n";
             if (entry.weapons == CUSTOM_CUSTOM_LOADS) {
                 mdl += "WEAPONS CUSTOM \r\n";
+                // Stores are named by their keywords, which the mission reader
+                // matches (some rows' display names differ or hold a blank).
                 for (int station = 0; station < CUSTOM_STATIONS; ++station) {
                     const std::uint8_t load = entry.loads[station];
-                    if (load != 0 && GetWeaponTypeRow(load)) append(mdl, "PYLON %d %s \r\n", station, GetWeaponTypeName(load));
+                    if (load != 0 && load < WEAPON_KEYWORD_COUNT && GetWeaponTypeRow(load))
+                        AppendFormatted(mdl, "PYLON %d %s \r\n", station, WeaponKeywords[load]);
                 }
             }
         }
@@ -162,10 +155,10 @@ struct CustomWriter {
         const int number = entry.number < 1 ? 1 : entry.number > 4 ? 4 : entry.number;
         for (int i = 0; i < number; ++i, ++plane) {
             if (allied)
-                append(udl, "PLANE Q71 %d USA 0 0 0 OK \r\n", plane);
+                AppendFormatted(udl, "PLANE Q71 %d USA 0 0 0 OK \r\n", plane);
             else
-                append(udl, "PLANE %s %d %s 0 0 0 OK \r\n", PlaneTypeNames[type], plane, enemy);
-            append(mdl, "ASSIGN_PLANES %d %s \r\n", plane, WingPositionNames[i]);
+                AppendFormatted(udl, "PLANE %s %d %s 0 0 0 OK \r\n", PlaneTypeNames[type], plane, enemy);
+            AppendFormatted(mdl, "ASSIGN_PLANES %d %s \r\n", plane, WingPositionNames[i]);
         }
         mdl += "ENDFLIGHT \r\n";
         ++flight;
@@ -182,20 +175,20 @@ struct CustomWriter {
         const std::int32_t X = x + r + group / 2;
         const int offset = (group & 1) ? 500 : 0;
         if (entry.kind == CUSTOM_SHIPS) {
-            append(mdl, "MISSION %d SHIP %s GB_DEFAULT \r\n", mission, enemy);
-            append(mdl, "GROUP %d NAME %s SAILING \r\n", group, formation);
-            append(mdl, "WAYPOINT 0 %d %d %d 0 GOTO \r\n", X, z, offset);
-            append(mdl, "WAYPOINT 1 %d %d 0 0 GOTO \r\n", x + r, z);
+            AppendFormatted(mdl, "MISSION %d SHIP %s GB_DEFAULT \r\n", mission, enemy);
+            AppendFormatted(mdl, "GROUP %d NAME %s SAILING \r\n", group, formation);
+            AppendFormatted(mdl, "WAYPOINT 0 %d %d %d 0 GOTO \r\n", X, z, offset);
+            AppendFormatted(mdl, "WAYPOINT 1 %d %d 0 0 GOTO \r\n", x + r, z);
         } else {
             const bool sam = kind == OBJECT_SAM;
-            append(mdl, "MISSION %d %s %s GB_DEFAULT \r\n", mission, sam ? "SAM" : "GBASED", enemy);
-            append(mdl, "GROUP %d NAME %s WAITING \r\n", group, formation);
-            append(mdl, sam ? "WAYPOINT 0 %d %d %d 0 WAIT \r\n" : "WAYPOINT 0 %d %d %d 1 WAIT \r\n", X, z, offset);
+            AppendFormatted(mdl, "MISSION %d %s %s GB_DEFAULT \r\n", mission, sam ? "SAM" : "GBASED", enemy);
+            AppendFormatted(mdl, "GROUP %d NAME %s WAITING \r\n", group, formation);
+            AppendFormatted(mdl, sam ? "WAYPOINT 0 %d %d %d 0 WAIT \r\n" : "WAYPOINT 0 %d %d %d 1 WAIT \r\n", X, z, offset);
         }
         const int number = entry.number < 1 ? 1 : entry.number > 4 ? 4 : entry.number;
         for (int i = 0; i < number; ++i, ++unit) {
-            append(udl, "GBASED %s %d %s OK \r\n", UnitTypeNames[entry.type], unit, enemy);
-            append(mdl, i == 0 ? "ASSIGN_GBASED %d" : " %d", unit);
+            AppendFormatted(udl, "GBASED %s %d %s OK \r\n", UnitTypeNames[entry.type], unit, enemy);
+            AppendFormatted(mdl, i == 0 ? "ASSIGN_GBASED %d" : " %d", unit);
         }
         mdl += "\r\nENDGROUP\r\nENDMISSION\r\n";
         term(success.empty() ? "GROUP_KILL %d \\\r\n" : "& GROUP_KILL %d \\\r\n", group);
@@ -207,11 +200,11 @@ struct CustomWriter {
         if (NetGameActive) {
             for (int n = 0; n < NET_PLAYERS; ++n)
                 if (NetPlayers[n].status == NET_STATUS_JOINED || NetPlayers[n].status == NET_STATUS_LOADING)
-                    append(pdl, "PLAYER %d %d USA \r\n", n, n + 1);
+                    AppendFormatted(pdl, "PLAYER %d %d USA \r\n", n, n + 1);
         } else {
             pdl += "PLAYER 0 1 USA \r\n";
         }
-        append(pdl, "WORLD_TIME 06/05/2015 %02d:00:00 \r\n", CustomHours[details.timeOfDay < 3 ? details.timeOfDay : 0]);
+        AppendFormatted(pdl, "WORLD_TIME 06/05/2015 %02d:00:00 \r\n", CustomHours[details.timeOfDay < 3 ? details.timeOfDay : 0]);
         pdl += "WORLD RED1000 \r\nWEATHER FINE \r\n";
 
         mdl += "MISSION 0 PLANE USA CAP \r\n";
@@ -228,7 +221,7 @@ struct CustomWriter {
                 enemyTotal += e.number;
                 if (position > 4) {
                     if (open) mdl += "ENDMISSION \r\n";
-                    append(mdl, "MISSION %d PLANE %s CAP \r\n", mission++, enemy);
+                    AppendFormatted(mdl, "MISSION %d PLANE %s CAP \r\n", mission++, enemy);
                     open = true;
                     position = 1;
                 }
@@ -412,10 +405,10 @@ void WriteCustomMission(const CustomCombatDetails& details, std::uint8_t enemyAl
     const char* enemy = enemyAllegiance < NUM_ALLEGIANCES ? AllegianceNames[enemyAllegiance] : "";
     CustomWriter w(details, enemy, enemyAllegiance);
     w.write();
-    append(w.pdl, "MDL_FILE %s \r\n", mdlName);
-    append(w.pdl, "UDL_FILE %s \r\n", udlName);
+    AppendFormatted(w.pdl, "MDL_FILE %s \r\n", mdlName);
+    AppendFormatted(w.pdl, "UDL_FILE %s \r\n", udlName);
     w.pdl += "PROT NATO USA \r\n";
-    append(w.pdl, "PROT ARAB_COALITION %s \r\n", enemy);
+    AppendFormatted(w.pdl, "PROT ARAB_COALITION %s \r\n", enemy);
     w.pdl += "ALLMAT \r\nALLY  ENEMY \r\nENEMY ALLY  \r\n";
     w.pdl += "COMPLETION_CONDITION \r\n";
     w.pdl += "IF_NOT PLAYER_DEAD THEN DISPLAY CENTER 15 10 FAILED 1 QUIT_MENU 1 \r\n";
@@ -424,7 +417,7 @@ void WriteCustomMission(const CustomCombatDetails& details, std::uint8_t enemyAl
         w.pdl += "THEN DISPLAY CENTER 15 10 SUCCESS 1 QUIT_MENU 1 \r\n";
     }
     w.pdl += "END_COMPLETION \r\n";
-    append(w.pdl, "MISSION_SCORE %d \r\n", 50 * w.enemyTotal);
+    AppendFormatted(w.pdl, "MISSION_SCORE %d \r\n", 50 * w.enemyTotal);
     saveOrFail(pdlName, w.pdl, "ERROR: Unable to create custom PDL file");
     saveOrFail(udlName, w.udl, "ERROR: Unable to create custom UDL file");
     saveOrFail(mdlName, w.mdl, "ERROR: Unable to create custom MDL file");

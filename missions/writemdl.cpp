@@ -1,12 +1,12 @@
 #include "missions/writemdl.h"
 
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <string>
 
 #include "core/fatal.h"
 #include "core/vecmath.h"
+#include "missions/desctext.h"
 #include "missions/mdlwords.h"
 #include "platform/paths.h"
 #include "platform/system.h"
@@ -31,16 +31,6 @@ constexpr double METRES_TO_SQUARES = 0.0002002465756233398;
 constexpr double METRES_TO_FEET = 3.2808;
 // A group's route list is walked at most this far (a damaged list never loops forever).
 constexpr int GROUP_ROUTE_WALK_LIMIT = 1000;
-
-void append(std::string& text, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void append(std::string& text, const char* format, ...) {
-    char line[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
-    va_end(args);
-    text += line;
-}
 
 // The writer stops at the first value without a name: the fatal report does
 // not return in the game, and in tests it unwinds out of the writer.
@@ -81,12 +71,12 @@ void writeWaypoint(std::string& text, const Flight& flight, int index) {
     const char* task = nameOf(WaypointTaskNames, WAYPOINT_TASK_NAME_COUNT, w.task, "Flight", flight.id, "task");
     const std::string time = flightTime(w);
     if (w.task == TASK_TAKEOFF) {
-        append(text, "\nWAYPOINT %d %s \"%s\" %s", index, task, airbaseName(flight.homeAirbase, flight.id),
+        AppendFormatted(text, "\nWAYPOINT %d %s \"%s\" %s", index, task, airbaseName(flight.homeAirbase, flight.id),
                time.c_str());
         return;
     }
     if (w.task == TASK_LAND) {
-        append(text, "\nWAYPOINT %d %s \"%s\"", index, task, airbaseName(flight.landAirbase, flight.id));
+        AppendFormatted(text, "\nWAYPOINT %d %s \"%s\"", index, task, airbaseName(flight.landAirbase, flight.id));
         return;
     }
     std::int32_t squareX, squareZ, offsetX, offsetZ;
@@ -94,7 +84,7 @@ void writeWaypoint(std::string& text, const Flight& flight, int index) {
     splitGrid(w.z, squareZ, offsetZ);
     // Feet above sea level, halves rounded away from zero.
     const long feet = std::lround(-(static_cast<double>(w.altitude) * METRES_TO_FEET));
-    append(text, "\nWAYPOINT %d %s %d %d %d %d %ld %s", index, task, squareX, squareZ, offsetX, offsetZ, feet,
+    AppendFormatted(text, "\nWAYPOINT %d %s %d %d %d %d %ld %s", index, task, squareX, squareZ, offsetX, offsetZ, feet,
            time.c_str());
 }
 
@@ -117,14 +107,14 @@ int leaderFuelPercent(const Flight& flight) {
 void writeMemberTarget(std::string& text, const Flight& flight, int slot) {
     const ObjectId target = flight.memberTargets[slot];
     if (flight.targetKind == TARGET_FLIGHT || flight.targetKind == TARGET_GROUP) {
-        if (GetPlane(target) || GetGBased(target)) append(text, " ATTACK_MOBILE %d", target);
+        if (GetPlane(target) || GetGBased(target)) AppendFormatted(text, " ATTACK_MOBILE %d", target);
     } else if (flight.targetKind == TARGET_STATIC) {
         const Static* element = GetStatic(target);
         if (!element) return;
         std::int16_t squareX, squareZ, offsetX, offsetZ;
         SplitWorldCoord(element->pos.x, squareX, offsetX);
         SplitWorldCoord(element->pos.z, squareZ, offsetZ);
-        append(text, " ATTACK_STATIC %d %d %d %d", squareX, squareZ, offsetX, offsetZ);
+        AppendFormatted(text, " ATTACK_STATIC %d %d %d %d", squareX, squareZ, offsetX, offsetZ);
     }
 }
 
@@ -133,7 +123,7 @@ void writeFlight(std::string& text, Flight& flight) {
     flight.targetId = flight.assignedTargetId;
     // A flight made without a call sign is written with the first one.
     const int callsign = flight.callsign == -1 ? 0 : flight.callsign;
-    append(text, "\nFLIGHT %d %s %s %s", flight.id,
+    AppendFormatted(text, "\nFLIGHT %d %s %s %s", flight.id,
            nameOf(CallsignNames, CALLSIGN_NAME_COUNT, callsign, "Flight", flight.id, "call sign"),
            nameOf(PlaneTypeNames, PLANE_TYPE_NAME_COUNT, flight.planeType, "Flight", flight.id, "plane type"),
            nameOf(FlightRoleWords, FLIGHT_ROLE_NAME_COUNT, flight.role, "Flight", flight.id, "role"));
@@ -149,26 +139,26 @@ void writeFlight(std::string& text, Flight& flight) {
                 FatalError("Flight %d has no name for weapon type %d in writemdl", flight.id, load);
                 throw Unnamed{};
             }
-            append(text, "\nPYLON %d %s", station, weapon);
+            AppendFormatted(text, "\nPYLON %d %s", station, weapon);
         }
         text += "\n";
     }
     const int waypoints = flight.waypointCount < FLIGHT_WAYPOINTS ? flight.waypointCount : FLIGHT_WAYPOINTS;
     for (int i = 0; i < waypoints; ++i) writeWaypoint(text, flight, i);
-    append(text, "\nCAMP_POS %d %d %d %d", static_cast<int>(flight.pos[0] * METRES_TO_SQUARES),
+    AppendFormatted(text, "\nCAMP_POS %d %d %d %d", static_cast<int>(flight.pos[0] * METRES_TO_SQUARES),
            static_cast<int>(flight.pos[1] * METRES_TO_SQUARES), static_cast<int>(flight.pos[2]),
            flight.currentWaypoint);
-    append(text, "\nHOME_LAND_BASE %d %d", flight.homeAirbase, flight.landAirbase);
+    AppendFormatted(text, "\nHOME_LAND_BASE %d %d", flight.homeAirbase, flight.landAirbase);
     if (flight.targetId != -1) {
-        if (flight.targetKind == TARGET_GROUP) append(text, "\nATTACK_GBASED_GROUP %d", flight.targetId);
-        if (flight.targetKind == TARGET_FLIGHT) append(text, "\nATTACK_PLANE_GROUP %d", flight.targetId);
+        if (flight.targetKind == TARGET_GROUP) AppendFormatted(text, "\nATTACK_GBASED_GROUP %d", flight.targetId);
+        if (flight.targetKind == TARGET_FLIGHT) AppendFormatted(text, "\nATTACK_PLANE_GROUP %d", flight.targetId);
     }
     for (int slot = 0; slot < FLIGHT_MEMBERS; ++slot) {
         if (!GetPlane(flight.members[slot])) continue;
-        append(text, "\nASSIGN_PLANES %d %s", flight.members[slot], WingPositionNames[slot]);
+        AppendFormatted(text, "\nASSIGN_PLANES %d %s", flight.members[slot], WingPositionNames[slot]);
         writeMemberTarget(text, flight, slot);
     }
-    append(text, "\nFUEL %d\n", leaderFuelPercent(flight));
+    AppendFormatted(text, "\nFUEL %d\n", leaderFuelPercent(flight));
     text += "\nENDFLIGHT\n";
 }
 
@@ -182,7 +172,7 @@ const char* groupName(const Group& group) {
 }
 
 void writeGroup(std::string& text, const Group& group, const Mission& mission) {
-    append(text, "\nGROUP %d %s %s %s", group.id, groupName(group),
+    AppendFormatted(text, "\nGROUP %d %s %s %s", group.id, groupName(group),
            nameOf(FormationNames, NUM_FORMATIONS, group.formation, "Group", group.id, "formation"),
            nameOf(GroupModeNames, GROUP_MODE_NAME_COUNT, group.mode, "Group", group.id, "mode"));
     const GroupWaypoint* head =
@@ -192,27 +182,27 @@ void writeGroup(std::string& text, const Group& group, const Mission& mission) {
         std::int32_t squareX, squareZ, offsetX, offsetZ;
         splitGrid(w->x, squareX, offsetX);
         splitGrid(w->z, squareZ, offsetZ);
-        append(text, "\nWAYPOINT %d %d %d %d %d %s", index, squareX, squareZ, offsetX, offsetZ,
+        AppendFormatted(text, "\nWAYPOINT %d %d %d %d %d %s", index, squareX, squareZ, offsetX, offsetZ,
                nameOf(GroundTaskNames, GB_TASK_NAME_COUNT, w->task, "Group", group.id, "waypoint task"));
         if (w->time.hour > 0)
-            append(text, " %02d:%02d:%02d", w->time.hour, w->time.minute, w->time.second % 60);
+            AppendFormatted(text, " %02d:%02d:%02d", w->time.hour, w->time.minute, w->time.second % 60);
         ++index;
         if (w->next == head) break;
     }
     text += "\nASSIGN_GBASED";
     for (ObjectId id : group.members)
-        if (id != -1) append(text, " %d", id);
+        if (id != -1) AppendFormatted(text, " %d", id);
     text += "\nMUNIT ";
     for (ObjectId id : group.members) {
         const GBased* unit = GetGBased(id);
         const GBVType* row = unit ? GetGBVType(unit->unitType) : nullptr;
         if (!row || !unit->turrets) continue;
-        for (int t = 0; t < row->turretCount; ++t) append(text, "%d ", unit->turrets[t].rounds);
+        for (int t = 0; t < row->turretCount; ++t) AppendFormatted(text, "%d ", unit->turrets[t].rounds);
     }
     if (mission.role == MROLE_GB_CONVOY) {
         const GBased* first = GetGBased(group.members[0]);
         // The reader keeps only the first of the two route-progress bytes.
-        append(text, "\nCAMP_DATA %d %d %d %d", first ? first->pos.x : 0, first ? first->pos.z : 0, group.groundPoint,
+        AppendFormatted(text, "\nCAMP_DATA %d %d %d %d", first ? first->pos.x : 0, first ? first->pos.z : 0, group.groundPoint,
                0);
     }
     text += "\nENDGROUP";
@@ -233,14 +223,14 @@ bool isGroupClass(std::uint8_t type) {
 }
 
 void writeMission(std::string& text, int number, const Mission& mission) {
-    append(text, "\nMISSION %d %s %s %s", number,
+    AppendFormatted(text, "\nMISSION %d %s %s %s", number,
            nameOf(ObjectClassNames, OBJECT_CLASS_NAMES, mission.targetType, "Mission", number, "target type"),
            nameOf(AllegianceNames, NUM_ALLEGIANCES, mission.allegiance, "Mission", number, "allegiance"),
            nameOf(MissionRoleNames, MISSION_ROLE_NAME_COUNT, mission.role, "Mission", number, "role"));
     if (mission.targetType == OBJECT_PLANE) {
         for (std::int16_t member : mission.members)
             if (flightHasPlanes(member)) writeFlight(text, *GetFlightSlot(member));
-        append(text, "\nCAMP_DATA %d %d", mission.campWord, mission.campByte);
+        AppendFormatted(text, "\nCAMP_DATA %d %d", mission.campWord, mission.campByte);
     } else {
         for (std::int16_t member : mission.members)
             if (groupHasUnits(member)) writeGroup(text, *GetGroup(member), mission);

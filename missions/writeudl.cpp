@@ -1,11 +1,11 @@
 #include "missions/writeudl.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <string>
 
 #include "campaign/war_pending.h"
 #include "core/fatal.h"
+#include "missions/desctext.h"
 #include "missions/mdlwords.h"
 #include "missions/readmdl.h"
 #include "platform/paths.h"
@@ -16,16 +16,6 @@
 #include "sim/wpgbased.h"
 
 namespace {
-
-void append(std::string& text, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void append(std::string& text, const char* format, ...) {
-    char line[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
-    va_end(args);
-    text += line;
-}
 
 // The name of a table row, or null (then fatal) when the value lies outside it.
 const char* nameOf(const char* const* table, int count, int value, int id, const char* what) {
@@ -44,7 +34,7 @@ void WriteUdlFile(const char* path) {
         const char* type = nameOf(PlaneTypeNames, PLANE_TYPE_NAME_COUNT, plane->type, id, "plane type");
         const char* side = nameOf(AllegianceNames, NUM_ALLEGIANCES, plane->allegiance, id, "allegiance");
         if (!type || !side) return;
-        append(text, "PLANE %s %d %s 0 0 0 OK\n", type, id, side);
+        AppendFormatted(text, "PLANE %s %d %s 0 0 0 OK\n", type, id, side);
     }
     text += "\n";
     int written = 0;
@@ -58,14 +48,14 @@ void WriteUdlFile(const char* path) {
         const std::uint8_t kind = GetUnitTypeKind(unit->unitType);
         const char* word = kind == OBJECT_SHIP ? "SHIP" : kind == OBJECT_SAM ? "SAM" : "GBASED";
         if (unit->status & GBASED_DESTROYED) {
-            append(text, "%s %s %d %s DEAD\n", word, type, id, side);
+            AppendFormatted(text, "%s %s %d %s DEAD\n", word, type, id, side);
         } else {
             const Group* group = GetGroup(unit->group);
-            append(text, "%s %s %d %s OK ; Mission %d\n", word, type, id, side, group ? group->mission : -1);
+            AppendFormatted(text, "%s %s %d %s OK ; Mission %d\n", word, type, id, side, group ? group->mission : -1);
         }
         ++written;
     }
-    append(text, "\n\n; Just dumped: %d Campgb reckons: %d", written, static_cast<int>(CampaignGBasedCount));
+    AppendFormatted(text, "\n\n; Just dumped: %d Campgb reckons: %d", written, static_cast<int>(CampaignGBasedCount));
     if (plat::replaceFile(plat::hostPath(path, true), text.data(), text.size()) != plat::ReplaceResult::Done)
         FatalError("Unable to open file %s in writeudl", path);
 }

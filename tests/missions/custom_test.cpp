@@ -309,6 +309,31 @@ TEST_F(CustomTest, TheReadersTakeTheWrittenFiles) {
     EXPECT_EQ(GetGroup(1), nullptr);  // the ships are left out on land
 }
 
+// Custom loads are written by weapon keyword, so stores whose display names
+// differ from their keywords (tanks, pods, the predictor bombs) read back
+// onto their stations.
+TEST_F(CustomTest, CustomLoadsReadBackOnTheirStations) {
+    CustomScreenChoices.number = 1;
+    buildMission({{CUSTOM_AIRCRAFT, 10}});
+    CustomDetails.location = CUSTOM_DESERT;
+    CustomEntry& enemy = CustomDetails.entries[list().at(1)];
+    enemy.weapons = CUSTOM_CUSTOM_LOADS;
+    const std::uint8_t loads[CUSTOM_STATIONS] = {12, 12, 0, 0, 10, 10, 69, 69, 70, 71, 40, 47, 26, 2};
+    std::memcpy(enemy.loads, loads, sizeof loads);
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(base());
+    WriteCustomMission(CustomDetails, 5, "custom.pdl", "custom.udl", "custom.mdl");
+    ReadPDL("custom.pdl");
+    GameMode = GAME_MODE_CUSTOM;
+    ReadUDL(UdlFileName);
+    READMDL(MdlFileName);
+    std::filesystem::current_path(before);
+    const Flight* flight = GetFlightSlot(1);
+    ASSERT_NE(flight, nullptr);
+    for (int station = 0; station < CUSTOM_STATIONS; ++station)
+        EXPECT_EQ(flight->pylonLoad[station], loads[station]) << "station " << station;
+}
+
 TEST_F(CustomTest, AFileThatCannotBeCreatedIsFatal) {
     buildMission({{CUSTOM_AIRCRAFT, 10}});
     const std::string nowhere = (base() / "no" / "dir" / "x").string();
