@@ -5,13 +5,13 @@
 // keyword parser on the same file, in lines per second.
 #include <benchmark/benchmark.h>
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "ai/turrets.h"
+#include "bench/nolevel.h"
 #include "campaign/scenario.h"
 #include "core/datapath.h"
 #include "core/dosfile.h"
@@ -34,27 +34,7 @@
 #include "sim/wpalien.h"
 #include "sim/wpgbased.h"
 
-// The Q71's part shapes: this program links its own loader in place of the
-// engine's (no ".3" files are read), as the readers are measured, not shapes.
-std::int16_t LoadShape(const char*) { return 1; }
-void ssSetLocalGlobal(std::int16_t, std::int32_t, int) {}
-
 namespace {
-
-std::int16_t shapeLoad(const char*) { return 1; }
-void shapeNone(std::int16_t) {}
-void shapeRun(std::int16_t, int) {}
-const SuperShapeCallRedirect noShapes{shapeLoad, shapeNone, shapeNone, shapeRun};
-
-// A fault in the data stops the benchmark with its message.
-void printFatal(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    std::vfprintf(stderr, format, args);
-    va_end(args);
-    std::fputc('\n', stderr);
-    std::exit(1);
-}
 
 // A file below the base directory (the current one when KBT is unset); the
 // name keeps its case, which the mission reader checks.
@@ -68,8 +48,7 @@ void start() {
     static bool started = false;
     if (started) return;
     started = true;
-    FatalError = printFatal;
-    SsCallRedirect = &noShapes;  // the readers' stores, not the shapes, are measured
+    nolevel::InstallHooks();
     BuildSineTables();
     ReadTurretTypes(basePath("q71data", "turrets.txt").c_str());
     int count = 0;

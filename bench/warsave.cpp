@@ -12,7 +12,6 @@
 // file replacement they share with SaveDiskFile.
 #include <benchmark/benchmark.h>
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +19,8 @@
 #include <sstream>
 #include <string>
 
+#include "ai/turrets.h"
+#include "bench/nolevel.h"
 #include "core/datapath.h"
 #include "core/diskfile.h"
 #include "core/fatal.h"
@@ -34,27 +35,10 @@
 #include "sim/groups.h"
 #include "sim/newmiss.h"
 #include "sim/wpalien.h"
+#include "sim/worldstores.h"
 #include "sim/wpgbased.h"
-#include "ai/turrets.h"
-
-std::int16_t LoadShape(const char*) { return 1; }
-void ssSetLocalGlobal(std::int16_t, std::int32_t, int) {}
 
 namespace {
-
-std::int16_t shapeLoad(const char*) { return 1; }
-void shapeNone(std::int16_t) {}
-void shapeRun(std::int16_t, int) {}
-const SuperShapeCallRedirect noShapes{shapeLoad, shapeNone, shapeNone, shapeRun};
-
-void printFatal(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    std::vfprintf(stderr, format, args);
-    va_end(args);
-    std::fputc('\n', stderr);
-    std::exit(1);
-}
 
 const std::filesystem::path& folder() {
     static const std::filesystem::path path = std::filesystem::path(Q71_BINARY_DIR) / "bench-warsave";
@@ -73,24 +57,14 @@ void fillStores() {
     static bool filled = false;
     if (filled) return;
     filled = true;
-    FatalError = printFatal;
-    SsCallRedirect = &noShapes;
+    nolevel::InstallHooks();
     BuildSineTables();
     const std::string data = std::string(Q71_BINARY_DIR) + "/q71data/";
     ReadTurretTypes((data + "turrets.txt").c_str());
     int count = 0;
     ReadGBVTypes((data + "gbvtypes.txt").c_str(), &count);
     ReadGBasedFormations((data + "gbfmtn.txt").c_str());
-    AllocPlaneTable();
-    AllocPlanes();
-    ResetPlanes();
-    AllocFlightStore(WORLD_FLIGHTS);
-    AllocMissionStore();
-    AllocGBasedTable();
-    AllocGBaseds();
-    ResetGBasedStore();
-    AllocGroupStore(max_groups);
-    ResetGroupStore();
+    AllocEmptyWorldStores();
 
     for (ObjectId id = 0; id < DUMMY_PLANE_ID; ++id) CreatePlane(id, 2, 0, 0, 0, 0, 0);  // F16, USA
     std::int16_t flight = 0;

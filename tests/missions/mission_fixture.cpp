@@ -19,6 +19,7 @@
 #include "sim/groups.h"
 #include "sim/newmiss.h"
 #include "sim/sides.h"
+#include "sim/worldstores.h"
 #include "sim/wpalien.h"
 #include "sim/wpgbased.h"
 #include "tests/support/fatal_throw.h"
@@ -83,16 +84,7 @@ void MissionTest::SetUp() {
     FreeBorders();
     LoadBorders((data + "borders.txt").c_str(), &borders);
 
-    AllocPlaneTable();
-    AllocPlanes();
-    ResetPlanes();
-    AllocFlightStore(WORLD_FLIGHTS);
-    AllocMissionStore();
-    AllocGBasedTable();
-    AllocGBaseds();
-    ResetGBasedStore();
-    AllocGroupStore(max_groups);
-    ResetGroupStore();
+    AllocEmptyWorldStores();
     ResetTeamStarts();
 
     for (auto& column : TargetGrid)
