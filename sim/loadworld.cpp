@@ -27,6 +27,7 @@
 #include "sim/gbfmtn.h"
 #include "sim/gbvtypes.h"
 #include "sim/groups.h"
+#include "sim/groundrules.h"
 #include "sim/newmiss.h"
 #include "sim/sides.h"
 #include "sim/world.h"
@@ -229,7 +230,10 @@ void LoadWorldData() {
     StoresUsed = 0;
 }
 
-void ResetSideC2Lists() { InitSideJstars(); }
+void ResetSideC2Lists() {
+    InitSideJstars();
+    ResetKnownGroups();
+}
 
 void BuildCircleTable() {
     for (int i = 0; i < 20; ++i) {
