@@ -92,8 +92,8 @@ void drawPlane(benchmark::State& state, std::int32_t z) {
 
 // 150 units in front: the nearest level with its parts.
 void BM_ssDrawVisible(benchmark::State& state) { drawPlane(state, 150 << 16); }
-// Behind the eye: the sphere test culls it.
-void BM_ssDrawCulled(benchmark::State& state) { drawPlane(state, -150 << 16); }
+// 1000 units behind the eye: the sphere test culls it.
+void BM_ssDrawCulled(benchmark::State& state) { drawPlane(state, -1000 << 16); }
 
 BENCHMARK(BM_ssDrawVisible);
 BENCHMARK(BM_ssDrawCulled);

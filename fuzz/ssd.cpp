@@ -1,7 +1,9 @@
 // Fuzzes the supershape loader and interpreter on untrusted ".SSD" images:
 // the input is loaded as a template (its header, tables and block directory
 // checked), an instance is created (sequence 0 runs) and its draw sequence
-// runs. A fatal error ends the input; nothing may read or write outside the
+// and the object draw run (its part draws queued or drawn at once, its
+// channels stepped on an animation tick), with a LOCAL_GLOBALS label for
+// the global-shape array. A fatal error ends the input; nothing may read or write outside the
 // image or the instance block, or run without end.
 #include <cstdint>
 #include <cstdlib>
@@ -15,8 +17,14 @@
 #include "core/memory.h"
 #include "fuzz/support/fuzzinput.h"
 #include "fuzz/support/memfiles.h"
+#include "render/drawlist.h"
+#include "render/globshape.h"
+#include "render/shapeint.h"
+#include "render/shaperend.h"
 #include "render/shapetab.h"
 #include "render/ss.h"
+#include "render/ssdraw.h"
+#include "sim/mainloop.h"
 
 namespace {
 
@@ -48,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string bytes;
     };
     static const Fixed fixed[] = {{"ss\\ssinfo.fn", "2 \"a\" \"b\""},
-                                  {"ss\\ssinfo.lab", "COLLISION_BOXES 1\nCLOUD_BOXES 2\n"},
+                                  {"ss\\ssinfo.lab", "COLLISION_BOXES 1\nCLOUD_BOXES 2\nLOCAL_GLOBALS 4\n"},
                                   {"3\\a.3", emptyShape()},
                                   {"3\\b.3", emptyShape()}};
     static std::vector<memfiles::File> files;
@@ -73,6 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static bool store = false;
     if (!store) {
         emmInit();
+        ShapeRendererInit();
+        InitShapeInterpreter();
         store = true;
     }
     emmFreeAll();
@@ -80,7 +90,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         ssInitialise();
         std::int16_t handle = ssLoad("fz");
+        ClearDrawList();
+        SlowTickFlag = 1;
+        ssDraw(handle, 0, 0, 100 << 16);
         ssRunSequence(handle, 1);
+        FlushDrawList();
+        ssSetLocalGlobal(handle, 0, 1);
+        ssGetLocalGlobal(handle, 1);
+        SlowTickFlag = 0;
         ssGetAbsMaxHeight(handle);
         ssFindBlock(handle, 1);
         ssUnload(handle);
