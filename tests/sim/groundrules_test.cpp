@@ -248,6 +248,7 @@ TEST_F(GroundRulesTest, SeekEnemyTakesTheFirstArmedEnemyInRangeOfTheSameState) {
         {"an ally", GUN, 100, false, US, false},
     };
     for (const Case& c : cases) {
+        TearDown();  // each case on fresh stores
         SetUp();
         Group* group = makeGroup(GUN, 2, US, 20480, 20480);
         Group* other = makeGroup(c.enemyType, 2, c.enemyAllegiance, 20480 + c.dx, 20480, c.enemyActive);
@@ -266,9 +267,7 @@ TEST_F(GroundRulesTest, SeekEnemyTakesTheFirstArmedEnemyInRangeOfTheSameState) {
         } else {
             EXPECT_EQ(group->mode, DRIVING) << c.what;
         }
-        TearDown();
     }
-    SetUp();
 }
 
 TEST_F(GroundRulesTest, ShipsSeekOnlyShips) {
@@ -386,6 +385,7 @@ TEST_F(GroundRulesTest, ExchangeKillChanceByDistanceBandAndStrengthColumn) {
     for (const Case& c : cases) {
         bool seenKill = false, seenMiss = false;
         for (std::uint32_t seed = 1; seed <= 60; ++seed) {
+            TearDown();  // each draw on fresh stores
             SetUp();
             Group* group = makeGroup(GUN, c.own, US, 100000, 100000);
             Group* enemy = makeGroup(GUN, c.theirs, THEM, 100000 + c.dx, 100000 + c.dz);
@@ -405,13 +405,11 @@ TEST_F(GroundRulesTest, ExchangeKillChanceByDistanceBandAndStrengthColumn) {
                 EXPECT_EQ(freed, 1);
                 EXPECT_EQ(GetGBased(enemy->members[c.theirs - 1]), nullptr) << "the removed unit is repacked away";
             }
-            TearDown();
         }
         // A chance of 9 kills at every draw.
         EXPECT_TRUE(seenKill);
         EXPECT_EQ(seenMiss, c.chance < 9);
     }
-    SetUp();
 }
 
 TEST_F(GroundRulesTest, WipingOutTheEnemyEndsBothFights) {
@@ -497,13 +495,12 @@ TEST_F(GroundRulesTest, GroupInRangeSquareEdges) {
         {"the map's high x edge stays excluded", 399, false, 3, 400 * T, 399 * T + 5, 0},
     };
     for (const Case& c : cases) {
+        TearDown();  // each case on fresh stores
         SetUp();
         Group* group = makeGroup(c.ship ? FRIGATE : GUN, 1, US, c.tile * T + 100, c.tile * T + 100);
         Group* other = makeGroup(GUN, 1, THEM, c.x, c.z);
         EXPECT_EQ(GroupInRange(group, other, c.range), c.expected) << c.what;
-        TearDown();
     }
-    SetUp();
     Group* group = makeGroup(GUN, 1, US, 1000, 1000);
     for (int range : {0, 4}) EXPECT_FATAL(GroupInRange(group, group, range), "Range not set");
 }
