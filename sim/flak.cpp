@@ -1,6 +1,10 @@
 #include "sim/flak.h"
 
+#include <cstring>
+
+#include "core/bytes.h"
 #include "core/fatal.h"
+#include "core/memory.h"
 #include "render/ss.h"
 
 FlakBurst FlakBursts[FLAK_BURSTS];
@@ -30,12 +34,36 @@ void freeEveryRecord() {
     }
 }
 
-// The slot of every record takes a new instance of the shape.
-void loadIntoSlot(const char* name, int slot) {
+// True while the handle still names a live instance of a template of that
+// name: a new level's engine start forgets the templates and the instance
+// memory, and a handle of the level before must not be released then.
+bool liveInstanceOf(std::int16_t handle, const char* name) {
+    if (handle < 0) return false;
+    if (SsCallRedirect) return true;  // the stores' tests: the fake keeps its own books
+    const auto* block = static_cast<const std::uint8_t*>(emmGetAdr(static_cast<EmmHandle>(handle)));
+    if (!block) return false;
+    const std::uint16_t index = readLe16(block + block[0] + SSI_TEMPLATE);
+    if (index == 0 || index >= TemplateCount) return false;
+    char key[9];
+    ssMakeKey(name, key);
+    return std::strcmp(TemplateSlots[index].name, key) == 0;
+}
+
+// The slot of every record takes a new instance of the shape, releasing the
+// live one it replaces.
+void loadIntoSlot(const char* name, int slot, const char* previous) {
     for (FlakBurst& burst : FlakBursts) {
-        if (burst.slots[slot] >= 0) ssUnload(burst.slots[slot]);
+        if (liveInstanceOf(burst.slots[slot], previous)) ssUnload(burst.slots[slot]);
         burst.slots[slot] = ssLoad(name);
     }
+}
+
+// The shape names loaded per slot, for the release above.
+char slotNames[FLAK_SLOTS][16] = {};
+
+void remember(int slot, const char* name) {
+    std::strncpy(slotNames[slot], name, sizeof slotNames[slot] - 1);
+    slotNames[slot][sizeof slotNames[slot] - 1] = '\0';
 }
 
 }  // namespace
@@ -48,7 +76,8 @@ void ResetFlakLists() {
 void InitFlak() {
     prepareSlots();
     ResetFlakLists();
-    loadIntoSlot("fx_flak", 0);
+    loadIntoSlot("fx_flak", 0, slotNames[0]);
+    remember(0, "fx_flak");
     for (FlakBurst& burst : FlakBursts) burst.shape = burst.slots[0];
     freeEveryRecord();
 }
@@ -59,7 +88,8 @@ void LoadFlakType(const char* name, int slot) {
         return;
     }
     prepareSlots();
-    loadIntoSlot(name, slot);
+    loadIntoSlot(name, slot, slotNames[slot]);
+    remember(slot, name);
     ResetFlakLists();
     freeEveryRecord();
 }
@@ -71,9 +101,9 @@ void UpdateFlakShake() {
 void FreeFlak() {
     if (!slotsReady) return;
     for (FlakBurst& burst : FlakBursts) {
-        for (std::int16_t& slot : burst.slots) {
-            if (slot >= 0) ssUnload(slot);
-            slot = -1;
+        for (int n = 0; n < FLAK_SLOTS; ++n) {
+            if (liveInstanceOf(burst.slots[n], slotNames[n])) ssUnload(burst.slots[n]);
+            burst.slots[n] = -1;
         }
         burst.shape = -1;
     }
