@@ -11,7 +11,8 @@
 #include "sim/gamestate.h"
 #include "sim/objects.h"
 #include "sim/wpalien.h"
-#include "sound/speech_pending.h"
+#include "sound/speech.h"
+#include "sound/speechcvt.h"
 
 AVM AVMRecords[AVM_RECORDS] = {};
 std::int32_t AVMCountdown = AVM_DISPLAY_TICKS;
@@ -58,9 +59,13 @@ void deliverNow(AVM& record, int flags) {
     done(record.messageType, record.messageData);
 }
 
-// PENDING: a message being spoken holds the head; no speech plays until the
-// speech player is built.
-bool headIsSpoken() { return false; }
+// A message being spoken holds the head.
+bool headIsSpoken() { return speechTimerActive(); }
+
+bool canStartSpeech(const AVM& head) {
+    return speechActive() && !(head.flags & AVM_SPEECH_STARTED) && SpeechChannelFree() && IsSpeechConverterIdle() &&
+           !speechBufferLocked();
+}
 
 // The sender of a plane class no longer flies.
 bool senderGone(const AVM& record) {
@@ -157,6 +162,13 @@ AVM* GetCurrentAVM() {
         pqAddFront(head->historyList, head);
         head->flags = static_cast<std::uint8_t>((head->flags | AVM_IN_HISTORY) & ~AVM_KEEP_IN_HISTORY);
     }
+    if (canStartSpeech(*head)) {
+        head->flags |= AVM_SPEECH_STARTED;
+        // Distant senders (negative volume) always sound at low quality.
+        if (head->volume < 0) ForceSpeechQuality(0);
+        else ApplySpeechQuality();
+        StartSpeechConversion(head);
+    }
     return head;
 }
 
@@ -189,9 +201,24 @@ void UpdateAVMDisplay() {
                                                                  static_cast<std::int16_t>(head->messageData[3])))
         ShowAwacsMessage(static_cast<std::int16_t>(head->messageData[1]), head->text);
     AVMCountdown -= FrameTicks;
-    // PENDING: with speech on, a message with phrases waits for its speech
-    // instead; speech is never on until the speech player is built.
-    if (AVMCountdown < 0) retireAndRestart();
+    const bool spoken = speechActive() && head->phraseCount > 0;
+    if (spoken ? IsAVMSpeechDone(head) : AVMCountdown < 0) retireAndRestart();
+}
+
+bool IsAVMSpeechDone(AVM* head) {
+    FinishSpeechConversion();
+    if (!head || head->phraseCount <= 0) return false;
+    if (!speechActive() || !(head->flags & AVM_SPEECH_STARTED) || !SpeechChannelFree() || !IsSpeechConverterIdle() ||
+        speechBufferLocked())
+        return false;
+    head->flags |= AVM_SPEECH_CONVERTED;
+    if (!(head->flags & AVM_PLAYBACK_STARTED)) {
+        PlaySpeech(head);
+        head->flags |= AVM_PLAYBACK_STARTED;
+        return false;
+    }
+    head->flags &= static_cast<std::uint8_t>(~AVM_PLAYBACK_STARTED);
+    return true;
 }
 
 void RetireAllAVM() {

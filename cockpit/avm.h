@@ -4,10 +4,11 @@
 // flight and to the player's AWACS are also kept in two 10-entry history
 // lists. The radio (SendRadioMessage) adds them; the main loop presents them
 // once a frame (UpdateAVMDisplay); the time skip retires them (RetireAllAVM).
-// PENDING: the presentation is the least form: speech and the text overlay
-// are not built (SpeakRadioMessage gives no phrases and no text, nothing is
-// drawn), nor are FlushAVMQueue, the HUD fonts and the AWACS map's message
-// panel.
+// The head is spoken through the radio speech (sound/speech.h): its
+// conversion starts when it becomes the head, and a message with phrases is
+// retired once its speech has played.
+// PENDING: the text overlay is not drawn, nor are FlushAVMQueue, the HUD fonts
+// and the AWACS map's message panel built.
 #pragma once
 
 #include <cstdint>
@@ -80,8 +81,12 @@ int AddAVM(int kind, std::int32_t priority, std::int32_t volume, int speaker, co
 int AddAVMToHistory(int kind, std::int32_t priority, std::int32_t volume, int speaker, const std::int32_t* avData,
                     int flags, AVMDone done, const std::int32_t* messageData, PriorityQueue* historyList);
 // The head of the main queue (moved into its history list first when it is to
-// be kept there), or null.
+// be kept there; its speech conversion started when the converter and the
+// speech channel are free), or null.
 AVM* GetCurrentAVM();
+// Services the speech; for a head with phrases whose conversion has finished:
+// the first call plays it (false), later calls give true once it has played.
+bool IsAVMSpeechDone(AVM* head);
 // Pops the head; calls its done callback unless a history list holds it.
 void RetireHeadAVM();
 // Once a frame: retires the head when its time is up.

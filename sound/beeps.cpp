@@ -11,6 +11,7 @@
 #include "sim/gamestate.h"
 #include "sound/betty.h"
 #include "sound/effects.h"
+#include "sound/speech.h"
 
 SamplePlayer beepsPlayer, noisePlayer, guiPlayer;
 std::int32_t* beepSlots = nullptr;
@@ -124,7 +125,7 @@ void UpdateSound() {
                 if (beepSlots[n]) smpResumeChannel(&beepsPlayer, n + 1);
         }
     }
-    // PENDING: the radio speech's music-restore step comes with the speech player.
+    UpdateSpeechMusic();
 }
 
 void PauseAllSounds() {
@@ -207,5 +208,3 @@ void SetSoundBoost(int level) {
     smpSetBoost(&noisePlayer, level);
 }
 
-// PENDING: the speech player is not built yet.
-__attribute__((weak)) SamplePlayer* GetSpeechPlayer() { return nullptr; }

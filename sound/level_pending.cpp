@@ -3,10 +3,6 @@
 std::uint8_t BettyEnabled = 0;
 int SoundEmitterCount = 0;
 
-__attribute__((weak)) void RestoreMusicVolume() {}
 __attribute__((weak)) void RequestMusicRestart(int) {}
 __attribute__((weak)) void SetMusicState(int) {}
 __attribute__((weak)) void UpdateMusic() {}
-__attribute__((weak)) void ApplySpeechQuality() {}
-__attribute__((weak)) void InitSpeech() {}
-__attribute__((weak)) void LoadSpeechData() {}

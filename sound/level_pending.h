@@ -1,8 +1,7 @@
 // PENDING: the sound services that the game main and the main loop call, under
-// their owners' names, until the speech and music are built: the music's
-// restore, restart, state and frame step, the speech quality and the speech
-// data. Each does nothing. The world sounds, emitters and beeps are built
-// (included below).
+// their owners' names, until the music is built: the music's restart, state
+// and frame step. Each does nothing. The world sounds, emitters, beeps and
+// the speech are built (included below).
 #pragma once
 
 #include <cstdint>
@@ -10,8 +9,8 @@
 #include "sound/beeps.h"    // all-sound control, UpdateSound, LoadBeepSounds
 #include "sound/betty.h"    // InitBetty, UpdateBetty
 #include "sound/effects.h"  // world sounds, emitters, LoadSoundEffects, StopEffects
+#include "sound/speech.h"   // InitSpeech, LoadSpeechData, ApplySpeechQuality, RestoreMusicVolume
 
-void RestoreMusicVolume();
 // Restarts the music (flag 1 at once).
 void RequestMusicRestart(int restart);
 // The music's state after a flight (-1: back to the front end's music).
@@ -21,6 +20,3 @@ void UpdateMusic();
 extern std::uint8_t BettyEnabled;
 // Emitters registered this frame; the main loop clears the count after the step.
 extern int SoundEmitterCount;
-void ApplySpeechQuality();
-void InitSpeech();
-void LoadSpeechData();

@@ -1,0 +1,380 @@
+// The radio message texts by message kind and the airbase names spoken and shown in them.
+#include "sound/radiotext.h"
+
+const char* const RadioMessageFormats[RADIO_MESSAGE_KINDS] = {
+    "%B AFFIRM",  // 0
+    "%B",  // 1
+    "%A%E %B COPY",  // 2
+    "THIS IS RESCUE %E COPY THAT",  // 3
+    "%A%E COPY THAT",  // 4
+    "%B ENGAGING",  // 5
+    "%A%E %B CHECK",  // 6
+    "%A%E %B TAXI TO RUNWAY %E HOLD COPY",  // 7
+    "%A%E %B ON THE HOLD",  // 8
+    "%A%E %B READY FOR DEPARTURE",  // 9
+    "%A%E TAKE OFF",  // 10
+    "ROGER MAGIC%E",  // 11
+    "COPY THAT",  // 12
+    "%A%E %B PROCEEDING %G",  // 13
+    "%A%E %R",  // 14
+    "%B PICTURE CLEAN",  // 15
+    "MAGIC%E THIS IS %A%E %B ON A %C",  // 16
+    "%A%E %B CLEAR TO LEAVE AND PUSH 2 AFFIRM ",  // 17
+    "%A%E %B CLEAR TO LEAVE WAITING ON THE RIGHT AND PUSH 2 AFFIRM",  // 18
+    "%A%E %B NEGATIVE",  // 19
+    "%A%E SKIP IT",  // 20
+    "%A%E %B SKIP IT",  // 21
+    "%A%E KNOCK IT OFF!",  // 22
+    "%B KNOCK IT OFF!",  // 23
+    "%A%E %B NEGATIVE BINGO FUEL",  // 24
+    "%A%E %B NEGATIVE WINCHESTER",  // 25
+    "%A%E %B NEGATIVE AIRPLANE BENT",  // 26
+    "%A%E GADGET SEARCH",  // 27
+    "PICTURE?",  // 28
+    "%A%E NOISE CON AUTO",  // 29
+    "%A%E %B NOISE CON AUTO",  // 30
+    "%A%E NOISE CON %E",  // 31
+    "%A%E CHECK WEAPONS",  // 32
+    "%A%E GO CARD",  // 33
+    "%A%E GO DEUCE %O",  // 34
+    "%A%E GO SWEEP %O",  // 35
+    "%A%E GO STRIKE %O",  // 36
+    "%A%E GO FINGERTIPS ON THE %H",  // 37
+    "%A%E GO VICK",  // 38
+    "BANDIT BANDIT %F FOR %E %B ENGAGE!",  // 39
+    "ENGAGE MY TARGET!",  // 40
+    "%A%E TURN LEFT TO %F",  // 41
+    "%A%E TURN RIGHT TO %F",  // 42
+    "%B DRAG LEFT!",  // 43
+    "%B DRAG RIGHT!",  // 44
+    "%B BRACKET LEFT!",  // 45
+    "%B BRACKET RIGHT!",  // 46
+    "%B ENGAGING THE RIGHT",  // 47
+    "%B ENGAGE THE LEFT",  // 48
+    "%B ENGAGE LEFT TRAILER",  // 49
+    "%B ENGAGE RIGHT TRAILER",  // 50
+    "%B BREAK LEFT",  // 51
+    "%B BREAK RIGHT",  // 52
+    "%B BREAK HIGH",  // 53
+    "%B BREAK LOW",  // 54
+    "%B HOOK HIGH",  // 55
+    "%B HOOK LOW",  // 56
+    "%A%E %B IS TUMBLEWEED!",  // 57
+    "ABORT ABORT ABORT!",  // 58
+    "%A%E %B HAS A BOGEY %F FOR %E ENGAGING",  // 59
+    "%A%E %B HAS A BANDIT %J %F FOR %E ENGAGING",  // 60
+    "%A%E %B IS LOCKED TO BANDIT %F FOR %E",  // 61
+    "%A%E %B IS LOCKED TO HOSTILE %F FOR %E",  // 62
+    "%A%E %B BUGGING OUT",  // 63
+    "%A%E %B IP",  // 64
+    "%B RUNNING IN",  // 65
+    "%A%E %B RUNNING IN",  // 66
+    "%A%E %B BOGEY %J %F FOR %E %Q",  // 67
+    "%A%E %B HOSTILE %I",  // 68
+    "%A%E %B HOSTILE AT %I FOR %E",  // 69
+    "%A%E %B THREAT AT %I",  // 70
+    "%A%E %B THREAT AT %I FOR %E",  // 71
+    "ENGAGE BANDIT",  // 72
+    "ENGAGE HOSTILE",  // 73
+    "ENGAGE THREAT",  // 74
+    "ENGAGE TARGET %L",  // 75
+    "%A%E %B STAND BY",  // 76
+    "%A%E %B TALLY",  // 77
+    "THREAT AT %I",  // 78
+    "MISSILE",  // 79
+    "MAYDAY %A%E %B PUNCHING OUT",  // 80
+    "%A%E %B SPLASH %E",  // 81
+    "%B GOOD KILL",  // 82
+    "%A%E %B GOOD KILL",  // 83
+    "MUSIC",  // 84
+    "%A%E %B COMPLETE",  // 85
+    "FOX ONE",  // 86
+    "FOX TWO",  // 87
+    "FOX THREE",  // 88
+    "GUNS GUNS",  // 89
+    "PICKLE",  // 90
+    "SPIKE %H",  // 91
+    "%A%E %B BINGO TWO",  // 92
+    "%A%E %B I'M HIT",  // 93
+    "%V %A%E COMMS CHECK GO TO NOISE CON 5",  // 94
+    "%A%E %B SAY MY TAKE OFF",  // 95
+    "%A%E %B BE ADVISED YOUR TAKE OFF IS %M ZULU",  // 96
+    "%A%E YOU ARE CLEARED FOR TAXI TO RUNWAY %E HOLD",  // 97
+    "%A%E LINE UP",  // 98
+    "%A%E YOU ARE CLEARED FOR TAKE OFF WIND IS %E AT %F CLIMB TO %S DEPARTURE IS %F",  // 99
+    "%B AIRBORNE",  // 100
+    "%A%E PUSH 2 FOR MAGIC GOOD DAY",  // 101
+    "RED BEVERLY SCRAMBLE SCRAMBLE BANDITS INBOUND AT %F FOR %E",  // 102
+    "%A%E YOU ARE CLEARED FOR IMMEDIATE TAKE OFF USE RUNWAY %E WIND IS %E AT %F CLIMB TO %S BANDITS INBOUND AT %F FOR %E",  // 103
+    "MAGIC%E THIS IS %A%E %B REQUEST DIVERT AIRBASE",  // 104
+    "%A%E THIS IS MAGIC%E DIVERT TO %K VECTOR %F FOR %E",  // 105
+    "%K THIS IS %A%E %B REQUEST VECTOR FOR RECOVERY",  // 106
+    "%K THIS IS %A%E %B REQUEST RECOVERY",  // 107
+    "EMERGENCY %A%E %B REQUEST STRAIGHT IN APPROACH I HAVE FUEL PRIORITY",  // 108
+    "EMERGENCY %A%E %B REQUEST STRAIGHT IN APPROACH AIRPLANE BENT",  // 109
+    "%A%E %B REQUEST STRAIGHT IN APPROACH",  // 110
+    "%A%E %B REQUEST TEARDROP APPROACH",  // 111
+    "THIS IS %V %A%E VECTOR %F FOR %E",  // 112
+    "%A%E %B JOIN THE LEFT CIRCUIT FOR RECOVERY ON RUNWAY %E WIND IS %E AT %F",  // 113
+    "%A%E %BYOU ARE CLEARED FOR A STRAIGHT IN APPROACH TO RUNWAY %E WIND IS %E AT %F",  // 114
+    "%A%E %BYOU ARE CLEARED FOR TEARDROP APPROACH TO RUNWAY %E WIND IS %E AT %F",  // 115
+    "%A%E %B FINALS ",  // 116
+    "%A%E %B CLEAR TO LAND",  // 117
+    "%A%E %B LANDING NEGATIVE GO AROUND",  // 118
+    "%V %A%E %B LAND AT PAD %E",  // 119
+    "%V %A%E %B JOIN THE STACK %S",  // 120
+    "%V %A%E %B %T AND MAINTAIN %S",  // 121
+    "%V %A%E THE AIRBASE IS BLACK DIVERT TO %K",  // 122
+    "%V %A%E %B TURN %H TO %F %S",  // 123
+    "CLIMBING",  // 124
+    "%A%E %B CLIMBING",  // 125
+    "%A%E %B DESCENDING",  // 126
+    "%A%E %B BANK LEFT",  // 127
+    "%A%E %B BANK RIGHT",  // 128
+    "%A%E %B SPEEDBRAKE ON",  // 129
+    "%A%E %B GEAR STOP",  // 130
+    "%A%E %B TAXI TO STAND %E",  // 131
+    "%A%E %B BANDITS HOT REQUEST HELP",  // 132
+    "%A%E %B WE HAVE A THREAT HOT REQUEST HELP",  // 133
+    "THIS IS %A%E %B YOU ARE ENTERING RESTRICTED AIRSPACE LEAVE IMMEDIATELY",  // 134
+    "THIS IS %A%E %B YOU ARE IN RESTRICTED AIRSPACE LEAVE IMMEDIATELY OR BE SHOT DOWN",  // 135
+    "%A%E %B PUSH %E",  // 136
+    "%A%E %B PUSH VICTOR %E",  // 137
+    "%A%E %B REQUEST VECTOR TO TEXACO",  // 138
+    "%A%E TEXACO%E IS AT %F FOR %E PUSH VICTOR 4 FOR CONTACT AT %E",  // 139
+    "THIS IS %A%E %B FOR TEXACO%E REQUEST REFUEL",  // 140
+    "%A%E %B AFFIRMATIVE WEAPONS AND NOSE COLD",  // 141
+    "%A%E %B CLEARED PRE CONTACT",  // 142
+    "CLEARED CONTACT",  // 143
+    "STABILIZE",  // 144
+    "CONTACT",  // 145
+    "DISCONNECT AND PUSH 2 GOOD DAY",  // 146
+    "DISCONNECT AND PUSH 2",  // 147
+    "MAGIC%E %A%E %B IS AVAILABLE",  // 148
+    "ZAP IT",  // 149
+    "OH YEAH!",  // 150
+    "BOOM OH YEAH!",  // 151
+    "JEEZ I'M BUZZING A UFO",  // 152
+    "HEY THEY DROPPED THE BIG ONE!",  // 153
+    "HEY WE'RE OFF",  // 154
+    "SAY AGAIN",  // 155
+    "WHO IS THAT",  // 156
+    "I HAVE VISUAL",  // 157
+    "STAND BY",  // 158
+    "OO HOO",  // 159
+    "THAT'S A HIT",  // 160
+    "OK I'M DOING IT NOW",  // 161
+    "OK",  // 162
+    "NEGATIVE HE'S OUT OF REACH",  // 163
+    "COME ON",  // 164
+    "YEAH CHEW THIS",  // 165
+    "THATS ONE FOR THE DOOFOR BOOK",  // 166
+    "%A%E THIS IS MAGIC%E YOU ARE IDENTIFIED CLEAR ENROUTE",  // 167
+    "UNKNOWN AT %F THIS IS MAGIC%E IDENT PLEASE",  // 168
+    "%A%E THIS IS MAGIC%E RESUME MISSION",  // 169
+    "%A%E THIS IS MAGIC%E VECTOR %G VIS-IDENT %J BOGEY AT %F FOR %E %P %R HEADING %G",  // 170
+    "%A%E THIS IS MAGIC%E VECTOR %G SHADOW %J BOGEY AT %F FOR %E %P %R HEADING %G",  // 171
+    "%A%E MAGIC%E VECTOR %G ENGAGE %J BANDIT AT %F FOR %E %P %R HEADING %G",  // 172
+    "%A%E THIS IS MAGIC%E SKIP IT",  // 173
+    "%A%E THIS IS MAGIC%E SHADOW WEAPONS COLD",  // 174
+    "%A%E THIS IS MAGIC%E CLEAR TO ENGAGE BANDIT",  // 175
+    "%A%E THIS IS MAGIC%E MOVE CAP TO NEW PATROL %L %E",  // 176
+    "%A%E THIS IS MAGIC%E MOVE CAP TO NEW KILL BOX %L %E",  // 177
+    "%A%E THIS IS MAGIC%E RETASK AND VECTOR %G VIS-IDENT %J AT %F FOR %E %P %R HEADING %G",  // 178
+    "%A%E THIS IS MAGIC%E RETASK AND VECTOR %G SHADOW %J AT %F FOR %E %P %R HEADING %G",  // 179
+    "%A%E THIS IS MAGIC%E RETASK AND VECTOR %G ENGAGE %J BANDIT AT %F FOR %E %P %R HEADING %G",  // 180
+    "%A%E THIS IS MAGIC%E RETASK AND VECTOR %G ESCORT %J %A%E AT %F FOR %E %P %R HEADING %G",  // 181
+    "MAGIC%E %A%E %B IDENT CONTACT %D %J %N REQUEST INSTRUCTIONS",  // 182
+    "%A%E THIS IS MAGIC%E RETASK TO NEW ROUTE %L %E ENGAGE THREAT",  // 183
+    "%A%E THIS IS MAGIC%E RETASK TO NEW ROUTE %L %E ENGAGE HOSTILE",  // 184
+    "%A%E THIS IS MAGIC%E RETASK AND VECTOR %G ENGAGE EXEC JET AT %F FOR %E SLOW %R HEADING %G",  // 185
+    "%A%E THIS IS MAGIC%E RETASK TO NEW ROUTE %L %E FIND AND ENGAGE HOSTILE LIMO",  // 186
+    "%A%E THIS IS MAGIC%E RETASK TO NEW ROUTE %L %E ENGAGE HQ BUILDING",  // 187
+    "%A%E THIS IS MAGIC%E PROCEED ON NEW ROUTE %L %E AND ENGAGE HOSTILES",  // 188
+    "%A%E THIS IS MAGIC%E PROCEED ON NEW ROUTE %L %E AND ENGAGE THREAT",  // 189
+    "%A%E PROCEED TO %C STRIKE ON ROUTE %L %E",  // 190
+    "THIS IS MAGIC%E PILOT DOWN REQUEST %C TO PROCEED ON ROUTE %L %E",  // 191
+    "RESCUE%E SANDY%E CLEAR TO IMMEDIATE TAKE OFF PROCEED ON ROUTE %L %E",  // 192
+    "SANDY%E CLEAR TO IMMEDIATE TAKE OFF PROCEED ON ROUTE %L %E",  // 193
+    "THIS IS MAGIC%E PILOT DOWN LAST BEACON AT BULLSEYE %U %E %U %E",  // 194
+    "MAGIC%E THIS IS %A%E %B SAY LAST BEACON",  // 195
+    "MAGIC%E THIS IS RESCUE %E ORBITING THE BEACON",  // 196
+    "%A%E %B ON TOP",  // 197
+    "RESCUE%E PILOT RECOVERED",  // 198
+    "THIS IS MAGIC%E REQUEST BLACK MOBIL FOR BASE ON ROUTE %L %E STRIKE FOR ROUTE %L %E",  // 199
+    "THIS IS MAGIC%E %A%E YOUR ROUTE %L %E VECTOR TO BLACK MOBIL AT BULLSEYE %U %E %U %E",  // 200
+    "THIS IS MAGIC%E %A%E ABORT TO HOMEPLATE",  // 201
+    "THIS IS %A%E %B REQUEST CLEARANCE TO HOMEPLATE",  // 202
+    "THIS IS MAGIC%E %A%E CLEARANCE TO HOMEPLATE GO",  // 203
+    "THIS IS MAGIC%E NEGATIVE %A%E HOMEPLATE IS BLACK",  // 204
+    "MAGIC%E SIT REP BANDITS NEAR BULLSEYE %U %E %U %E REQUEST ENGAGE BANDITS",  // 205
+    "MAGIC%E TACT CON HOSTILES NEAR BULLSEYE %U %E %U %E REQUEST ENGAGE HOSTILES",  // 206
+    "MAGIC%E %A%E SAY YOUR ANGELS",  // 207
+    "MAGIC%E THIS IS %A%E %B BOGEYDOPE ?",  // 208
+    "MAGIC%E GADGET BENT GO TO ONBOARD",  // 209
+    "BREAKING LEFT",  // 210
+    "BREAKING RIGHT",  // 211
+    "HE'S HIGH",  // 212
+    "HE'S LOW",  // 213
+    "I'M HIGH",  // 214
+    "I'M LOW",  // 215
+    "HE'S ON MY SIX",  // 216
+    "PUNCHING OUT",  // 217
+    "MAYDAY MAYDAY",  // 218
+    "MISSION COMPLETED",  // 219
+    "MISSION FAILURE",  // 220
+    "WELL DONE",  // 221
+    "PRIMARY OBJECTIVE COMPLETED",  // 222
+    "PRIMARY MISSION COMPLETED",  // 223
+    "PRIMARY GOAL COMPLETED",  // 224
+    "SECONDARY OBJECTIVE COMPLETED",  // 225
+    "SECONDARY MISSION COMPLETED",  // 226
+    "SECONDARY GOAL COMPLETED",  // 227
+    "TRY AGAIN",  // 228
+    "MISSION CAN NOT BE COMPLETED",  // 229
+    "TARGET DESTROYED",  // 230
+    "GO",  // 231
+    "GAME LOST",  // 232
+    "GAME WON",  // 233
+    "GAME OVER",  // 234
+    "YOU HAVE CAPTURED %W TEAMS FLAG",  // 235
+    "%W TEAM HAS CAPTURED THE %W FLAG",  // 236
+    "YOUR FLAG HAS BEEN CAPTURED BY %W TEAM",  // 237
+    "%W TEAM HAS BEEN DEFEATED",  // 238
+    "%W TEAM HAS DESTROYED A %W TARGET",  // 239
+    "%W TEAM HAS LOST A PLANE",  // 240
+    "5 MINUTES TO GO",  // 241
+    "2 MINUTES TO GO",  // 242
+    "1 MINUTE TO GO",  // 243
+    "A NEW PLAYER HAS JOINED %W TEAM",  // 244
+    "A PLAYER HAS LEFT %W TEAM",  // 245
+    "YOU ARE VIRI DE ZAZ UVOZI",  // 246
+    "YOUR TEAM IS VIRI DE ZAZ UVOZI",  // 247
+    "RETREAT",  // 248
+    "ATTACK",  // 249
+    "LOOK OUT",  // 250
+    "COVER ME",  // 251
+    "HIT THE DECK",  // 252
+    "TAKE IT",  // 253
+    "YOU SUCK",  // 254
+    "I COULD DO BETTER BLINDFOLDED",  // 255
+    "MISSED ME",  // 256
+    "DODGE THIS",  // 257
+    "SHE RIDES",  // 258
+    "I'M JUST TOO GOOD",  // 259
+    "YOU'RE GOING TO REGRET THAT",  // 260
+    "I'LL GET YOU NEXT TIME",  // 261
+    "HOPE YOU'VE GOT AIRBAGS",  // 262
+    "THIS IS TOO EASY",  // 263
+    "YOU'RE TOAST BUDDY",  // 264
+    "GET OFF MY CASE SLAP BUTT",  // 265
+    "%A%E THIS IS MAGIC%E VECTOR %G VIS-IDENT BOGEY AT %F FOR %E %P %R HEADING %G",  // 266
+    "%A%E THIS IS MAGIC%E VECTOR %G SHADOW BOGEY AT %F FOR %E %P %R HEADING %G",  // 267
+    "%A%E MAGIC%E VECTOR %G ENGAGE BANDIT AT %F FOR %E %P %R HEADING %G",  // 268
+    "YOU ARE ENTERING RESTRICTED AIRSPACE - LEAVE IMMEDIATELY",  // 269
+};
+
+const char* const RadioAirbaseNames[RADIO_AIRBASE_NAMES] = {
+    "RIYADH MILITARY ",  // 0
+    "KHARTOUM",  // 1
+    "DJIBOUTI INTERNATIONAL",  // 2
+    "OBOCK",  // 3
+    "WEST TADJOURAH",  // 4
+    "CHABELLEI",  // 5
+    "HAYABLEI",  // 6
+    "FAGAL",  // 7
+    "DIKHIL",  // 8
+    "HURGHADA",  // 9
+    "LUXOR",  // 10
+    "ASWAN",  // 11
+    "ABU SIMBEL",  // 12
+    "ASYUT",  // 13
+    "ASYUT",  // 14
+    "EL KHARGA",  // 15
+    "WADI ABU SHIHAT",  // 16
+    "BIR ABU RAHAL",  // 17
+    "MINA BARANIS",  // 18
+    "BALUL",  // 19
+    "ASEB",  // 20
+    "TESENEY",  // 21
+    "TESENEY",  // 22
+    "SERBA",  // 23
+    "DALOL",  // 24
+    "GONDER",  // 25
+    "MEKELE",  // 26
+    "ASMERA",  // 27
+    "MITSIWA",  // 28
+    "ASOSA",  // 29
+    "LALIBELA",  // 30
+    "MERSA GULBUB",  // 31
+    "BAHIR DAR",  // 32
+    "HUMERA",  // 33
+    "AKORDAT",  // 34
+    "ASAITIA",  // 35
+    "ASAITIA",  // 36
+    "ASAITIA",  // 37
+    "ASH SHARMA",  // 38
+    "YANBU AL BAHR",  // 39
+    "KING ABDUL AZIZ INTERNATIONAL",  // 40
+    "OLD JEDDAH ",  // 41
+    "AL MADINAH",  // 42
+    "MECCA",  // 43
+    "TAIF",  // 44
+    "TAIF",  // 45
+    "KHAMIS MUSHAYT",  // 46
+    "JIZAN",  // 47
+    "RIYADH KING KHALID INTERNATIONAL AIRPORT",  // 48
+    "BAN BAN",  // 49
+    "ABDUL AZIZ",  // 50
+    "THUMAHA",  // 51
+    "240 RIYADH",  // 52
+    "320 RIYADH",  // 53
+    "AL KHARJ",  // 54
+    "AL KHARJ",  // 55
+    "KING KHALID MILITARY CITY",  // 56
+    "KING KHALID MILITARY CITY",  // 57
+    "BURAYDAH",  // 58
+    "ASH SHARAWRAH",  // 59
+    "ABHA",  // 60
+    "BISHA",  // 61
+    "BERBERA",  // 62
+    "BERBERA",  // 63
+    "HARGEYSA",  // 64
+    "SHILMALE",  // 65
+    "BURCO",  // 66
+    "ANAIBO",  // 67
+    "BUR SUDAN",  // 68
+    "DUNQULAH",  // 69
+    "ATBARAH",  // 70
+    "AD DABBAH",  // 71
+    "UMM DURMAN",  // 72
+    "KASSALA",  // 73
+    "WAD MADANI",  // 74
+    "KUSTI",  // 75
+    "AL UBAYYD",  // 76
+    "OYO",  // 77
+    "SANNAR",  // 78
+    "ED DAMAZIN",  // 79
+    "AROMA",  // 80
+    "MITATIB",  // 81
+    "AQIQ",  // 82
+    "WADI HALFA",  // 83
+    "MEROWE",  // 84
+    "ADEN",  // 85
+    "SA'DAH",  // 86
+    "SAN'A",  // 87
+    "AL HUDAYDAH",  // 88
+    "BARIM",  // 89
+    "TA'IZZ",  // 90
+    "MADINAT ASH SHAB",  // 91
+    "ZAMAKH",  // 92
+    "MUKAYRIS",  // 93
+    "LAWDAR",  // 94
+    "HARIB",  // 95
+    "BAYHAN AL QISAB",  // 96
+    "ATAQ",  // 97
+    "AL ANAD",  // 98
+    "HAYNIN",  // 99
+    "HISN AL ABR",  // 100
+    "AL ITTIHAD",  // 101
+};
