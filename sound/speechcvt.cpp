@@ -100,15 +100,14 @@ bool convertChunks(CodecStream* stream, std::uint32_t chunk, std::uint32_t maxOu
         h.destinationLength = maxOut;
         if (plat::codecStreamPrepareHeader(stream, &h) != plat::CODEC_OK) return false;
         if (plat::codecStreamConvert(stream, &h, flags) != plat::CODEC_OK) {
-            markIdle();
             plat::codecStreamUnprepareHeader(stream, &h);
-            return false;
+            return false;  // the job ends here; the thread marks it idle
         }
         flags &= ~plat::CODEC_CONVERT_START;
         used += h.sourceUsed;
         produced += h.destinationUsed;
         const bool empty = h.destinationUsed == 0;
-        if (plat::codecStreamUnprepareHeader(stream, &h) != plat::CODEC_OK) markIdle();
+        if (plat::codecStreamUnprepareHeader(stream, &h) != plat::CODEC_OK) return false;
         if (empty) return true;  // nothing more comes of this source
         if (produced >= limit) return false;
     }
@@ -149,14 +148,16 @@ void runJob() {
     else *jobWrite = p;
 }
 
+// The converter goes idle only after the job it was woken for: the game
+// thread marks it busy before the wake, so a waiter never sees the idle mark
+// of the thread's start or of the job before, and the job's table stays in use
+// until the mark.
 void converterThread(void*) {
     for (;;) {
-        markIdle();
         wake->wait();
-        idle = 0;
-        if (finished) finished->reset();
-        runJob();
         wake->reset();
+        runJob();
+        markIdle();
     }
 }
 
