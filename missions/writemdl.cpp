@@ -134,7 +134,9 @@ void writeFlight(std::string& text, Flight& flight) {
         for (int station = 0; station < 20; ++station) {
             const std::uint8_t load = flight.pylonLoad[station];
             if (load == 0) continue;
-            const char* weapon = GetWeaponTypeRow(load) ? GetWeaponTypeName(load) : nullptr;
+            // By keyword, which the mission reader matches: some rows' display
+            // names differ from it or hold a blank.
+            const char* weapon = load < WEAPON_KEYWORD_COUNT && GetWeaponTypeRow(load) ? WeaponKeywords[load] : nullptr;
             if (!weapon || !*weapon) {
                 FatalError("Flight %d has no name for weapon type %d in writemdl", flight.id, load);
                 throw Unnamed{};

@@ -230,10 +230,7 @@ bool allStationsEmpty(const Plane& plane) {
 
 void showResult(const CompletionAction& action) {
     const bool success = action.params[3] == 0;
-    if (AwacsCommand && PlayState == 1) {
-        AwacsMissionSuccess = success ? 1 : 0;
-        return;
-    }
+    if (AwacsMessageAction(action.params[3])) return;
     SetGameMessage(success ? "Mission Goals Completed" : "Mission Failed", action.params[0], action.params[1],
                    action.params[2]);
 }

@@ -117,6 +117,7 @@ TEST_F(WriteMdlTest, WritesWhatTheCampaignReaderRebuilds) {
     UpdateFuelCapacity(leader);
     const float capacity = leader->fuel;
     leader->fuel = capacity * 0.5f;
+    flight->pylonLoad[2] = 70;  // its display name "CENTRE FUEL" is not its keyword
     GetMission(0)->campWord = 12;
     GetMission(0)->campByte = 3;
     for (ObjectId id : {4000, 4001})
@@ -129,7 +130,7 @@ TEST_F(WriteMdlTest, WritesWhatTheCampaignReaderRebuilds) {
     const char* const lines[] = {
         "\nMISSION 0 PLANE USA CAP",
         "\nFLIGHT 0 BLADE Q71 AIR_KILL",
-        "\nWEAPONS CUSTOM\nPYLON 0 AIM120C\nPYLON 19 CANNON\n",
+        "\nWEAPONS CUSTOM\nPYLON 0 AIM120C\nPYLON 2 CENTRE_FUEL\nPYLON 19 CANNON\n",
         "\nWAYPOINT 0 TAKEOFF \"RIYADH\" \n",
         "\nWAYPOINT 1 PASS 300 230 10 -20 1000 09:30:00\n",
         "\nWAYPOINT 2 PASS 310 240 0 0 5000 10:15:30 DAY 2\n",
@@ -153,6 +154,7 @@ TEST_F(WriteMdlTest, WritesWhatTheCampaignReaderRebuilds) {
     EXPECT_EQ(back->members[0], 0);
     EXPECT_EQ(back->members[1], 1);
     EXPECT_EQ(back->pylonLoad[0], WEAPON_TYPE_AIM120C);
+    EXPECT_EQ(back->pylonLoad[2], 70);
     EXPECT_EQ(back->pylonLoad[19], 1);
     ASSERT_EQ(back->waypointCount, 4);
     EXPECT_EQ(back->waypoints[1].x, 300 * 2048 + 1024 + 10);
