@@ -16,7 +16,7 @@
 #include "sim/flights.h"
 #include "sim/gamestate.h"
 #include "sim/groups.h"
-#include "sim/loadout_pending.h"
+#include "sim/loadout.h"
 #include "sim/wpalien.h"
 
 namespace {

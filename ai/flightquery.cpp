@@ -3,7 +3,7 @@
 #include "net/net_pending.h"
 #include "sim/flights.h"
 #include "sim/gamestate.h"
-#include "sim/planeweapons_pending.h"
+#include "sim/loadout.h"
 #include "sim/weapontypes.h"
 #include "sim/wpalien.h"
 

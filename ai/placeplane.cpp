@@ -5,7 +5,9 @@
 #include "ai/aimode.h"
 #include "flight/atmosphere.h"
 #include "flight/planetype.h"
-#include "sim/planestate_pending.h"
+#include "sim/planestate.h"
+#include "sim/planetarget.h"
+#include "sim/skiptime_pending.h"
 #include "sim/terrain.h"
 #include "sim/wpalien.h"
 

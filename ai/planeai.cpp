@@ -14,8 +14,11 @@
 #include "sim/flights.h"
 #include "sim/gamestate.h"
 #include "sim/newmiss.h"
-#include "sim/planestate_pending.h"
-#include "sim/planetarget_pending.h"
+#include "sim/planestate.h"
+#include "sim/planetarget.h"
+#include "sim/skiptime_pending.h"
+#include "ai/planelife_pending.h"
+#include "sim/countermeasures_pending.h"
 #include "sim/weapons.h"
 #include "sim/wpalien.h"
 

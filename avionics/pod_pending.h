@@ -12,8 +12,12 @@ struct PodStateRecord {
     IntVector point;
     std::uint8_t slaved;      // 1 while the pod is slaved to the target
     std::uint8_t designated;  // 1 while the point is designated
+    std::uint8_t flags;       // POD_PLAYER_FLAG: the pod serves the player's plane
 };
 extern PodStateRecord PodState;
+constexpr std::uint8_t POD_PLAYER_FLAG = 0x20;
+// Marks the pod as the player's (set with each new player plane).
+void SetPodPlayerFlag();
 
 // Moves the designated point to (x, y, z) world units when the pod is slaved.
 void SetDesignatedPointOnTarget(std::int32_t x, std::int32_t y, std::int32_t z);

@@ -22,7 +22,7 @@
 #include "sim/ground_pending.h"
 #include "sim/chkcol.h"
 #include "sim/terrain.h"
-#include "sim/setplayer_pending.h"
+#include "sim/planestate.h"
 #include "sim/sides.h"
 #include "sim/skiptime_pending.h"
 

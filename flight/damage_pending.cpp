@@ -9,3 +9,6 @@ void ResetPlaneDamage(ObjectId id) {
 }
 
 int IsPlaneBadlyDamaged(ObjectId) { return 0; }
+
+__attribute__((weak)) void DamagePlaneSystems(ObjectId, int) {}
+__attribute__((weak)) void UpdatePlaneDamage(ObjectId) {}

@@ -11,7 +11,7 @@
 #include "net/commain.h"
 #include "net/netplane_pending.h"
 #include "render/ss.h"
-#include "sim/crash_pending.h"
+#include "sim/planestate.h"
 #include "sim/gamestate.h"
 #include "sim/terrain.h"
 #include "sim/wpalien.h"

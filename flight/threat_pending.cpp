@@ -40,3 +40,5 @@ void UpdateThreatTarget() {
 bool IsMissileClosingFast(const Weapon*) { return false; }
 void EvadeMissile(Weapon*) {}
 void UpdateDogfight() {}
+
+__attribute__((weak)) void UpdateThreat(ObjectId, ObjectId) {}

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "sim/objects.h"
+
 struct Plane;
 struct Weapon;
 
@@ -23,3 +25,5 @@ bool IsMissileClosingFast(const Weapon* missile);
 // The AVOIDING MISSILE and DOGFIGHTING handlers.
 void EvadeMissile(Weapon* missile);
 void UpdateDogfight();
+// The victim's threat upkeep for its attacker's air target (nothing here).
+void UpdateThreat(ObjectId attacker, ObjectId victim);

@@ -17,7 +17,7 @@
 #include "render/shapetab.h"
 #include "sim/cg_targ.h"
 #include "sim/gamestate.h"
-#include "sim/loadout_pending.h"
+#include "sim/loadout.h"
 #include "sim/objects.h"
 #include "sim/weapons.h"
 #include "sim/wpalien.h"

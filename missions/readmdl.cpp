@@ -28,7 +28,7 @@
 #include "sim/gbvtypes.h"
 #include "sim/groups.h"
 #include "sim/ground_pending.h"
-#include "sim/loadout_pending.h"
+#include "sim/loadout.h"
 #include "sim/newmiss.h"
 #include "sim/sides.h"
 #include "sim/terrain.h"

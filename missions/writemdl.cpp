@@ -16,7 +16,7 @@
 #include "sim/gbfmtn.h"
 #include "sim/gbvtypes.h"
 #include "sim/groups.h"
-#include "sim/loadout_pending.h"
+#include "sim/loadout.h"
 #include "sim/newmiss.h"
 #include "sim/objects.h"
 #include "sim/sides.h"

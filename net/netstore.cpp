@@ -3,7 +3,7 @@
 #include "core/windebug.h"
 #include "net/netmsg.h"
 #include "net/netrecv.h"
-#include "sim/loadout_pending.h"
+#include "sim/loadout.h"
 #include "sim/wpalien.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "sim/flights.h"
 #include "sim/gamestate.h"
 #include "sim/planequery.h"
-#include "sim/rearm_pending.h"
+#include "sim/loadout.h"
 #include "sim/sides.h"
 #include "sim/wpalien.h"
 #include "sim/wpgbased.h"

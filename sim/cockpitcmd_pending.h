@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "sim/loadout_pending.h"
+#include "sim/loadout.h"
 #include "sim/objects.h"
 #include "sim/release.h"
 #include "sim/stations.h"

@@ -145,6 +145,7 @@ struct Flight {
     std::int16_t zoneCell[2];    // zone row and column (ai/zones.h); 13-15 outside the grid
     Flight* zoneNext[2];         // next flight in the cell, one per zone buffer
     struct Wint* wint;           // its hot region on the AWACS map; null none
+    std::uint8_t kills;          // enemy planes its members shot down (the kill call says the next)
 };
 
 // The store: max_flights records and stack cells; null until AllocFlightStore.

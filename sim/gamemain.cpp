@@ -46,7 +46,7 @@
 #include "sim/mainloop.h"
 #include "sim/planeupdate.h"
 #include "sim/sides.h"
-#include "sim/setplayer_pending.h"
+#include "sim/planestate.h"
 #include "sim/world.h"
 #include "sim/wpgbased.h"
 #include "sound/level_pending.h"

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "core/gametime.h"
+#include "sim/objects.h"
 
 // 1 while a network game is running (set and cleared by the comms layer).
 extern std::uint8_t NetGameActive;
@@ -34,7 +35,19 @@ struct PlayerStateRecord {
     std::uint8_t flags;     // PLAYER_FLAG_* bits
     std::uint8_t warnings;  // PLAYER_WARN_* bits
     double storesDrag;      // drag index of the stores on stations 0-3 (the station code keeps it)
+    // The player flight model's eleven control deflections (radians; index 0
+    // is deflection 1): the moving parts of the player's aircraft follow them.
+    double deflections[11];
+    std::uint8_t decoyOut;      // 1 while the towed decoy is out
+    std::uint8_t cockpitFlags;  // PLAYER_COCKPIT_* bits
+    ObjectId target;            // the player's target; -1 none
+    std::int16_t parachute;     // the player's parachute after an ejection
+    double releaseAccum;        // accumulated release value of the weapon release
 };
+// The view is inside the cockpit (the own plane hides its outside shape).
+constexpr std::uint8_t PLAYER_COCKPIT_INSIDE = 0x01;
+// The two cockpit display flags a crash clears.
+constexpr std::uint8_t PLAYER_COCKPIT_DISPLAYS = 0x06;
 constexpr std::uint8_t PLAYER_FLAG_AUTOPILOT = 0x02;  // the autopilot is engaged
 constexpr std::uint8_t PLAYER_WARN_EDGE = 0x01;       // the map-edge warning was given on this approach
 constexpr std::uint8_t CONTROL_MODE_CAMPAIGN = 1;
@@ -45,7 +58,7 @@ extern PlayerStateRecord PlayerState;
 // The control mode under the name its readers use (the same byte).
 extern std::uint8_t& PlayerViewStep;
 // PENDING: the time skip's flags (the skip itself is not built): set while a
-// skip runs; SkipUnderThreat (sim/planestate_pending.h) tells it to stop.
+// skip runs; SkipUnderThreat (sim/skiptime_pending.h) tells it to stop.
 extern std::uint8_t SkipInProgress;
 
 // The player state's eye (canopy) point in 8-foot units, this frame's and the

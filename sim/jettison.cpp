@@ -7,7 +7,7 @@
 #include "net/netstore.h"
 #include "sim/flights.h"
 #include "sim/gamestate.h"
-#include "sim/loadout_pending.h"
+#include "sim/loadout.h"
 #include "sim/release.h"
 #include "sim/stations.h"
 #include "sim/weapons.h"

@@ -3,17 +3,16 @@
 #include "planner/awacs.h"
 
 
-std::int16_t PlayerPlaneRequest = NO_PLAYER_PLANE_REQUEST;
 
 __attribute__((weak)) void ResetDebugPage() {}
 __attribute__((weak)) void DrawOverlays() { DrawAwacsOverlayTexts(); }
-__attribute__((weak)) void RequestPlayerPlane(std::int16_t plane) { PlayerPlaneRequest = plane; }
 __attribute__((weak)) void DrawPlanes(int) {}
 __attribute__((weak)) void SetViewFromCamera() {}
 __attribute__((weak)) void LoadDecoyShape() {}
 __attribute__((weak)) void InitSmoke() {}
 __attribute__((weak)) void FreeSmoke() {}
 __attribute__((weak)) void UpdateSmoke() {}
+__attribute__((weak)) void UpdateObjectSmoke(ObjectId) {}
 __attribute__((weak)) void InitParticles() {}
 __attribute__((weak)) void DrawParticles() {}
 __attribute__((weak)) void InitParachutes() {}

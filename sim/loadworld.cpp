@@ -51,7 +51,7 @@
 #include "net/commain.h"
 #include "net/level_pending.h"
 #include "net/netmsg.h"
-#include "sim/loadout_pending.h"
+#include "sim/loadout.h"
 #include "core/gametime.h"
 #include "planner/awacs_pending.h"
 #include "planner/level_pending.h"

@@ -13,7 +13,7 @@
 #include "net/netstore.h"
 #include "render/ss.h"
 #include "sim/gamestate.h"
-#include "sim/loadout_pending.h"
+#include "sim/loadout.h"
 #include "sim/sides.h"
 #include "sim/stations.h"
 #include "sim/weapons.h"

@@ -16,7 +16,7 @@
 #include "render/ss.h"
 #include "sim/flights.h"
 #include "sim/gamestate.h"
-#include "sim/loadout_pending.h"
+#include "sim/loadout.h"
 #include "sim/planequery.h"
 #include "sim/planeupdate.h"
 #include "sim/sides.h"

@@ -5,3 +5,7 @@
 #include <cstdint>
 
 #include "sim/timeskip.h"
+
+// Set by the flight threat tests when an enemy threatens the player; the time
+// skip stops on it.
+extern std::uint8_t SkipUnderThreat;

@@ -5,7 +5,7 @@
 #include "core/bytes.h"
 #include "render/ss.h"
 #include "sim/gamestate.h"
-#include "sim/loadout_pending.h"
+#include "sim/loadout.h"
 #include "sim/weapontypes.h"
 #include "sim/wpalien.h"
 

@@ -18,7 +18,10 @@
 #include "sim/airbase.h"
 #include "sim/flights.h"
 #include "sim/gamestate.h"
-#include "sim/planestate_pending.h"
+#include "sim/loadout.h"
+#include "sim/planestate.h"
+#include "sim/planetarget.h"
+#include "sim/skiptime_pending.h"
 
 Plane** allyplanes = nullptr;
 std::int16_t planeCount = 0;

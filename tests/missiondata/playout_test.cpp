@@ -34,6 +34,7 @@
 #include "sim/gamestate.h"
 #include "sim/loadworld.h"
 #include "sim/mainloop.h"
+#include "sim/planestate.h"
 #include "sim/wpalien.h"
 #include "tests/support/fatal_throw.h"
 
@@ -209,6 +210,33 @@ TEST_F(DefaultMissionPlayOut, TheMapEdgeWarnsThenEndsTheLevel) {
     EXPECT_EQ(Seen.wingman.size(), 6u) << "the level did not end at the edge";
     EXPECT_EQ(EdgeWarnings, (std::vector<std::uint8_t>{0, 0, PLAYER_WARN_EDGE, PLAYER_WARN_EDGE, PLAYER_WARN_EDGE,
                                                         PLAYER_WARN_EDGE}));
+}
+
+// The wingman flown under the sea crashes at the next collision pass: a dead
+// wreck for 275 frames (5.5 s), then it leaves the player's flight.
+struct CrashSeen {
+    int diedAt = -1, goneAt = -1;
+    std::uint8_t membersAfter = 0;
+};
+CrashSeen Crash;
+TEST_F(DefaultMissionPlayOut, AWingmanFlownIntoTheSeaCrashesAndLeavesItsFlight) {
+    Crash = CrashSeen{};
+    Seen.endAfter = 400;
+    Seen.extra = [](int frame) {
+        Plane* wingman = GetPlaneSlot(1);
+        if (frame == 10) wingman->fmPosition.z = 50.0;
+        if (Crash.diedAt < 0 && (wingman->status & PLANE_DEAD)) Crash.diedAt = frame;
+        if (Crash.goneAt < 0 && (wingman->status & PLANE_FREE)) {
+            Crash.goneAt = frame;
+            Crash.membersAfter = GetFlightSlot(0)->memberCount;
+        }
+    };
+    LaunchGame(0, nullptr);
+    ASSERT_GE(Crash.diedAt, 10) << "the wingman never crashed";
+    EXPECT_LE(Crash.diedAt, 11);
+    ASSERT_GT(Crash.goneAt, 0) << "the wreck was never removed";
+    EXPECT_EQ(Crash.goneAt - Crash.diedAt, WRECK_TICKS);
+    EXPECT_EQ(Crash.membersAfter, 1);
 }
 
 }  // namespace

@@ -8,8 +8,9 @@
 #include "net/commain.h"
 #include "net/netmsg.h"
 #include "net/netstore.h"
+#include "sim/collev.h"
 #include "sim/gamestate.h"
-#include "sim/loadout_pending.h"
+#include "sim/loadout.h"
 #include "sim/wpalien.h"
 #include "tests/net/scripted_driver.h"
 
@@ -43,6 +44,11 @@ protected:
         plane->owner = 2;
         plane->stations[4] = WeaponStation{6, 2};
         plane->stations[5] = WeaponStation{6, 0};
+        // The player's aircraft type flown by this machine's player: a store
+        // taken off counts in the player's fired weapons.
+        plane->type = PLAYER_PLANE_TYPE;
+        plane->selectedStation = 4;
+        PlayerPlaneId = 300;
     }
     void TearDown() override {
         FreePlanes();
@@ -50,6 +56,7 @@ protected:
         Scripted = nullptr;
         MsClock = savedClock;
         NetGameActive = 0;
+        PlayerPlaneId = -1;
     }
     void receive(std::vector<std::uint8_t> bytes, std::int32_t sender) {
         NetSender = sender;
@@ -73,10 +80,10 @@ TEST_F(RemoveStore, SendsFourBytesFieldByField) {
 }
 
 TEST_F(RemoveStore, TakesOneStoreOffTheSendersPlane) {
-    const std::int32_t updates = StationShapeUpdates;
+    const std::int32_t fired = PlayerTally.fired[6];
     receive({26, 0x2C, 0x01, 4}, 2);  // plane 300, station 4
     EXPECT_EQ(plane->stations[4].count, 1);
-    EXPECT_EQ(StationShapeUpdates, updates + 1);
+    EXPECT_EQ(PlayerTally.fired[6], fired + 1);
 }
 
 TEST_F(RemoveStore, RefusesWhatItCannotApply) {
@@ -94,14 +101,14 @@ TEST_F(RemoveStore, RefusesWhatItCannotApply) {
         {"an empty station", {26, 0x2C, 0x01, 5}, 2},
         {"a message cut short", {26, 0x2C, 0x01}, 2},
     };
-    const std::int32_t updates = StationShapeUpdates;
+    const std::int32_t fired = PlayerTally.fired[6];
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         receive(c.bytes, c.sender);
         EXPECT_EQ(plane->stations[4].count, 2);
         EXPECT_EQ(plane->stations[5].count, 0);
     }
-    EXPECT_EQ(StationShapeUpdates, updates);
+    EXPECT_EQ(PlayerTally.fired[6], fired);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include "ai/aimode.h"
 #include "flight/planetype.h"
 #include "sim/gamestate.h"
-#include "sim/rearm_pending.h"
+#include "sim/loadout.h"
 #include "sim/sides.h"
 #include "sim/terrain.h"
 #include "sim/wpgbased.h"
@@ -324,17 +324,19 @@ TEST_F(AirbaseTest, LandingRearmsOnceAtAFriendlyBaseOnly) {
         UpdateLandingRearm();
         UpdateLandingRearm();
     };
-    const int before = PlayerFlightRearms;
+    // A rearm fills the flight's tanks.
+    p->fuel = 1.0f;
     PlayerSide = 1;
     Fake.allegianceSide = 0;  // the base's side is not the player's
     flyHighThenStopOnRunway();
-    EXPECT_EQ(PlayerFlightRearms, before);
+    EXPECT_EQ(p->fuel, 1.0f);
     PlayerSide = 0;
     flyHighThenStopOnRunway();
-    EXPECT_EQ(PlayerFlightRearms, before + 1);
+    EXPECT_FLOAT_EQ(p->fuel, PlaneTypeTable[2].internalFuel);
     EXPECT_EQ(LandingRearm.done, 1);
     // Stopped off the runways: no rearm.
     LandingRearm = {};
+    p->fuel = 1.0f;
     p->onGround = 0;
     p->fmPosition.z = -400.0;
     ArmLandingRearm();
@@ -343,7 +345,7 @@ TEST_F(AirbaseTest, LandingRearmsOnceAtAFriendlyBaseOnly) {
     p->fmPosition = Vector3{base.position[0], base.position[1] + 200.0, base.groundLevel};
     SyncPlanePosition(7);
     UpdateLandingRearm();
-    EXPECT_EQ(PlayerFlightRearms, before + 1);
+    EXPECT_EQ(p->fuel, 1.0f);
 }
 
 TEST_F(AirbaseTest, PortsKeepTheirShipPointsUpToTen) {

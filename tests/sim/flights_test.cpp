@@ -13,7 +13,9 @@
 #include "sim/gamestate.h"
 #include "sim/groups.h"
 #include "sim/newmiss.h"
-#include "sim/planestate_pending.h"
+#include "sim/planestate.h"
+#include "sim/planetarget.h"
+#include "sim/skiptime_pending.h"
 #include "sim/wpgbased.h"
 #include "tests/support/fatal_throw.h"
 #include "tests/sim/world_fakes.h"
@@ -98,6 +100,11 @@ protected:
         makePlane(1);
         makePlane(2);
         flight_ = makeFlight({1, 2});
+        // An enemy plane both members already attack: a dogfight has a target.
+        Fake.everyoneEnemies = true;
+        makePlane(3, 2, 1);
+        makeFlight({3}, 1);
+        GetPlane(1)->airTarget = GetPlane(2)->airTarget = 3;
         SetFlightMode(flight_->id, AI_CRUISING);
         Fake.calls.clear();
     }
@@ -126,7 +133,9 @@ TEST_F(FlightModeTest, ModeTableWithItsConditions) {
         {AI_SHADOWING, TARGET_FLIGHT, 7, -1, AI_SHADOWING, AI_SHADOWING},
         {AI_STRIKING, TARGET_NONE, 7, -1, AI_CRUISING, AI_CRUISING},
         {AI_STRIKING, TARGET_STATIC, -1, -1, AI_CRUISING, AI_CRUISING},
-        {AI_STRIKING, TARGET_STATIC, 6500, -1, AI_STRIKING, AI_STRIKING},
+        // No element of the static target stands here: the flight strikes, its
+        // members find no ground target and keep cruising.
+        {AI_STRIKING, TARGET_STATIC, 6500, -1, AI_STRIKING, AI_CRUISING},
         {AI_REFUELLING, TARGET_NONE, -1, -1, AI_REFUELLING, AI_AWAITING_REFUEL},
         {AI_INTERCEPTING_TO_REFUEL, TARGET_NONE, -1, -1, AI_CRUISING, AI_CRUISING},
         {AI_INTERCEPTING_TO_REFUEL, TARGET_NONE, -1, 3, AI_INTERCEPTING_TO_REFUEL, AI_INTERCEPTING_TO_REFUEL},
@@ -219,6 +228,7 @@ TEST_F(FlightModeTest, RecordModeEntryActions) {
     SetFlightRecordMode(flight_->id, AI_CRUISING);
     EXPECT_FALSE(flight_->flags & FLIGHT_ATTACKING);
 
+    Fake.calls.clear();
     SetFlightRecordMode(flight_->id, AI_SEARCHING);  // the f16 has a radar
     EXPECT_EQ(Fake.calls, (std::vector<std::string>{"SwitchRadarOn 1"}));
     EXPECT_EQ(flight_->radarOn, 1);
@@ -371,19 +381,27 @@ TEST_F(FlightTargetTest, StrikeTargetsPerMember) {
 
     GBased live{};
     GBased dead{};
+    GBased spare{};
     dead.status = GBASED_DESTROYED;
     GBasedSlots[0] = &live;
     GBasedSlots[1] = &dead;
+    GBasedSlots[2] = &spare;
+    Group group{};
+    group.memberCount = 3;
+    group.members[0] = 4000;
+    group.members[1] = 4001;
+    group.members[2] = 4002;
+    for (int i = 3; i < GROUP_MEMBERS; ++i) group.members[i] = -1;
+    GroupSlots[9] = &group;
     hunter_->targetKind = TARGET_GROUP;
     hunter_->targetId = 9;
     hunter_->memberTargets[0] = 4000;
     hunter_->memberTargets[1] = 4001;
-    Fake.pickedGroupTarget = 4005;
-    Fake.calls.clear();
     AssignFlightMemberTargets(hunter_);
     EXPECT_EQ(GetPlane(1)->groundTarget, 4000);
-    EXPECT_EQ(GetPlane(2)->groundTarget, 4005);  // its unit is gone: chosen again
-    EXPECT_EQ(Fake.calls, (std::vector<std::string>{"PickGroupTarget 2 9"}));
+    // Its unit is gone: chosen again from the group, past the unit its mate attacks.
+    EXPECT_EQ(GetPlane(2)->groundTarget, 4002);
+    GroupSlots[9] = nullptr;
 }
 
 // A mission of flights whose cover and strike partners are sought from flight 0.

@@ -15,7 +15,7 @@
 #include "input/controls.h"
 #include "sim/gamestate.h"
 #include "sim/jettison.h"
-#include "sim/loadout_pending.h"
+#include "sim/loadout.h"
 #include "sim/release.h"
 #include "sim/sides.h"
 #include "sim/stations.h"

@@ -12,7 +12,7 @@
 #include "flight/genflight.h"
 #include "sim/gamestate.h"
 #include "sim/jettison.h"
-#include "sim/loadout_pending.h"
+#include "sim/loadout.h"
 #include "sim/release.h"
 #include "sim/sides.h"
 #include "sim/stations.h"
@@ -63,7 +63,7 @@ TEST_F(Release, AnotherPlanesReleaseLeavesItsStationAndWarnsThePlayer) {
     Plane* ai = makePlane(2);
     ai->stations[3] = WeaponStation{4, 2};  // first step boosts: leaves along the nose
     ai->fmWorldVelocity = Vector3{10.0, 0.0, 0.0};  // 19 knots: raised to 100 for a missile
-    const std::int32_t updates = StationShapeUpdates;
+    const std::string emptied = "ssSetLocalGlobal " + std::to_string(ai->shape) + " -1 3";
     ReleaseStoreFromStation(2, 3, 1);
     Weapon* w = FirstLiveWeapon();
     ASSERT_NE(w, nullptr);
@@ -71,9 +71,9 @@ TEST_F(Release, AnotherPlanesReleaseLeavesItsStationAndWarnsThePlayer) {
     EXPECT_EQ(w->launcher, 2);
     EXPECT_EQ(w->target, 1);
     EXPECT_EQ(ai->stations[3].count, 1);
-    EXPECT_EQ(StationShapeUpdates, updates);  // another plane's shape changes only when emptied
+    EXPECT_TRUE(Fake.callsStartingWith(emptied).empty());  // another plane's shape changes only when emptied
     ReleaseStoreFromStation(2, 3, 1);
-    EXPECT_EQ(StationShapeUpdates, updates + 1);
+    EXPECT_EQ(Fake.callsStartingWith(emptied).size(), 1u);
     ReleaseStoreFromStation(2, 3, 1);  // empty: nothing
     EXPECT_EQ(CountLiveWeapons(), 2);
     ReleaseStoreFromStation(2, 20, 1);

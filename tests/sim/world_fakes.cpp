@@ -22,7 +22,9 @@
 #include "sim/gbvtypes.h"
 #include "sim/groups.h"
 #include "sim/newmiss.h"
-#include "sim/planestate_pending.h"
+#include "sim/planestate.h"
+#include "sim/planetarget.h"
+#include "sim/skiptime_pending.h"
 #include "sim/sides.h"
 #include "sim/terrain.h"
 #include "sim/weapons.h"
@@ -111,10 +113,6 @@ const SideQueryHooks FakeSideHooks{fakeRelation, fakeAllegianceSide, fakeAllegia
 [[maybe_unused]] const bool fakeSideHooksInstalled = (SideHooks = FakeSideHooks, true);
 std::uint8_t IsDaylight() { return Fake.daylight; }
 
-void PickGroupTarget(ObjectId plane, std::int16_t group) {
-    record("PickGroupTarget " + std::to_string(plane) + " " + std::to_string(group));
-    if (Plane* record = GetPlane(plane)) record->groundTarget = Fake.pickedGroupTarget;
-}
 void ReleaseParkingSlots(std::uint8_t airbase, ObjectId plane) {
     record("ReleaseParkingSlots " + std::to_string(airbase) + " " + std::to_string(plane));
 }

@@ -28,7 +28,6 @@ struct WorldFake {
     bool ssLoadFails = false;                  // ssLoad answers -1
     ObjectId netPlayerPlane = -1;              // IsNetPlayerPlaneId / IsNetPlayerPlaneInGame
     std::int16_t netPlayerFlight = -1;         // IsNetPlayerInFlight
-    ObjectId pickedGroupTarget = -1;           // PickGroupTarget sets this as the ground target
 
     // The calls whose line starts with the prefix.
     std::vector<std::string> callsStartingWith(const std::string& prefix) const;

@@ -1,0 +1,4 @@
+#include "campaign/planelife_pending.h"
+
+__attribute__((weak)) void RecordLoss(int, int, std::uint8_t) {}
+__attribute__((weak)) void LogFlightDestroyed(std::int16_t) {}

@@ -1,5 +1,0 @@
-#include "sim/rearm_pending.h"
-
-std::int32_t PlayerFlightRearms = 0;
-
-void RearmPlayerFlight() { ++PlayerFlightRearms; }
