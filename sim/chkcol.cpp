@@ -110,6 +110,12 @@ void turnIn(int turn, std::int32_t& x, std::int32_t& z) {
 // The three projections of a segment against a box, by the edge-exclusive
 // rectangle test.
 bool segmentHitsBox(const std::int32_t a[3], const std::int32_t b[3], const std::int32_t lo[3], const std::int32_t hi[3]) {
+    // A segment whose bounds lie wholly beyond a face cannot cross the box:
+    // most segments miss most boxes, and this answers them before the three
+    // projections (a bound touching the face is left to them).
+    for (int i = 0; i < 3; ++i)
+        if (std::max(a[i], b[i]) < std::min(lo[i], hi[i]) || std::min(a[i], b[i]) > std::max(lo[i], hi[i]))
+            return false;
     SegmentRect = {lo[0], hi[0], hi[2], lo[2]};
     if (!SegmentCrossesRect(a[0], a[2], b[0], b[2])) return false;
     SegmentRect = {lo[0], hi[0], hi[1], lo[1]};
