@@ -133,8 +133,10 @@ void KillPlane(ObjectId id) {
         TimeWarp = 0;
         plane->timer = NetGameActive ? PLAYER_WRECK_TICKS_NET : PLAYER_WRECK_TICKS;
         SetView(VIEW_DEATH);
-        if (AwacsCommand && IsAwacsAlive()) EnterAwacsMap();
         PlayerViewStep = VIEW_STEP_DEAD;
+        // In AWACS command the commander goes back to the map, whose control
+        // mode replaces the dead step (the same byte).
+        if (AwacsCommand && IsAwacsAlive()) EnterAwacsMap();
         StopAllBeeps();
         DIStartFFPlaneHit();
     }

@@ -14,6 +14,7 @@
 #include "core/vecmath.h"
 #include "flight/genflight.h"
 #include "flight/planetype.h"
+#include "render/ss.h"
 #include "sim/flights.h"
 #include "sim/sides.h"
 #include "sim/terrain.h"
@@ -63,6 +64,11 @@ protected:
         GroundHeightAtHook = genworld::flatGround;
         GenFlightCalls = {genworld::recordSequence, genworld::recordStatus, genworld::recordCrash};
         GeneralFlight = GeneralFlightState{};
+        // The crash's consequences run the game's own kill path: its shape
+        // calls are recorded like the flight model's (the planes' shapes are
+        // made-up handles).
+        savedShapes = SsCallRedirect;
+        SsCallRedirect = &recordedShapes;
         // Two sides at war: allegiance 1 on side 1, every other on side 0; no
         // borders (all ground belongs to no allegiance, side 6, neutral).
         std::memcpy(savedMembership, SideMembership, sizeof SideMembership);
@@ -84,6 +90,7 @@ protected:
         SideHooks = savedHooks;
         GenFlightCalls = GenFlightGameCalls;
         GroundHeightAtHook = nullptr;
+        SsCallRedirect = savedShapes;
         FreeFlightStore();
         FreePlanes();
     }
@@ -92,6 +99,10 @@ protected:
     std::uint8_t savedRelation[MAX_SIDES][MAX_SIDES];
     std::int32_t savedSideCount = 0;
     ThrowingFatalScope fatalThrows;  // a fatal error fails the test with its message
+    static constexpr SuperShapeCallRedirect recordedShapes = {
+        [](const char*) -> std::int16_t { return -1; }, [](std::int16_t) {}, [](std::int16_t) {},
+        genworld::recordSequence};
+    const SuperShapeCallRedirect* savedShapes = nullptr;
     SideQueryHooks savedHooks{};
 
     // A live plane of the type flying level at a speed, heading and height

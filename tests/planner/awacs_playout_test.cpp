@@ -362,16 +362,23 @@ TEST_F(AwacsMissionPlayOut, TheLostAwacsEndsCommand) {
         EXPECT_EQ(AwacsMessagePlane, -1) << "a message for a flight stays off the panel";
         queueRadioText(GetFlightSlot(CAP_FLIGHT)->members[0], OBJECT_AWACS, GetFlightSlot(AWACS_FLIGHT)->members[0]);
     };
-    Script[2] = [] {
-        EXPECT_EQ(AwacsMessagePlane, GetFlightSlot(CAP_FLIGHT)->members[0]) << "the AWACS's message on the panel";
-        EXPECT_EQ(IsAwacsAlive(), 1);
-        ReleasePlane(GetFlightSlot(AWACS_FLIGHT)->members[0]);
-    };
+    // The flight's message keeps the queue's head for its display time; the
+    // AWACS's follows it onto the panel, then the AWACS plane is lost.
+    static std::uint32_t shownAt;
+    shownAt = 0;
+    for (std::size_t frame = 2; frame < 300; ++frame)
+        Script[frame] = [frame] {
+            if (shownAt || AwacsMessagePlane != GetFlightSlot(CAP_FLIGHT)->members[0]) return;
+            shownAt = static_cast<std::uint32_t>(frame);
+            EXPECT_EQ(IsAwacsAlive(), 1);
+            ReleasePlane(GetFlightSlot(AWACS_FLIGHT)->members[0]);
+        };
     LaunchGame(0, nullptr);
-    EXPECT_GT(ScriptFramesRun, 3u);
+    ASSERT_GT(shownAt, 0u) << "the AWACS's message never reached the panel";
+    EXPECT_GT(ScriptFramesRun, shownAt);
     // The side's AWACS is looked after every 10 s of game time (500 frames),
     // one side a frame.
-    EXPECT_LT(ScriptFramesRun, 520u) << "the level did not end with the AWACS";
+    EXPECT_LT(ScriptFramesRun, shownAt + 520u) << "the level did not end with the AWACS";
     EXPECT_EQ(AwacsMapShown, 0);
     EXPECT_EQ(LastMissionExitKind, -1);
 }
