@@ -156,7 +156,10 @@ void readLookup(Parser* parser, const char* start, const char* end, std::uint8_t
     }
 }
 
+// Every load starts from no explosion types (a type without a block throws
+// nothing) and the default look-ups.
 void setDefaults() {
+    std::memset(ExplosionTypes, 0, sizeof ExplosionTypes);
     std::memset(StaticExplosionType, EXPLO_BL_M, sizeof StaticExplosionType);
     std::memset(PlaneExplosionType, EXPLO_AC_M, sizeof PlaneExplosionType);
     std::memset(GBasedExplosionType, EXPLO_GB_M, sizeof GBasedExplosionType);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "avionics/views.h"
 #include "core/bytes.h"
 #include "core/fatal.h"
 #include "core/memory.h"
@@ -11,7 +12,6 @@ FlakBurst FlakBursts[FLAK_BURSTS];
 FlakBurst* FlakLiveHead = nullptr;
 FlakBurst* FlakLiveTail = nullptr;
 FlakBurst* FlakFreeHead = nullptr;
-std::int16_t FlakShakeOffset[3] = {};
 
 namespace {
 
@@ -95,7 +95,7 @@ void LoadFlakType(const char* name, int slot) {
 }
 
 void UpdateFlakShake() {
-    FlakShakeOffset[0] = FlakShakeOffset[1] = FlakShakeOffset[2] = 0;
+    ShakeAngles[0] = ShakeAngles[1] = ShakeAngles[2] = 0;
 }
 
 void FreeFlak() {

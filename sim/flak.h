@@ -1,8 +1,9 @@
 // The flak burst pool: 20 records of short-lived burst shapes on a live and a
 // free list. The level set-up loads the default burst "fx_flak" into slot 0
 // of every record; the level colour file's flak lines load further burst
-// shapes into slots 1-4. The overlay pass clears the camera's flak shake
-// offsets each frame. Game thread only.
+// shapes into slots 1-4. The overlay pass clears the camera's three shake
+// offsets (avionics/views.h ShakeAngles) each frame, after the view has used
+// them. Game thread only.
 #pragma once
 
 #include <cstdint>
@@ -20,8 +21,6 @@ extern FlakBurst FlakBursts[FLAK_BURSTS];
 extern FlakBurst* FlakLiveHead;
 extern FlakBurst* FlakLiveTail;
 extern FlakBurst* FlakFreeHead;
-// The camera's three flak shake offsets, cleared every frame.
-extern std::int16_t FlakShakeOffset[3];
 
 // Empties both lists, loads "fx_flak" into slot 0 of every record (releasing
 // an instance loaded there before) and puts every record on the free list.
@@ -31,6 +30,7 @@ void ResetFlakLists();
 // instance it replaces); then every record is free. A slot outside 0-4 is
 // fatal "Flak slot %d out of range for %s".
 void LoadFlakType(const char* name, int slot);
+// Sets the camera's three shake offsets to 0 (once a frame, the overlay pass).
 void UpdateFlakShake();
 // Releases every instance of the pool (the program's end, tests).
 void FreeFlak();

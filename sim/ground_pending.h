@@ -1,13 +1,14 @@
 // PENDING: stand-ins for the simulation-core services that the ground units
 // and groups call, each under its owner's name, until their issues build
-// them: debris,
-// smoke emitters, the kill call of the attacking plane. The terrain under the
+// them: smoke emitters, the kill call of the attacking plane. Debris is
+// sim/explosion's. The terrain under the
 // units is sim/terrain's; the ground combat rules are sim/groundrules'.
 #pragma once
 
 #include <cstdint>
 
 #include "core/fixmath.h"
+#include "sim/explosion.h"
 #include "sim/groundrules.h"
 #include "sim/objects.h"
 #include "sim/terrain.h"
@@ -16,9 +17,6 @@ struct Group;
 struct GBased;
 struct Weapon;
 
-// Debris from an exploding object.
-void SpawnPlaneDebris(const IntVector& position, ObjectId launcher, std::uint8_t generation, ObjectId exploding,
-                      int damage, int explosionType);
 // The unit's smoke emitters: per-pass update, removal of them all.
 void UpdateSmokeNode(GBased* unit);
 void RemoveSmokeNode(GBased* unit);

@@ -13,6 +13,7 @@
 #include "net/netgb_pending.h"
 #include "sim/gamestate.h"
 #include "sim/ground_pending.h"
+#include "sim/groundrules.h"
 #include "sim/newmiss.h"
 #include "sim/wpalien.h"
 #include "sim/wpgbased.h"
@@ -296,7 +297,11 @@ void RepackGroupMembers(std::int16_t id) {
     }
     group->memberCount = static_cast<std::int16_t>(live);
     group->lineOfFire = 0;
-    if (live == 0) RemoveGroupKillItem(id);
+    if (live == 0) {
+        RemoveGroupKillItem(id);
+        // A group with no live member is no longer anyone's known enemy.
+        ForgetKnownGroup(id);
+    }
 }
 
 // ---- update ----

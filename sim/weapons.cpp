@@ -141,6 +141,7 @@ void InitWeapon(Weapon* weapon, std::int32_t x, std::int32_t y, std::int32_t z, 
     const Plane* launcherPlane = GetPlane(launcher);
     const ObjectHeader* launcherHeader = GetMobile(launcher);
     weapon->launcher = launcher;
+    weapon->source = -1;
     weapon->flags &= static_cast<std::uint8_t>(~(WEAPON_DEAD | WEAPON_MOTOR_SHOWN));
     weapon->releaseFlags = static_cast<std::uint8_t>((weapon->releaseFlags & ~3u) | (releaseKind & 3u));
     weapon->type = type;

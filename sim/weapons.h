@@ -52,6 +52,7 @@ struct Weapon : ObjectHeader {
     ObjectId target;                // what it homes on; -1 none
     ObjectId launchTarget;          // the target given at launch (its incoming-missile link names this weapon)
     ObjectId permanentId;           // 5500 + index
+    ObjectId source;                // debris: the object whose explosion threw it; -1 otherwise
     SmokeEmitter* smokeTrail;       // owned by the smoke store; null none
     std::int32_t lastNetUpdate;     // ms of the last position received (another player's weapon)
     std::int32_t extrapolatedTime;  // ms moved by dead reckoning since

@@ -450,11 +450,10 @@ int ExplosionDamageGroundUnits(const Weapon* weapon) {
     int hits = 0;
     const std::uint8_t weaponType = weapon->type;
     const WeaponType* row = GetWeaponTypeRow(weaponType);
-    // PENDING: the weapon record's launcher-kind bits and release kind come
-    // with the weapons store; until then the launcher is never a candidate
-    // and the debris generation is 0.
-    const std::uint8_t launcherKind = 0;
-    const std::uint8_t releaseKind = 0;
+    // The release kind (bits 0-1 of the release byte) is the debris
+    // generation; a weapon released with kind 0 never hits its own launcher.
+    const auto releaseKind = static_cast<std::uint8_t>(weapon->releaseFlags & 3u);
+    const std::uint8_t launcherKind = releaseKind;
     forEachLiveUnitNear(weapon->pos, [&](GBased* unit) {
         if (unit->id == weapon->launcher && !(launcherKind != 0 && weapon->target != weapon->launcher)) return true;
         if (absDiff(unit->pos.x, weapon->pos.x) > BLAST_HORIZONTAL ||

@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "campaign/weapondamage.h"
 #include "core/datapath.h"
@@ -137,10 +139,31 @@ TEST_F(CollisionData, FaultsAreFatalWithTheLine) {
 TEST(CollisionDataFile, OurDataTreeLoads) {
     setenv("KBT", Q71_BINARY_DIR, 1);
     resetBaseDir();
-    LoadCollisionData();
+    {
+        // A fault in our data fails here with its message (not the whole run).
+        ThrowingFatalScope scope;
+        try {
+            LoadCollisionData();
+        } catch (const FatalErrorRaised& e) {
+            ADD_FAILURE() << e.what();
+        }
+    }
     EXPECT_EQ(GetPlaneExplosionType(5), 1) << "Q71";
     EXPECT_GE(ExplosionTypes[EXPLO_AC_M].projectileCount, 1);
     EXPECT_GE(ExplosionTypes[EXPLO_SMALL_DAMAGE_STATIC].projectileCount, 1);
+    // Every explosion type an object can make (the defaults, the small-damage
+    // types and each type a look-up names, NO_SH_COLL_TYPE aside) throws
+    // debris: a type without a block would make a silent, harmless explosion.
+    std::vector<int> used = {EXPLO_AC_M, EXPLO_GB_M, EXPLO_BL_M, EXPLO_SMALL_DAMAGE_STATIC, EXPLO_SMALL_DAMAGE_PLANE,
+                             EXPLO_SMALL_DAMAGE_GBASED};
+    used.insert(used.end(), std::begin(StaticExplosionType), std::end(StaticExplosionType));
+    used.insert(used.end(), std::begin(PlaneExplosionType), std::end(PlaneExplosionType));
+    used.insert(used.end(), std::begin(GBasedExplosionType), std::end(GBasedExplosionType));
+    for (int type : used) {
+        if (type == 0) continue;
+        EXPECT_GE(ExplosionTypes[type].projectileCount, 1) << ExplosionTypeNames[type];
+        EXPECT_GE(ExplosionTypes[type].generationLimit, 1) << ExplosionTypeNames[type];
+    }
     ResetWeaponDamageTable();
     unsetenv("KBT");
     resetBaseDir();

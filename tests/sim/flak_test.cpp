@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "avionics/views.h"
 #include "tests/sim/world_fakes.h"
 #include "tests/support/fatal_throw.h"
 
@@ -54,12 +55,14 @@ TEST_F(FlakPool, FlakTypesFillTheirSlots) {
     EXPECT_FATAL(LoadFlakType("fx_neg", -1), "Flak slot -1 out of range for fx_neg");
 }
 
-TEST_F(FlakPool, ShakeOffsetsAreClearedEachFrame) {
-    FlakShakeOffset[0] = 3;
-    FlakShakeOffset[2] = -7;
+TEST_F(FlakPool, CameraShakeOffsetsAreClearedEachFrame) {
+    ShakeAngles[0] = 3;
+    ShakeAngles[1] = 0x8000;
+    ShakeAngles[2] = 0xFFF9;
     UpdateFlakShake();
-    EXPECT_EQ(FlakShakeOffset[0], 0);
-    EXPECT_EQ(FlakShakeOffset[2], 0);
+    EXPECT_EQ(ShakeAngles[0], 0);
+    EXPECT_EQ(ShakeAngles[1], 0);
+    EXPECT_EQ(ShakeAngles[2], 0);
 }
 
 }  // namespace

@@ -889,6 +889,21 @@ TEST_F(GroundRulesTest, KnownGroupListsAddOnceForgetAndReset) {
     EXPECT_EQ(AddKnownGroup(1, 124), 1);
 }
 
+TEST_F(GroundRulesTest, GroupLosingItsLastLiveMemberIsForgottenByEverySide) {
+    Group* group = makeGroup(GUN, 2, THEM, 1000, 1000);
+    ASSERT_EQ(AddKnownGroup(1, group->id), 1);
+    ASSERT_EQ(AddKnownGroup(4, group->id), 1);
+    const ObjectId first = group->members[0], second = group->members[1];
+    GetGBased(first)->status |= GBASED_DESTROYED;
+    RepackGroupMembers(group->id);
+    EXPECT_EQ(IsGroupKnownToSide(1, group->id) + IsGroupKnownToSide(4, group->id), 2) << "one member still lives";
+    GetGBased(second)->status |= GBASED_DESTROYED;
+    RepackGroupMembers(group->id);
+    EXPECT_EQ(group->memberCount, 0);
+    EXPECT_EQ(IsGroupKnownToSide(1, group->id) + IsGroupKnownToSide(4, group->id), 0);
+    EXPECT_EQ(KnownGroups[1].count + KnownGroups[4].count, 0) << "the nodes went back to the free lists";
+}
+
 TEST_F(GroundRulesTest, ArmedGroupsBecomeKnownInsideAnUnalliedCountryThatSeesThem) {
     Border* saved = Borders;
     const int savedCount = BorderCount;

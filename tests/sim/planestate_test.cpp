@@ -18,6 +18,7 @@
 #include "flight/planetype.h"
 #include "missions/gameopts.h"
 #include "net/commain.h"
+#include "sim/explosion.h"
 #include "sim/flights.h"
 #include "sim/gamestate.h"
 #include "sim/parachute_pending.h"
@@ -47,8 +48,8 @@ std::string radio(int kind, std::vector<long> m, std::vector<long> av) {
 }
 }  // namespace
 
-void SpawnPlaneDebris(const IntVector& at, ObjectId launcher, std::uint8_t generation, ObjectId exploding, int damage,
-                      int type) {
+static void recordDebris(const IntVector& at, ObjectId launcher, std::uint8_t generation, ObjectId exploding, int damage,
+                         int type) {
     note("debris " + n(at.y) + " " + n(launcher) + " " + n(generation) + " " + n(exploding) + " " + n(damage) + " " +
          n(type));
 }
@@ -84,10 +85,12 @@ protected:
         AwacsCommand = 0;
         PlayerState = PlayerStateRecord{};
         PlayerPlaneRequest = NO_PLAYER_PLANE_REQUEST;
+        SpawnPlaneDebrisHook = recordDebris;
         logging = true;
     }
     void TearDown() override {
         logging = false;
+        SpawnPlaneDebrisHook = nullptr;
         NetGameActive = 0;
         PlayerPlaneId = -1;
         WorldTest::TearDown();
