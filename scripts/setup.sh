@@ -8,6 +8,7 @@ packages=(
   libsdl2-dev libfreetype-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   libfluidsynth-dev timgm6mb-soundfont
+  libespeak-ng-dev
 )
 if [ "${Q71_SETUP_TESTS:-0}" = 1 ]; then
   # Tests: the fuzz targets need clang and its sanitizer runtimes; the

@@ -34,7 +34,8 @@
 #include "sim/wpalien.h"
 #include "sim/wpgbased.h"
 #include "sound/beeps.h"
-#include "sound/options_pending.h"  // BettyVoiceOn, InitBetty, LoadSoundEffects
+#include "sound/options_pending.h"  // BettyVoiceOn, InitBetty, LoadSoundEffects, SpeechOn
+#include "sound/speech.h"
 #include "ai/ai_pending.h"
 #include "ai/flightact.h"
 #include "ai/placeplane.h"
@@ -186,10 +187,14 @@ void LoadWorldData() {
     // Step 3: the borders (before any world: their map height is fixed).
     int borderCount = 0;
     LoadBorders(FindDataFile("borders.txt"), &borderCount);
-    // PENDING: the rest of step 3 and step 4, the hex map and the speech.
+    // PENDING: the rest of step 3, the hex map.
+    // Step 4: the radio speech, the warning voice, the effects and beeps,
+    // then the speech banks the radio messages are compiled from.
+    if (SpeechOn) InitSpeech();
     if (BettyVoiceOn) InitBetty();
     if (EffectsOn) LoadSoundEffects();
     LoadBeepSounds();
+    LoadSpeechData();
 
     // Step 5: the weapon types' shapes and an empty weapon store.
     InitWeaponData();

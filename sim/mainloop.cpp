@@ -20,6 +20,7 @@
 #include "core/fatal.h"
 #include "core/startup.h"
 #include "flight/level_pending.h"
+#include "gui/frontloop.h"
 #include "gui/guievent.h"
 #include "gui/level_pending.h"
 #include "hwacl/hwacl.h"
@@ -30,6 +31,7 @@
 #include "net/level_pending.h"
 #include "net/netmsg.h"
 #include "planner/level_pending.h"
+#include "platform/inputscript.h"
 #include "render/drawlist.h"
 #include "render/level_pending.h"
 #include "render/logbase.h"
@@ -523,6 +525,9 @@ int MainLoopFrame() {
     UpdateSound();
     ++LevelFrameCount;
     if (LevelFrameHook) LevelFrameHook();
+    // A close request (the window's close button, or SIGINT/SIGTERM without a
+    // display) ends the flight; the front end then closes the game.
+    if (GameMode != GAME_MODE_CAMPAIGN && (FrontEndQuit || plat::closeSignalled())) LevelEnd = 1;
 
     if (LevelEnd == 0) return 0;
     if (GameMode == GAME_MODE_CAMPAIGN) {

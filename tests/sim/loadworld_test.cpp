@@ -16,6 +16,7 @@
 #include "sim/sides.h"
 #include "sim/world.h"
 #include "sim/wpalien.h"
+#include "sound/speech.h"
 #include "tests/sim/world_fakes.h"
 
 namespace {
@@ -35,8 +36,10 @@ TEST(LoadWorldTest, AllocatesTheStoresWithTheDummyPlaneAndFreesThemAtExit) {
     Init3D(nullptr);
     const int exitFunctions = ExitFunctionCount();
     LoadWorldData();
-    // FreeQ71, and the instrument files' unloading by the avionics start-up.
-    EXPECT_EQ(ExitFunctionCount(), exitFunctions + 2);
+    // FreeQ71, the instrument files' unloading by the avionics start-up and
+    // the speech banks' release.
+    EXPECT_EQ(ExitFunctionCount(), exitFunctions + 3);
+    EXPECT_GT(SpeechBanks[0].count, 0u);
     EXPECT_EQ(EngineState, ENGINE_OPEN);
     ASSERT_NE(allyplanes, nullptr);
     ASSERT_NE(MissionRecords, nullptr);
@@ -59,7 +62,7 @@ TEST(LoadWorldTest, AllocatesTheStoresWithTheDummyPlaneAndFreesThemAtExit) {
     // A second load (as each "dont_load_world" flight does) replaces the stores
     // cleanly and registers nothing more.
     LoadWorldData();
-    EXPECT_EQ(ExitFunctionCount(), exitFunctions + 2);
+    EXPECT_EQ(ExitFunctionCount(), exitFunctions + 3);
 
     FreeQ71();
     EXPECT_EQ(allyplanes, nullptr);
