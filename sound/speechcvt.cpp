@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
+#include "core/bytes.h"
 #include "core/fatal.h"
 #include "platform/codec.h"
 #include "platform/system.h"
@@ -284,3 +286,33 @@ void resetSpeechConverterForTests() {
 std::uint32_t speechPlaybackRate() { return playbackRate; }
 int speechQuality() { return quality; }
 int speechResamplerStarts() { return resamplerStarts; }
+
+std::string MakeSpeechWav(const std::int16_t* samples, std::size_t count) {
+    const std::vector<std::uint8_t> data = plat::codecEncodeSpeech(samples, count);
+    std::string out;
+    auto le16 = [&out](std::uint32_t v) {
+        std::uint8_t b[2];
+        writeLe16(b, static_cast<std::uint16_t>(v));
+        out.append(reinterpret_cast<const char*>(b), 2);
+    };
+    auto le32 = [&out](std::uint32_t v) {
+        std::uint8_t b[4];
+        writeLe32(b, v);
+        out.append(reinterpret_cast<const char*>(b), 4);
+    };
+    out = "RIFF";
+    le32(static_cast<std::uint32_t>(4 + 8 + 18 + 8 + data.size()));
+    out += "WAVEfmt ";
+    le32(18);  // a compressed format: its extra-byte count follows
+    le16(plat::CODEC_SPEECH_TAG);
+    le16(1);
+    le32(plat::CODEC_SPEECH_RATE);
+    le32(plat::CODEC_SPEECH_BYTES_PER_SECOND);
+    le16(plat::CODEC_BLOCK_BYTES);
+    le16(4);
+    le16(0);
+    out += "data";
+    le32(static_cast<std::uint32_t>(data.size()));
+    out.append(data.begin(), data.end());
+    return out;
+}

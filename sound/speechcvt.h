@@ -7,7 +7,9 @@
 // player's smpConvertSample.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 struct Sample;
 
@@ -46,5 +48,8 @@ void SpeechLowPassFilter(std::int16_t* samples, std::uint32_t n);
 // The filter's taps (designed on first use) and a clear delay line (tests).
 const float* speechFilterTaps();
 void resetSpeechFilterState();
+// A WAV image of 8000 Hz samples in our speech codec, as the speech sample
+// set stores its recordings (the last block padded with silence).
+std::string MakeSpeechWav(const std::int16_t* samples, std::size_t count);
 // Closes the streams and forgets the settings once idle (tests).
 void resetSpeechConverterForTests();

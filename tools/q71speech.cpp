@@ -198,24 +198,7 @@ void writeBank(const std::filesystem::path& dir, const Bank& bank) {
     writeFile(dir / (std::string(bank.name) + ".bin"), bin);
 }
 
-std::string wavOf(const std::vector<std::int16_t>& pcm8000) {
-    const std::vector<std::uint8_t> data = plat::codecEncodeSpeech(pcm8000.data(), pcm8000.size());
-    std::string body = "WAVEfmt ";
-    putLe32(body, 18);  // a compressed format: its extra-byte count follows
-    putLe16(body, plat::CODEC_SPEECH_TAG);
-    putLe16(body, 1);
-    putLe32(body, plat::CODEC_SPEECH_RATE);
-    putLe32(body, plat::CODEC_SPEECH_BYTES_PER_SECOND);
-    putLe16(body, plat::CODEC_BLOCK_BYTES);
-    putLe16(body, 4);
-    putLe16(body, 0);
-    body += "data";
-    putLe32(body, static_cast<std::uint32_t>(data.size()));
-    body.append(data.begin(), data.end());
-    std::string out = "RIFF";
-    putLe32(out, static_cast<std::uint32_t>(body.size()));
-    return out + body;
-}
+std::string wavOf(const std::vector<std::int16_t>& pcm8000) { return MakeSpeechWav(pcm8000.data(), pcm8000.size()); }
 
 std::string sampleName(int n) {
     char name[16];

@@ -30,22 +30,7 @@ constexpr int ZULU_SAMPLE = 41;
 // A speech WAV in our codec: `blocks` blocks of a level.
 std::string speechWav(int blocks, std::int16_t level) {
     const std::vector<std::int16_t> pcm(static_cast<std::size_t>(blocks) * plat::CODEC_BLOCK_SAMPLES, level);
-    const std::vector<std::uint8_t> data = plat::codecEncodeSpeech(pcm.data(), pcm.size());
-    std::string body = "WAVEfmt ";
-    putLe32(body, 18);  // a compressed format: its extra-byte count follows
-    putLe16(body, plat::CODEC_SPEECH_TAG);
-    putLe16(body, 1);
-    putLe32(body, plat::CODEC_SPEECH_RATE);
-    putLe32(body, plat::CODEC_SPEECH_BYTES_PER_SECOND);
-    putLe16(body, plat::CODEC_BLOCK_BYTES);
-    putLe16(body, 4);
-    putLe16(body, 0);
-    body += "data";
-    putLe32(body, static_cast<std::uint32_t>(data.size()));
-    body.append(data.begin(), data.end());
-    std::string out = "RIFF";
-    putLe32(out, static_cast<std::uint32_t>(body.size()));
-    return out + body;
+    return MakeSpeechWav(pcm.data(), pcm.size());
 }
 
 // One bank record: voice mask, format items and each voice's sample numbers.
