@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ai/aimode.h"
+#include "ai/zones.h"
 #include "core/datapath.h"
 #include "flight/planetype.h"
 #include "missions/mdlwords.h"
@@ -14,6 +15,7 @@
 #include "missions/readudl.h"
 #include "sim/flights.h"
 #include "sim/gamestate.h"
+#include "sim/groundrules.h"
 #include "sim/groups.h"
 #include "sim/collev.h"
 #include "sim/complete.h"
@@ -115,6 +117,35 @@ TEST_F(DefaultMissionTest, LoadsIntoTheStores) {
     ASSERT_EQ(ObjectiveFlightCount, 1);
     EXPECT_EQ(ObjectiveFlights[0].callsign, MatchWordIn(CallsignNames, CALLSIGN_NAME_COUNT, "SHURTA"));
     EXPECT_EQ(ObjectiveFlights[0].number, 1);
+}
+
+// The two armour groups stand a tile apart on opposite sides, each armed
+// against the ground: the first update of either starts a fight with the other.
+TEST_F(DefaultMissionTest, ArmourGroupsOfBothSidesEngageEachOther) {
+    SetDefaultMissionFiles();
+    ReadPDL(below("\\PDL\\", PdlFileName).c_str());
+    ReadUDL(below("\\UDL\\", UdlFileName).c_str());
+    READMDL(below("\\MDL\\", MdlFileName).c_str());
+    Group* west = GetGroup(1);
+    Group* east = GetGroup(2);
+    ASSERT_NE(west, nullptr);
+    ASSERT_NE(east, nullptr);
+    EXPECT_EQ(west->memberCount, 3);
+    EXPECT_EQ(east->memberCount, 3);
+    EXPECT_EQ(west->kind, OBJECT_GBASED);
+    EXPECT_TRUE(AreEnemies(west->allegiance, east->allegiance));
+    EXPECT_EQ(GroupInRange(west, east, 2) + GroupInRange(east, west, 2), 2);
+    EXPECT_EQ(GroupHasGroundAttack(west->id) + GroupHasGroundAttack(east->id), 2);
+
+    InitZones();
+    for (std::int16_t g = 0; g < 3; ++g) ZoneGroup(g);
+    SwapGroupZones();
+    RunGroupRules(west->id);
+    EXPECT_EQ(west->battleTargetKind, BATTLE_GROUP);
+    EXPECT_EQ(west->battleTarget, east->id);
+    RunGroupRules(east->id);
+    EXPECT_EQ(east->battleTargetKind, BATTLE_GROUP);
+    EXPECT_EQ(east->battleTarget, west->id);
 }
 
 // The mission ends itself: its completion checks run frame by frame and the
