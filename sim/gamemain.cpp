@@ -44,6 +44,7 @@
 #include "sim/loadstatus.h"
 #include "sim/loadworld.h"
 #include "sim/mainloop.h"
+#include "sim/planedraw.h"
 #include "sim/planeupdate.h"
 #include "sim/sides.h"
 #include "sim/planestate.h"
@@ -108,10 +109,12 @@ void enterCampaign() {
 }  // namespace
 
 void SetupLevel(const char* levelPath) {
+    // The cockpit's reset: its palettes.
+    ResetPalettes();
     ResetDebugPage();
-    // PENDING: the cockpit's reset and its per-level state (the demonstration
-    // and recorder marks, the camera mode, the text and radio flags) have no
-    // services yet.
+    // PENDING: the rest of the cockpit's reset and its per-level state (the
+    // demonstration and recorder marks, the camera mode, the text and radio
+    // flags) have no services yet.
     RenderDetailFlags &= ~(DETAIL_FLAG_04 | DETAIL_FLAG_40);
     if (DetailSetting == 0) RenderDetailFlags |= DETAIL_FLAG_40 | DETAIL_FLAG_04;
     else if (DetailSetting == 1) RenderDetailFlags |= DETAIL_FLAG_40;

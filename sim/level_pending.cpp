@@ -6,9 +6,6 @@
 
 __attribute__((weak)) void ResetDebugPage() {}
 __attribute__((weak)) void DrawOverlays() { DrawAwacsOverlayTexts(); }
-__attribute__((weak)) void DrawPlanes(int) {}
-__attribute__((weak)) void SetViewFromCamera() {}
-__attribute__((weak)) void LoadDecoyShape() {}
 __attribute__((weak)) void InitSmoke() {}
 __attribute__((weak)) void FreeSmoke() {}
 __attribute__((weak)) void UpdateSmoke() {}

@@ -1,7 +1,6 @@
 // PENDING: the world services of the simulation that the game main, the level
 // loaders and the main loop call, under their owners' names, until their
 // issues build them: the overlays, status texts, debug page and display mode;
-// plane drawing and the view from the camera;
 // the weapons pass; smoke,
 // particles, parachutes and flak. Each does the least: nothing.
 #pragma once
@@ -18,10 +17,6 @@
 // Display mode, overlays and in-flight pages.
 void ResetDebugPage();
 void DrawOverlays();
-// Plane drawing and the view from the current camera.
-void DrawPlanes(int flags);
-void SetViewFromCamera();
-void LoadDecoyShape();
 // Smoke, particles, parachutes and flak.
 void InitSmoke();
 void FreeSmoke();

@@ -58,6 +58,7 @@
 #include "planner/level_pending.h"
 #include "sim/gamestate.h"
 #include "sim/level_pending.h"
+#include "sim/planedraw.h"
 
 #include <cstdio>
 #include <cstring>
@@ -170,9 +171,10 @@ void LoadWorldData() {
     // created empty).
     Init3D(nullptr);
     // PENDING: the rest of step 1: map palettes, colour noise table and map
-    // markers before the recorder; decoy shape and smoke pools after it.
+    // markers before the recorder; smoke pools after the decoy shape.
     InitACMI();
     InitFlak();
+    LoadDecoyShape();
 
     // Step 2: the world stores.
     AllocMissionStore();
@@ -182,7 +184,7 @@ void LoadWorldData() {
     AllocPlanes();
     AllocGBasedTable();
     AllocGBaseds();
-    // PENDING: the plane store's extra set-up.
+    InstallPlanePartCallbacks();
 
     // Step 3: the borders (before any world: their map height is fixed).
     int borderCount = 0;

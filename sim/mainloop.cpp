@@ -47,6 +47,7 @@
 #include "sim/groups.h"
 #include "sim/level_pending.h"
 #include "sim/newmiss.h"
+#include "sim/planedraw.h"
 #include "sim/planeupdate.h"
 #include "sim/runway.h"
 #include "sim/sides.h"
@@ -416,7 +417,8 @@ void DrawScene() {
     DrawWeapons();
     DrawParachutes();
     DrawParticles();
-    DrawPlanes(0);
+    DrawPlanes(CameraEye.x, CameraEye.y, CameraEye.z);
+    DrawTowedDecoy();
     DrawGroundUnits(CameraEye.x, CameraEye.y, CameraEye.z);
     DrawCraters();
 }

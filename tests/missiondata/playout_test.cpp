@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "avionics/views.h"
 #include "cockpit/instman.h"
 #include "core/datapath.h"
 #include "core/dosfile.h"
@@ -239,4 +240,42 @@ TEST_F(DefaultMissionPlayOut, AWingmanFlownIntoTheSeaCrashesAndLeavesItsFlight) 
     EXPECT_EQ(Crash.membersAfter, 1);
 }
 
+// The player's plane flown under the sea in a mode-1 game crashes at the next
+// collision pass: the view turns to the crash view (67) and the player state
+// to its lost step; its wreck lasts 400 ticks (single play), then the plane
+// is released and the level ends by itself.
+struct PlayerCrashSeen {
+    int diedAt = -1, lastFrame = -1;
+    std::uint8_t viewAtDeath = 0, stepAtDeath = 0;
+};
+PlayerCrashSeen PlayerCrash;
+TEST_F(DefaultMissionPlayOut, ThePlayersDeathEndsAModeOneLevel) {
+    PlayerCrash = PlayerCrashSeen{};
+    // The view table, as the game's start reads it with its settings: the
+    // camera follows the player's plane, around which collisions are tested.
+    ReadGenViews();
+    GameMode = GAME_MODE_ARCADE;
+    Seen.endAfter = 1000;
+    Seen.extra = [](int frame) {
+        PlayerCrash.lastFrame = frame;
+        Plane* player = GetPlane(PlayerPlaneId);
+        if (!player) return;
+        if (frame == 10) player->fmPosition.z = 50.0;
+        if (PlayerCrash.diedAt < 0 && (player->status & PLANE_DEAD)) {
+            PlayerCrash.diedAt = frame;
+            PlayerCrash.viewAtDeath = CurrentCameraRecord().ViewNumber;
+            PlayerCrash.stepAtDeath = PlayerViewStep;
+        }
+    };
+    LaunchGame(0, nullptr);
+    ASSERT_GE(PlayerCrash.diedAt, 10) << "the player's plane never crashed";
+    EXPECT_LE(PlayerCrash.diedAt, 11);
+    EXPECT_EQ(PlayerCrash.viewAtDeath, 67);
+    EXPECT_EQ(PlayerCrash.stepAtDeath, VIEW_STEP_DEAD);
+    ASSERT_LT(PlayerCrash.lastFrame, 1000) << "the level did not end";
+    EXPECT_EQ(PlayerCrash.lastFrame - PlayerCrash.diedAt, 400);
+    EXPECT_EQ(PlayerPlaneId, -1);
+}
+
 }  // namespace
+
