@@ -7,3 +7,7 @@
 
 void RecordLoss(int row, int column, std::uint8_t allegiance);
 void LogFlightDestroyed(std::int16_t flight);
+// PENDING: the flight log's line for a destroyed building element ("ALLIED
+// BUILDING DESTROYED" or "ENEMY BUILDING DESTROYED") comes with the flight
+// log: nothing is logged.
+void LogBuildingDestroyed(std::int16_t element);

@@ -71,7 +71,6 @@ void ReceiveNetRUDUEvent(ByteReader message, int slot) { pendingReceiver(message
 void ReceiveNetPlayerJoining(ByteReader message, int slot) { pendingReceiver(message, slot); }
 void ReceiveNetServerMode(ByteReader message, int slot) { pendingReceiver(message, slot); }
 void ReceiveNetRequestData(ByteReader message, int slot) { pendingReceiver(message, slot); }
-void ReceiveNetHitByMissile(ByteReader message, int slot) { pendingReceiver(message, slot); }
 void ReceiveNetTargetStatus(ByteReader message, int slot) { pendingReceiver(message, slot); }
 void ReceiveNetPlayerQuit(ByteReader message, int slot) { pendingReceiver(message, slot); }
 void ReceivedNetCancelGame(ByteReader message, int slot) { pendingReceiver(message, slot); }

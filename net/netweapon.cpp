@@ -7,7 +7,9 @@
 #include "render/ss.h"
 #include "sim/gamestate.h"
 #include "sim/weaponflight.h"
+#include "sim/planetarget.h"
 #include "sim/weapons.h"
+#include "sim/wpalien.h"
 
 namespace {
 
@@ -15,6 +17,9 @@ namespace {
 constexpr std::uint16_t POSITION = 1, ANGLES = 13, WEAPON_ID = 19, TARGET = 21, TYPE = 23, SPEED = 24, FLAGS = 28,
                         LAUNCHER = 29;
 constexpr std::uint16_t REMOVE_ID = 1;
+// Field offsets of the hit message (byte 28 is reserved and left 0).
+constexpr std::uint16_t HIT_POSITION = 1, HIT_ANGLES = 13, HIT_TYPE = 19, HIT_LAUNCHER = 20, HIT_TARGET = 22,
+                        HIT_SPEED = 24, HIT_PLANE = 29, HIT_WEAPON_ID = 31;
 constexpr ObjectId FIRST_NET_WEAPON_ID = FIRST_WEAPON_ID + FIRST_WEAPON_RECORD;  // 5502: list ends are never sent
 constexpr int SEQUENCE_SHOWN = 3;
 constexpr int SEQUENCE_HIDDEN = 4;
@@ -135,4 +140,87 @@ void ReceiveNetRemoveMissile(ByteReader message, int) {
     const ObjectId id = message.s16le();
     if (message.failed()) return;
     if (Weapon* weapon = FindNetWeapon(NetSender, id)) DeleteWeapon(weapon);
+}
+
+void SendNetHitByMissile(ObjectId plane, Weapon* weapon) {
+    if (!weapon) return;
+    NetMessageOut out(NET_HIT_BY_MISSILE_TYPE);
+    out.u32(HIT_POSITION, static_cast<std::uint32_t>(weapon->pos.x));
+    out.u32(HIT_POSITION + 4, static_cast<std::uint32_t>(weapon->pos.y));
+    out.u32(HIT_POSITION + 8, static_cast<std::uint32_t>(weapon->pos.z));
+    out.u16(HIT_ANGLES, weapon->pitch);
+    out.u16(HIT_ANGLES + 2, weapon->heading);
+    out.u16(HIT_ANGLES + 4, weapon->roll);
+    out.u8(HIT_TYPE, weapon->type);
+    out.u16(HIT_LAUNCHER, static_cast<std::uint16_t>(weapon->launcher));
+    out.u16(HIT_TARGET, static_cast<std::uint16_t>(weapon->target));
+    out.u32(HIT_SPEED, static_cast<std::uint32_t>(weapon->speed));
+    out.u16(HIT_PLANE, static_cast<std::uint16_t>(plane));
+    out.u16(HIT_WEAPON_ID, static_cast<std::uint16_t>(weapon->permanentId));
+    out.send("SendNetHitByMissile");
+}
+
+void ReceiveNetHitByMissile(ByteReader message, int) {
+    WinDebugPrintf(8, "%s", "ReceiveNetHitByMissile");
+    message.skip(HIT_POSITION);
+    IntVector pos;
+    pos.x = message.s32le();
+    pos.y = message.s32le();
+    pos.z = message.s32le();
+    const Angle pitch = message.u16le(), heading = message.u16le(), roll = message.u16le();
+    const std::uint8_t type = message.u8();
+    const ObjectId launcher = message.s16le();
+    const ObjectId target = message.s16le();
+    const std::int32_t speed = message.s32le();
+    message.skip(1);
+    const ObjectId planeId = message.s16le();
+    const ObjectId id = message.s16le();
+    if (message.failed()) return;
+    // Only the machine that simulates the plane applies the hit.
+    Plane* plane = planeId >= 0 ? GetPlane(planeId) : nullptr;
+    if (!plane || (plane->status & PLANE_DEAD) || plane->owner != CommsInfo.localId) return;
+    if (id < FIRST_NET_WEAPON_ID || id > LAST_WEAPON_ID) return;
+    const WeaponType* row = GetWeaponTypeRow(type);
+    if (!row || type == 0) return;
+    if (!IsOnWorldMap(pos.x, pos.z)) return;
+
+    if (Weapon* known = FindNetWeapon(NetSender, id)) {
+        HitPlaneWithWeapon(plane, known);
+        return;
+    }
+    // A weapon never heard of (its state messages lost or not yet sent):
+    // a temporary record carries the hit.
+    Weapon* weapon = AllocWeapon();
+    if (!weapon) return;
+    weapon->owner = NetSender;
+    weapon->id = id;
+    weapon->type = type;
+    weapon->launcher = launcher;
+    weapon->target = target;
+    // No incoming-missile link is made, so its deletion clears none.
+    weapon->launchTarget = -1;
+    weapon->pos = weapon->previousPos = pos;
+    weapon->pitch = weapon->displayPitch = pitch;
+    weapon->heading = weapon->displayHeading = heading;
+    weapon->roll = weapon->displayRoll = roll;
+    weapon->speed = speed;
+    weapon->flags = WEAPON_NOT_ANNOUNCED;
+    weapon->releaseFlags = 0;
+    weapon->modeFlags = 0;
+    weapon->smokeTrail = nullptr;
+    weapon->programme = row->programme;
+    weapon->phaseIndex = 0;
+    weapon->phaseRoutine = nullptr;
+    weapon->phaseTicks = 0;
+    WeaponType& shapes = WeaponTypeTable[type];
+    shapes.nextInstance = static_cast<std::int16_t>((shapes.nextInstance + 1) % WEAPON_INSTANCES);
+    weapon->shape = shapes.instances[shapes.nextInstance];
+    if (weapon->shape != -1) {
+        ssRunSequence(weapon->shape, 0);
+        ssReset(weapon->shape);
+    }
+    // The deletion counts a debris piece off: count this one on first.
+    if (type >= WEAPON_TYPE_FIRST_SHRAPNEL) ++ShrapnelCount;
+    HitPlaneWithWeapon(plane, weapon);
+    DeleteWeapon(weapon);
 }

@@ -8,11 +8,13 @@
 #include <cstdint>
 
 #include "core/bytes.h"
+#include "sim/objects.h"
 
 struct Weapon;
 
 constexpr std::uint8_t NET_MISSILE_TYPE = 4;
 constexpr std::uint8_t NET_REMOVE_MISSILE_TYPE = 6;
+constexpr std::uint8_t NET_HIT_BY_MISSILE_TYPE = 59;
 // Bit 0 of the missile message's flag byte: the weapon's motor is shown.
 constexpr std::uint8_t NET_MISSILE_SHOWN = 1;
 
@@ -27,3 +29,12 @@ void SendNetRemoveMissile(const Weapon* weapon);
 void ReceiveNetMissile(ByteReader message, int slot);
 // Deletes the sender's weapon with that id, when it exists.
 void ReceiveNetRemoveMissile(ByteReader message, int slot);
+// Tells the machine simulating the plane that this weapon hit it (type 59,
+// 33 bytes: the weapon's state, the plane, the weapon's id).
+void SendNetHitByMissile(ObjectId plane, Weapon* weapon);
+// Applies the hit to a plane simulated here, with the sender's weapon when it
+// is known, else with a temporary weapon built from the message and deleted
+// afterwards. Dropped: a plane missing, dead or simulated elsewhere, a weapon
+// id outside 5502-6499, a type outside 1-120, a position off the map, or a
+// full store for an unknown weapon.
+void ReceiveNetHitByMissile(ByteReader message, int slot);

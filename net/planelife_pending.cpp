@@ -5,7 +5,6 @@ std::uint8_t NetSkipRequest = 0;
 __attribute__((weak)) void RecordNetLife(ObjectId, int) {}
 __attribute__((weak)) void ScoreNetKill(std::int32_t, ObjectId) {}
 __attribute__((weak)) void ScoreNetDeath(std::int32_t, ObjectId) {}
-__attribute__((weak)) void SendNetHitByMissile(ObjectId, Weapon*) {}
 __attribute__((weak)) void SendTransferNetPlane(ObjectId, std::int32_t) {}
 __attribute__((weak)) void SendRequestNetPlane(ObjectId, int) {}
 __attribute__((weak)) void SendNetPlayerStatus() {}

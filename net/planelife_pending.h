@@ -1,6 +1,6 @@
 // PENDING: the network services of the plane store's state changes and
 // update, until the multiplayer issues build them: lifetimes and scores, the
-// hit, transfer and request messages, the player status, the restart of a
+// transfer and request messages, the player status, the restart of a
 // remote player's plane and the skip
 // request of the skip messages (never set). Each does nothing.
 #pragma once
@@ -14,7 +14,6 @@ struct Weapon;
 void RecordNetLife(ObjectId plane, int final);
 void ScoreNetKill(std::int32_t commsId, ObjectId victim);
 void ScoreNetDeath(std::int32_t commsId, ObjectId attacker);
-void SendNetHitByMissile(ObjectId plane, Weapon* weapon);
 void SendTransferNetPlane(ObjectId plane, std::int32_t commsId);
 void SendRequestNetPlane(ObjectId plane, int flag);
 void SendNetPlayerStatus();

@@ -2,3 +2,4 @@
 
 __attribute__((weak)) void CountAwacsGBasedLoss(const GBased*) {}
 __attribute__((weak)) void AddAwacsMarker(std::int32_t, std::int32_t) {}
+__attribute__((weak)) void MarkAwacsBuildingDestroyed(std::int16_t) {}

@@ -11,3 +11,6 @@ struct GBased;
 void CountAwacsGBasedLoss(const GBased* unit);
 // An explosion marker on the AWACS map at a point (8-foot units).
 void AddAwacsMarker(std::int32_t x, std::int32_t z);
+// PENDING: the AWACS map's record of a destroyed building element (its
+// tallies and map symbol) is not kept yet: nothing happens.
+void MarkAwacsBuildingDestroyed(std::int16_t element);

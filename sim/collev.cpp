@@ -24,7 +24,7 @@
 #include "sim/planestate.h"
 #include "sim/loadout.h"
 #include "sim/sides.h"
-#include "sim/weaponflight_pending.h"
+#include "sim/weaponimpact.h"
 #include "sim/wpalien.h"
 #include "sim/wpgbased.h"
 #include "sound/beeps.h"

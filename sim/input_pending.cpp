@@ -4,11 +4,8 @@
 #include "sim/gamestate.h"
 #include "sim/wpalien.h"
 
-int ImpactPredictorResets = 0;
 ObjectId EjectedPilotId = -1;
 int LastPlaneDamage = 0;
-
-__attribute__((weak)) void ResetImpactPredictor() { ++ImpactPredictorResets; }
 
 __attribute__((weak)) void EjectPlayer() {
     if (NetGameActive) return;

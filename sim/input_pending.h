@@ -1,21 +1,19 @@
-// PENDING: the impact predictor reset, ejection and damage services of the
-// simulation core that the key commands and the controls pass call, until
-// the weapon-flight and crash issues build them: the ejection makes the
-// player an ejected pilot (player mode 9), damage is recorded. The station
-// steps, the trigger's release and the repeat byte are the weapon code's
-// (included here for the commands).
+// PENDING: the ejection and damage services of the simulation core that the
+// key commands and the controls pass call, until the crash issues build
+// them: the ejection makes the player an ejected pilot (player mode 9),
+// damage is recorded. The station steps, the trigger's release, the repeat
+// byte and the impact predictor's reset are the weapon code's (included here
+// for the commands).
 #pragma once
 
 #include <cstdint>
 
 #include "sim/objects.h"
+#include "sim/predict.h"
 #include "sim/release.h"
 #include "sim/stations.h"
 #include "sim/weapontypes.h"
 
-// Clears the impact predictor (counts the calls).
-void ResetImpactPredictor();
-extern int ImpactPredictorResets;
 // The player leaves the plane: player mode 9 (nothing in a network game).
 void EjectPlayer();
 extern ObjectId EjectedPilotId;

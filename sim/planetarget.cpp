@@ -13,6 +13,7 @@
 #include "flight/planelife_pending.h"
 #include "missions/gameopts.h"
 #include "net/commain.h"
+#include "net/netweapon.h"
 #include "net/planelife_pending.h"
 #include "render/camshake_pending.h"
 #include "sim/chkcol.h"

@@ -25,3 +25,23 @@ int WeaponCraterRing(std::uint8_t type);
 int GetStaticWeaponDamage(const Weapon* weapon, ObjectId element);
 // Empties the list of damaged static elements sent to the other players (mission load).
 void ClearDamagedElements();
+
+// The blast radius (world units) of a weapon type; 0 for no blast: 6400 for
+// 29 and 36-38, 3200 for 46 and 79, 800 for 43.
+std::int32_t WeaponBlastRadius(std::uint8_t type);
+// The area burst of the types with a blast radius r: every plane and ground
+// unit in the 3 x 3 zone cells around the weapon lying strictly within r on
+// each axis is hit (another player's plane is sent the hit).
+void ApplyBlastDamage(Weapon* weapon);
+// A registered hit of `damage` on a building element (collision events):
+// the element's shape takes the damage (its damage area's result is the
+// value returned; 0 when the element is missing or the probe finds no shape,
+// which leaves its damage alone), debris when the damage crosses a quarter,
+// the destruction's logs at 100, the network list, the AWACS marker and the
+// shooter's radio call.
+int DamageStatic(std::int16_t shooter, std::int16_t element, int damage, Weapon* weapon);
+
+// Building elements damaged since the list was last sent (network games).
+constexpr int MAX_DAMAGED_ELEMENTS = 250;
+extern ObjectId DamagedElements[MAX_DAMAGED_ELEMENTS];
+extern std::int32_t DamagedElementCount;

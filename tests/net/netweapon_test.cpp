@@ -10,6 +10,7 @@
 #include "net/netmsg.h"
 #include "net/netweapon.h"
 #include "render/ss.h"
+#include "sim/collev.h"
 #include "sim/gamestate.h"
 #include "sim/weapons.h"
 #include "sim/world.h"
@@ -51,6 +52,26 @@ std::vector<std::uint8_t> missile(std::int32_t x, std::int32_t y, std::int32_t z
     le32(b, speed);
     b.push_back(shown);
     le16(b, launcher);
+    return b;
+}
+
+// A type-59 message, field by field (byte 28 reserved).
+std::vector<std::uint8_t> hit(std::int32_t x, std::int32_t y, std::int32_t z, std::uint8_t type, std::int16_t launcher,
+                              std::int16_t target, std::int32_t speed, std::int16_t plane, std::int16_t id) {
+    std::vector<std::uint8_t> b{59};
+    le32(b, x);
+    le32(b, y);
+    le32(b, z);
+    le16(b, 0x0100);
+    le16(b, 0x4000);
+    le16(b, 0);
+    b.push_back(type);
+    le16(b, launcher);
+    le16(b, target);
+    le32(b, speed);
+    b.push_back(0);
+    le16(b, plane);
+    le16(b, id);
     return b;
 }
 
@@ -113,6 +134,8 @@ protected:
         NetSender = sender;
         if (!bytes.empty() && bytes[0] == NET_REMOVE_MISSILE_TYPE)
             ReceiveNetRemoveMissile(ByteReader(bytes.data(), bytes.size()), -1);
+        else if (!bytes.empty() && bytes[0] == NET_HIT_BY_MISSILE_TYPE)
+            ReceiveNetHitByMissile(ByteReader(bytes.data(), bytes.size()), -1);
         else
             ReceiveNetMissile(ByteReader(bytes.data(), bytes.size()), -1);
     }
@@ -229,6 +252,99 @@ TEST_F(NetWeapon, DropsWhatItCannotApply) {
     receive({6, static_cast<std::uint8_t>(own->id), static_cast<std::uint8_t>(own->id >> 8)}, 2);
     receive({6, static_cast<std::uint8_t>(own->id)}, 2);
     EXPECT_TRUE(own->live);
+}
+
+TEST_F(NetWeapon, SendsTheHitFieldByField) {
+    Weapon* w = AllocWeapon();
+    w->pos = IntVector{0x01020304, -2, 0x0A0B0C0D};
+    w->pitch = 0x1122;
+    w->heading = 0x3344;
+    w->roll = 0x5566;
+    w->type = WEAPON_TYPE_AIM120C;
+    w->launcher = 0x0123;
+    w->target = 7;
+    w->speed = 0x00012345;
+    driver.sent.clear();
+    SendNetHitByMissile(0x0207, w);
+    SendNetBlock(0);
+    ASSERT_EQ(driver.sent.size(), 1u);
+    const auto lo = static_cast<std::uint8_t>(w->permanentId), hi = static_cast<std::uint8_t>(w->permanentId >> 8);
+    const std::vector<std::uint8_t> expected{
+        59,   0x04, 0x03, 0x02, 0x01, 0xFE, 0xFF, 0xFF, 0xFF, 0x0D, 0x0C, 0x0B, 0x0A, 0x22, 0x11, 0x44, 0x33,
+        0x66, 0x55, 6,    0x23, 0x01, 7,    0,    0x45, 0x23, 0x01, 0x00, 0,    0x07, 0x02, lo,   hi,   0};
+    EXPECT_EQ(driver.sent[0].data, expected);
+}
+
+class NetHit : public NetWeapon {
+protected:
+    void SetUp() override {
+        NetWeapon::SetUp();
+        ClearCollevData();
+        target->owner = CommsInfo.localId;
+        PlayerPlaneId = 12;  // the launcher: the player's tally counts its hits
+    }
+    void TearDown() override {
+        PlayerPlaneId = -1;
+        NetWeapon::TearDown();
+    }
+    static int hits() { return PlayerTally.hits[WEAPON_TYPE_AIM120C]; }
+};
+
+TEST_F(NetHit, AHitOnAPlaneSimulatedHereIsAppliedWithTheKnownOrATemporaryWeapon) {
+    const std::int32_t x = 3 << 19, y = -100000, z = 5 << 19;
+    // Unknown weapon: a temporary record carries the hit and goes.
+    receive(hit(x, y, z, WEAPON_TYPE_AIM120C, 12, 7, 900, 7, 5600), 2);
+    EXPECT_EQ(hits(), 1);
+    EXPECT_EQ(CountLiveWeapons(), 0);
+    EXPECT_EQ(target->incomingMissile, nullptr);
+    // A weapon the sender told us of: the hit uses it and it stays.
+    receive(missile(x, y, z, 5600, 7, WEAPON_TYPE_AIM120C), 2);
+    Weapon* known = FindNetWeapon(2, 5600);
+    ASSERT_NE(known, nullptr);
+    receive(hit(x, y, z, WEAPON_TYPE_AIM120C, 12, 7, 900, 7, 5600), 2);
+    EXPECT_EQ(hits(), 2);
+    EXPECT_EQ(FindNetWeapon(2, 5600), known);
+    EXPECT_EQ(CountLiveWeapons(), 1);
+}
+
+TEST_F(NetHit, DropsHitsItMustNotApply) {
+    const std::int32_t x = 3 << 19, y = -100000, z = 5 << 19;
+    Plane* elsewhere = GetPlaneSlot(8);
+    *elsewhere = Plane{};
+    elsewhere->id = 8;
+    elsewhere->shape = -1;
+    elsewhere->owner = 2;
+    Plane* dead = GetPlaneSlot(9);
+    *dead = Plane{};
+    dead->id = 9;
+    dead->shape = -1;
+    dead->owner = CommsInfo.localId;
+    dead->status = PLANE_DEAD;
+    std::vector<std::uint8_t> cut = hit(x, y, z, WEAPON_TYPE_AIM120C, 12, 7, 900, 7, 5600);
+    cut.pop_back();
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"a plane another machine simulates", hit(x, y, z, WEAPON_TYPE_AIM120C, 12, 8, 900, 8, 5600)},
+        {"a dead plane", hit(x, y, z, WEAPON_TYPE_AIM120C, 12, 9, 900, 9, 5600)},
+        {"a free plane slot", hit(x, y, z, WEAPON_TYPE_AIM120C, 12, 10, 900, 10, 5600)},
+        {"a negative plane id", hit(x, y, z, WEAPON_TYPE_AIM120C, 12, 7, 900, -1, 5600)},
+        {"a plane id past the store", hit(x, y, z, WEAPON_TYPE_AIM120C, 12, 7, 900, 5000, 5600)},
+        {"a list end's weapon id", hit(x, y, z, WEAPON_TYPE_AIM120C, 12, 7, 900, 7, 5501)},
+        {"a weapon id past the store", hit(x, y, z, WEAPON_TYPE_AIM120C, 12, 7, 900, 7, 6500)},
+        {"type 0", hit(x, y, z, 0, 12, 7, 900, 7, 5600)},
+        {"a type past the table", hit(x, y, z, 121, 12, 7, 900, 7, 5600)},
+        {"x west of the map", hit(-1000, y, z, WEAPON_TYPE_AIM120C, 12, 7, 900, 7, 5600)},
+        {"a message cut short", cut},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        receive(c.bytes, 2);
+        EXPECT_EQ(hits(), 0);
+        EXPECT_EQ(CountLiveWeapons(), 0);
+    }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "core/vecmath.h"
 #include "render/ss.h"
 #include "sim/cg_targ.h"
+#include "sim/collev.h"
 #include "sim/gamestate.h"
 #include "sim/gbfmtn.h"
 #include "sim/gbvtypes.h"
@@ -730,10 +731,13 @@ TEST_F(StaticTargetTest, LongRangeFireWaitsForItsTimeThenFiresOnce) {
     SetRandomSeed(5);
     const int pick = Random15() % 5;
     SetRandomSeed(5);
+    const int events = CollisionEventCount;
     EXPECT_EQ(RuleLongRangeFire(group), 0);
     EXPECT_EQ(firer->turrets[0].rounds, 0);
-    for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(elements[i].damage > (i == 3 ? 100 : 0), i == pick && pick != 3) << "element " << i;
+    // The picked element takes the hit (element 3, destroyed already, none);
+    // its damage needs the building's shape, which this world has not.
+    ASSERT_EQ(CollisionEventCount - events, pick != 3 ? 1 : 0);
+    if (pick != 3) EXPECT_EQ(CollisionEvents[events].victim, FIRST_STATIC_ID + pick);
     EXPECT_EQ(RuleLongRangeFire(group), 0) << "no rounds left: no firer";
     WeaponTypeTable[58].hitPercent = 90;
 

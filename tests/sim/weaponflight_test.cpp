@@ -26,36 +26,14 @@
 #include "sim/weapons.h"
 #include "sim/world.h"
 #include "sim/wpalien.h"
+#include "tests/sim/weapon_world.h"
 #include "tests/sim/world_fakes.h"
 #include "tests/support/fatal_throw.h"
 #include "tests/support/workdir.h"
 
 namespace {
 
-// A header field of the world file: four zero bytes, then the value big-endian.
-std::string be32(std::int32_t v) {
-    std::string s(4, '\0');
-    for (int shift = 24; shift >= 0; shift -= 8) s += static_cast<char>((static_cast<std::uint32_t>(v) >> shift) & 0xFF);
-    return s;
-}
-std::string le32(std::int32_t v) {
-    std::string s;
-    for (int shift = 0; shift < 32; shift += 8) s += static_cast<char>((static_cast<std::uint32_t>(v) >> shift) & 0xFF);
-    return s;
-}
-
-constexpr double M = METRES_TO_WORLD_UNITS;
-constexpr int SIDE = 64;  // tiles: 64 x 2048 x 2.4384 m, some 320 km
-constexpr std::int32_t CENTRE = SIDE / 2 * (1 << 19);
-
-struct V {
-    double n, e, d;
-};
-V operator-(V a, V b) { return {a.n - b.n, a.e - b.e, a.d - b.d}; }
-V operator+(V a, V b) { return {a.n + b.n, a.e + b.e, a.d + b.d}; }
-V operator*(V a, double k) { return {a.n * k, a.e * k, a.d * k}; }
-double dot(V a, V b) { return a.n * b.n + a.e * b.e + a.d * b.d; }
-V metres(const IntVector& p) { return {p.z / M, p.x / M, p.y / M}; }
+using namespace weapontest;
 
 // The least distance between two points moving linearly over one pass
 // (a from a0 to a1, b from b0 to b1, both over the same interval).
@@ -69,80 +47,7 @@ double closestOverPass(V a0, V a1, V b0, V b1) {
     return std::sqrt(dot(r, r));
 }
 
-class WeaponFlight : public WorldTest {
-protected:
-    ThrowingFatalScope throwing;
-    const SuperShapeCallRedirect* savedRedirect = nullptr;
-
-    void SetUp() override {
-        WorldTest::SetUp();
-        // The sea world loads real tile shapes; the weapons' instances come
-        // from the recording fake.
-        savedRedirect = SsCallRedirect;
-        SsCallRedirect = nullptr;
-        setenv("KBT", Q71_BINARY_DIR, 1);
-        resetBaseDir();
-        emmInit();
-        ssClose();
-        ssInitialise();
-        ReleaseWorlds();
-        loadSeaWorld();
-        SsCallRedirect = savedRedirect;
-        for (int type : {1, 4, 6, 36, 42, 43, 46, 75, 79}) LoadWeaponTypeShapes(type);
-        InitWeaponLists();
-        InitZones();
-        FrameTicks = 1;
-        FrameSeconds = 0.02;
-        Paused = 0;
-        Fake.calls.clear();
-    }
-    void TearDown() override {
-        InitWeaponLists();
-        WeaponWalkNext = nullptr;
-        for (int type = 1; type < WEAPON_TYPE_ROWS; ++type) {
-            for (std::int16_t& instance : WeaponTypeTable[type].instances) instance = -1;
-            WeaponTypeTable[type].nextInstance = 0;
-        }
-        SsCallRedirect = nullptr;
-        ReleaseWorlds();
-        ssClose();
-        SsCallRedirect = savedRedirect;
-        unsetenv("KBT");
-        resetBaseDir();
-        WorldTest::TearDown();
-    }
-    void loadSeaWorld() {
-        std::string env = "ENV1" + be32(SIDE) + be32(SIDE);
-        for (int i = 0; i < SIDE * SIDE; ++i) env += std::string{'\0', '\0'};
-        const std::string asc = "1\r\nsea\r\n0\r\n";
-        const std::string block = std::string("sea") + '\0';
-        writeTestFile("weaponflight", "w.env", env);
-        writeTestFile("weaponflight", "w.asc", asc);
-        writeTestFile("weaponflight", "w.lst",
-                      "LST1" + le32(1) + le32(0) + le32(1) + le32(0) + le32(static_cast<std::int32_t>(block.size())) + block);
-        TerrainWorld = LoadWorldFiles((testWorkDir("weaponflight") / "w").string().c_str(), nullptr);
-    }
-    // A weapon at a height (m) above the map's centre, flying along a heading
-    // and flight-path angle (radians, up positive) at a speed (knots).
-    Weapon* launch(std::uint8_t type, double height, double heading, double gamma, std::int32_t knots,
-                   ObjectId target = -1, ObjectId launcher = -1) {
-        return CreateWeapon(CENTRE, static_cast<std::int32_t>(-height * M), CENTRE, radiansToAngle(-gamma),
-                            radiansToAngle(heading), 0, knots, type, target, launcher, 0);
-    }
-    // A target plane at a position (m) moving with a constant world velocity.
-    Plane* target(ObjectId id, V at, V velocity) {
-        Plane* plane = makePlane(id);
-        plane->fmWorldVelocity = Vector3{velocity.n, velocity.e, velocity.d};
-        place(plane, at);
-        return plane;
-    }
-    static void place(Plane* plane, V at) {
-        plane->fmPosition = Vector3{at.n, at.e, at.d};
-        plane->pos = IntVector{static_cast<std::int32_t>(at.e * M), static_cast<std::int32_t>(at.d * M),
-                               static_cast<std::int32_t>(at.n * M)};
-    }
-    static V centre(double height) { return {CENTRE / M, CENTRE / M, -height}; }
-};
+class WeaponFlight : public WeaponWorldTest {};
 
 TEST_F(WeaponFlight, Aim9xRunsItsProgrammeThenIsDeletedAtTheNextPass) {
     Weapon* w = launch(WEAPON_TYPE_AIM9X, 8000, 0, 0, 500);
