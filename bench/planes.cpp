@@ -4,7 +4,10 @@
 // UpdateMobiles with the planes parked (waiting in the hangar: their state,
 // damage and animation upkeep, no AI or flight model) and cruising (with the
 // computer pilots and the flight model); CheckCollisionsNear with every
-// active plane inside the near box. A 20 ms frame is the yardstick.
+// active plane inside the near box. A 20 ms frame is the yardstick. All the
+// planes crowd one or two flight zone cells: the worst case of the pilots'
+// air-target search, which walks the planes of their cell, so cruising grows
+// faster than linearly here.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
