@@ -120,6 +120,21 @@ void PopLogbase() {
 
 int LogbaseDepth() { return stackCount; }
 
+std::uint8_t* LastColourPage = nullptr;
+
+std::uint8_t* TargetColourPage() {
+    if (ColourTableBase == nullptr) return nullptr;
+    return Logbase.bitmap ? ColourTableBase + BITMAP_COLOUR_PAGE_OFFSET : ColourTableBase;
+}
+
+void ResetColtabPage() { ColourPage = RasterColourPage = TargetColourPage(); }
+
+void SetColtabUpperPage() {
+    std::uint8_t* page = TargetColourPage();
+    if (page != nullptr) page += UPPER_COLOUR_PAGE_OFFSET;
+    ColourPage = RasterColourPage = LastColourPage = page;
+}
+
 void PresentScreen(int) { PresentFrame(Logbase.buffer); }
 
 void AllocScreenBuffers() {

@@ -76,6 +76,18 @@ void FreeScreenBuffers();
 void SaveScreen();
 void RestoreScreen();
 
+// The colour-table page of the current target: the base page for the
+// screen, the base + BITMAP_COLOUR_PAGE_OFFSET for a memory bitmap; null
+// before the colour table is loaded.
+std::uint8_t* TargetColourPage();
+// The current page (and the rasteriser's copy) back to the target's page.
+void ResetColtabPage();
+// The target's page + 0x8000 (its unfaded copy in rows 128-255) becomes the
+// current page, and is remembered in LastColourPage.
+void SetColtabUpperPage();
+constexpr std::int32_t UPPER_COLOUR_PAGE_OFFSET = 0x8000;
+extern std::uint8_t* LastColourPage;
+
 // Points the screenshot writer (core/ilbm.h) at the current target.
 void InstallScreenReader();
 // Empty target, empty stack, no screen target, no restore buffers (tests).

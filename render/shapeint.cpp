@@ -150,10 +150,9 @@ void RotateToShapeAxes(std::int32_t out[3], const std::int16_t in[3]) {
 std::uint8_t ShapeColourScratch = 0;
 const std::uint8_t ShapeZeroVariables[SHAPE_VARIABLE_BYTES] = {};
 
-void RestartDefaultDrawMode() {
-    ShapeState.shadeMode = 0;
-    SetDefaultDrawMode();
-}
+std::uint8_t ShapeDefaultColour = 0;
+
+void RestartDefaultDrawMode() { SetDefaultDrawMode(); }
 
 void (*ShapeRestartRoutine)() = RestartDefaultDrawMode;
 
@@ -193,7 +192,9 @@ void SetDefaultDrawMode() {
     setShapeHandler(115, shapeOpCurrentPolygon);
     setShapeHandler(47, shapeOpTextured);
     SetNvgHandlers(ShapeNvgHandlers);
+    ShapeState.shadeMode = 0;
     ShapeState.vertexBase = ShapeVertices;
+    ShapeState.polygonColour = ShapeDefaultColour;
 }
 
 void SetFixedColourMode(std::uint8_t colour) {

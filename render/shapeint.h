@@ -145,13 +145,18 @@ constexpr int SHAPE_HANDLERS = 182;
 extern ShapeOpHandler ShapeHandlers[SHAPE_HANDLERS];
 
 // The normal drawing mode: the five positions hold the pipeline's flat,
-// shaded, textured, translucent and transparent entries, the vertex base is
-// the start of the vertex array.
+// shaded, textured, translucent and transparent entries, opcodes 47 and
+// 113-115 their standard handlers, colour results go to the two colour
+// bytes, the shade mode (the polygon flag) is 0, the vertex base is the start
+// of the vertex array and the polygon colour is ShapeDefaultColour.
 void SetDefaultDrawMode();
+// The colour the normal mode gives polygons of the current colour (opcodes
+// 113-115) and outlines until a colour operand sets one.
+extern std::uint8_t ShapeDefaultColour;
 
 // The draw-mode reset slot: runs at the end of every object drawn (and after
-// an abandoned one). RestartDefaultDrawMode (the normal mode, no depth
-// shading) unless a held mode (render/drawentry.h) re-applies itself.
+// an abandoned one). RestartDefaultDrawMode (the normal mode) unless a held
+// mode (render/drawentry.h) re-applies itself.
 extern void (*ShapeRestartRoutine)();
 void RestartDefaultDrawMode();
 

@@ -162,3 +162,13 @@ const char* tmdSlotName(int slot) { return slot >= 0 && slot < TMD_SLOTS ? slots
 int tmdRuntimeCount() { return runtimeCount; }
 
 const TextureSlot& tmdSlot(int slot) { return slots[slot >= 0 && slot < TMD_SLOTS ? slot : 0]; }
+
+namespace {
+int texturePageDirty = 0;
+}  // namespace
+
+int SetTexturePageDirty(int flag) {
+    const int previous = texturePageDirty;
+    texturePageDirty = flag;
+    return previous;
+}

@@ -54,6 +54,11 @@ void tmdClearLoaded();
 // loaded and the run-time count set to 0.
 void tmdReleaseRuntime();
 
+// The texture-page flag: set when the current texture page has changed and
+// the hardware back end must upload it again; its uploads test and clear it.
+// Stores the flag and returns the value it had.
+int SetTexturePageDirty(int flag);
+
 // The slot's name ("" when unnamed or outside 0-959) and the run-time count.
 const char* tmdSlotName(int slot);
 int tmdRuntimeCount();

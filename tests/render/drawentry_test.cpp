@@ -21,6 +21,7 @@
 #include "render/shaperend.h"
 #include "render/ssdraw.h"
 #include "render/viewclip.h"
+#include "render/viewmatrix.h"
 #include "tests/render/shape_code.h"
 #include "tests/render/shape_fixture.h"
 
@@ -264,6 +265,55 @@ TEST_F(DrawEntries, Kind64RaisesTheObjectStartRequestAroundItsDraw) {
     drawKind(it, 44);
     EXPECT_EQ(hookCalls, 1) << "other kinds leave the request down";
     SetObjectStartHook(nullptr);
+}
+
+TEST_F(DrawEntries, DefaultModeClearsTheShadeFlagAndStartsFromTheDefaultColour) {
+    const std::uint8_t savedDefault = ShapeDefaultColour;
+    ShapeDefaultColour = 0x3C;
+    SetRemapColourMode(0x90);
+    ShapeState.shadeMode = 8;
+    ShapeState.vertexBase = ShapeVertices + 2000;
+    SetDefaultDrawMode();
+    EXPECT_EQ(ShapeState.shadeMode, 0);
+    EXPECT_EQ(ShapeState.vertexBase, ShapeVertices);
+    EXPECT_EQ(ShapeState.polygonColour, 0x3C);
+    EXPECT_EQ(ShapeState.polygonTarget, &ShapeState.polygonColour);
+    EXPECT_EQ(ShapeState.lineTarget, &ShapeState.lineColour);
+    const ShapePolygonFn standard[SHAPE_POSITIONS] = {EmitFlatPolygon, EmitShadedPolygon, EmitTexturedPolygon,
+                                                      EmitTranslucentPolygon, EmitTransparentPolygon};
+    for (int i = 0; i < SHAPE_POSITIONS; ++i) EXPECT_EQ(ShapeState.positions[i], standard[i]) << "position " << i;
+    // The object's own colour operand still wins over the default colour.
+    DrawItem it = item();
+    DrawEntryPlain(it);
+    EXPECT_EQ(colours(), std::vector<int>{0x25});
+    EXPECT_EQ(ShapeState.polygonColour, 0x3C) << "the reset at the object's end";
+    ShapeDefaultColour = savedDefault;
+    SetDefaultDrawMode();
+}
+
+TEST_F(DrawEntries, RestoreViewPutsTheSavedEyeBackAndRebuildsTheMatrixOfTheCurrentAngles) {
+    const EyePoint saved{0x12340000, -0x50000, 0x7FFF0000, 0x1234, -5, 0x7FFF};
+    EyePosition = saved;
+    SetViewAngles(0x1000, 0x2000, 0x0300);
+    SaveView();
+    EyePosition = EyePoint{1, 2, 3, 4, 5, 6};
+    SetViewAngles(0xC000, 0x0100, 0);
+    std::int32_t expected[9];
+    std::memcpy(expected, ShapeViewMatrix, sizeof expected);
+    std::memset(ShapeViewMatrix, 0, sizeof ShapeViewMatrix);
+    RestoreView();
+    EXPECT_EQ(EyePosition.x, saved.x);
+    EXPECT_EQ(EyePosition.y, saved.y);
+    EXPECT_EQ(EyePosition.z, saved.z);
+    EXPECT_EQ(EyePosition.wholeY, saved.wholeY);
+    EXPECT_EQ(ViewAngles[0], 0xC000) << "the angles last set stay";
+    EXPECT_EQ(ViewAngles[1], 0x0100);
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(ShapeViewMatrix[i], expected[i]) << "entry " << i;
+    // A second restore without a new save gives the same eye again.
+    EyePosition = EyePoint{};
+    RestoreView();
+    EXPECT_EQ(EyePosition.z, saved.z);
+    EyePosition = EyePoint{};
 }
 
 TEST_F(DrawEntries, AnItemWithoutVariablesReadsZeros) {

@@ -130,6 +130,30 @@ TEST_F(LogbaseTest, BitmapsShadeThroughTheBitmapPage) {
     EXPECT_EQ(ColourPage, ColourTableBase);
 }
 
+// The cockpit pages switch to the unfaded upper page and back; the target's
+// own page follows the bitmap flag, whatever page was current when pushed.
+TEST_F(LogbaseTest, UpperPageAndItsResetFollowTheTarget) {
+    LoadColourTable();
+    ResetLogbase();
+    SetColtabUpperPage();
+    EXPECT_EQ(ColourPage, ColourTableBase + 0x8000);
+    EXPECT_EQ(RasterColourPage, ColourPage);
+    EXPECT_EQ(LastColourPage, ColourPage);
+    std::uint8_t a[4];
+    PushLogbase();
+    SetLogbase(a, 2, 2);
+    SetColtabUpperPage();
+    EXPECT_EQ(ColourPage, ColourTableBase + 0xC000) << "the bitmap page's upper copy";
+    ResetColtabPage();
+    EXPECT_EQ(ColourPage, ColourTableBase + 0x4000);
+    EXPECT_EQ(RasterColourPage, ColourTableBase + 0x4000);
+    EXPECT_EQ(LastColourPage, ColourTableBase + 0xC000) << "the reset keeps the last upper page";
+    PopLogbase();
+    EXPECT_EQ(ColourPage, ColourTableBase + 0x8000) << "the pop gives back the page current at the push";
+    ResetColtabPage();
+    EXPECT_EQ(ColourPage, ColourTableBase);
+}
+
 // Slots 53 and 54 move the bytes the target holds, never more.
 TEST_F(LogbaseTest, SaveAndRestoreCopyWhatTheTargetHolds) {
     AllocScreenBuffers();

@@ -39,6 +39,14 @@ protected:
     std::filesystem::path dir_;
 };
 
+TEST(TexturePageFlag, SetReturnsThePreviousValue) {
+    SetTexturePageDirty(0);
+    EXPECT_EQ(SetTexturePageDirty(1), 0);
+    EXPECT_EQ(SetTexturePageDirty(1), 1);
+    EXPECT_EQ(SetTexturePageDirty(0), 1) << "the upload's clear reports the pending page";
+    EXPECT_EQ(SetTexturePageDirty(0), 0);
+}
+
 TEST_F(TmdTest, FileSlotsLoadOnFirstFetchAndAgainAfterClearing) {
     writeTexture("brick", 0xC000, 'b');
     tmdNameSlot(3, "brick");
