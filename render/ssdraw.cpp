@@ -68,6 +68,14 @@ void handOver(int p, const std::int32_t view[3], Way way, bool withOffset) {
     }
 }
 
+// The after-draw hook with a view position. The game's end clears the hook
+// (ClearShapeCallback), and a level launched after it draws before the next
+// ssInitialise installs one again: a cleared hook is none.
+void afterDraw(const std::int32_t view[3]) {
+    if (SuperShapeHooks.afterDraw != nullptr)
+        SuperShapeHooks.afterDraw(view[0] >> 16, view[1] >> 16, view[2] >> 16, drawClass());
+}
+
 // Part p at point q: the position words plus the point, tested against the view.
 void atPoint(int p, int q, Way way) {
     if (q < 0 || q >= SsContext.image[SSD_POINT_COUNT]) corrupt();
@@ -77,7 +85,7 @@ void atPoint(int p, int q, Way way) {
                         SsContext.position[1] + static_cast<std::int16_t>(readLe16(point + 2)),
                         SsContext.position[2] + static_cast<std::int16_t>(readLe16(point + 4)), templateRadius()) == 0)
         return;
-    SuperShapeHooks.afterDraw(view[0] >> 16, view[1] >> 16, view[2] >> 16, drawClass());
+    afterDraw(view);
     handOver(p, view, way, true);
 }
 
@@ -97,7 +105,7 @@ void turnedAtPoint(int p, int q) {
     if (SphereInView(view, add(SsContext.drawPosition[0], turned.x), add(SsContext.drawPosition[1], turned.y),
                      add(SsContext.drawPosition[2], turned.z), templateRadius()) == 0)
         return;
-    SuperShapeHooks.afterDraw(view[0] >> 16, view[1] >> 16, view[2] >> 16, drawClass());
+    afterDraw(view);
     handOver(p, view, Way::Sorted, false);
 }
 
@@ -153,7 +161,7 @@ int drawObject(std::int16_t handle, std::int32_t x, std::int32_t y, std::int32_t
         }
     }
     ssMakeCurrent(handle);
-    SuperShapeHooks.afterDraw(objectView[0] >> 16, objectView[1] >> 16, objectView[2] >> 16, drawClass());
+    afterDraw(objectView);
     return result;
 }
 

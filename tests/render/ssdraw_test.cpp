@@ -367,6 +367,16 @@ TEST_F(SsDraw, DrawNowDrawsAtOnceAndAfterDrawSeesPointsAndTheObject) {
     EXPECT_EQ(hookLog(), expected) << "view units are 17.15 >> 16: half the world units";
 }
 
+// The game's end clears the after-draw hook; the next launch draws before
+// the hook is installed again.
+TEST_F(SsDraw, AClearedAfterDrawHookIsNone) {
+    std::int16_t h = load("now", program(" drawnow 0\n drawnowat 1 pt"));
+    SuperShapeHooks.afterDraw = nullptr;
+    EXPECT_EQ(ssDraw(h, 0, 0, 100 * WORLD), 1);
+    EXPECT_EQ(polygonColours(), (std::vector<int>{0x25, 0x25}));
+    EXPECT_TRUE(hookLog().empty());
+}
+
 TEST_F(SsDraw, SortBiasOfAPartShape) {
     struct Case {
         std::int16_t word;
