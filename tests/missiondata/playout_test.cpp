@@ -13,6 +13,7 @@
 #include "cockpit/instman.h"
 #include "core/datapath.h"
 #include "core/dosfile.h"
+#include "core/fixmath.h"
 #include "core/fatal.h"
 #include "core/gametime.h"
 #include "core/memory.h"
@@ -29,7 +30,15 @@
 #include "hwacl/tables.h"
 #include "missions/readpdl.h"
 #include "platform/window.h"
+#include "render/drawlist.h"
+#include "render/logbase.h"
 #include "render/picture.h"
+#include "render/ss.h"
+#include "render/ssdraw.h"
+#include "render/startup3d.h"
+#include "render/swdraw.h"
+#include "render/viewclip.h"
+#include "render/viewmatrix.h"
 #include "sim/flights.h"
 #include "sim/gamemain.h"
 #include "sim/gamestate.h"
@@ -37,7 +46,9 @@
 #include "sim/mainloop.h"
 #include "sim/planestate.h"
 #include "sim/wpalien.h"
+#include "tests/render/day_palette.h"
 #include "tests/support/fatal_throw.h"
+#include "tests/support/golden.h"
 
 namespace {
 
@@ -275,6 +286,90 @@ TEST_F(DefaultMissionPlayOut, ThePlayersDeathEndsAModeOneLevel) {
     ASSERT_LT(PlayerCrash.lastFrame, 1000) << "the level did not end";
     EXPECT_EQ(PlayerCrash.lastFrame - PlayerCrash.diedAt, 400);
     EXPECT_EQ(PlayerPlaneId, -1);
+}
+
+// One frame of the loaded mission drawn by the scene pass into a 320 x 200
+// target through the software set: the eye 60 units over the airfield tile
+// south of its centre, looking north and a little down; two of the mission's
+// plane shapes placed in front of it (one over the runway, one banking
+// higher up). The mission's own planes fly 190 tiles away, outside the
+// scene's plane range, so only the placed ones are in the picture.
+struct SceneShot {
+    std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(320 * 200, 0);
+    std::int32_t drawItems = -1;
+    std::int32_t polygons = -1;
+    bool drawn = false;
+};
+SceneShot Shot;
+
+// The airfield tile (300, 40) of our theatre: its centre in world units
+// (256 to the 8-foot unit, 2048 eight-foot units to the tile).
+constexpr std::int32_t AIRFIELD_X = (300 << 19) + 0x40000;
+constexpr std::int32_t AIRFIELD_Z = (40 << 19) + 0x40000;
+constexpr std::int32_t FEET8 = 256;  // world units in an 8-foot unit
+
+void drawPlacedScene() {
+    DrawTable software{};
+    FrameTable frames{};
+    InstallSoftwareSet(software, frames, nullptr);
+    DrawTable* savedTable = CurrentDrawTable;
+    FrameTable* savedFrames = CurrentFrameTable;
+    CurrentDrawTable = &software;
+    CurrentFrameTable = &frames;
+    PushLogbase();
+    SetLogbase(Shot.pixels.data(), 320, 200);
+    ResetProjectionScale();
+    SetProjectionCentre(160, 100);
+    SetClipWindow(0, 319, 0, 199);
+
+    const Angle pitch = 0x0400, heading = 0, roll = 0;
+    CameraEye = {AIRFIELD_X, -100 * FEET8, AIRFIELD_Z - 500 * FEET8};
+    EyePosition.x = static_cast<std::int32_t>(static_cast<std::uint32_t>(CameraEye.x) << 8);
+    EyePosition.y = static_cast<std::int32_t>(static_cast<std::uint32_t>(CameraEye.y) << 8);
+    EyePosition.z = static_cast<std::int32_t>(static_cast<std::uint32_t>(CameraEye.z) << 8);
+    EyePosition.wholeX = static_cast<std::int16_t>(EyePosition.x >> 16);
+    EyePosition.wholeY = static_cast<std::int16_t>(EyePosition.y >> 16);
+    EyePosition.wholeZ = static_cast<std::int16_t>(EyePosition.z >> 16);
+    SetViewAngles(static_cast<Angle>(-pitch), static_cast<Angle>(-heading), static_cast<Angle>(-roll));
+    DrawScene();
+    struct Placed {
+        const Plane* plane;
+        std::int32_t x, y, z;  // 8-foot units from the airfield's centre
+        std::int16_t pitch, heading, roll;
+    };
+    const Placed placed[2] = {{GetPlaneSlot(0), -30, -60, -250, 0, 0x2000, 0},
+                              {GetPlaneSlot(1), 60, -110, -150, 0x0800, -0x1800, 0x1800}};
+    for (const Placed& p : placed) {
+        ASSERT_NE(p.plane, nullptr);
+        ssSetAngles(p.plane->shape, p.pitch, p.heading, p.roll);
+        ssDraw(p.plane->shape, (AIRFIELD_X + p.x * FEET8) << 8, (p.y * FEET8) << 8, (AIRFIELD_Z + p.z * FEET8) << 8);
+    }
+    Shot.drawItems = DrawListCount;
+    FlushDrawList();
+    Shot.polygons = PolygonsDrawn;
+    Shot.drawn = true;
+
+    PopLogbase();
+    CurrentDrawTable = savedTable;
+    CurrentFrameTable = savedFrames;
+}
+
+TEST_F(DefaultMissionPlayOut, TheSceneOverTheAirfieldShowsTerrainAndPlacedPlanes) {
+    Shot = SceneShot{};
+    // The program's start builds the shape renderer before any level.
+    Init3DStartupTables();
+    Seen.endAfter = 3;
+    Seen.extra = [](int frame) {
+        if (frame == 3) drawPlacedScene();
+    };
+    LaunchGame(0, nullptr);
+    ASSERT_TRUE(Shot.drawn) << "the level ended before the scene was drawn";
+    EXPECT_GT(Shot.drawItems, 4) << "terrain tiles and planes queue draw items";
+    EXPECT_GT(Shot.polygons, 40) << "the flush draws the tiles' and the planes' polygons";
+    const std::vector<std::uint32_t> palette = dayPalette();
+    std::vector<std::uint32_t> rgb(Shot.pixels.size());
+    for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = palette[Shot.pixels[i]];
+    EXPECT_TRUE(matchesGolden("tests/missiondata/golden/airfield_scene.png", rgb.data(), 320, 200));
 }
 
 }  // namespace
