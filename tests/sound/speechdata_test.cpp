@@ -3,6 +3,7 @@
 // audible phrases in every radio voice.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -10,9 +11,12 @@
 
 #include "ai/radio.h"
 #include "cockpit/avm.h"
+#include "cockpit/pq.h"
 #include "core/bytes.h"
 #include "core/datapath.h"
 #include "missions/gameopts.h"
+#include "sim/gamestate.h"
+#include "sim/objects.h"
 #include "platform/codec.h"
 #include "sound/radiotext.h"
 #include "sound/smp.h"
@@ -127,6 +131,33 @@ TEST_F(SpeechDataTest, AMessageIsRecordedAndHeardInEveryVoice) {
     EXPECT_NE(byVoice[0], byVoice[1]);
     // The squelch that closes every message is recorded too.
     EXPECT_GT(speechPlayer.bank->samples[0]->dataSize, 0);
+}
+
+// A queued radio message is spoken: converted from the recordings on the
+// converter's thread and mixed out loud for its length.
+TEST_F(SpeechDataTest, AQueuedMessageIsSpokenFromTheRecordings) {
+    FreeQueueStores();
+    ResetQueues();
+    InitAvionicsDisplays();
+    AwacsMapShown = Paused = SkipInProgress = 0;
+    FrameTicks = 1;
+    ASSERT_EQ(InitSamplePlayer(), 1);
+    InitSpeech();
+    LoadSpeechData();
+    EnableSpeech(1);
+    std::int32_t words[AV_DATA_WORDS] = {0, 1, 0};
+    std::int32_t data[AVM_DATA_WORDS] = {OBJECT_FLIGHT};
+    ASSERT_EQ(AddAVM(2, 5, 0, 0, words, AVM_ADD_SHOW, nullptr, data, nullptr), 1);
+    UpdateAVMDisplay();
+    ASSERT_TRUE(waitSpeechConverterIdle(20000));
+    if (!speechTimerActive()) UpdateAVMDisplay();
+    ASSERT_TRUE(speechTimerActive());
+    // Four spoken phrases and the squelch: over half a second at 8000 Hz.
+    EXPECT_GT(speechConvertedLength(), 8000);
+    int loudest = 0;
+    for (std::int16_t v : render(22050 / 2)) loudest = std::max(loudest, std::abs(static_cast<int>(v)));
+    EXPECT_GT(loudest, 2000);
+    FreeQueueStores();
 }
 
 }  // namespace
