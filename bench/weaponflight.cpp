@@ -1,7 +1,7 @@
 // The weapons pass: UpdateWeapons over N = 1 to 997 guided missiles at moving
 // planes, free-fall bombs and gun shells, against a bare pass that only moves
-// the same records along their velocity; and the missile message's receiver
-// for 997 known weapons a frame. The world is a 64 x 64 map without tiles
+// the same records along their velocity; the missile message's receiver
+// for 997 known weapons a frame; and each impact predictor per call. The world is a 64 x 64 map without tiles
 // (only the sea ends weapons); shape calls go to a do-nothing redirect. The
 // salvo is launched again, outside the timing, every 200 passes.
 #include <benchmark/benchmark.h>
@@ -17,6 +17,8 @@
 #include "net/netweapon.h"
 #include "render/ss.h"
 #include "sim/gamestate.h"
+#include "sim/predict.h"
+#include "sim/stations.h"
 #include "sim/weaponflight.h"
 #include "sim/weapons.h"
 #include "sim/weapontypes.h"
@@ -181,6 +183,72 @@ void BM_ReceiveNetMissileFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ReceiveNetMissileFrame)->Arg(100)->Arg(997)->Complexity();
 
+// ---- the predictors, one call each ----
+
+// The player's plane 6000 m up over the centre, flying north at 250 m/s.
+Plane* predictorShooter() {
+    prepareWorld();
+    InitWeaponLists();
+    Plane* plane = GetPlaneSlot(TARGETS);
+    *plane = Plane{};
+    plane->id = TARGETS;
+    plane->shape = -1;
+    const double north = CENTRE * WORLD_UNITS_TO_METRES, east = north;
+    plane->fmPosition = Vector3{north, east, -6000};
+    plane->fmWorldVelocity = Vector3{250, 0, 0};
+    plane->pos = IntVector{static_cast<std::int32_t>(east * METRES_TO_WORLD_UNITS),
+                           static_cast<std::int32_t>(-6000 * METRES_TO_WORLD_UNITS),
+                           static_cast<std::int32_t>(north * METRES_TO_WORLD_UNITS)};
+    plane->selectedStation = 0;
+    PlayerPlaneId = plane->id;
+    ResetImpactPredictor();
+    return plane;
+}
+
+void BM_CalcBombImpact(benchmark::State& state) {
+    const Plane* plane = predictorShooter();
+    double out[3];
+    for (auto _ : state) {
+        CalcBombImpact(out, plane->id, 36);
+        benchmark::DoNotOptimize(out);
+    }
+    PlayerPlaneId = -1;
+}
+BENCHMARK(BM_CalcBombImpact);
+
+void BM_PredictBombImpactPoint(benchmark::State& state) {
+    predictorShooter();
+    std::int16_t point[2];
+    for (auto _ : state) benchmark::DoNotOptimize(PredictBombImpactPoint(36, point));
+    PlayerPlaneId = -1;
+}
+BENCHMARK(BM_PredictBombImpactPoint);
+
+void BM_PredictTimeOfFlight(benchmark::State& state) {
+    const Plane* plane = predictorShooter();
+    Weapon* missile = CreateWeapon(plane->pos.x, plane->pos.y, plane->pos.z, 0, 0, 0, 600, WEAPON_TYPE_AIM120C, 0,
+                                   plane->id, 0);
+    for (auto _ : state) benchmark::DoNotOptimize(PredictTimeOfFlight(missile));
+    PlayerPlaneId = -1;
+}
+BENCHMARK(BM_PredictTimeOfFlight);
+
+void BM_PredictGunImpact(benchmark::State& state) {
+    predictorShooter();
+    std::int16_t point[2];
+    // Target 0 is some 8 km off: the shell flies its whole programme (151 steps).
+    for (auto _ : state) benchmark::DoNotOptimize(PredictGunImpact(0, point));
+    PlayerPlaneId = -1;
+}
+BENCHMARK(BM_PredictGunImpact);
+
+void BM_SearchTargetLead(benchmark::State& state) {
+    const Vector3 shooter{0, 0, -6000};
+    // Arg 0: a target 10 km off receding at 300 m/s; 1: one too fast, 1000 steps.
+    const Vector3 velocity{state.range(0) ? 1200.0 : 300.0, 50, 0};
+    IntVector world{};
+    for (auto _ : state) benchmark::DoNotOptimize(SearchTargetLead(shooter, Vector3{10000, 0, -6000}, velocity, world));
+}
+BENCHMARK(BM_SearchTargetLead)->Arg(0)->Arg(1);
+
 }  // namespace
-
-

@@ -1,7 +1,8 @@
 // Fuzzes the game message pump: game packets from the input go through
 // ProcessNetMessages with the receivers the catalogue holds, so every receiver
 // is fuzzed as it lands. No message may reach the fatal path, read outside its
-// packet or stop the pump.
+// packet or stop the pump. Seeds are in fuzz/seeds/netpump (one game packet
+// from a session player carrying a weapon's launch, removal and hit).
 #include <cstddef>
 #include <cstdint>
 

@@ -1,10 +1,14 @@
-// Fuzzes the weapon receivers (types 4 and 6): each input is a run of
-// records, a head byte (bit 0 the sender, one of two peers; bit 1 the type,
-// 6 or 4) and then the message's bytes without its type byte, handed to
-// ReceiveNetMissile or ReceiveNetRemoveMissile as the pump would hand them,
-// in memory, over a small map with planes and a weapon of this machine. No
-// peer's bytes may reach the fatal path, index outside the store or the
-// type table, place a weapon off the map or touch this machine's weapon.
+// Fuzzes the weapon receivers (types 4, 6 and 59): each input is a run of
+// records, a head byte (bit 0 the sender, one of two peers; bits 1-2 the
+// type: 4, 6, 59, 4) and then the message's bytes without its type byte,
+// handed to ReceiveNetMissile, ReceiveNetRemoveMissile or
+// ReceiveNetHitByMissile as the pump would hand them, in memory, over a
+// small map with planes (half of them simulated here) and a weapon of this
+// machine. No peer's bytes may reach the fatal path, index outside the store
+// or the type table, place a weapon off the map, touch this machine's
+// weapon, leave a hit's temporary weapon behind or damage a plane another
+// machine simulates. fuzz/seeds/netweapon holds a seed: a launch, a hit with
+// the known weapon, one with an unknown weapon, and the removal.
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +18,7 @@
 
 #include "core/bytes.h"
 #include "core/fatal.h"
+#include "flight/damage_pending.h"
 #include "net/commain.h"
 #include "net/netmsg.h"
 #include "net/netweapon.h"
@@ -25,10 +30,20 @@
 #include "sim/wpalien.h"
 
 namespace {
+constexpr int PLANES = 16;
+constexpr int FIRST_REMOTE_PLANE = 8;
+}  // namespace
+
+// A hit reaches the plane's damage here (no flights: the plane takes it on
+// its systems): only a plane this machine simulates may take one.
+void DamagePlaneSystems(ObjectId plane, int) {
+    if (plane < 0 || plane >= FIRST_REMOTE_PLANE) std::abort();
+}
+
+namespace {
 
 constexpr std::int32_t LOCAL_ID = 7;
 constexpr std::int32_t PEERS[2] = {9, 11};
-constexpr int PLANES = 16;
 
 void abortingFatal(const char* format, ...) {
     va_list args;
@@ -66,7 +81,7 @@ void placePlanes() {
         *plane = Plane{};
         plane->shape = -1;
         plane->id = static_cast<ObjectId>(id);
-        plane->owner = id < 8 ? LOCAL_ID : PEERS[0];
+        plane->owner = id < FIRST_REMOTE_PLANE ? LOCAL_ID : PEERS[0];
     }
 }
 
@@ -89,15 +104,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t at = 0; at < size;) {
         const std::uint8_t head = data[at++];
         NetSender = PEERS[head & 1];
-        const bool remove = (head & 2) != 0;
-        const std::size_t body = remove ? 2 : 30;
+        static constexpr std::uint8_t TYPES[4] = {NET_MISSILE_TYPE, NET_REMOVE_MISSILE_TYPE, NET_HIT_BY_MISSILE_TYPE,
+                                                  NET_MISSILE_TYPE};
+        const std::uint8_t type = TYPES[(head >> 1) & 3];
+        const std::size_t body = type == NET_REMOVE_MISSILE_TYPE ? 2 : type == NET_HIT_BY_MISSILE_TYPE ? 32 : 30;
         const std::size_t length = size - at < body ? size - at : body;
-        message.assign(1, remove ? NET_REMOVE_MISSILE_TYPE : NET_MISSILE_TYPE);
+        message.assign(1, type);
         message.insert(message.end(), data + at, data + at + length);
         at += length;
-        CommsInfo.comms_time += head >> 2;
-        if (remove) ReceiveNetRemoveMissile(ByteReader(message.data(), message.size()), -1);
-        else ReceiveNetMissile(ByteReader(message.data(), message.size()), -1);
+        CommsInfo.comms_time += head >> 3;
+        const int before = CountLiveWeapons();
+        const ByteReader reader(message.data(), message.size());
+        if (type == NET_REMOVE_MISSILE_TYPE) {
+            ReceiveNetRemoveMissile(reader, -1);
+        } else if (type == NET_HIT_BY_MISSILE_TYPE) {
+            ReceiveNetHitByMissile(reader, -1);
+            // A hit never leaves a weapon behind.
+            if (CountLiveWeapons() != before) std::abort();
+        } else {
+            ReceiveNetMissile(reader, -1);
+        }
     }
     if (!own->live || own->owner != LOCAL_ID || own->pos.x != ownPos.x) std::abort();
     if (CountLiveWeapons() > MAX_WEAPONS - 3) std::abort();
