@@ -24,7 +24,7 @@
 #include "render/view_pending.h"
 #include "sim/gamestate.h"
 #include "sim/level_pending.h"
-#include "sim/parachute_pending.h"
+#include "sim/parachute.h"
 #include "sim/sides.h"
 #include "sim/terrain.h"
 #include "sim/wpalien.h"

@@ -40,6 +40,8 @@
 #include "sim/flak.h"
 #include "sim/gamestate.h"
 #include "sim/level_pending.h"
+#include "sim/parachute.h"
+#include "sim/smoke.h"
 #include "sim/overlays.h"
 #include "sim/loadstatus.h"
 #include "sim/loadworld.h"

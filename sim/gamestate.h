@@ -41,7 +41,7 @@ struct PlayerStateRecord {
     std::uint8_t decoyOut;      // 1 while the towed decoy is out
     std::uint8_t cockpitFlags;  // PLAYER_COCKPIT_* bits
     ObjectId target;            // the player's target; -1 none
-    std::int16_t parachute;     // the player's parachute after an ejection
+    std::int16_t parachute = -1;  // the player's parachute record after an ejection, -1 none
     double releaseAccum;        // accumulated release value of the weapon release
 };
 // The view is inside the cockpit (the own plane hides its outside shape).

@@ -1,6 +1,6 @@
 // PENDING: stand-ins for the simulation-core services that the ground units
 // and groups call, each under its owner's name, until their issues build
-// them: smoke emitters, the kill call of the attacking plane. Debris is
+// them: the kill call of the attacking plane. Debris is
 // sim/explosion's. The terrain under the
 // units is sim/terrain's; the ground combat rules are sim/groundrules'.
 #pragma once
@@ -17,9 +17,6 @@ struct Group;
 struct GBased;
 struct Weapon;
 
-// The unit's smoke emitters: per-pass update, removal of them all.
-void UpdateSmokeNode(GBased* unit);
-void RemoveSmokeNode(GBased* unit);
 // The attacking plane's kill call for a ground unit.
 void AnnounceGroundKill(ObjectId attacker, ObjectId unit);
 

@@ -1,8 +1,7 @@
 // PENDING: the world services of the simulation that the game main, the level
 // loaders and the main loop call, under their owners' names, until their
 // issues build them: the overlays, status texts, debug page and display mode;
-// the weapons pass; smoke,
-// particles, parachutes and flak. Each does the least: nothing.
+// the weapons pass. Each does the least: nothing.
 #pragma once
 
 #include <cstdint>
@@ -17,14 +16,3 @@
 // Display mode, overlays and in-flight pages.
 void ResetDebugPage();
 void DrawOverlays();
-// Smoke, particles, parachutes and flak.
-void InitSmoke();
-void FreeSmoke();
-void UpdateSmoke();
-// The smoke trail of a plane (per pass).
-void UpdateObjectSmoke(ObjectId plane);
-void InitParticles();
-void DrawParticles();
-void InitParachutes();
-void UpdateParachutes();
-void DrawParachutes();

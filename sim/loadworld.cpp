@@ -30,6 +30,7 @@
 #include "sim/groundrules.h"
 #include "sim/newmiss.h"
 #include "sim/sides.h"
+#include "sim/smoke.h"
 #include "sim/world.h"
 #include "sim/wpalien.h"
 #include "sim/wpgbased.h"
@@ -171,10 +172,11 @@ void LoadWorldData() {
     // created empty).
     Init3D(nullptr);
     // PENDING: the rest of step 1: map palettes, colour noise table and map
-    // markers before the recorder; smoke pools after the decoy shape.
+    // markers before the recorder.
     InitACMI();
     InitFlak();
     LoadDecoyShape();
+    InitSmoke();
 
     // Step 2: the world stores.
     AllocMissionStore();
@@ -414,6 +416,7 @@ void FreeQ71() {
     // PENDING: the route planner's height picture.
     FreeMissionStore();
     ReleaseWorlds();
-    // PENDING: the smoke pools, the 3D engine block, the planner table and the
-    // two interface blocks.
+    FreeSmoke();
+    // PENDING: the 3D engine block, the planner table and the two interface
+    // blocks.
 }

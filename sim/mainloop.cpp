@@ -46,6 +46,8 @@
 #include "sim/gamestate.h"
 #include "sim/groups.h"
 #include "sim/level_pending.h"
+#include "sim/parachute.h"
+#include "sim/smoke.h"
 #include "sim/newmiss.h"
 #include "sim/planedraw.h"
 #include "sim/planeupdate.h"

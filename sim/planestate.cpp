@@ -36,7 +36,7 @@
 #include "sim/gamestate.h"
 #include "sim/ground_pending.h"
 #include "sim/input_pending.h"
-#include "sim/parachute_pending.h"
+#include "sim/parachute.h"
 #include "sim/planequery.h"
 #include "sim/planetarget.h"
 #include "sim/release.h"

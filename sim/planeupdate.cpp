@@ -32,6 +32,7 @@
 #include "sim/flights.h"
 #include "sim/gamestate.h"
 #include "sim/level_pending.h"
+#include "sim/smoke.h"
 #include "sim/planequery.h"
 #include "sim/planestate.h"
 #include "sim/release.h"

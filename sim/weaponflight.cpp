@@ -18,6 +18,7 @@
 #include "sim/sides.h"
 #include "sim/terrain.h"
 #include "sim/weaponimpact.h"
+#include "sim/smoke.h"
 #include "sim/weapons.h"
 #include "sim/world.h"
 #include "sim/wpalien.h"
@@ -600,7 +601,7 @@ void UpdateWeapons() {
         if (NetGameActive && weapon->owner != CommsInfo.localId) ExtrapolateNetWeapon(weapon);
         else UpdateLocalWeapon(weapon);
         if (!weapon->live || (weapon->flags & WEAPON_DEAD)) continue;
-        // PENDING: the smoke store (UpdateObjectSmoke) is not built; weapons leave no trail yet.
+        UpdateObjectSmoke(weapon->permanentId);
         const WeaponType* row = GetWeaponTypeRow(weapon->type);
         if (row && row->seeker != SEEKER_NONE && row->seeker != SEEKER_SHELL) ZoneMissile(weapon);
     }

@@ -12,6 +12,7 @@
 #include "render/viewpoint_pending.h"
 #include "sim/gamestate.h"
 #include "sim/loadstatus.h"
+#include "sim/smoke.h"
 #include "sim/weapontypes.h"
 #include "sim/wpalien.h"
 
@@ -236,8 +237,7 @@ void DeleteWeapon(Weapon* weapon) {
     unlink(weapon);
     insertBeforeCursor(weapon);
     weapon->live = 0;
-    // PENDING: the smoke store takes back the weapon's smoke object (not built); the link is dropped.
-    weapon->smokeTrail = nullptr;
+    DetachObjectSmoke(weapon->permanentId);
 }
 
 void RemoveDeadWeapons() {

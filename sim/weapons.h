@@ -32,7 +32,7 @@ constexpr std::uint8_t WEAPON_JETTISONED = 1u << 6;    // a jettisoned store (th
 // Weapon::modeFlags bit 6: intercept-point mode.
 constexpr std::uint8_t WEAPON_MODE_INTERCEPT = 1u << 6;
 
-struct SmokeEmitter;
+struct SmokeObject;
 
 struct Weapon : ObjectHeader {
     Angle displayPitch, displayHeading, displayRoll;  // angles the shape is drawn with
@@ -53,7 +53,7 @@ struct Weapon : ObjectHeader {
     ObjectId launchTarget;          // the target given at launch (its incoming-missile link names this weapon)
     ObjectId permanentId;           // 5500 + index
     ObjectId source;                // debris: the object whose explosion threw it; -1 otherwise
-    SmokeEmitter* smokeTrail;       // owned by the smoke store; null none
+    SmokeObject* smokeTrail;        // owned by the smoke store; null none
     std::int32_t lastNetUpdate;     // ms of the last position received (another player's weapon)
     std::int32_t extrapolatedTime;  // ms moved by dead reckoning since
     std::int32_t lastNetSend;       // ms of the last send of a local weapon

@@ -22,6 +22,7 @@
 #include "sim/planestate.h"
 #include "sim/planetarget.h"
 #include "sim/skiptime_pending.h"
+#include "sim/smoke.h"
 
 Plane** allyplanes = nullptr;
 std::int16_t planeCount = 0;
@@ -215,6 +216,7 @@ void CreatePlane(ObjectId id, std::uint8_t type, std::uint8_t allegiance, std::u
 
 void ReleasePlane(ObjectId id) {
     if (Plane* plane = GetPlane(id)) {
+        DetachObjectSmoke(id);
         OnPlaneDeleted(id);
         SetPlaneAIMode(id, 0);
         plane->status = static_cast<std::uint16_t>((plane->status | PLANE_FREE) & ~PLANE_DEAD);

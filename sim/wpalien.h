@@ -78,7 +78,7 @@ struct WeaponStation {
     std::int16_t count;  // rounds for the gun (station 19)
 };
 
-struct SmokeEmitter;
+struct SmokeObject;
 
 // One aircraft. Working state of the flight models, AI, sensors and network
 // that their modules name comes with those modules; the store clears the
@@ -137,7 +137,7 @@ struct Plane : ObjectHeader {
     std::int16_t apronSlot;     // parking node or helipad; -1 none
     std::int16_t helipadSlot;   // -1 none
     std::int32_t lastSend;      // game time of the last network send
-    SmokeEmitter* smokeLink;
+    SmokeObject* smokeLink;
     std::int16_t radioLink;     // oldest radio history entry this plane sent: index + 1; 0 none
     std::uint8_t radioFlag;
     std::int16_t refireDelay;   // ticks

@@ -32,6 +32,7 @@
 #include "sim/ground_pending.h"
 #include "sim/groups.h"
 #include "sim/sides.h"
+#include "sim/smoke.h"
 #include "sim/weapons.h"
 #include "sim/weapontypes.h"
 #include "sim/wpalien.h"
@@ -346,7 +347,7 @@ void UpdateGroundUnits() {
             }
             unit->burnTimer = static_cast<std::int16_t>(unit->burnTimer > FrameTicks ? unit->burnTimer - FrameTicks : 0);
             if (unit->status & GBASED_DESTROYED) continue;
-            UpdateSmokeNode(unit);
+            UpdateObjectSmoke(unit->id);
             if (ownedHere(unit->owner)) {
                 MoveGroundUnit(unit->id);
                 runSequence(unit, SEQ_MOVING);
@@ -428,7 +429,7 @@ void KillGBased(GBased* unit) {
         for (int i = 0; i < type->turretCount; ++i) unit->turrets[i].turretFlags &= static_cast<std::uint8_t>(~TURRET_TRACKED);
     if (campaignMode() && unit->objectClass == OBJECT_SAM) LeaveSamSite(unit);
     RepackGroupMembers(unit->group);
-    RemoveSmokeNode(unit);
+    DetachObjectSmoke(unit->id);
     runSequence(unit, SEQ_NO_DUST);
     runSequence(unit, SEQ_WRECK);
 }

@@ -41,10 +41,12 @@ struct Turret {
     std::int16_t aimDelay;       // acquisition delay in ticks
 };
 
+struct SmokeObject;
+
 struct GBased : ObjectHeader {
     std::int16_t burnTimer;      // ticks; 275 when created destroyed or killed, counted down to 0
     std::uint8_t status;         // GBASED_DESTROYED, GBASED_FREE
-    void* smokeNode;             // the unit's smoke emitters; null none
+    SmokeObject* smokeNode;      // the unit's smoke emitters; null none
     std::int16_t group;          // ground group id; -1 none
     std::uint8_t unitType;       // row of the vehicle types table
     std::uint8_t formationSlot;  // place in the group's formation (0 leader); 255 before the group is built

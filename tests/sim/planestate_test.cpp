@@ -21,7 +21,7 @@
 #include "sim/explosion.h"
 #include "sim/flights.h"
 #include "sim/gamestate.h"
-#include "sim/parachute_pending.h"
+#include "sim/parachute.h"
 #include "sim/planetarget.h"
 #include "sim/sides.h"
 #include "sim/weapons.h"
@@ -262,12 +262,12 @@ TEST_F(PlaneStateTest, DisablingEjectsTheCrewOnAnOddDraw) {
         const std::uint32_t state = RandomState;
         const bool odd = (Random15() & 1) != 0;
         RandomState = state;
-        const int parachutes = ParachutesAdded;
+        InitParachutes();
         DisablePlane(1);
         const Plane* plane = GetPlane(1);
         EXPECT_TRUE(plane->status & PLANE_DISABLED);
         EXPECT_EQ((plane->flags & PLANE_FLAG_EJECTED) != 0, odd);
-        EXPECT_EQ(ParachutesAdded - parachutes, odd ? 1 : 0);
+        EXPECT_EQ(Parachutes[0].flags == 0, odd) << "the crew's parachute, falling";
         EXPECT_EQ(plane->manoeuvre, odd ? 41 : 0);
         EXPECT_EQ(Fake.callsStartingWith(odd ? "radio 80" : "radio 218").size(), 1u);
         (odd ? ejections : silent)++;
