@@ -22,6 +22,7 @@
 #include "sim/weapons.h"
 #include "sim/weapontypes.h"
 #include "sim/wpalien.h"
+#include "tests/sim/release_fixture.h"
 #include "tests/sim/world_fakes.h"
 
 namespace {
@@ -37,24 +38,14 @@ void fakeBayButton() {
 }
 void (*const realBayButton)() = PressBayButton;
 
-class PlayerRelease : public WorldTest {
+class PlayerRelease : public ReleaseWorldTest {
 protected:
     void SetUp() override {
-        WorldTest::SetUp();
-        for (int type : {1, 4, 6, 10, 36, 45, 69, 70}) LoadWeaponTypeShapes(type);
-        InitWeaponLists();
-        player = makePlane(1);
-        player->shape = 3;
-        player->onGround = 0;
-        PlayerPlaneId = 1;
-        PlayerState.controlMode = CONTROL_MODE_FLYING;
-        Paused = 0;
-        hudmode = 4;
+        ReleaseWorldTest::SetUp();
         FIREMODE = 0;
         fireNumber = 1;
         fireDelay = 10;
         AUTOCYCLE = 0;
-        FrameTicks = 2;
         PlayerControlState.flags2 = 0;
         RippleCount = RippleTimer = 0;
         RippleType = 0;
@@ -63,31 +54,17 @@ protected:
         FindBombBayVariable = fakeBayVariable;
         PressBayButton = fakeBayButton;
         ShootTarget = nullptr;
-        for (WeaponStation& s : player->stations) s = WeaponStation{0, 0};
-        player->stations[GUN_STATION] = WeaponStation{1, 500};
-        ResetStoreReturns();
-        Fake.calls.clear();
         presses = bayButtonPresses;
     }
     void TearDown() override {
         FindBombBayVariable = realBayVariable;
         PressBayButton = realBayButton;
-        FreeStoreReturns();
-        for (int type = 1; type < WEAPON_TYPE_ROWS; ++type)
-            for (std::int16_t& instance : WeaponTypeTable[type].instances) instance = -1;
-        GeneralFlight = GeneralFlightState{};
-        WorldTest::TearDown();
-    }
-    void arm(int station, std::uint8_t type, std::int16_t count) {
-        player->stations[station] = WeaponStation{type, count};
-        player->selectedStation = static_cast<std::uint8_t>(station);
+        ReleaseWorldTest::TearDown();
     }
     void trigger() { PlayerControlState.flags2 |= CONTROL2_RELEASE; }
     bool latched() const { return (PlayerControlState.flags2 & CONTROL2_RELEASE) != 0; }
     int bayPresses() const { return bayButtonPresses - presses; }
-    std::vector<std::string> sequences() const { return Fake.callsStartingWith("ssRunSequence 3 "); }
 
-    Plane* player = nullptr;
     int presses = 0;
 };
 
