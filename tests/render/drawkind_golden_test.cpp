@@ -1,9 +1,10 @@
-// A picture of the shape renderer's draw kinds, drawn through the software
-// set into a 320 x 200 target and compared pixel for pixel with its
-// reference: our built shapes (data/3) in the plain kind, the highlighted
-// kinds (remap white, a held remap colour, the flashing and the blinking
-// kind), the ground shadow, scale codes 2 and -2, and the Q71 supershape
-// whose left leading-edge flap a shape callback turns at its hinge.
+// Our built shapes and supershapes (data/3, data/ss) through the renderer.
+// A picture of the draw kinds, drawn through the software set into a
+// 320 x 200 target and compared pixel for pixel with its reference: the
+// plain kind, the highlighted kinds (remap white, a held remap colour, the
+// flashing and the blinking kind), the ground shadow, scale codes 2 and -2,
+// and the Q71 supershape whose left leading-edge flap a shape callback turns
+// at its hinge. And the building template's shapes as it is damaged.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/bytes.h"
 #include "core/clump.h"
 #include "core/datapath.h"
 #include "core/fixmath.h"
@@ -29,6 +31,7 @@
 #include "render/ssdraw.h"
 #include "render/swdraw.h"
 #include "render/viewclip.h"
+#include "sim/chkcol.h"
 #include "tests/render/day_palette.h"
 #include "tests/support/fatal_throw.h"
 #include "tests/support/golden.h"
@@ -51,7 +54,7 @@ void partCallback(std::int16_t) {
     DrawGlobalShape(Slot);
 }
 
-class DrawKindPicture : public ::testing::Test {
+class BuiltShapes : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("KBT", Q71_BINARY_DIR, 1);
@@ -131,7 +134,7 @@ protected:
     ThrowingFatalScope fatalScope_;
 };
 
-TEST_F(DrawKindPicture, KindsHighlightsShadowScalesAndATurnedPart) {
+TEST_F(BuiltShapes, DrawKindsHighlightsShadowScalesAndATurnedPart) {
     // Sky-blue background so black outlines and shadows stand out.
     std::memset(pixels_.data(), 5 * 16 + 12, pixels_.size());
 
@@ -191,6 +194,30 @@ TEST_F(DrawKindPicture, KindsHighlightsShadowScalesAndATurnedPart) {
     std::vector<std::uint32_t> rgb(pixels_.size());
     for (std::size_t i = 0; i < pixels_.size(); ++i) rgb[i] = palette[pixels_[i]];
     EXPECT_TRUE(matchesGolden("tests/render/golden/draw_kind_sampler.png", rgb.data(), WIDTH, HEIGHT));
+}
+
+// The building stands as the block, shows the cut-down block once its area
+// passes half damage and lies in rubble at full damage, where the ruin's
+// lower box replaces the standing one.
+TEST_F(BuiltShapes, TheBuildingTemplateFallsThroughItsOwnShapes) {
+    const std::int16_t building = ssLoad("bldg");
+    ASSERT_GE(building, 0);
+    const auto partShape = [building] {
+        return static_cast<std::int16_t>(readLe16(ssInstanceRecord(building) + SS_INSTANCE_HEADER + SSP_SHAPE));
+    };
+    EXPECT_EQ(partShape(), LoadShape("bldgbody"));
+    ssSelectAreaBlock("COLLISION_BOXES");
+    struct Step {
+        int amount;
+        const char* shape;
+        std::int16_t boxTop;  // y1 of the area's first box
+    } steps[] = {{30, "bldgbody", -20}, {25, "bldglow", -20}, {50, "bldgruin", -5}};
+    for (const Step& step : steps) {
+        ASSERT_EQ(ssSelectAreas(building), 1);
+        ssDamageCollision(step.amount);
+        EXPECT_EQ(partShape(), LoadShape(step.shape)) << "after " << step.amount << " more damage";
+        EXPECT_EQ(ssReadAreaBox(ssFirstAreaBox()).y1, step.boxTop) << step.shape;
+    }
 }
 
 }  // namespace
