@@ -42,6 +42,7 @@
 #include "sim/flights.h"
 #include "sim/gamemain.h"
 #include "sim/gamestate.h"
+#include "sim/groups.h"
 #include "sim/loadworld.h"
 #include "sim/mainloop.h"
 #include "sim/planestate.h"
@@ -202,6 +203,27 @@ TEST_F(DefaultMissionPlayOut, PlanesArePlacedAndFlyTheirRoutes) {
     // Closed cleanly.
     EXPECT_EQ(LaunchGuard, 0);
     EXPECT_EQ(PlayerPlaneId, -1);
+}
+
+// The two armour groups of the default mission stand a tile apart on
+// opposite sides: their group updates bring each into a fight with the other
+// within the level's first 30 seconds.
+struct ArmourSeen {
+    bool westOnEast = false, eastOnWest = false;
+};
+ArmourSeen Armour;
+TEST_F(DefaultMissionPlayOut, TheArmourGroupsFightEachOther) {
+    Armour = ArmourSeen{};
+    Seen.endAfter = 1500;
+    Seen.extra = [](int) {
+        const Group* west = GetGroup(1);
+        const Group* east = GetGroup(2);
+        if (west && west->battleTargetKind == BATTLE_GROUP && west->battleTarget == 2) Armour.westOnEast = true;
+        if (east && east->battleTargetKind == BATTLE_GROUP && east->battleTarget == 1) Armour.eastOnWest = true;
+    };
+    LaunchGame(0, nullptr);
+    EXPECT_TRUE(Armour.westOnEast) << "the USA armour never took the Yemeni group on";
+    EXPECT_TRUE(Armour.eastOnWest) << "the Yemeni armour never took the USA group on";
 }
 
 // The player's plane taken to the map's west edge: on our level (whose
