@@ -18,6 +18,7 @@
 #include "sim/objects.h"
 #include "sim/world.h"
 #include "tests/sim/world_fakes.h"
+#include "tests/sim/worldbytes.h"
 #include "tests/support/fatal_throw.h"
 #include "tests/support/workdir.h"
 
@@ -131,16 +132,6 @@ TEST_F(ElementBlockTest, AShortBlockEndsTheListAndNoBlockEmptiesTheArea) {
 
 const char* const Labels = "COLLISION_BOXES 1\nTARGET_AREA_DATA 38\nTARGETS 39\n";
 
-std::string be32Field(std::int32_t v) {
-    std::string s(4, '\0');
-    for (int shift = 24; shift >= 0; shift -= 8) s += static_cast<char>((static_cast<std::uint32_t>(v) >> shift) & 0xFF);
-    return s;
-}
-std::string le32(std::int32_t v) {
-    std::string s;
-    for (int shift = 0; shift < 32; shift += 8) s += static_cast<char>((static_cast<std::uint32_t>(v) >> shift) & 0xFF);
-    return s;
-}
 
 struct TileShape {
     const char* name;

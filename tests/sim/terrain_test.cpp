@@ -17,21 +17,12 @@
 #include "render/ss.h"
 #include "sim/world.h"
 #include "tests/sim/world_fakes.h"
+#include "tests/sim/worldbytes.h"
 #include "tests/support/fatal_throw.h"
 #include "tests/support/workdir.h"
 
 namespace {
 
-std::string be32Field(std::int32_t v) {
-    std::string s(4, '\0');
-    for (int shift = 24; shift >= 0; shift -= 8) s += static_cast<char>((static_cast<std::uint32_t>(v) >> shift) & 0xFF);
-    return s;
-}
-std::string le32(std::int32_t v) {
-    std::string s;
-    for (int shift = 0; shift < 32; shift += 8) s += static_cast<char>((static_cast<std::uint32_t>(v) >> shift) & 0xFF);
-    return s;
-}
 
 constexpr std::int32_t T = 2048;
 // The tiles of red1000 and their heights (8-foot units).

@@ -12,21 +12,12 @@
 #include "core/memory.h"
 #include "render/ss.h"
 #include "tests/sim/world_fakes.h"
+#include "tests/sim/worldbytes.h"
 #include "tests/support/fatal_throw.h"
 #include "tests/support/workdir.h"
 
 namespace {
 
-std::string be32Field(std::int32_t v) {
-    std::string s(4, '\0');
-    for (int shift = 24; shift >= 0; shift -= 8) s += static_cast<char>((static_cast<std::uint32_t>(v) >> shift) & 0xFF);
-    return s;
-}
-std::string le32(std::int32_t v) {
-    std::string s;
-    for (int shift = 0; shift < 32; shift += 8) s += static_cast<char>((static_cast<std::uint32_t>(v) >> shift) & 0xFF);
-    return s;
-}
 // An ".env" image: magic, the tile size for ENV2, width, height, cells row by row.
 std::string env(const std::string& magic, std::int32_t width, std::int32_t height, const std::vector<int>& cells,
                 std::int32_t tileSize = 0) {
