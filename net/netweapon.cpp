@@ -30,6 +30,43 @@ std::int32_t packetTime(int slot) {
     return readSlot(slot, &packet) ? packet.header.time : CommsInfo.comms_time;
 }
 
+// The peers' weapons by (owner, id), beside the live list: a frame of
+// updates for hundreds of weapons would walk the list once per message.
+// Peers' weapons are made only by the missile receiver, which enters each
+// here, so an entry checked for being live and still (owner, id) gives the
+// same answer as the walk. An owner the index has no room for is walked.
+struct PeerWeapons {
+    std::int32_t owner;
+    bool used;
+    Weapon* byId[MAX_WEAPONS];
+};
+PeerWeapons peerIndex[COMMS_PLAYERS];
+
+PeerWeapons* peerWeapons(std::int32_t owner, bool take) {
+    for (PeerWeapons& p : peerIndex)
+        if (p.used && p.owner == owner) return &p;
+    if (!take) return nullptr;
+    for (PeerWeapons& p : peerIndex) {
+        if (p.used) continue;
+        p = PeerWeapons{owner, true, {}};
+        return &p;
+    }
+    return nullptr;
+}
+
+// The sender's weapon with that id, or null (always for an id outside 5502-6499).
+Weapon* findPeerWeapon(std::int32_t owner, ObjectId id) {
+    if (id < FIRST_NET_WEAPON_ID || id > LAST_WEAPON_ID) return nullptr;
+    const PeerWeapons* p = peerWeapons(owner, false);
+    if (!p) return FindNetWeapon(owner, id);
+    Weapon* weapon = p->byId[id - FIRST_WEAPON_ID];
+    return weapon && weapon->live && weapon->owner == owner && weapon->id == id ? weapon : nullptr;
+}
+
+void enterPeerWeapon(Weapon* weapon) {
+    if (PeerWeapons* p = peerWeapons(weapon->owner, true)) p->byId[weapon->id - FIRST_WEAPON_ID] = weapon;
+}
+
 // The object a weapon was launched at keeps its incoming-missile link in step
 // with the weapon's present target.
 void trackIncoming(Weapon* weapon) {
@@ -92,12 +129,13 @@ void ReceiveNetMissile(ByteReader message, int slot) {
     if (!row || row->instances[0] == -1) return;
     if (!IsOnWorldMap(pos.x, pos.z)) return;
 
-    Weapon* weapon = FindNetWeapon(NetSender, id);
+    Weapon* weapon = findPeerWeapon(NetSender, id);
     if (!weapon) {
         weapon = AllocWeapon();
         if (!weapon) return;
         weapon->owner = NetSender;
         weapon->id = id;
+        enterPeerWeapon(weapon);
         WeaponType& shapes = WeaponTypeTable[type];
         shapes.nextInstance = static_cast<std::int16_t>((shapes.nextInstance + 1) % WEAPON_INSTANCES);
         weapon->shape = shapes.instances[shapes.nextInstance];
@@ -139,7 +177,7 @@ void ReceiveNetRemoveMissile(ByteReader message, int) {
     message.skip(REMOVE_ID);
     const ObjectId id = message.s16le();
     if (message.failed()) return;
-    if (Weapon* weapon = FindNetWeapon(NetSender, id)) DeleteWeapon(weapon);
+    if (Weapon* weapon = findPeerWeapon(NetSender, id)) DeleteWeapon(weapon);
 }
 
 void SendNetHitByMissile(ObjectId plane, Weapon* weapon) {
@@ -184,7 +222,7 @@ void ReceiveNetHitByMissile(ByteReader message, int) {
     if (!row || type == 0) return;
     if (!IsOnWorldMap(pos.x, pos.z)) return;
 
-    if (Weapon* known = FindNetWeapon(NetSender, id)) {
+    if (Weapon* known = findPeerWeapon(NetSender, id)) {
         HitPlaneWithWeapon(plane, known);
         return;
     }

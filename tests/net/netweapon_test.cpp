@@ -347,4 +347,28 @@ TEST_F(NetHit, DropsHitsItMustNotApply) {
     }
 }
 
+TEST_F(NetWeapon, EveryPeersWeaponIsFoundWithMorePeersThanTheIndexHolds) {
+    const std::int32_t x = 3 << 19, y = -100000, z = 5 << 19;
+    constexpr int PEERS = COMMS_PLAYERS + 4;
+    for (int n = 0; n < PEERS; ++n) receive(missile(x, y, z, 5600, -1, WEAPON_TYPE_AIM120C), 20 + n);
+    EXPECT_EQ(CountLiveWeapons(), PEERS);
+    for (int n = 0; n < PEERS; ++n) {
+        Weapon* w = FindNetWeapon(20 + n, 5600);
+        ASSERT_NE(w, nullptr) << n;
+        receive(missile(x + 1000, y, z, 5600, -1, WEAPON_TYPE_AIM120C), 20 + n);
+        EXPECT_EQ(FindNetWeapon(20 + n, 5600), w) << n << ": updated in place";
+        EXPECT_EQ(w->pos.x, x + 1000) << n;
+    }
+    EXPECT_EQ(CountLiveWeapons(), PEERS);
+    // A weapon deleted here (recycled) is not found again; a new one takes its id.
+    Weapon* gone = FindNetWeapon(20, 5600);
+    DeleteWeapon(gone);
+    receive({6, 0xE0, 0x15}, 20);
+    EXPECT_EQ(CountLiveWeapons(), PEERS - 1);
+    receive(missile(x, y, z, 5600, -1, WEAPON_TYPE_AIM120C), 20);
+    EXPECT_EQ(CountLiveWeapons(), PEERS);
+    for (int n = 0; n < PEERS; ++n) receive({6, 0xE0, 0x15}, 20 + n);
+    EXPECT_EQ(CountLiveWeapons(), 0);
+}
+
 }  // namespace
