@@ -21,7 +21,7 @@
 #include "sim/weapons.h"
 #include "sim/wpalien.h"
 #include "sim/wpgbased.h"
-#include "sound/music_pending.h"
+#include "sound/musicdir.h"
 
 Contact* ContactHeads[CONTACT_LISTS] = {};
 Contact ContactPool[CONTACT_POOL] = {};

@@ -1,5 +1,6 @@
 // Software mixer behind the sampled-sound buffers, and its two devices.
 #include "platform/audio.h"
+#include "platform/cdaudio.h"
 
 #include <SDL.h>
 
@@ -145,6 +146,7 @@ void mixLocked(std::int16_t* out, int frames) {
         }
     }
     if (blockSource) blockSource(acc.data(), frames, blockContext);
+    cdRenderLine(acc.data(), frames);  // the CD line, under its own fader
     for (std::size_t i = 0; i < acc.size(); ++i) out[i] = static_cast<std::int16_t>(std::clamp(acc[i], -32768, 32767));
 }
 

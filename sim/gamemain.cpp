@@ -250,6 +250,8 @@ void GameMain(int count, char** words) {
         CloseMainMenu();
     }
     RequestMusicRestart(1);
+    // Every theme fades out first: the restart waits for the fades to end.
+    SetThemes(0, 1);
     // PENDING: the level's song.
 
     // The REZ value of the demonstration is 1, else the game's.

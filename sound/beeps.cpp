@@ -1,5 +1,7 @@
 // Beeps, noise, interface sounds and all-sound control.
 #include "sound/beeps.h"
+#include "sound/cdaudio.h"
+#include "sound/music.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -166,13 +168,20 @@ void StopEffectSounds() {
 }
 
 void SoundActivationCallback(int lost) {
-    // PENDING: the music (MIDI stream, CD thread) pauses here once it is built;
-    // the "normal_mode" switch and the front end's ending are not kept yet.
-    if (!enabled) return;
+    // PENDING: the "normal_mode" switch and the front end's ending are not kept yet.
+    if (!enabled && !CdMusicOn) return;
     if (lost && !pausedByFocus) {
+        if (CdMusicOn) {
+            PauseCdThread(1);  // the track stops; it starts again from its beginning
+            PauseMidiMusic();
+        }
         PauseAllSounds();
         pausedByFocus = 1;
     } else if (!lost && pausedByFocus) {
+        if (CdMusicOn) {
+            ResumeMidiMusic();
+            ResumeCdThread();
+        }
         if (!Paused) ResumeAllSounds();
         pausedByFocus = 0;
     }

@@ -1,13 +1,11 @@
-// PENDING: the music that the front end calls, until the music issue builds it. The songs asked for are counted so the front end's tests can see them; nothing is heard.
+// The sound services the front end calls: its interface sounds and the music.
 #pragma once
 
-#include <cstdint>
-
-#include "sound/beeps.h"  // LoadGuiSounds, PlayGuiEffect
+#include "sound/beeps.h"     // LoadGuiSounds, PlayGuiEffect
+#include "sound/cdaudio.h"   // CdMusicOn
+#include "sound/music.h"     // PlaySong
+#include "sound/musicdir.h"  // StopCD
 
 struct GuiWindow;
-extern int LastSongPlayed;
-extern int CdStops;
-void PlaySong(int song);
-void StopCD();
+// Clears the interface sounds' play counts (tests).
 void ResetGuiSoundLog();

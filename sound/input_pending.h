@@ -1,9 +1,6 @@
-// PENDING: the sound services of the key commands, until the sound issues
-// build them: each only counts its calls.
+// The sound services of the key commands: the beeps' stop and the flight
+// music's suspension.
 #pragma once
 
-#include "sound/beeps.h"  // StopAllBeeps, BeepStops
-
-void SuspendFlightMusic();
-void ResumeFlightMusic();
-extern int FlightMusicSuspended;
+#include "sound/beeps.h"     // StopAllBeeps, BeepStops
+#include "sound/musicdir.h"  // SuspendFlightMusic, ResumeFlightMusic, FlightMusicSuspended

@@ -3,6 +3,4 @@
 std::uint8_t BettyEnabled = 0;
 int SoundEmitterCount = 0;
 
-__attribute__((weak)) void RequestMusicRestart(int) {}
 __attribute__((weak)) void SetMusicState(int) {}
-__attribute__((weak)) void UpdateMusic() {}

@@ -1,7 +1,6 @@
-// PENDING: the sound services that the game main and the main loop call, under
-// their owners' names, until the music is built: the music's restart, state
-// and frame step. Each does nothing. The world sounds, emitters, beeps and
-// the speech are built (included below).
+// The sound services that the game main and the main loop call: the world
+// sounds, emitters, beeps, speech and the music (included below).
+// PENDING: SetMusicState has no owner yet: it does nothing.
 #pragma once
 
 #include <cstdint>
@@ -9,13 +8,12 @@
 #include "sound/beeps.h"    // all-sound control, UpdateSound, LoadBeepSounds
 #include "sound/betty.h"    // InitBetty, UpdateBetty
 #include "sound/effects.h"  // world sounds, emitters, LoadSoundEffects, StopEffects
+#include "sound/musicdir.h"  // RequestMusicRestart, UpdateMusic, SetThemes through music.h
+#include "sound/music.h"
 #include "sound/speech.h"   // InitSpeech, LoadSpeechData, ApplySpeechQuality, RestoreMusicVolume
 
-// Restarts the music (flag 1 at once).
-void RequestMusicRestart(int restart);
 // The music's state after a flight (-1: back to the front end's music).
 void SetMusicState(int state);
-void UpdateMusic();
 // The warning voice: its data, its per-frame step and its enable byte.
 extern std::uint8_t BettyEnabled;
 // Emitters registered this frame; the main loop clears the count after the step.

@@ -367,6 +367,56 @@ std::string wavImage(const Wave& w, const std::string& info) {
     std::exit(1);
 }
 
+// The ambience disc: "cd/track01.raw" (5 s: too short for the CD thread, which
+// never plays tracks under 16 s) and "cd/track02.raw" (40 s of wind over a
+// slow low drone), raw 44100 Hz 16-bit stereo, little endian.
+void writeCdTracks(const std::filesystem::path& base) {
+    constexpr int cdRate = 44100;
+    const std::filesystem::path dir = base / "cd";
+    std::filesystem::create_directories(dir);
+    auto write = [&](const char* name, double seconds, std::uint32_t seed, bool ambience) {
+        const int frames = static_cast<int>(seconds * cdRate);
+        std::string bytes;
+        bytes.reserve(static_cast<std::size_t>(frames) * 4);
+        Noise noise(seed);
+        double windL = 0, windR = 0, gust = 0;
+        for (int i = 0; i < frames; ++i) {
+            const double t = static_cast<double>(i) / cdRate;
+            double l = 0, r = 0;
+            if (ambience) {
+                // Wind: noise through slow low-passes, its strength swelling
+                // with two unrelated periods; the drone fifths drift in pan.
+                gust += 0.00002 * (noise.next() - gust);
+                const double swell = 0.55 + 0.25 * std::sin(kTau * t / 11.0) + 0.2 * std::sin(kTau * t / 7.3 + 1.0);
+                windL += 0.02 * (noise.next() - windL);
+                windR += 0.02 * (noise.next() - windR);
+                const double drone = 0.18 * std::sin(kTau * 55.0 * t) + 0.12 * std::sin(kTau * 82.5 * t + 0.5) +
+                                     0.05 * std::sin(kTau * 110.0 * t);
+                const double pan = 0.5 + 0.3 * std::sin(kTau * t / 13.0);
+                l = 1.6 * swell * windL + drone * (1.0 - pan);
+                r = 1.6 * swell * windR + drone * pan;
+                // Half a second of fade at both ends, so the loop's restart is soft.
+                const double edge = std::min({1.0, t / 0.5, (seconds - t) / 0.5});
+                l *= edge;
+                r *= edge;
+            } else {
+                l = r = 0.2 * std::sin(kTau * 220.0 * t) * std::min(1.0, (seconds - t) / 0.2);
+            }
+            for (const double v : {l, r}) {
+                const auto sample = static_cast<std::int16_t>(std::lround(std::clamp(v, -1.0, 1.0) * 20000.0));
+                const auto u = static_cast<std::uint16_t>(sample);
+                bytes += static_cast<char>(u & 0xFF);
+                bytes += static_cast<char>(u >> 8);
+            }
+        }
+        std::ofstream out(dir / name, std::ios::binary);
+        out << bytes;
+        if (!out) fail((dir / name).string(), "cannot write");
+    };
+    write("track01.raw", 5.0, 7, false);
+    write("track02.raw", 40.0, 11, true);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -429,6 +479,7 @@ int main(int argc, char** argv) {
         if (!out) fail((dir / (name + ".wav")).string(), "cannot write");
         ++written;
     }
-    std::printf("q71sounds: %d recordings\n", written);
+    writeCdTracks(base);
+    std::printf("q71sounds: %d recordings, 2 CD tracks\n", written);
     return 0;
 }

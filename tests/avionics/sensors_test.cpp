@@ -9,7 +9,9 @@
 #include "avionics/avionics.h"
 #include "core/fatal.h"
 #include "sim/gbvtypes.h"
-#include "sound/music_pending.h"
+#include "sound/cdaudio.h"
+#include "sound/music.h"
+#include "sound/musicdir.h"
 #include "tests/avionics/sensor_world.h"
 
 using namespace sensorworld;
@@ -93,15 +95,18 @@ TEST_F(SensorsTest, AnEleventhVolumeIsRefusedAndOneObjectMayHitSeveral) {
 TEST_F(SensorsTest, RadarAndShortRangeMergeIntoOneContactAndTheFlightBecomesKnown) {
     Flight* enemy = addFlight(THEIRS, 10, 2, 0, 0, static_cast<std::int32_t>(15 * NM));
     refile();
-    MusicContactReports = 0;
+    CdMusicOn = 1;  // the handler adds themes only while music is on
+    WantedThemes = 0;
     UpdateSensors();
+    CdMusicOn = 0;
     EXPECT_EQ(flagsOf(10, CONTACT_PLANES), CONTACT_RADAR | CONTACT_SHORT_RANGE);
     EXPECT_EQ(flagsOf(11, CONTACT_PLANES), CONTACT_RADAR | CONTACT_SHORT_RANGE);
     EXPECT_EQ(flagsOf(PLAYER, CONTACT_PLANES), -1);
     EXPECT_EQ(ContactCount, 2);
     EXPECT_EQ(enemy->sideKnowledge[OURS] & 0x20, 0x20);
-    // Within the music's 20 nm volume, outside its 10 nm one: one report for each plane.
-    EXPECT_EQ(MusicContactReports, 2);
+    // The enemy planes reach the music's handler: the enemy relation's theme
+    // 0 (their allegiances have no map without music.cfg: theme 0 as well).
+    EXPECT_EQ(WantedThemes, themeBit(0));
     const Contact* contact = FindContact(10, CONTACT_PLANES);
     EXPECT_EQ(contact->allegiance, THEIRS);
     EXPECT_EQ(contact->position[0], 0);

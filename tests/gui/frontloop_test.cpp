@@ -152,11 +152,15 @@ TEST_F(FrontLoopTest, TitlesByScreen) {
     GameMode = 0;
 }
 
-TEST_F(FrontLoopTest, QuitStopsTheMusicOnceAndRequestsTheQuit) {
+TEST_F(FrontLoopTest, QuitStopsTheMusicAndRequestsTheQuit) {
+    CdMusicOn = 1;  // music on without a device: the stop only asks the song for its ending
+    MusicPlayer.stopRequested = 0;
     QuitFrontEnd();
     QuitFrontEnd();
     EXPECT_EQ(FrontEndQuit.load(), 1);
-    EXPECT_EQ(CdStops, 1);
+    EXPECT_EQ(MusicPlayer.stopRequested.load(), 1);
+    CdMusicOn = 0;
+    MusicPlayer.stopRequested = 0;
 }
 
 // ---- desktop size ----

@@ -262,9 +262,13 @@ TEST_F(MainMenuTest, ExitQuitsAndUnbuiltScreensComeBackToTheMenu) {
     ReadMainMenuFile(writeMenu(text).c_str(), &region_);
     OpenMainMenu();
     finishSlide();
+    CdMusicOn = 1;  // music on without a device: the stop only asks the song for its ending
+    MusicPlayer.stopRequested = 0;
     hover(650, 110, true);
     EXPECT_EQ(FrontEndQuit.load(), 1);
-    EXPECT_EQ(CdStops, 1);
+    EXPECT_EQ(MusicPlayer.stopRequested.load(), 1);
+    CdMusicOn = 0;
+    MusicPlayer.stopRequested = 0;
 
     ResetMainMenu();
     ResetGuiAlloc();

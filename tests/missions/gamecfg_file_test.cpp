@@ -2,6 +2,7 @@
 // writer, in a scratch current directory.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -15,8 +16,13 @@
 #include "input/tracker.h"
 #include "missions/gamecfg.h"
 #include "missions/gameopts.h"
+#include "core/datapath.h"
+#include "platform/midistream.h"
+#include "sound/cdaudio.h"
+#include "sound/music.h"
 #include "sound/options_pending.h"
 #include "tests/support/fatal_throw.h"
+#include "tests/support/musictree.h"
 
 namespace fs = std::filesystem;
 
@@ -38,8 +44,6 @@ protected:
         EvaluateFeatures();
         ResetGameOptions();
         for (ViewEntry& view : ViewTable) view.DisplayFlag = 0;
-        SoundOptionCalls.clear();
-        InitMusicResult = 0;
         MusicAvailable = 0;
         HeadTrackerType = 0;
     }
@@ -79,22 +83,40 @@ private:
 }  // namespace
 
 TEST_F(GameCfgFileTest, MusicVolumeRoundTripsThroughTheOptionByte) {
-    InitMusicResult = 1;
+    // A music tree of our own in the scratch base folder; the synth logs
+    // instead of sounding.
+    const char* kbt = std::getenv("KBT");
+    const std::string previousKbt = kbt ? kbt : "";
+    setenv("KBT", fs::current_path().c_str(), 1);
+    resetBaseDir();
+    musictree::writeTree(fs::current_path());
+    plat::midiFakeLogOnly(true);
     put("MUSIC=1,127\r\n");
     ASSERT_TRUE(read());
     EXPECT_EQ(GameOptions[OPTION_MUSIC_VOLUME], 142);
     EXPECT_EQ(MusicEnabled, 1);
+    EXPECT_EQ(MusicAvailable, 1);
+    EXPECT_EQ(GetMusicVolume(), 142) << "the option's value reaches the music";
     WriteGameCfg(0);
     EXPECT_EQ(lastValue("MUSIC"), "1,126");
+    resetMusicForTests();
+    resetCdForTests();
+    resetMusicDirectionForTests();
+    plat::midiFakeLogOnly(false);
+    if (kbt) setenv("KBT", previousKbt.c_str(), 1);
+    else unsetenv("KBT");
+    resetBaseDir();
 }
 
 TEST_F(GameCfgFileTest, MusicWithoutADeviceAndAZeroByteWritesZero) {
+    plat::midiFakeOpenFails(true);  // a busy device: the warning box, no music
     put("MUSIC=1,127\r\n");
     ASSERT_TRUE(read());
     EXPECT_EQ(GameOptions[OPTION_MUSIC_VOLUME], 0);
     WriteGameCfg(0);
     // (0 - 100) x 3 would be -300, read back as a wrong byte: clamped to 0.
     EXPECT_EQ(lastValue("MUSIC"), "1,0");
+    plat::midiFakeOpenFails(false);
 }
 
 TEST_F(GameCfgFileTest, EffectsVolumeIsLoweredTo64OnlyWhenWritten) {

@@ -43,7 +43,7 @@ protected:
         readCapabilityFile(path_.c_str());
         EvaluateFeatures();
         ResetGameOptions();
-        SoundOptionCalls.clear();
+        resetMusicDirectionForTests();
         FeatureButtonRefreshes = 0;
     }
     std::string path_ = (std::filesystem::temp_directory_path() /
@@ -91,7 +91,7 @@ TEST_F(GameOptionsTest, WithoutTheSwitchesTheSettersTouchOnlyTheirBytes) {
     SetSoundFxOption(1);
     SetSpeechOption(1);
     SetBettyOption(1);
-    EXPECT_TRUE(SoundOptionCalls.empty());
+    EXPECT_EQ(GetMusicVolume(), 100) << "the music is off: its volume is not set";
     for (const SamplePlayer* player : {&bettyPlayer, &speechPlayer, &effectsPlayer, &beepsPlayer})
         EXPECT_EQ(player->volume, 127);
     EXPECT_EQ(GameOptions[OPTION_MUSIC_VOLUME], 120);

@@ -88,9 +88,10 @@ protected:
         resetSpeechForTests();
         speechPlayer = SamplePlayer{};
         resetSpeechConverterForTests();
-        SoundOptionCalls.clear();
         GameOptions[OPTION_SPEECH_QUALITY] = 0;
         GameOptions[OPTION_MUSIC_VOLUME] = 120;
+        resetMusicDirectionForTests();
+        SetMusicVolume(120);  // as the MUSIC volume option sets it
         AwacsMapShown = Paused = SkipInProgress = 0;
         FrameTicks = 1;
         std::string bank = "SampleType 1\nMaxSamples " + std::to_string(SAMPLES) + "\n";
@@ -372,9 +373,7 @@ TEST_F(SpeechQueueTest, MusicIsLoweredOverTheMapUntilTheQueueEmpties) {
     add(0);
     play();
     ASSERT_TRUE(speechMusicLowered());
-    ASSERT_FALSE(SoundOptionCalls.empty());
-    EXPECT_EQ(SoundOptionCalls.back().name, "SetMusicVolume");
-    EXPECT_EQ(SoundOptionCalls.back().value, 20);  // 120 - 100
+    EXPECT_EQ(GetMusicVolume(), 20);  // 120 - 100
     // The second message is still queued: the music stays down.
     testNow += 1000;
     UpdateAVMDisplay();
@@ -383,22 +382,21 @@ TEST_F(SpeechQueueTest, MusicIsLoweredOverTheMapUntilTheQueueEmpties) {
     RetireAllAVM();
     UpdateSound();
     EXPECT_FALSE(speechMusicLowered());
-    EXPECT_EQ(SoundOptionCalls.back().value, 120);
+    EXPECT_EQ(GetMusicVolume(), 120);
 }
 
 TEST_F(SpeechQueueTest, MusicComesBackAtOnceWhenTheMapCloses) {
-    GameOptions[OPTION_MUSIC_VOLUME] = 50;  // below the duck amount: lowered, not changed
+    SetMusicVolume(50);  // below the duck amount: lowered, not changed
     start();
     AwacsMapShown = 1;
     add(0);
-    SoundOptionCalls.clear();
     play();
     EXPECT_TRUE(speechMusicLowered());
-    EXPECT_TRUE(SoundOptionCalls.empty());
+    EXPECT_EQ(GetMusicVolume(), 50);
+    SetMusicVolume(77);  // the restore sets the volume kept before the speech
     RestoreMusicVolume();
     EXPECT_FALSE(speechMusicLowered());
-    ASSERT_EQ(SoundOptionCalls.size(), 1u);
-    EXPECT_EQ(SoundOptionCalls.back().value, 50);
+    EXPECT_EQ(GetMusicVolume(), 50);
 }
 
 }  // namespace
