@@ -45,6 +45,7 @@
 #include "sim/groups.h"
 #include "sim/loadworld.h"
 #include "sim/mainloop.h"
+#include "sim/planedraw.h"
 #include "sim/planestate.h"
 #include "sim/wpalien.h"
 #include "tests/render/day_palette.h"
@@ -378,8 +379,12 @@ void drawPlacedScene() {
 
 TEST_F(DefaultMissionPlayOut, TheSceneOverTheAirfieldShowsTerrainAndPlacedPlanes) {
     Shot = SceneShot{};
-    // The program's start builds the shape renderer before any level.
+    // The program's start builds the shape renderer before it loads the
+    // world; here the world was loaded first, and the renderer's start-up
+    // empties the shape callback slots: the world load's plane part
+    // callbacks go back in.
     Init3DStartupTables();
+    InstallPlanePartCallbacks();
     Seen.endAfter = 3;
     Seen.extra = [](int frame) {
         if (frame == 3) drawPlacedScene();
