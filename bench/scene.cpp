@@ -9,39 +9,19 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <vector>
 
 #include "avionics/views.h"
-#include "core/datapath.h"
-#include "core/dosfile.h"
+#include "bench/defaultmission.h"
 #include "core/fixmath.h"
-#include "core/gametime.h"
-#include "core/memory.h"
-#include "core/startup.h"
-#include "gui/feconfig.h"
-#include "gui/frontend.h"
-#include "gui/gadgets.h"
-#include "gui/guialloc.h"
-#include "gui/guiwin.h"
-#include "gui/level_pending.h"
-#include "gui/winface.h"
-#include "gui/winfo.h"
-#include "hwacl/hwacl.h"
-#include "missions/readpdl.h"
-#include "platform/window.h"
 #include "render/drawlist.h"
 #include "render/logbase.h"
 #include "render/ss.h"
 #include "render/ssdraw.h"
-#include "render/startup3d.h"
 #include "render/swdraw.h"
 #include "render/viewclip.h"
 #include "render/viewmatrix.h"
 #include "sim/flights.h"
-#include "sim/gamemain.h"
-#include "sim/gamestate.h"
-#include "sim/loadworld.h"
 #include "sim/mainloop.h"
 #include "sim/wpalien.h"
 
@@ -52,41 +32,6 @@ constexpr int WIDTH = 800, HEIGHT = 600;
 constexpr std::int32_t AIRFIELD_X = (300 << 19) + 0x40000;
 constexpr std::int32_t AIRFIELD_Z = (40 << 19) + 0x40000;
 constexpr std::int32_t FEET8 = 256;  // world units in an 8-foot unit
-
-std::uint32_t virtualMs = 1000;
-std::uint32_t virtualClock() { return virtualMs; }
-void virtualSleep(std::uint32_t ms) { virtualMs += ms + 1; }
-
-void start() {
-    emmInit();
-    hwaclInit();
-    // What the program's start builds before any level: fade and colour
-    // tables and the shape renderer (its draw entries in the kind table).
-    Init3DStartupTables();
-    MsClock = virtualClock;
-    FrameWaitSleep = virtualSleep;
-    PreloadWorldFlag = 1;
-    LoadWorldData();
-    guiInstallWindowRequests();
-    const plat::Hwnd window = plat::CreateWindow("STATIC", "", plat::WS_POPUP, 0, 0, 0, 0, 0, 0);
-    plat::SetWindowProc(window, [](plat::Hwnd w, unsigned m, plat::WPARAM wp, plat::LPARAM lp) -> plat::LRESULT {
-        DispatchWindowRequest(w, m, wp, lp);
-        return 0;
-    });
-    SetRequestWindow(window, plat::currentThreadId());
-    WindowRequest begin{};
-    RunWindowRequestDirect(WindowRequestKind(KBT_BEGINGUI), 0, &begin);
-    InitGuiAlloc();
-    char configPath[FindDataFileMax];
-    std::snprintf(configPath, sizeof configPath, "%s", FindDataFile("q71gui.vdx"));
-    ReadFrontEndConfig(configPath);
-    LoadWindowDescriptions(FrontEndConfig.windowsDesc, nullptr);
-    SetDefaultMissionFiles();
-    char path[DataPathMax];
-    MakeDataPath("\\PDL\\", PdlFileName, "", path, sizeof path);
-    ReadPDL(path);
-    GameMode = GAME_MODE_SINGLE;
-}
 
 benchmark::State* Running = nullptr;
 
@@ -150,9 +95,7 @@ void sceneFrame() {
 }
 
 void BM_DefaultMissionScene800x600(benchmark::State& state) {
-    static bool started = false;
-    if (!started) start();
-    started = true;
+    defaultmission::start(true);
     Running = &state;
     LevelFrameHook = sceneFrame;
     LaunchGame(0, nullptr);
