@@ -399,5 +399,83 @@ TEST_F(DefaultMissionPlayOut, TheSceneOverTheAirfieldShowsTerrainAndPlacedPlanes
     EXPECT_TRUE(matchesGolden("tests/missiondata/golden/airfield_scene.png", rgb.data(), 320, 200));
 }
 
+// The player's plane drawn from outside by the plane pass on our real
+// shapes and flushed through the software set: its body's shape code calls
+// the part callbacks, which turn the moving parts toward the player's
+// deflections (a flap, a door) and draw the part shapes, global ones.
+struct OwnPartsSeen {
+    bool drawn = false;
+    std::int32_t items = -1;
+    std::int16_t flap = 0, door = 0;
+};
+OwnPartsSeen OwnParts;
+void drawOwnPlaneFromBehind() {
+    Plane* player = GetPlane(PlayerPlaneId);
+    if (!player) return;
+    std::vector<std::uint8_t> pixels(320 * 200, 0);
+    DrawTable software{};
+    FrameTable frames{};
+    InstallSoftwareSet(software, frames, nullptr);
+    DrawTable* savedTable = CurrentDrawTable;
+    FrameTable* savedFrames = CurrentFrameTable;
+    CurrentDrawTable = &software;
+    CurrentFrameTable = &frames;
+    PushLogbase();
+    SetLogbase(pixels.data(), 320, 200);
+    ResetProjectionScale();
+    SetProjectionCentre(160, 100);
+    SetClipWindow(0, 319, 0, 199);
+
+    // Level, heading north; the eye 150 eight-foot units behind it.
+    player->pitch = player->heading = player->roll = 0;
+    CameraEye = {player->pos.x, player->pos.y, player->pos.z - 150 * 256};
+    EyePosition.x = static_cast<std::int32_t>(static_cast<std::uint32_t>(CameraEye.x) << 8);
+    EyePosition.y = static_cast<std::int32_t>(static_cast<std::uint32_t>(CameraEye.y) << 8);
+    EyePosition.z = static_cast<std::int32_t>(static_cast<std::uint32_t>(CameraEye.z) << 8);
+    EyePosition.wholeX = static_cast<std::int16_t>(EyePosition.x >> 16);
+    EyePosition.wholeY = static_cast<std::int16_t>(EyePosition.y >> 16);
+    EyePosition.wholeZ = static_cast<std::int16_t>(EyePosition.z >> 16);
+    SetViewAngles(0, 0, 0);
+    CurrentCameraRecord().Location = 1;
+    PlayerState.deflections[0] = 0.2;   // slots 21 and 23
+    PlayerState.deflections[10] = 0.3;  // slots 39-48
+    ResetPlanePartAngles();
+    ClearDrawList();
+    DrawPlanes(CameraEye.x, CameraEye.y, CameraEye.z);
+    OwnParts.items = DrawListCount;
+    FlushDrawList();
+    OwnParts.flap = GetPlanePartAngle(23);
+    OwnParts.door = GetPlanePartAngle(41);
+    OwnParts.drawn = true;
+
+    PopLogbase();
+    CurrentDrawTable = savedTable;
+    CurrentFrameTable = savedFrames;
+}
+
+TEST_F(DefaultMissionPlayOut, ThePlayersPlaneTurnsItsMovingPartsWhenDrawn) {
+    OwnParts = OwnPartsSeen{};
+    // The program's start builds the shape renderer (emptying the callback
+    // slots) before any level; here the fixture's level load came first, so
+    // its callbacks go in again.
+    Init3DStartupTables();
+    InstallPlanePartCallbacks();
+    Seen.endAfter = 3;
+    Seen.extra = [](int frame) {
+        if (frame == 3) drawOwnPlaneFromBehind();
+    };
+    LaunchGame(0, nullptr);
+    ASSERT_TRUE(OwnParts.drawn) << "the level ended before the plane was drawn";
+    EXPECT_GT(OwnParts.items, 0) << "the plane pass queued the player's plane";
+    // One frame of one tick: 8 % of the flap's target, six steps of 8 % of
+    // the shared door angle.
+    const int flap = static_cast<int>(0.2 * 10430.06004055038);
+    EXPECT_EQ(OwnParts.flap, static_cast<int>(flap * 0.08));
+    const int door = static_cast<int>(0.3 * 10430.3783505);
+    int shared = 0;
+    for (int i = 0; i < 6; ++i) shared += static_cast<int>((door - shared) * 0.08);
+    EXPECT_EQ(OwnParts.door, shared);
+}
+
 }  // namespace
 
