@@ -10,7 +10,6 @@
 #include "sim/planetarget.h"
 #include "sim/skiptime_pending.h"
 #include "ai/planelife_pending.h"
-#include "sim/countermeasures_pending.h"
 #include "sim/terrain.h"
 #include "sim/wpalien.h"
 #include "sim/wpgbased.h"

@@ -18,7 +18,7 @@
 #include "sim/planetarget.h"
 #include "sim/skiptime_pending.h"
 #include "ai/planelife_pending.h"
-#include "sim/countermeasures_pending.h"
+#include "sim/countermeasures.h"
 #include "sim/weapons.h"
 #include "sim/wpalien.h"
 

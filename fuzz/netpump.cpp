@@ -1,17 +1,100 @@
 // Fuzzes the game message pump: game packets from the input go through
 // ProcessNetMessages with the receivers the catalogue holds, so every receiver
 // is fuzzed as it lands. No message may reach the fatal path, read outside its
-// packet or stop the pump. Seeds are in fuzz/seeds/netpump (one game packet
-// from a session player carrying a weapon's launch, removal and hit).
+// packet or stop the pump. Seeds are in fuzz/seeds/netpump (game packets
+// from session players: a weapon's launch, removal and hit; a flare's and a
+// chaff's launch with their spoof, and the same spoof from a machine that
+// does not fly the plane).
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 #include "fuzz/support/fuzzdriver.h"
 #include "net/commain.h"
 #include "net/netmsg.h"
+#include "render/ss.h"
 #include "sim/gamestate.h"
+#include "sim/weapons.h"
+#include "sim/world.h"
+#include "sim/wpalien.h"
+
+// A small world lies under the receivers: planes of every sender and of this
+// machine on a 16 x 16 tile map, and this machine's missiles homing on each
+// plane, so the weapon and spoof receivers act on records; a missile homing
+// on a plane that no peer in the session simulates must never be switched
+// to another target.
+namespace {
+
+constexpr int PLANES = 16;
+// Plane owners by id modulo 4: the three session members and a machine
+// outside the session.
+constexpr std::int32_t OWNERS[4] = {1, 2, 3, 7};
+constexpr std::int32_t CENTRE = 8 << 19;
+
+std::int16_t noLoad(const char*) { return 0; }
+void noCall(std::int16_t) {}
+void noSequence(std::int16_t, int) {}
+const SuperShapeCallRedirect quietShapes{noLoad, noCall, noCall, noSequence};
+World map{16, 16, nullptr, 2048, 11, {}, {}};
+
+bool buildWorld() {
+    SsCallRedirect = &quietShapes;
+    Worlds = &map;
+    WorldCount = 1;
+    TerrainWorld = 0;
+    AllocPlaneTable();
+    AllocPlanes();
+    // Most types have their in-flight instances; every eleventh has none.
+    for (int type = 1; type < WEAPON_TYPE_ROWS; ++type)
+        if (type % 11 != 0)
+            for (std::int16_t& instance : WeaponTypeTable[type].instances) instance = 1;
+    return true;
+}
+
+void placeWorld() {
+    for (int id = 0; id < PLANES; ++id) {
+        Plane* plane = GetPlaneSlot(static_cast<ObjectId>(id));
+        *plane = Plane{};
+        plane->shape = -1;
+        plane->id = static_cast<ObjectId>(id);
+        plane->owner = OWNERS[id % 4];
+        plane->pos = IntVector{CENTRE + id * 1000, -100000, CENTRE};
+    }
+    InitWeaponLists();
+    for (int id = 0; id < PLANES; ++id) {
+        for (std::uint8_t type : {WEAPON_TYPE_AIM9X, WEAPON_TYPE_AIM120C}) {
+            Weapon* missile = AllocWeapon();
+            missile->owner = CommsInfo.localId;
+            missile->type = type;
+            missile->flags = 0;
+            missile->target = missile->launchTarget = static_cast<ObjectId>(id);
+            missile->programme = nullptr;  // a weapon message naming this record sets one
+            missile->pos = IntVector{CENTRE - 50000, -100000, CENTRE};
+            missile->speed = 1500;
+        }
+    }
+}
+
+// This machine's missiles: each homes on its launch target or on a weapon;
+// one whose plane no session peer simulates keeps its target. A record that
+// a weapon message rewrote (a packet whose sender is this machine's own id
+// reaches the weapon receivers) is left to those receivers' own checks.
+void checkWorld() {
+    for (Weapon* w = FirstLiveWeapon(); w; w = NextLiveWeapon(w)) {
+        if (w->owner != CommsInfo.localId || w->programme || w->launchTarget < 0 || w->launchTarget >= PLANES)
+            continue;
+        const std::int32_t owner = OWNERS[w->launchTarget % 4];
+        const bool spoofable = owner != CommsInfo.localId && fuzzcomms::isPlayer(owner);
+        if (w->target == w->launchTarget) continue;
+        if (!spoofable || w->target < FIRST_WEAPON_ID || w->target > LAST_WEAPON_ID) std::abort();
+    }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const bool built = buildWorld();
+    (void)built;
     if (size < 1) return 0;
     ByteReader input(data + 1, size - 1);
     fuzzcomms::Input = nullptr;
@@ -19,6 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzcomms::open(data[0] & 1);
     CommsInfo.linked = 1;
     NetGameActive = 1;
+    Paused = 0;
+    placeWorld();
     fuzzcomms::Input = &input;
     for (int step = 0; step < 32 && input.remaining() > 0; ++step) {
         fuzzcomms::Now += 20;
@@ -27,6 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         SendNetBlock(1);
     }
     fuzzcomms::Input = nullptr;
+    checkWorld();
     NetGameActive = 0;
     commsResetState();
     return 0;

@@ -28,7 +28,6 @@ void ReceiveNetPlayerInfo(ByteReader message, int slot) { pendingReceiver(messag
 void ReceiveNetAddKill(ByteReader message, int slot) { pendingReceiver(message, slot); }
 void ReceiveNetAddDeath(ByteReader message, int slot) { pendingReceiver(message, slot); }
 void ReceiveNetFlight(ByteReader message, int slot) { pendingReceiver(message, slot); }
-void ReceiveNetLaunchSpoof(ByteReader message, int slot) { pendingReceiver(message, slot); }
 void ReceiveRequestNetFlight(ByteReader message, int slot) { pendingReceiver(message, slot); }
 void ReceiveTransferNetFlight(ByteReader message, int slot) { pendingReceiver(message, slot); }
 void ReceiveNetSkip(ByteReader message, int slot) { pendingReceiver(message, slot); }

@@ -5,15 +5,9 @@
 #include "sim/gamestate.h"
 #include "sim/wpalien.h"
 
-int ChaffDrops = 0;
-int FlareDrops = 0;
-
 namespace {
 std::uint8_t radioFrequencies[WORLD_FLIGHTS] = {};
 }
-
-__attribute__((weak)) void DropChaff(ObjectId) { ++ChaffDrops; }
-__attribute__((weak)) void DropFlare(ObjectId) { ++FlareDrops; }
 
 void SetFlightRadioFrequency(std::int16_t flight, std::uint8_t frequency) {
     if (flight >= 0 && flight < WORLD_FLIGHTS) radioFrequencies[flight] = frequency;

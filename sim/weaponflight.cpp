@@ -14,6 +14,7 @@
 #include "net/level_pending.h"
 #include "net/netweapon.h"
 #include "render/ss.h"
+#include "sim/countermeasures.h"
 #include "sim/gamestate.h"
 #include "sim/sides.h"
 #include "sim/terrain.h"
@@ -91,6 +92,8 @@ V3 targetPoint(Weapon* weapon) {
         return {weapon->interceptPoint[1] * cell, weapon->interceptPoint[0] * cell,
                 -static_cast<double>(weapon->interceptPoint[2]) * cell};
     }
+    // The towed decoy's aim point comes from its own flight step.
+    if (weapon->type == WEAPON_TYPE_DECOY) return {0, 0, 0};
     const IntVector* target = weapon->target >= 0 ? GetObject(weapon->target) : nullptr;
     if (!target || target->y == HEIGHT_UNKNOWN) {
         weapon->flags |= WEAPON_UNGUIDED;
@@ -282,7 +285,10 @@ bool guide(Weapon* weapon, const WeaponType& row) {
         if (unit && unit->speed > 100) leadGroundTarget(*unit);
     }
     steerWeapon(row);
-    if (!(weapon->flags & WEAPON_DECOYED)) checkSeekerLock(weapon);
+    if (weapon->flags & WEAPON_DECOYED)
+        CheckDecoyedMissile(weapon, Vector3{W.p.x, W.p.y, W.p.z}, Vector3{W.dir.x, W.dir.y, W.dir.z});
+    else
+        checkSeekerLock(weapon);
     return true;
 }
 
@@ -475,6 +481,10 @@ void FlyWeapon(Weapon* weapon) {
     }
     if (weapon->type == TYPE_AGM86 || weapon->type == TYPE_TOMAHAWK1 || weapon->type == TYPE_TOMAHAWK2)
         aimCruiseMissile();
+    if (weapon->type == WEAPON_TYPE_DECOY) {
+        const Vector3 aim = LureMissilesToDecoy(weapon, Vector3{W.p.x, W.p.y, W.p.z}, W.speed, W.gamma, W.heading);
+        W.q = {aim.x, aim.y, aim.z};
+    }
 
     if (!(canGuide(weapon, row) && guide(weapon, row))) flyBallistic();
 

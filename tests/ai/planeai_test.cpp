@@ -16,7 +16,7 @@
 #include "sim/gamestate.h"
 #include "sim/planetarget.h"
 #include "ai/planelife_pending.h"
-#include "sim/countermeasures_pending.h"
+#include "sim/countermeasures.h"
 #include "sim/weapons.h"
 #include "sim/wpgbased.h"
 #include "tests/flight/genworld.h"

@@ -1,3 +1,0 @@
-#include "sim/countermeasures_pending.h"
-
-__attribute__((weak)) void ConsiderCountermeasures(ObjectId) {}
