@@ -58,8 +58,12 @@ bool isSmallDamageType(int type) {
     return type == EXPLO_SMALL_DAMAGE_STATIC || type == EXPLO_SMALL_DAMAGE_PLANE || type == EXPLO_SMALL_DAMAGE_GBASED;
 }
 
+// The sounds take the point in the engine's units (world units x 256,
+// wrapping in 32 bits).
+std::int32_t engineUnits(std::int32_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v) << 8); }
+
 void playExplosionSound(int type, const IntVector& at) {
-    const std::int32_t point[3] = {at.x, at.y, at.z};
+    const std::int32_t point[3] = {engineUnits(at.x), engineUnits(at.y), engineUnits(at.z)};
     if (isSmallDamageType(type)) PlayDebrisSound(SMALL_EXPLOSION_SOUND, point);
     else PlayExplosionSound(point);
 }

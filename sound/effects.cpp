@@ -832,7 +832,10 @@ void UpdateSoundEmitters() {
             double d[3];
             for (int k = 0; k < 3; ++k) {
                 e.worldPosition[k] = static_cast<std::int32_t>(origin[k] + off[k]);
-                d[k] = static_cast<double>(camera[k] - e.worldPosition[k]);
+                // Positions wrap in 32 bits as the engine's do: the difference
+                // is taken in 32 bits too, right anywhere on the map.
+                d[k] = static_cast<double>(static_cast<std::int32_t>(static_cast<std::uint32_t>(camera[k]) -
+                                                                     static_cast<std::uint32_t>(e.worldPosition[k])));
             }
             const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
             const double dist = length / 65536.0;
@@ -883,7 +886,8 @@ void UpdateSoundEmitters() {
         auto* e = static_cast<SoundEmitter*>(node->data);
         double s = 0, a = 0;
         for (int k = 0; k < 3; ++k) {
-            const double rel = static_cast<double>(e->worldPosition[k] - camera[k]);
+            const double rel = static_cast<double>(static_cast<std::int32_t>(
+                static_cast<std::uint32_t>(e->worldPosition[k]) - static_cast<std::uint32_t>(camera[k])));
             s += side[k] * rel;
             a += ahead[k] * rel;
         }

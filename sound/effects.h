@@ -134,7 +134,8 @@ void UpdateShapeSounds(std::int16_t handle, const std::uint8_t* flagsBlock, cons
                        std::int16_t range, const std::int32_t* position, const std::int16_t* angles);
 void PlaySoundAtPoint(std::int16_t sound, const std::int16_t* point, std::int16_t range);
 void PlayShapeSound(const std::uint8_t* entry, const std::int16_t* point, std::int16_t range);
-// A sound at a point in 16.16 coarse units (the sim's world units x 256).
+// A sound at a point in 16.16 coarse units (the sim's world units x 256,
+// wrapping in 32 bits).
 void PlayDebrisSound(int sound, const std::int32_t* point);
 // One of the explosion sounds 57-62 at the point.
 void PlayExplosionSound(const std::int32_t* point);

@@ -270,6 +270,26 @@ TEST_F(EffectsTest, ExplosionsPlayOneOfTheSixAndPointSoundsStayInReach) {
     }
     EXPECT_EQ(heard, (std::set<int>{57, 58, 59, 60, 61, 62}));
 
+    // Far from the world's origin the point wraps in 32 bits as the camera's
+    // does: an explosion ten coarse units east of the camera sounds there as
+    // it does beside the origin (same loudness, same pan).
+    const auto engine = [](std::int32_t world) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(world) << 8); };
+    std::vector<std::pair<std::int32_t, std::int32_t>> sounded;
+    for (const IntVector eye : {IntVector{0, 0, 0}, IntVector{20000000, 1000, 9000000}}) {
+        CameraEye = eye;
+        const std::int32_t point[3] = {engine(eye.x + 10 * 256), engine(eye.y), engine(eye.z)};
+        PlayExplosionSound(point);
+        UpdateSoundEmitters();
+        ASSERT_EQ(listLength(3), 1);
+        const SoundEmitter& e = SoundEmitters[EmitterLists[3]];
+        sounded.push_back({e.volume, e.pan});
+        StopWorldSounds();
+        EnableWorldSounds();
+    }
+    EXPECT_GT(sounded[0].first, SFX_QUIETEST);
+    EXPECT_EQ(sounded[1], sounded[0]);
+    CameraEye = {0, 0, 0};
+
     // Point sounds: nothing beyond 32767 coarse units or while paused.
     const std::int16_t far[3] = {32767, 0, 0};
     PlaySoundAtPoint(57, far, 10);
