@@ -49,15 +49,13 @@
 #include "sim/planestate.h"
 #include "sim/wpalien.h"
 #include "tests/render/day_palette.h"
+#include "tests/support/playout.h"
 #include "tests/support/fatal_throw.h"
 #include "tests/support/golden.h"
 
 namespace {
 
-std::uint32_t virtualMs = 0;
-std::uint32_t virtualClock() { return virtualMs; }
-std::uint32_t virtualTicks() { return virtualMs / 20; }
-void virtualSleep(std::uint32_t ms) { virtualMs += ms + 1; }
+using playout::virtualMs;
 
 // What each frame left: the player's wingman (plane 1, computer-flown), the
 // enemy flight (flight 1, far to the south and abstract), the player's flight.
@@ -88,13 +86,7 @@ protected:
         setenv("KBT", Q71_BINARY_DIR, 1);
         resetBaseDir();
         emmInit();
-        savedMs = MsClock;
-        savedTicks = TickClock;
-        savedSleep = FrameWaitSleep;
-        virtualMs = 1000;
-        MsClock = virtualClock;
-        TickClock = virtualTicks;
-        FrameWaitSleep = virtualSleep;
+        clock.install();
         NetGameActive = 0;
         CoopGame = 0;
         PlayState = 0;
@@ -128,21 +120,7 @@ protected:
         static bool loaded = false;
         if (loaded) return;
         loaded = true;
-        plat::resetWindowSystem();
-        ResetWindowRequestChannel();
-        ResetGuiRegistry();
-        ResetWindowDescriptions();
-        ResetPictures();
-        guiInstallWindowRequests();
-        const plat::Hwnd window = plat::CreateWindow("STATIC", "", plat::WS_POPUP, 0, 0, 0, 0, 0, 0);
-        plat::SetWindowProc(window, [](plat::Hwnd w, unsigned m, plat::WPARAM wp, plat::LPARAM lp) -> plat::LRESULT {
-            DispatchWindowRequest(w, m, wp, lp);
-            return 0;
-        });
-        SetRequestWindow(window, plat::currentThreadId());
-        WindowRequest begin{};
-        ASSERT_TRUE(RunWindowRequestDirect(WindowRequestKind(KBT_BEGINGUI), 0, &begin));
-        InitGuiAlloc();
+        playout::ServeWindowRequestsHere();
         char configPath[FindDataFileMax];
         std::snprintf(configPath, sizeof configPath, "%s", FindDataFile("q71gui.vdx"));
         ReadFrontEndConfig(configPath);
@@ -151,9 +129,7 @@ protected:
     void TearDown() override {
         LevelFrameHook = nullptr;
         CurrentDrawTable = savedTable;
-        MsClock = savedMs;
-        TickClock = savedTicks;
-        FrameWaitSleep = savedSleep;
+        clock.restore();
         FreeQ71();
         UnloadInstrumentations();
         FlightWindow = GameWindowHooks{};
@@ -163,9 +139,7 @@ protected:
     DrawTable table{};
     DrawTable* savedTable = nullptr;
     ThrowingFatalScope fatalScope;  // a fatal error fails the test with its message
-    ClockHookFn savedMs = nullptr;
-    ClockHookFn savedTicks = nullptr;
-    FrameSleepFn savedSleep = nullptr;
+    playout::VirtualClock clock;
 };
 
 // 5000 frames, 100 simulated seconds: the player's flight is placed at its

@@ -55,6 +55,7 @@
 #include "sim/mainloop.h"
 #include "sim/objects.h"
 #include "sim/wpalien.h"
+#include "tests/support/playout.h"
 #include "tests/support/fatal_throw.h"
 
 // A plane that flies into the ground (the simulation's crash).
@@ -62,10 +63,7 @@ void CrashPlane(ObjectId planeId);
 
 namespace {
 
-std::uint32_t virtualMs = 0;
-std::uint32_t virtualClock() { return virtualMs; }
-std::uint32_t virtualTicks() { return virtualMs / 20; }
-void virtualSleep(std::uint32_t ms) { virtualMs += ms + 1; }
+using playout::virtualMs;
 
 // The player's script: one step a frame, each run after its frame; the
 // level ends when the script runs out (or earlier, by the game).
@@ -154,13 +152,7 @@ protected:
         setenv("KBT", Q71_BINARY_DIR, 1);
         resetBaseDir();
         emmInit();
-        savedMs = MsClock;
-        savedTicks = TickClock;
-        savedSleep = FrameWaitSleep;
-        virtualMs = 1000;
-        MsClock = virtualClock;
-        TickClock = virtualTicks;
-        FrameWaitSleep = virtualSleep;
+        clock.install();
         NetGameActive = 0;
         CoopGame = 0;
         PlayState = 0;
@@ -194,25 +186,11 @@ protected:
     // end's build that the AWACS map needs: icons, the planner's map window
     // (the map picture), the flat shapes and the AWACS window.
     void buildFrontEndParts() {
-        plat::resetWindowSystem();
         ResetMainMenu();
-        ResetWindowRequestChannel();
-        ResetGuiRegistry();
-        ResetWindowDescriptions();
-        ResetPictures();
         ResetFrontEndState();
         ResetAwacsModule();
         wintResetAll();
-        guiInstallWindowRequests();
-        const plat::Hwnd window = plat::CreateWindow("STATIC", "", plat::WS_POPUP, 0, 0, 0, 0, 0, 0);
-        plat::SetWindowProc(window, [](plat::Hwnd w, unsigned m, plat::WPARAM wp, plat::LPARAM lp) -> plat::LRESULT {
-            DispatchWindowRequest(w, m, wp, lp);
-            return 0;
-        });
-        SetRequestWindow(window, plat::currentThreadId());
-        WindowRequest begin{};
-        ASSERT_TRUE(RunWindowRequestDirect(WindowRequestKind(KBT_BEGINGUI), 0, &begin));
-        InitGuiAlloc();
+        playout::ServeWindowRequestsHere();
         char configPath[FindDataFileMax];
         std::snprintf(configPath, sizeof configPath, "%s", FindDataFile("q71gui.vdx"));
         ReadFrontEndConfig(configPath);
@@ -230,9 +208,7 @@ protected:
         ResetLogbaseState();
         CurrentDrawTable = savedTable;
         CurrentFrameTable = savedFrame;
-        MsClock = savedMs;
-        TickClock = savedTicks;
-        FrameWaitSleep = savedSleep;
+        clock.restore();
         FreeQ71();
         UnloadInstrumentations();
         FlightWindow = GameWindowHooks{};
@@ -256,9 +232,7 @@ protected:
     DrawTable* savedTable = nullptr;
     FrameTable* savedFrame = nullptr;
     ThrowingFatalScope fatalScope;  // a fatal error fails the test with its message
-    ClockHookFn savedMs = nullptr;
-    ClockHookFn savedTicks = nullptr;
-    FrameSleepFn savedSleep = nullptr;
+    playout::VirtualClock clock;
 };
 
 // The flight starts at the map; the hot regions are those of the flights

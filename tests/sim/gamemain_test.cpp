@@ -50,17 +50,13 @@
 #include "sim/world.h"
 #include "sim/wpalien.h"
 #include "tests/sim/world_fakes.h"
+#include "tests/support/playout.h"
 #include "tests/support/fatal_throw.h"
 #include "tests/support/workdir.h"
 
 namespace {
 
-std::uint32_t virtualMs = 0;
-std::uint32_t virtualClock() { return virtualMs; }
-std::uint32_t virtualTicks() { return virtualMs / 20; }
-// A sleep wakes a millisecond late, as the system's do: the frame wait's last
-// millisecond, which it spends reading the clock, passes in the sleep.
-void virtualSleep(std::uint32_t ms) { virtualMs += ms + 1; }
+using playout::virtualMs;
 
 // A drawing table that counts the page flips and records filled rectangles.
 int pageFlips = 0;
@@ -106,14 +102,8 @@ protected:
         setenv("KBT", Q71_BINARY_DIR, 1);
         resetBaseDir();
         emmInit();
-        savedMs = MsClock;
-        savedTicks = TickClock;
-        savedSleep = FrameWaitSleep;
+        clock.install();
         savedPreload = PreloadWorldFlag;
-        virtualMs = 1000;
-        MsClock = virtualClock;
-        TickClock = virtualTicks;
-        FrameWaitSleep = virtualSleep;
         GameMode = GAME_MODE_SINGLE;
         NetGameActive = 0;
         CoopGame = 0;
@@ -177,21 +167,7 @@ protected:
     // requests served on this thread, the block pool, the front end's
     // configuration and the window descriptions.
     void loadFrontEndDescriptions() {
-        plat::resetWindowSystem();
-        ResetWindowRequestChannel();
-        ResetGuiRegistry();
-        ResetWindowDescriptions();
-        ResetPictures();
-        guiInstallWindowRequests();
-        requestWindow_ = plat::CreateWindow("STATIC", "", plat::WS_POPUP, 0, 0, 0, 0, 0, 0);
-        plat::SetWindowProc(requestWindow_, [](plat::Hwnd w, unsigned m, plat::WPARAM wp, plat::LPARAM lp) -> plat::LRESULT {
-            DispatchWindowRequest(w, m, wp, lp);
-            return 0;
-        });
-        SetRequestWindow(requestWindow_, plat::currentThreadId());
-        WindowRequest begin{};
-        ASSERT_TRUE(RunWindowRequestDirect(WindowRequestKind(KBT_BEGINGUI), 0, &begin));
-        InitGuiAlloc();
+        playout::ServeWindowRequestsHere(&requestWindow_);
         char configPath[FindDataFileMax];
         std::snprintf(configPath, sizeof configPath, "%s", FindDataFile("q71gui.vdx"));
         ReadFrontEndConfig(configPath);
@@ -203,9 +179,7 @@ protected:
         GroundHeightAtHook = nullptr;
         SlowTickFlag = 0;
         CurrentDrawTable = savedTable;
-        MsClock = savedMs;
-        TickClock = savedTicks;
-        FrameWaitSleep = savedSleep;
+        clock.restore();
         FreeQ71();
         if (instrumentationsLoaded) UnloadInstrumentations();
         PreloadWorldFlag = savedPreload;
@@ -244,9 +218,7 @@ protected:
     DrawTable table{};
     DrawTable* savedTable = nullptr;
     ThrowingFatalScope fatalScope;  // a fatal error fails the test with its message
-    ClockHookFn savedMs = nullptr;
-    ClockHookFn savedTicks = nullptr;
-    FrameSleepFn savedSleep = nullptr;
+    playout::VirtualClock clock;
     std::uint8_t savedPreload = 1;
 };
 
