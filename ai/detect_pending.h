@@ -7,3 +7,8 @@
 
 // 0 none, 1 lost, 2 radar contact, 3 emissions only.
 int DetectPlane(ObjectId observer, ObjectId target);
+
+// PENDING: the radar cross-section of a plane in its present state: the
+// stores, the bay doors and the aspect do not change it yet; its type's base
+// cross-section, 0 for an id GetPlane refuses.
+double GetPlaneRCS(ObjectId plane);

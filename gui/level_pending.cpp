@@ -5,4 +5,3 @@ std::uint8_t MainMenuClosed = 0;
 
 __attribute__((weak)) void ShowDebrief() {}
 __attribute__((weak)) void RevealDebriefWindow() {}
-__attribute__((weak)) void ShowLoadingPicture() {}

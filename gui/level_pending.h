@@ -1,6 +1,6 @@
 // PENDING: the interface services that the launcher, the game main and the
 // main loop call, under their owners' names, until the front-end issues build
-// them: the debrief and the loading picture before a flight. Each does
+// them: the debrief. Each does
 // nothing. The front end's step, the current screen, the background window,
 // the main menu and the screens' message box (ShowGuiMessage) are in
 // gui/frontloop.h, gui/mainmenu.h and gui/msgbox.h.
@@ -24,4 +24,3 @@ constexpr int SCREEN_DEBRIEF = 43;
 void ShowDebrief();
 // Reveals the debrief window.
 void RevealDebriefWindow();
-void ShowLoadingPicture();

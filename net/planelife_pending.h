@@ -1,12 +1,14 @@
 // PENDING: the network services of the plane store's state changes and
 // update, until the multiplayer issues build them: lifetimes and scores, the
-// transfer and request messages, the player status, the restart of a
+// transfer message (the request for a plane is
+// net/timeskip_pending.h's), the player status, the restart of a
 // remote player's plane and the skip
 // request of the skip messages (never set). Each does nothing.
 #pragma once
 
 #include <cstdint>
 
+#include "net/timeskip_pending.h"  // SendRequestNetPlane
 #include "sim/objects.h"
 
 struct Weapon;
@@ -15,7 +17,6 @@ void RecordNetLife(ObjectId plane, int final);
 void ScoreNetKill(std::int32_t commsId, ObjectId victim);
 void ScoreNetDeath(std::int32_t commsId, ObjectId attacker);
 void SendTransferNetPlane(ObjectId plane, std::int32_t commsId);
-void SendRequestNetPlane(ObjectId plane, int flag);
 void SendNetPlayerStatus();
 void SendTransferNetFlight(std::int16_t flight, std::int32_t commsId);
 void ReviveRemotePlayerPlane(ObjectId plane);

@@ -23,6 +23,7 @@
 #include "input/keycmds.h"
 #include "input/mouse.h"
 #include "planner/awacsmap_pending.h"
+#include "planner/awacstally.h"
 #include "planner/awacswint.h"
 #include "planner/level_pending.h"
 #include "planner/mapview.h"
@@ -227,6 +228,7 @@ void ResetAwacsState() {
     AwacsInfoType = 0;
     AwacsCommandClock = 0;
     AwacsCommandEnded = 0;
+    ClearAwacsTallies();
     AwacsLost = 0;
     NoAwacsFlag = 0;
     noAwacsTicks = 0;

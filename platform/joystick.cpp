@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/joycalib.h"
+
 namespace plat {
 
 namespace {
@@ -418,9 +420,20 @@ const JoystickBackend& joystickBackend() { return *currentBackend; }
 
 int joyCount() { return currentBackend->count(); }
 bool joyInfo(int index, JoyDeviceInfo* info) { return currentBackend->info(index, info); }
-int joyOpen(int index) { return currentBackend->open(index); }
-void joyClose(int device) { currentBackend->close(device); }
-JoyResult joyPoll(int device, JoyState* state) { return currentBackend->poll(device, state); }
+int joyOpen(int index) {
+    const int device = currentBackend->open(index);
+    if (device >= 0) noteCalibratedDevice(device, index);
+    return device;
+}
+void joyClose(int device) {
+    forgetCalibratedDevice(device);
+    currentBackend->close(device);
+}
+JoyResult joyPoll(int device, JoyState* state) {
+    const JoyResult result = currentBackend->poll(device, state);
+    if (result == JoyResult::Ok) applyDeviceCalibration(device, state);
+    return result;
+}
 JoyResult joyAcquire(int device) { return currentBackend->acquire(device); }
 bool joyRange(int device, int axis, std::int32_t* minimum, std::int32_t* maximum) {
     return currentBackend->range(device, axis, minimum, maximum);

@@ -74,7 +74,8 @@ int joyCount();
 bool joyInfo(int index, JoyDeviceInfo* info);
 int joyOpen(int index);
 void joyClose(int device);
-// Reads the state; InputLost when the device was removed (its last state is
+// Reads the state, each axis through the device's stored calibration when it
+// has one (platform/joycalib.h); InputLost when the device was removed (its last state is
 // kept by the caller), NotAcquired until it is acquired again.
 JoyResult joyPoll(int device, JoyState* state);
 JoyResult joyAcquire(int device);

@@ -57,8 +57,8 @@ constexpr std::uint8_t CONTROL_MODE_DEMO = 10;
 extern PlayerStateRecord PlayerState;
 // The control mode under the name its readers use (the same byte).
 extern std::uint8_t& PlayerViewStep;
-// PENDING: the time skip's flags (the skip itself is not built): set while a
-// skip runs; SkipUnderThreat (sim/skiptime_pending.h) tells it to stop.
+// Set while a time skip runs (sim/timeskip.h, whose SkipUnderThreat tells it
+// to stop).
 extern std::uint8_t SkipInProgress;
 
 // The player state's eye (canopy) point in 8-foot units, this frame's and the

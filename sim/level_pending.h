@@ -1,7 +1,6 @@
 // PENDING: the world services of the simulation that the game main, the level
 // loaders and the main loop call, under their owners' names, until their
-// issues build them: the overlays, status texts, debug page and display mode;
-// the weapons pass. Each does the least: nothing.
+// issues build them: the weapons pass. Each does the least: nothing.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +12,3 @@
 #include "sim/release.h"
 #include "sim/weapons.h"
 
-// Display mode, overlays and in-flight pages.
-void ResetDebugPage();
-void DrawOverlays();

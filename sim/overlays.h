@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+struct BitmapRegion;
+
 // The REZ option (0 normal, 1-3 the higher resolutions) lives in sim/gamemain.h
 // as GameRez. SetGameRez derives these two from it.
 extern std::uint8_t GameRezHiRes;  // 1 for REZ 1-3
@@ -35,6 +37,31 @@ void DebugPrint(int column, int row, const char* format, ...) __attribute__((for
 // shifted right by 19 are its tile, which must be inside the world's width
 // and height in tiles.
 std::uint8_t IsInsideWorld(std::int32_t x, std::int32_t z);
+// The picture-in-picture bitmaps the overlays draw into: the AWACS window's
+// view and the flight recorder viewer's. Their windows set them; while one
+// is null (its window not made) the overlays draw on the current target.
+extern BitmapRegion* AwacsViewBitmap;
+extern BitmapRegion* RecorderViewBitmap;
+// 1 while the AWACS view shows its picture as a poor video signal.
+extern std::uint8_t AwacsVideoInterference;
+// Once a frame after the scene, unless the view is suspended or the AWACS map
+// covers it, and not while the cockpit zoom shows one instrument (phase 4 on):
+// the flak shake and the terrain window; in AWACS command the draw list (or
+// the video interference) into the AWACS view with the game time and the
+// AWACS texts; in the recorder viewer the draw list into the viewer's
+// bitmap; otherwise the draw list on the screen (no cloud fog without MMX).
+// Clears the slow-tick flag; at zoom phase 3 the screen is saved.
+void DrawOverlays();
+// Shows "loading.pcx" over the screen with its palette and flips the page.
+void ShowLoadingPicture();
+// The AWACS command's score for the debrief from its loss tallies: 15 per
+// enemy plane lost, 10 per enemy ground unit, 5 per enemy building, the
+// same taken off for allied losses; never below 0.
+int ComputeAwacsScore();
+// Width in pixels of a text in the cockpit's small font: 3 for a space,
+// the glyph's width plus 1 for a character with a glyph, nothing for one
+// without.
+int TextWidthSmallFont(const char* text);
 // Once a frame after the scene: the cockpit's text lines; unless the view is
 // suspended or the AWACS map is up, the demonstration's status text (while the
 // smart view runs) or the padlock view's; "PAUSED" centred on line 100 while
@@ -43,5 +70,12 @@ void DrawStatusTexts();
 // Once a frame with a player plane: the current camera's readouts (its view's
 // instrument routine), or the speed and altitude text while the smart view runs.
 void DrawCockpitReadouts();
-// Once a frame: the debug page that the debug-page keys selected (DebugPage).
+// Once a frame: the debug page that the debug-page keys selected (DebugPage),
+// drawn over the whole screen with the 3D view set back to the camera's for
+// scene markers: 1 the camera and frame rate, 4 the renderer's page, 9 the
+// network's, 11 the palette, 12 the weapons in flight, 13 the planes (both
+// down to the screen's last row), 14 the player's control mode and the sound
+// page, 15 music and weapon locks; the world-store pages (sim/debugpages.h).
 void DrawDebugPage();
+// No debug page (every flight starts so).
+void ResetDebugPage();

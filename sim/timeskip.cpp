@@ -105,6 +105,8 @@ void skipStep() {
 
 }  // namespace
 
+std::uint8_t SkipUnderThreat = 0;
+
 std::uint8_t SkipTime(int seconds) {
     Plane* player = GetPlane(PlayerPlaneId);
     const bool commanding = PlayerState.controlMode == CONTROL_MODE_CAMPAIGN;

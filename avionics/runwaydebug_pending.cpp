@@ -1,0 +1,3 @@
+#include "avionics/runwaydebug_pending.h"
+
+__attribute__((weak)) void DrawRunwayDebug() {}

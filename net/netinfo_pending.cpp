@@ -1,0 +1,3 @@
+#include "net/netinfo_pending.h"
+
+__attribute__((weak)) void DrawNetworkInfo() {}

@@ -1,0 +1,3 @@
+#include "render/debugpage_pending.h"
+
+__attribute__((weak)) void DrawRendererDebugPage() {}

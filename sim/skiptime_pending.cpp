@@ -1,4 +1,0 @@
-#include "sim/skiptime_pending.h"
-
-std::uint8_t SkipUnderThreat = 0;
-

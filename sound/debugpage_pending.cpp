@@ -1,0 +1,3 @@
+#include "sound/debugpage_pending.h"
+
+__attribute__((weak)) void DrawSoundDebugPage() {}
