@@ -13,8 +13,6 @@ namespace plat {
 
 namespace {
 
-constexpr std::uint32_t BytesPerSecond = CD_RATE * 4;
-
 std::mutex& lock = *new std::mutex;  // the audio thread renders under it; never destroyed
 bool opened = false;
 bool refuseOpen = false;

@@ -249,10 +249,10 @@ void GameMain(int count, char** words) {
         MainMenuClosed = 1;
         CloseMainMenu();
     }
+    // The level's song: the flight song is asked for again once every theme
+    // has faded out, with the themes the situation then calls for.
     RequestMusicRestart(1);
-    // Every theme fades out first: the restart waits for the fades to end.
     SetThemes(0, 1);
-    // PENDING: the level's song.
 
     // The REZ value of the demonstration is 1, else the game's.
     SetGameRez();

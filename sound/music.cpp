@@ -29,8 +29,8 @@ MusicPlayerState& P = MusicPlayer;
 // Song being defined while music.cfg is read (-1 outside a song block).
 int cfgSong = -1;
 bool cfgInIntro = false;
-// A theme number from the file: the latest Theme line of the song.
-int cfgTheme = -1;
+// The latest Theme line's theme of the song (Channel lines add to it).
+int cfgLatestTheme = -1;
 
 // The MIDI message for a controller on a channel (0-based).
 std::uint32_t controller(int channel, int number, int value) {
@@ -81,7 +81,7 @@ void cfgBeginSong(Parser*) {
     if (cfgSong >= 0) FatalError("can't define a song within a song");
     if (P.songsDefined >= P.maxSongs) FatalError("Too many songs");
     cfgSong = P.songsDefined++;
-    cfgTheme = -1;
+    cfgLatestTheme = -1;
 }
 
 void cfgEndSong(Parser*) { cfgSong = -1; }
@@ -126,7 +126,7 @@ void cfgMaxThemes(Parser* parser) {
     song.themeCount = 0;
 }
 
-void cfgTheme_(Parser* parser) {
+void cfgTheme(Parser* parser) {
     Song& song = cfgCurrentSong("Not in a song");
     ParseInt(parser);  // the file's own number is not used: themes count in order
     const int full = ParseInt(parser);
@@ -135,7 +135,7 @@ void cfgTheme_(Parser* parser) {
     Theme& theme = song.themes[t];
     theme.fullLevel = std::clamp(full, 0, 127);
     theme.level = (P.introMask & themeBit(t)) ? theme.fullLevel : 0;
-    cfgTheme = t;
+    cfgLatestTheme = t;
 }
 
 void cfgChannel(Parser* parser) {
@@ -143,8 +143,8 @@ void cfgChannel(Parser* parser) {
     const int channel = ParseInt(parser);
     const int volume = ParseInt(parser);
     if (channel < 1 || channel > 16) FatalError("Bad channel id");
-    if (cfgTheme < 0) FatalError("Invalid theme id");
-    Theme& theme = song.themes[cfgTheme];
+    if (cfgLatestTheme < 0) FatalError("Invalid theme id");
+    Theme& theme = song.themes[cfgLatestTheme];
     theme.channelMask = static_cast<std::uint16_t>(theme.channelMask | 1u << (channel - 1));
     theme.channelVolumes[channel - 1] = static_cast<std::uint8_t>(std::clamp(volume, 0, 127));
 }
@@ -206,7 +206,7 @@ ParseKeyword MusicKeywords[] = {
     {"[BeginSong]", cfgBeginSong},       {"[EndSong]", cfgEndSong},
     {"MaxStreams", cfgMaxStreams},       {"Stream", cfgStream},
     {"EndStream", cfgEndStream},         {"MaxThemes", cfgMaxThemes},
-    {"Theme", cfgTheme_},                {"Channel", cfgChannel},
+    {"Theme", cfgTheme},                {"Channel", cfgChannel},
     {"NumThemeMaps", cfgNumThemeMaps},   {"Map", cfgMap},
     {"[BeginIntro]", cfgBeginIntro},     {"[EndIntro]", cfgEndIntro},
     {"IntroSong", cfgIntroSong},         {"StartTheme", cfgStartTheme},
@@ -288,8 +288,10 @@ int restartStream() {
     return 0;
 }
 
-// The sleep of the intro thread: a stop (shut-down) wakes it.
+// The sleep of the intro thread: a stop (shut-down) wakes it. Set when the
+// thread has returned.
 plat::Event* introStop = nullptr;
+plat::Event* introEnded = nullptr;
 bool introSleep(std::uint32_t ms) {
     if (ms == 0) return P.introRunning.load() != 0;
     return !introStop->waitFor(ms);
@@ -298,6 +300,15 @@ bool introSleep(std::uint32_t ms) {
 void introThread(void*) {
     RunIntroCommands(introSleep);
     P.introDone = 1;
+    introEnded->set();
+}
+
+// Wakes the intro thread and waits for it to return, so the songs it reads
+// are not freed under it.
+void stopIntro() {
+    if (!P.introRunning || !introStop) return;
+    introStop->set();
+    introEnded->waitFor(5000);
 }
 
 // Set when the ending phase reaches 2 (the buffer chain is over).
@@ -321,7 +332,7 @@ void ReadMusicCfg() {
     P.mapCount = 0;
     cfgSong = -1;
     cfgInIntro = false;
-    cfgTheme = -1;
+    cfgLatestTheme = -1;
     const bool debug = std::getenv("DEBUG_MUSIC") != nullptr;
     std::uint32_t search = 0;
     if (debug) search = dosSetSearch(0);
@@ -659,7 +670,9 @@ bool RunIntroCommands(IntroSleepFn sleep) {
 void StartIntroMusic() {
     if (!active() || P.introRunning) return;
     if (!introStop) introStop = new plat::Event(true, false);
+    if (!introEnded) introEnded = new plat::Event(true, false);
     introStop->reset();
+    introEnded->reset();
     P.introRunning = 1;
     P.introDone = 0;
     if (plat::startThread(introThread, nullptr, 32 * 1024) == 0) FatalError("Can't create intro music thread");
@@ -757,7 +770,7 @@ void MidiStreamCallback(plat::MidiStream*, std::uint32_t message, std::uintptr_t
 // ---- shut-down ----
 
 void ShutdownMusic() {
-    if (P.introRunning && !P.introDone && introStop) introStop->set();
+    stopIntro();
     CloseMidiMusic();
 }
 
@@ -798,10 +811,7 @@ void CloseMidiMusic() {
 }
 
 void resetMusicForTests() {
-    if (P.introRunning && !P.introDone && introStop) {
-        introStop->set();
-        while (!P.introDone) plat::sleepMs(1);
-    }
+    stopIntro();
     if (P.stream) {
         P.stopRequested = 0;
         P.callbackMode = MusicCallbackMode::Closed;
