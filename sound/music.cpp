@@ -16,6 +16,7 @@
 #include "core/parser.h"
 #include "core/windebug.h"
 #include "gui/frontend.h"
+#include "platform/audio.h"
 #include "platform/system.h"
 #include "sound/cdaudio.h"
 #include "sound/soundfont.h"
@@ -776,18 +777,15 @@ void ShutdownMusic() {
 
 void CloseMidiMusic() {
     if (!P.deviceOpen) return;
-    // The ending is waited for only when it can come: a stop was asked for
-    // and the stream runs. After a fatal error neither need hold.
-    if (P.stopRequested && !P.paused && P.endingPhase < 2 && endingDone) {
+    // The ending is waited for only when it can come: a stop was asked for,
+    // the stream is not paused and the output still pulls it. After a fatal
+    // error, or once the sound output has closed, none of that need hold. The
+    // wait is bounded by the ending's own length and 2 s.
+    if (P.stopRequested && !P.paused && P.endingPhase < 2 && endingDone && plat::audioIsOpen()) {
         std::uint32_t limit = 2000;
         const int g = P.currentSong.load();
-        if (g >= 0 && g < P.maxSongs && P.songs[g].streams) {
-            const Song& song = P.songs[g];
-            std::uint32_t longest = 0;
-            for (int i = 0; i <= song.lastIndex && i < song.maxStreams; ++i)
-                longest = std::max(longest, song.streams[i].lengthMs);
-            limit += longest + song.streams[song.endingIndex].lengthMs;
-        }
+        if (g >= 0 && g < P.maxSongs && P.songs[g].streams && P.songs[g].endingIndex < P.songs[g].maxStreams)
+            limit += P.songs[g].streams[P.songs[g].endingIndex].lengthMs;
         endingDone->waitFor(limit);
     }
     // Every queued buffer comes back (the reset returns them) before the
