@@ -19,6 +19,7 @@
 #include "platform/audio.h"
 #include "platform/system.h"
 #include "sound/cdaudio.h"
+#include "sound/smp.h"
 #include "sound/soundfont.h"
 
 MusicPlayerState MusicPlayer;
@@ -454,6 +455,9 @@ std::string ReadMidiStreamFile(const char* name, MidiStream* s) {
 
 int OpenMidiMusic() {
     if (P.deviceOpen) return 1;
+    // The synth is heard through the mixer: the output runs even while the
+    // sampled sounds are off (the sample player accepts an output that runs).
+    if (!plat::audioIsOpen()) plat::audioOpen(smpDevice);
     if (plat::midiStreamOpen(&P.stream, MidiStreamCallback, 0) != plat::MIDI_OK) {
         P.stream = nullptr;
         P.musicOn = 0;
