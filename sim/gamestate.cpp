@@ -1,4 +1,5 @@
 #include "sim/gamestate.h"
+#include "sim/timeskip.h"
 
 std::uint8_t NetGameActive = 0;
 GameTime GameClock = {};
@@ -9,6 +10,9 @@ std::int16_t PlayerFlightId = -1;
 PlayerStateRecord PlayerState = {};
 std::uint8_t& PlayerViewStep = PlayerState.controlMode;
 std::uint8_t SkipInProgress = 0;
+// Declared with the time skip (sim/timeskip.h); kept here with the other
+// flags, so that code which only raises it does not bring the skip in.
+std::uint8_t SkipUnderThreat = 0;
 double PlayerEyePosition[3] = {};
 double PlayerEyePositionPrevious[3] = {};
 double MilitaryPowerFraction = 0.555555;

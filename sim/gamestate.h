@@ -43,6 +43,7 @@ struct PlayerStateRecord {
     ObjectId target;            // the player's target; -1 none
     std::int16_t parachute = -1;  // the player's parachute record after an ejection, -1 none
     double releaseAccum;        // accumulated release value of the weapon release
+    std::int16_t countdown;     // ticks left on the player state's timer; a time skip step takes 1500
 };
 // The view is inside the cockpit (the own plane hides its outside shape).
 constexpr std::uint8_t PLAYER_COCKPIT_INSIDE = 0x01;

@@ -1,5 +1,6 @@
 #include "sim/timeskip.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "ai/flightact.h"
@@ -83,6 +84,7 @@ bool anyPlayerStillPlaying() {
 // One 30-second step of every flight, group, airbase and side AWACS.
 void skipStep() {
     AddGameTimeTicks(&GameClock, SKIP_STEP_TICKS);
+    PlayerState.countdown = static_cast<std::int16_t>(std::max(0, PlayerState.countdown - SKIP_STEP_TICKS));
     for (std::int16_t id = 0; id < numflights; ++id) {
         UpdateFlight(id, 1);
         ZoneFlight(id);
@@ -104,8 +106,6 @@ void skipStep() {
 }
 
 }  // namespace
-
-std::uint8_t SkipUnderThreat = 0;
 
 std::uint8_t SkipTime(int seconds) {
     Plane* player = GetPlane(PlayerPlaneId);

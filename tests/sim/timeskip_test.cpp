@@ -153,6 +153,16 @@ TEST_F(TimeSkipTest, StepsOfThirtySecondsRoundUp) {
     EXPECT_EQ(GetPlane(0)->fmPosition.y, own->pos[1]);
 }
 
+TEST_F(TimeSkipTest, EachStepTakes1500TicksOffThePlayerStateCountdown) {
+    PlayerState.countdown = 2000;
+    ASSERT_EQ(SkipTime(30), 1);
+    EXPECT_EQ(PlayerState.countdown, 500);
+    ASSERT_EQ(SkipTime(30), 1);
+    EXPECT_EQ(PlayerState.countdown, 0);  // not below 0
+    ASSERT_EQ(SkipTime(30), 1);
+    EXPECT_EQ(PlayerState.countdown, 0);
+}
+
 TEST_F(TimeSkipTest, AThreatStopsTheSkipAfterItsStep) {
     threatInStep = 2;
     ASSERT_EQ(SkipTime(3600), 1);
