@@ -75,14 +75,13 @@ void placeWorld() {
     }
 }
 
-// This machine's missiles: each homes on its launch target or on a weapon;
-// one whose plane no session peer simulates keeps its target. A record that
-// a weapon message rewrote (a packet whose sender is this machine's own id
-// reaches the weapon receivers) is left to those receivers' own checks.
+// This machine's missiles: no peer's message rewrites them (their
+// programme stays unset); each homes on its launch target or on a weapon,
+// and one whose plane no session peer simulates keeps its target.
 void checkWorld() {
     for (Weapon* w = FirstLiveWeapon(); w; w = NextLiveWeapon(w)) {
-        if (w->owner != CommsInfo.localId || w->programme || w->launchTarget < 0 || w->launchTarget >= PLANES)
-            continue;
+        if (w->owner != CommsInfo.localId || w->launchTarget < 0 || w->launchTarget >= PLANES) continue;
+        if (w->programme) std::abort();
         const std::int32_t owner = OWNERS[w->launchTarget % 4];
         const bool spoofable = owner != CommsInfo.localId && fuzzcomms::isPlayer(owner);
         if (w->target == w->launchTarget) continue;

@@ -142,7 +142,9 @@ void ProcessNetMessages() {
         ReceivedPacket packet;
         if (!readSlot(slot, &packet) || packet.header.kind != PKT_GAME_DATA) continue;
         NetSender = packet.sender;
-        if (!commsIsSessionPlayer(NetSender)) continue;
+        // A packet must come from another player of the session: one that
+        // claims this machine's own id would speak for our planes and weapons.
+        if (NetSender == CommsInfo.localId || !commsIsSessionPlayer(NetSender)) continue;
         if (!readGamePacket(slot, packet)) return;
     }
 }

@@ -113,12 +113,15 @@ TEST_F(Pump, ReadsMessagesUntilTheyEnd) {
 
 TEST_F(Pump, ReceiversSeeTheirMessageTheSenderAndTheSlot) {
     driver.deliver(PKT_GAME_DATA, 2, join({message(1), message(75), {0}}));
-    driver.deliver(PKT_GAME_DATA, 1, join({message(6), {0}}));  // ourselves: a member too
+    // A packet naming this machine as its sender would speak for our own
+    // planes and weapons: refused, though we are a member too.
+    driver.deliver(PKT_GAME_DATA, 1, join({message(6), {0}}));
+    driver.deliver(PKT_GAME_DATA, 2, join({message(6), {0}}));
     ProcessNetMessages();
     ASSERT_EQ(applied.size(), 3u);
     EXPECT_EQ(applied[0], (Applied{1, 2, 26, GameList.slots[0]}));
     EXPECT_EQ(applied[1], (Applied{75, 2, 466, GameList.slots[0]}));
-    EXPECT_EQ(applied[2], (Applied{6, 1, 3, GameList.slots[1]}));
+    EXPECT_EQ(applied[2], (Applied{6, 2, 3, GameList.slots[2]}));
 }
 
 TEST_F(Pump, SkipsWhatIsNotAMembersGameData) {
