@@ -243,8 +243,8 @@ TEST_F(WindowTree, DialogKeysMoveTheFocusAndSendCommandsOneAndTwo) {
 TEST_F(WindowTree, TimersComeAfterEverythingElseAndStopWhenKilled) {
     Hwnd window = popup(0, 0, 10, 10);
     pumpUntilIdle();
-    EXPECT_EQ(SetTimer(window, 7, 1), 7u);  // raised to the minimum interval
-    std::uint32_t started = msClock();
+    const std::uint32_t started = msClock();  // read before the timer starts counting
+    EXPECT_EQ(SetTimer(window, 7, 1), 7u);   // raised to the minimum interval
     PostMessage(window, WM_USER, 0, 0);
     Msg message;
     ASSERT_EQ(GetMessage(&message, 0, 0, 0), 1);

@@ -59,7 +59,9 @@ TEST(DeviceChange, ADiscArrivingResumesTheCdThreadAndARemovalPausesIt) {
     EXPECT_EQ(OnDeviceChange(plat::DBT_DEVICEARRIVAL, 1), 1);
     EXPECT_EQ(CdThreadSuspended.load(), 1) << "music off: the arrival does nothing";
 
-    CdThreadKilled = 1;
+    // Stopped as the game stops it: the thread may be held at its pause point
+    // (the removal can pause it before it reaches the held wait).
+    StopCdThread();
     held.set();
     EXPECT_EQ(WaitForCdThreadEnd(10000), 1);
     resetCdForTests();
