@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench/builtworld.h"
 #include "core/datapath.h"
 #include "core/fatal.h"
 #include "core/memory.h"
@@ -31,32 +32,11 @@ namespace {
 
 std::vector<std::uint8_t> screen(640 * 400);
 
-// A fatal report ends the benchmark with its text.
-void printFatal(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    std::vfprintf(stderr, format, args);
-    va_end(args);
-    std::fputc('\n', stderr);
-    std::exit(1);
-}
-
 void start() {
     static bool started = false;
     if (started) return;
     started = true;
-    FatalError = printFatal;
-    setenv("KBT", Q71_BINARY_DIR, 1);
-    resetBaseDir();
-    emmInit();
-    hwaclInit();
-    PreloadWorldFlag = 1;
-    LoadWorldData();
-    SetDefaultMissionFiles();
-    char path[DataPathMax];
-    MakeDataPath("\\PDL\\", PdlFileName, "", path, sizeof path);
-    ReadPDL(path);
-    GameMode = GAME_MODE_SINGLE;
+    builtworld::LoadWorldAndDefaultPlayer();
     LoadMissionData();
     // The player's plane as the mission names it, so that the readouts run.
     if (GetPlane(DesignatedPlayerPlane)) PlayerPlaneId = DesignatedPlayerPlane;

@@ -15,6 +15,7 @@
 
 #include "ai/aimode.h"
 #include "ai/placeplane.h"
+#include "bench/builtworld.h"
 #include "core/datapath.h"
 #include "core/gametime.h"
 #include "core/memory.h"
@@ -47,15 +48,7 @@ void start() {
     static bool started = false;
     if (started) return;
     started = true;
-    emmInit();
-    hwaclInit();
-    PreloadWorldFlag = 1;
-    LoadWorldData();
-    SetDefaultMissionFiles();
-    char path[DataPathMax];
-    MakeDataPath("\\PDL\\", PdlFileName, "", path, sizeof path);
-    ReadPDL(path);
-    GameMode = GAME_MODE_SINGLE;
+    builtworld::LoadWorldAndDefaultPlayer();
     LoadMissionData();
     for (int side = 0; side < 2; ++side)
         if (const Flight* flight = GetFlightSlot(static_cast<std::int16_t>(side))) sideAllegiance[side] = flight->allegiance;

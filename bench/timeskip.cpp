@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "ai/flightupd.h"
+#include "bench/builtworld.h"
 #include "cockpit/avm.h"
 #include "core/datapath.h"
 #include "core/fatal.h"
@@ -35,33 +36,12 @@ namespace {
 std::uint32_t virtualMs = 1000;
 std::uint32_t virtualClock() { return virtualMs; }
 
-// A fatal report ends the benchmark with its text.
-void printFatal(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    std::vfprintf(stderr, format, args);
-    va_end(args);
-    std::fputc('\n', stderr);
-    std::exit(1);
-}
-
 void start() {
     static bool started = false;
     if (started) return;
     started = true;
-    FatalError = printFatal;
-    setenv("KBT", Q71_BINARY_DIR, 1);
-    resetBaseDir();
-    emmInit();
-    hwaclInit();
     MsClock = virtualClock;
-    PreloadWorldFlag = 1;
-    LoadWorldData();
-    SetDefaultMissionFiles();
-    char path[DataPathMax];
-    MakeDataPath("\\PDL\\", PdlFileName, "", path, sizeof path);
-    ReadPDL(path);
-    GameMode = GAME_MODE_SINGLE;
+    builtworld::LoadWorldAndDefaultPlayer();
 }
 
 // The mission afresh, commanded from the campaign's seat: no plane of the

@@ -29,6 +29,7 @@
 #include "sim/world.h"
 #include "sim/wpgbased.h"
 #include "tests/sim/world_fakes.h"
+#include "tests/sim/worldbytes.h"
 #include "tests/support/fatal_throw.h"
 #include "tests/support/workdir.h"
 
@@ -765,16 +766,6 @@ TEST_F(StaticTargetTest, LongRangeFireWaitsForItsTimeThenFiresOnce) {
 }
 
 // A world header field: four zero bytes, then the value big-endian.
-std::string be32(std::int32_t v) {
-    std::string out(4, '\0');
-    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((static_cast<std::uint32_t>(v) >> shift) & 0xFF);
-    return out;
-}
-std::string le32(std::int32_t v) {
-    std::string out;
-    for (int shift = 0; shift < 32; shift += 8) out += static_cast<char>((static_cast<std::uint32_t>(v) >> shift) & 0xFF);
-    return out;
-}
 
 // A world of our red1000 tiles (built into the build folder), one z tile deep.
 class LineOfFireTest : public StaticTargetTest {
@@ -798,7 +789,7 @@ protected:
     // Tile kinds along x: 0 sea, 4 hill.
     void load(const std::vector<int>& kinds) {
         const char* const names[] = {"sea", "land_a", "beach", "coast", "hill"};
-        std::string env = "ENV1" + be32(static_cast<std::int32_t>(kinds.size())) + be32(1);
+        std::string env = "ENV1" + be32Field(static_cast<std::int32_t>(kinds.size())) + be32Field(1);
         for (int kind : kinds) env += std::string{static_cast<char>(kind), '\0'};
         std::string asc = "5\r\n", table, index, block;
         for (int t = 0; t < 5; ++t) {

@@ -22,22 +22,11 @@
 #include "sim/world.h"
 #include "sim/wpalien.h"
 #include "tests/sim/world_fakes.h"
+#include "tests/sim/worldbytes.h"
 #include "tests/support/fatal_throw.h"
 #include "tests/support/workdir.h"
 
 namespace weapontest {
-
-// A header field of the world file: four zero bytes, then the value big-endian.
-inline std::string be32(std::int32_t v) {
-    std::string s(4, '\0');
-    for (int shift = 24; shift >= 0; shift -= 8) s += static_cast<char>((static_cast<std::uint32_t>(v) >> shift) & 0xFF);
-    return s;
-}
-inline std::string le32(std::int32_t v) {
-    std::string s;
-    for (int shift = 0; shift < 32; shift += 8) s += static_cast<char>((static_cast<std::uint32_t>(v) >> shift) & 0xFF);
-    return s;
-}
 
 constexpr double M = METRES_TO_WORLD_UNITS;
 constexpr int SIDE = 64;  // tiles: 64 x 2048 x 2.4384 m, some 320 km
@@ -99,7 +88,7 @@ protected:
         WorldTest::TearDown();
     }
     void loadWorld(const std::string& tile) {
-        std::string env = "ENV1" + be32(SIDE) + be32(SIDE);
+        std::string env = "ENV1" + be32Field(SIDE) + be32Field(SIDE);
         for (int i = 0; i < SIDE * SIDE; ++i) env += std::string{'\0', '\0'};
         const std::string asc = "1\r\n" + tile + "\r\n0\r\n";
         const std::string block = tile + '\0';
