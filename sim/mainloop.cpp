@@ -347,13 +347,24 @@ void CheckMapEdge() {
     }
 }
 
+void CockpitPanelRows(std::int32_t height, std::int32_t* top, std::int32_t* bottom) {
+    // PENDING: the letterbox sets the panel's rows with the smart-view rows,
+    // which are not built; until then the view keeps the whole screen.
+    if (CockpitPanelTop >= 0 && CockpitPanelTop < CockpitPanelBottom && CockpitPanelBottom < height) {
+        *top = CockpitPanelTop;
+        *bottom = CockpitPanelBottom;
+    } else {
+        *top = 0;
+        *bottom = height - 1;
+    }
+}
+
 void SetCockpitViewport() {
     const std::int32_t width = CurrentScreenSize.width > 0 ? CurrentScreenSize.width : 800;
     const std::int32_t height = CurrentScreenSize.height > 0 ? CurrentScreenSize.height : 600;
-    if ((DemoViewFlag == 1 || CockpitPanelShown) && !FullScreenCockpitOverride)
-        SetClipWindow(0, width - 1, CockpitPanelTop, CockpitPanelBottom);
-    else
-        SetClipWindow(0, width - 1, 0, height - 1);
+    std::int32_t top = 0, bottom = height - 1;
+    if ((DemoViewFlag == 1 || CockpitPanelShown) && !FullScreenCockpitOverride) CockpitPanelRows(height, &top, &bottom);
+    SetClipWindow(0, width - 1, top, bottom);
 }
 
 void CockpitFrameStep() {

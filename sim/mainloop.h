@@ -83,3 +83,7 @@ extern std::uint8_t CockpitPanelShown;
 extern std::uint8_t FullScreenCockpitOverride;
 extern std::int32_t CockpitPanelTop;
 extern std::int32_t CockpitPanelBottom;
+// The rows the 3D view keeps under the cockpit panel on a screen of `height`
+// rows: the panel's rows once they are set, else the whole height (rows that
+// were never set, or set in the wrong order, would leave no view at all).
+void CockpitPanelRows(std::int32_t height, std::int32_t* top, std::int32_t* bottom);

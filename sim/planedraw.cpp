@@ -233,10 +233,7 @@ void SetViewFromCamera() {
     SetViewRect(0, static_cast<std::int16_t>(width - 1), 0, static_cast<std::int16_t>(height - 1),
                 static_cast<std::int16_t>(centreY));
     std::int32_t top = 0, bottom = height - 1;
-    if (CockpitPanelShown) {
-        top = CockpitPanelTop;
-        bottom = CockpitPanelBottom;
-    }
+    if (CockpitPanelShown) CockpitPanelRows(height, &top, &bottom);
     SetClipWindow(0, width - 1, top, bottom);
     SetTextWindow(0, width - 1, top, bottom);
 }

@@ -3,6 +3,7 @@
 // and outside the cockpit, the sub-views, the towed decoy's place, the moving
 // parts' angles (rates, ticks, time warp, the cap on long frames, the shared
 // angle of slots 41-46) and the view window from the camera.
+#include "avionics/level_pending.h"
 #include "sim/planedraw.h"
 
 #include <gtest/gtest.h>
@@ -477,14 +478,19 @@ TEST_F(PlaneDrawTest, ViewWindowFromTheCamera) {
     const std::int32_t savedTop = CockpitPanelTop, savedBottom = CockpitPanelBottom;
     CurrentScreenSize = {640, 480};
     CameraRecords[0].HUDCenter = 99;
+    // Panel rows never set (0, 0) or out of order keep the whole screen: a
+    // view of one row or none drew nothing (the demonstration showed only sky).
     const struct {
         std::uint8_t panel;
+        std::int32_t panelTop, panelBottom;
         std::int32_t top, bottom;
-    } cases[] = {{0, 0, 479}, {1, 20, 299}};
+    } cases[] = {{0, 20, 299, 0, 479}, {1, 20, 299, 20, 299}, {1, 0, 0, 0, 479}, {1, 300, 20, 0, 479},
+                 {1, 20, 480, 0, 479}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.panelTop) + ".." + std::to_string(c.panelBottom));
         CockpitPanelShown = c.panel;
-        CockpitPanelTop = 20;
-        CockpitPanelBottom = 299;
+        CockpitPanelTop = c.panelTop;
+        CockpitPanelBottom = c.panelBottom;
         SetViewFromCamera();
         EXPECT_EQ(ProjectionCentre.x, 320);
         EXPECT_EQ(ProjectionCentre.y, 237);  // 99 x 480 / 200
@@ -501,6 +507,21 @@ TEST_F(PlaneDrawTest, ViewWindowFromTheCamera) {
         EXPECT_EQ(TextWindow.top, c.top);
         EXPECT_EQ(TextWindow.bottom, c.bottom);
     }
+    // The demonstration view keeps to the panel's rows too, the whole screen
+    // while they are not set.
+    const std::uint8_t savedDemo = DemoViewFlag;
+    DemoViewFlag = 1;
+    CockpitPanelShown = 0;
+    CockpitPanelTop = CockpitPanelBottom = 0;
+    SetCockpitViewport();
+    EXPECT_EQ(ClipWindow.top, 0);
+    EXPECT_EQ(ClipWindow.bottom, 479);
+    CockpitPanelTop = 20;
+    CockpitPanelBottom = 299;
+    SetCockpitViewport();
+    EXPECT_EQ(ClipWindow.top, 20);
+    EXPECT_EQ(ClipWindow.bottom, 299);
+    DemoViewFlag = savedDemo;
     CurrentScreenSize = savedSize;
     CockpitPanelShown = savedShown;
     CockpitPanelTop = savedTop;
