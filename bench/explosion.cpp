@@ -12,6 +12,7 @@
 
 #include "ai/zones.h"
 #include "avionics/views.h"
+#include "bench/quietworld.h"
 #include "core/fixmath.h"
 #include "core/gametime.h"
 #include "render/ss.h"
@@ -28,12 +29,6 @@
 
 namespace {
 
-std::int16_t loadNothing(const char*) { return 1; }
-void unloadNothing(std::int16_t) {}
-void resetNothing(std::int16_t) {}
-void runNothing(std::int16_t, int) {}
-const SuperShapeCallRedirect quietShapes{loadNothing, unloadNothing, resetNothing, runNothing};
-
 constexpr int SIDE = 64;
 constexpr std::int32_t CENTRE = SIDE / 2 * (1 << 19);
 constexpr int PIECES = EXPLOSION_PROJECTILES;
@@ -41,22 +36,11 @@ constexpr int STORE = MAX_WEAPONS - 3;  // weapons that can live at once
 constexpr int RELAUNCH_PASSES = 100;
 constexpr ObjectId ELEMENT = FIRST_STATIC_ID;
 
-std::vector<std::int16_t> emptyCells(SIDE * SIDE, -1);
-std::vector<std::int16_t*> rows;
-World map{};
 Static element{};
 
 void prepareWorld() {
-    SsCallRedirect = &quietShapes;
-    rows.resize(SIDE);
-    for (int x = 0; x < SIDE; ++x) rows[x] = emptyCells.data() + x * SIDE;
-    map.width = map.height = SIDE;
-    map.rows = rows.data();
-    map.tileSize = 2048;
-    map.tileShift = 11;
-    Worlds = &map;
-    WorldCount = 1;
-    TerrainWorld = 0;
+    SsCallRedirect = &quietworld::quietShapes;
+    quietworld::InstallEmptyWorld(SIDE);
     for (int type = DEBRIS_FIRST_TYPE; type < DEBRIS_FIRST_TYPE + DEBRIS_TYPES; ++type)
         for (std::int16_t& instance : WeaponTypeTable[type].instances) instance = 1;
     PlayerPlaneId = -1;

@@ -11,6 +11,7 @@
 
 #include "ai/turrets.h"
 #include "ai/zones.h"
+#include "bench/quietworld.h"
 #include "render/ss.h"
 #include "sim/gamestate.h"
 #include "sim/gbfmtn.h"
@@ -24,12 +25,6 @@
 
 namespace {
 
-std::int16_t loadNothing(const char*) { return 1; }
-void unloadNothing(std::int16_t) {}
-void resetNothing(std::int16_t) {}
-void runNothing(std::int16_t, int) {}
-const SuperShapeCallRedirect quietShapes{loadNothing, unloadNothing, resetNothing, runNothing};
-
 // Two allegiances at war; each is its own ally.
 std::uint8_t relation(std::uint8_t a, std::uint8_t b) { return a == b ? RELATION_ALLY : RELATION_ENEMY; }
 std::uint8_t sideOf(std::uint8_t allegiance) { return allegiance == 0 ? 0 : 1; }
@@ -42,7 +37,7 @@ constexpr int GUN = 0;
 bool typesReady = false;
 
 void prepareTypes() {
-    SsCallRedirect = &quietShapes;
+    SsCallRedirect = &quietworld::quietShapes;
     SideHooks = SideQueryHooks{relation, sideOf, nobody};
     if (typesReady) return;
     BuildSineTables();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ai/zones.h"
+#include "bench/quietworld.h"
 #include "core/gametime.h"
 #include "net/commain.h"
 #include "net/netmsg.h"
@@ -27,32 +28,15 @@
 
 namespace {
 
-std::int16_t loadNothing(const char*) { return 1; }
-void unloadNothing(std::int16_t) {}
-void resetNothing(std::int16_t) {}
-void runNothing(std::int16_t, int) {}
-const SuperShapeCallRedirect quietShapes{loadNothing, unloadNothing, resetNothing, runNothing};
-
 constexpr int SIDE = 64;
 constexpr std::int32_t CENTRE = SIDE / 2 * (1 << 19);
 constexpr int TARGETS = 16;
 constexpr int RELAUNCH_PASSES = 200;
 
-std::vector<std::int16_t> emptyCells(SIDE * SIDE, -1);
-std::vector<std::int16_t*> rows;
-World map{};
 
 void prepareWorld() {
-    SsCallRedirect = &quietShapes;
-    rows.resize(SIDE);
-    for (int x = 0; x < SIDE; ++x) rows[x] = emptyCells.data() + x * SIDE;
-    map.width = map.height = SIDE;
-    map.rows = rows.data();
-    map.tileSize = 2048;
-    map.tileShift = 11;
-    Worlds = &map;
-    WorldCount = 1;
-    TerrainWorld = 0;
+    SsCallRedirect = &quietworld::quietShapes;
+    quietworld::InstallEmptyWorld(SIDE);
     for (int type : {1, 6, 36})
         for (std::int16_t& instance : WeaponTypeTable[type].instances) instance = 1;
     PlayerPlaneId = -1;

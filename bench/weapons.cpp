@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "bench/quietworld.h"
 #include "cockpit/hudvars.h"
 #include "core/gametime.h"
 #include "input/controls_pending.h"
@@ -18,16 +19,10 @@
 
 namespace {
 
-std::int16_t loadNothing(const char*) { return 1; }
-void unloadNothing(std::int16_t) {}
-void resetNothing(std::int16_t) {}
-void runNothing(std::int16_t, int) {}
-const SuperShapeCallRedirect quietShapes{loadNothing, unloadNothing, resetNothing, runNothing};
-
 constexpr std::uint8_t BOMB = 36;
 
 void prepare() {
-    SsCallRedirect = &quietShapes;
+    SsCallRedirect = &quietworld::quietShapes;
     for (std::int16_t& instance : WeaponTypeTable[BOMB].instances) instance = 1;
     PlayerPlaneId = -1;
     NetGameActive = 0;
