@@ -6,10 +6,9 @@
 // file of a benchmark program.
 #pragma once
 
-#include <cstdarg>
-#include <cstdio>
 #include <cstdlib>
 
+#include "bench/benchfatal.h"
 #include "core/datapath.h"
 #include "core/fatal.h"
 #include "core/memory.h"
@@ -21,19 +20,10 @@
 
 namespace builtworld {
 
-inline void printFatal(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    std::vfprintf(stderr, format, args);
-    va_end(args);
-    std::fputc('\n', stderr);
-    std::exit(1);
-}
-
 // Once per program: the world data and the default mission's player
 // description, for a single mission.
 inline void LoadWorldAndDefaultPlayer() {
-    FatalError = printFatal;
+    FatalError = benchfatal::printFatal;
     setenv("KBT", Q71_BINARY_DIR, 1);
     resetBaseDir();
     emmInit();

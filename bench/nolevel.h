@@ -7,11 +7,9 @@
 // and ssSetLocalGlobal.
 #pragma once
 
-#include <cstdarg>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
+#include "bench/benchfatal.h"
 #include "core/fatal.h"
 #include "render/ss.h"
 
@@ -26,18 +24,9 @@ inline void shapeNone(std::int16_t) {}
 inline void shapeRun(std::int16_t, int) {}
 inline const SuperShapeCallRedirect noShapes{shapeLoad, shapeNone, shapeNone, shapeRun};
 
-inline void printFatal(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    std::vfprintf(stderr, format, args);
-    va_end(args);
-    std::fputc('\n', stderr);
-    std::exit(1);
-}
-
 // Installs the fatal reporter and the supershape stand-ins.
 inline void InstallHooks() {
-    FatalError = printFatal;
+    FatalError = benchfatal::printFatal;
     SsCallRedirect = &noShapes;
 }
 
