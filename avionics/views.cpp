@@ -16,6 +16,7 @@
 #include "core/datapath.h"
 #include "core/dosfile.h"
 #include "core/fatal.h"
+#include "core/fixmath.h"
 #include "core/gametime.h"
 #include "core/parser.h"
 #include "input/look_pending.h"
@@ -1179,12 +1180,7 @@ void UpdateView(int horizon) {
     const std::uint32_t eye[3] = {static_cast<std::uint32_t>(c.Eye.x) * 256u + static_cast<std::uint32_t>(CameraOffset[0]),
                                   static_cast<std::uint32_t>(c.Eye.y) * 256u + static_cast<std::uint32_t>(CameraOffset[1]),
                                   static_cast<std::uint32_t>(c.Eye.z) * 256u + static_cast<std::uint32_t>(CameraOffset[2])};
-    EyePosition.x = static_cast<std::int32_t>(eye[0]);
-    EyePosition.y = static_cast<std::int32_t>(eye[1]);
-    EyePosition.z = static_cast<std::int32_t>(eye[2]);
-    EyePosition.wholeX = static_cast<std::int16_t>(eye[0] >> 16);
-    EyePosition.wholeY = static_cast<std::int16_t>(eye[1] >> 16);
-    EyePosition.wholeZ = static_cast<std::int16_t>(eye[2] >> 16);
+    SetEyePosition(static_cast<std::int32_t>(eye[0]), static_cast<std::int32_t>(eye[1]), static_cast<std::int32_t>(eye[2]));
     c.Eye.x = wrap32(std::int64_t{c.Eye.x} + (CameraOffset[0] >> 8));
     c.Eye.y = wrap32(std::int64_t{c.Eye.y} + (CameraOffset[1] >> 8));
     c.Eye.z = wrap32(std::int64_t{c.Eye.z} + (CameraOffset[2] >> 8));

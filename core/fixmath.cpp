@@ -370,12 +370,22 @@ void SetEyeFromTarget(std::int32_t x, std::int32_t y, std::int32_t z, Angle pitc
                       std::int32_t distance) {
     const std::int32_t twice = mul32(2, distance);
     const std::int32_t k = mul32(cosineOf(negAngle(pitch)), twice) >> 15;
-    EyePosition.x = sub32(x, mul32(sineOf(negAngle(heading)), k));
-    EyePosition.y = sub32(y, mul32(sineOf(negAngle(pitch)), twice));
-    EyePosition.z = sub32(z, mul32(cosineOf(negAngle(heading)), k));
-    EyePosition.wholeX = static_cast<std::int16_t>(EyePosition.x >> 16);
-    EyePosition.wholeY = static_cast<std::int16_t>(EyePosition.y >> 16);
-    EyePosition.wholeZ = static_cast<std::int16_t>(EyePosition.z >> 16);
+    SetEyePosition(sub32(x, mul32(sineOf(negAngle(heading)), k)), sub32(y, mul32(sineOf(negAngle(pitch)), twice)),
+                   sub32(z, mul32(cosineOf(negAngle(heading)), k)));
+}
+
+void SetEyePosition(std::int32_t x, std::int32_t y, std::int32_t z) {
+    EyePosition.x = x;
+    EyePosition.y = y;
+    EyePosition.z = z;
+    EyePosition.wholeX = static_cast<std::int16_t>(x >> 16);
+    EyePosition.wholeY = static_cast<std::int16_t>(y >> 16);
+    EyePosition.wholeZ = static_cast<std::int16_t>(z >> 16);
+}
+
+void SetEyePositionWorld(std::int32_t x, std::int32_t y, std::int32_t z) {
+    const auto engine = [](std::int32_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v) << 8); };
+    SetEyePosition(engine(x), engine(y), engine(z));
 }
 
 std::uint32_t IntSqrt(std::uint32_t n) {

@@ -110,6 +110,10 @@ void MoveAlongAngles(IntVector& position, const Angle angles[2], std::int16_t di
 // Positions in 1/256 units, 32-bit distance; y kept within the limits x 256.
 void MoveAlongAnglesFine(IntVector& position, const Angle angles[2], std::int32_t distance);
 void MoveAlongAnglesShort(ShortVector& position, Angle pitch, Angle heading, std::int16_t distance);
+// Sets EyePosition to a 16.16 point (the whole parts follow).
+void SetEyePosition(std::int32_t x, std::int32_t y, std::int32_t z);
+// Sets EyePosition to a point in world units (x 256, wrapping in 32 bits).
+void SetEyePositionWorld(std::int32_t x, std::int32_t y, std::int32_t z);
 // Places EyePosition `distance` back from the 16.16 target along pitch and heading.
 void SetEyeFromTarget(std::int32_t x, std::int32_t y, std::int32_t z, Angle pitch, Angle heading,
                       std::int32_t distance);

@@ -377,15 +377,7 @@ void setDebugDrawOrigin() {
     const CameraRecord& camera = CurrentCameraRecord();
     SetViewAngles(static_cast<Angle>(-camera.Angles[0]), static_cast<Angle>(-camera.Angles[1]),
                   static_cast<Angle>(-camera.Angles[2]));
-    const std::uint32_t eye[3] = {static_cast<std::uint32_t>(camera.Eye.x) << 8,
-                                  static_cast<std::uint32_t>(camera.Eye.y) << 8,
-                                  static_cast<std::uint32_t>(camera.Eye.z) << 8};
-    EyePosition.x = static_cast<std::int32_t>(eye[0]);
-    EyePosition.y = static_cast<std::int32_t>(eye[1]);
-    EyePosition.z = static_cast<std::int32_t>(eye[2]);
-    EyePosition.wholeX = static_cast<std::int16_t>(eye[0] >> 16);
-    EyePosition.wholeY = static_cast<std::int16_t>(eye[1] >> 16);
-    EyePosition.wholeZ = static_cast<std::int16_t>(eye[2] >> 16);
+    SetEyePositionWorld(camera.Eye.x, camera.Eye.y, camera.Eye.z);
 }
 
 }  // namespace
