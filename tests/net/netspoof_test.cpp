@@ -19,91 +19,50 @@
 #include "sim/world.h"
 #include "sim/wpalien.h"
 #include "tests/net/scripted_driver.h"
+#include "tests/net/weapon_session.h"
 
 namespace {
 
-std::int16_t noLoad(const char*) { return 0; }
-void noCall(std::int16_t) {}
-void noSequence(std::int16_t, int) {}
-const SuperShapeCallRedirect quietShapes{noLoad, noCall, noCall, noSequence};
-World smallMap{8, 8, nullptr, 2048, 11, {}, {}};
 
-constexpr std::int32_t LOCAL = 1, PEER = 2, THIRD = 3;
+constexpr std::int32_t PEER = 2, THIRD = 3;
 constexpr ObjectId PEER_PLANE = 7, LOCAL_PLANE = 8;
 constexpr std::int32_t X = 3 << 19, Y = -100000, Z = 5 << 19;
 
-void le16(std::vector<std::uint8_t>& b, std::int32_t v) {
-    b.push_back(static_cast<std::uint8_t>(v));
-    b.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void le32(std::vector<std::uint8_t>& b, std::int32_t v) {
-    le16(b, v);
-    le16(b, v >> 16);
-}
 std::vector<std::uint8_t> spoof(std::int16_t chance, std::int16_t plane, std::uint8_t seeker, std::int16_t decoy) {
     std::vector<std::uint8_t> b{NET_LAUNCH_SPOOF_TYPE};
-    le16(b, chance);
-    le16(b, plane);
+    putLe16(b, chance);
+    putLe16(b, plane);
     b.push_back(seeker);
-    le16(b, decoy);
+    putLe16(b, decoy);
     return b;
 }
 // A type-4 message announcing a weapon of the sender at (X, Y, Z).
 std::vector<std::uint8_t> cartridge(std::int16_t id, std::uint8_t type, std::int16_t launcher) {
     std::vector<std::uint8_t> b{NET_MISSILE_TYPE};
-    le32(b, X);
-    le32(b, Y);
-    le32(b, Z);
-    for (int i = 0; i < 3; ++i) le16(b, 0);
-    le16(b, id);
-    le16(b, -1);
+    putLe32(b, X);
+    putLe32(b, Y);
+    putLe32(b, Z);
+    for (int i = 0; i < 3; ++i) putLe16(b, 0);
+    putLe16(b, id);
+    putLe16(b, -1);
     b.push_back(type);
-    le32(b, 300);
+    putLe32(b, 300);
     b.push_back(0);
-    le16(b, launcher);
+    putLe16(b, launcher);
     return b;
 }
 
-class NetSpoof : public ::testing::Test {
+class NetSpoof : public WeaponSession {
 protected:
-    ScriptedDriver driver;
-    ClockHookFn savedClock = nullptr;
-    const SuperShapeCallRedirect* savedShapes = nullptr;
-    World* savedWorlds = nullptr;
-    int savedCount = 0, savedTerrain = 0;
     Weapon* missile = nullptr;  // this machine's, homing on the peer's plane
 
     void SetUp() override {
-        savedClock = MsClock;
-        MsClock = fakeClock;
-        commsResetState();
-        Scripted = &driver;
-        commsSetDriverOverride(installScriptedDriver);
-        driver.localId = LOCAL;
-        driver.setPlayers({LOCAL, PEER, THIRD});
-        CommsInfo.comms_server_flag = 1;
-        ASSERT_EQ(commsOpen(), 0);
-        ASSERT_TRUE(commsEstablishLink());
-        NetGameActive = 1;
+        WeaponSession::SetUp();
         CoopGame = 0;
-        Paused = 0;
         PlayerPlaneId = -1;
         PlayerFlightId = -1;
-        savedShapes = SsCallRedirect;
-        SsCallRedirect = &quietShapes;
-        savedWorlds = Worlds;
-        savedCount = WorldCount;
-        savedTerrain = TerrainWorld;
-        Worlds = &smallMap;
-        WorldCount = 1;
-        TerrainWorld = 0;
-        AllocPlaneTable();
-        AllocPlanes();
-        ResetPlanes();
-        InitWeaponLists();
         for (int type : {WEAPON_TYPE_AIM9X, WEAPON_TYPE_AIM120C, WEAPON_TYPE_FLARE, WEAPON_TYPE_CHAFF})
             for (std::int16_t& instance : WeaponTypeTable[type].instances) instance = 1;
-        CommsInfo.comms_time = 5000;
         plane(PEER_PLANE, PEER);
         plane(LOCAL_PLANE, LOCAL);
         missile = CreateWeapon(X - 50000, Y, Z, 0, 0, 0, 1500, WEAPON_TYPE_AIM9X, PEER_PLANE, -1, 0);
@@ -112,18 +71,7 @@ protected:
         driver.sent.clear();
     }
     void TearDown() override {
-        InitWeaponLists();
-        for (int type = 1; type < WEAPON_TYPE_ROWS; ++type)
-            for (std::int16_t& instance : WeaponTypeTable[type].instances) instance = -1;
-        FreePlanes();
-        Worlds = savedWorlds;
-        WorldCount = savedCount;
-        TerrainWorld = savedTerrain;
-        SsCallRedirect = savedShapes;
-        commsResetState();
-        Scripted = nullptr;
-        MsClock = savedClock;
-        NetGameActive = 0;
+        WeaponSession::TearDown();
         PlayerPlaneId = -1;
     }
     static Plane* plane(ObjectId id, std::int32_t owner) {

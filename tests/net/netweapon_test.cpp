@@ -16,6 +16,7 @@
 #include "sim/world.h"
 #include "sim/wpalien.h"
 #include "tests/net/scripted_driver.h"
+#include "tests/net/weapon_session.h"
 
 namespace {
 
@@ -23,35 +24,25 @@ std::int16_t noLoad(const char*) { return 0; }
 void noCall(std::int16_t) {}
 std::vector<int> sequences;
 void recordSequence(std::int16_t, int n) { sequences.push_back(n); }
-const SuperShapeCallRedirect quietShapes{noLoad, noCall, noCall, recordSequence};
+const SuperShapeCallRedirect recordingShapes{noLoad, noCall, noCall, recordSequence};
 
-// A map of 8 x 8 tiles: the receiver reads only its size.
-World smallMap{8, 8, nullptr, 2048, 11, {}, {}};
-
-void le32(std::vector<std::uint8_t>& b, std::int32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i)));
-}
-void le16(std::vector<std::uint8_t>& b, std::int32_t v) {
-    b.push_back(static_cast<std::uint8_t>(v));
-    b.push_back(static_cast<std::uint8_t>(v >> 8));
-}
 // A type-4 message, field by field.
 std::vector<std::uint8_t> missile(std::int32_t x, std::int32_t y, std::int32_t z, std::int16_t id, std::int16_t target,
                                   std::uint8_t type, std::int32_t speed = 900, std::uint8_t shown = 1,
                                   std::int16_t launcher = 12, std::uint16_t heading = 0x4000) {
     std::vector<std::uint8_t> b{4};
-    le32(b, x);
-    le32(b, y);
-    le32(b, z);
-    le16(b, 0x0100);
-    le16(b, heading);
-    le16(b, 0);
-    le16(b, id);
-    le16(b, target);
+    putLe32(b, x);
+    putLe32(b, y);
+    putLe32(b, z);
+    putLe16(b, 0x0100);
+    putLe16(b, heading);
+    putLe16(b, 0);
+    putLe16(b, id);
+    putLe16(b, target);
     b.push_back(type);
-    le32(b, speed);
+    putLe32(b, speed);
     b.push_back(shown);
-    le16(b, launcher);
+    putLe16(b, launcher);
     return b;
 }
 
@@ -59,76 +50,34 @@ std::vector<std::uint8_t> missile(std::int32_t x, std::int32_t y, std::int32_t z
 std::vector<std::uint8_t> hit(std::int32_t x, std::int32_t y, std::int32_t z, std::uint8_t type, std::int16_t launcher,
                               std::int16_t target, std::int32_t speed, std::int16_t plane, std::int16_t id) {
     std::vector<std::uint8_t> b{59};
-    le32(b, x);
-    le32(b, y);
-    le32(b, z);
-    le16(b, 0x0100);
-    le16(b, 0x4000);
-    le16(b, 0);
+    putLe32(b, x);
+    putLe32(b, y);
+    putLe32(b, z);
+    putLe16(b, 0x0100);
+    putLe16(b, 0x4000);
+    putLe16(b, 0);
     b.push_back(type);
-    le16(b, launcher);
-    le16(b, target);
-    le32(b, speed);
+    putLe16(b, launcher);
+    putLe16(b, target);
+    putLe32(b, speed);
     b.push_back(0);
-    le16(b, plane);
-    le16(b, id);
+    putLe16(b, plane);
+    putLe16(b, id);
     return b;
 }
 
-class NetWeapon : public ::testing::Test {
+class NetWeapon : public WeaponSession {
 protected:
-    ScriptedDriver driver;
-    ClockHookFn savedClock = nullptr;
-    const SuperShapeCallRedirect* savedShapes = nullptr;
-    World* savedWorlds = nullptr;
-    int savedCount = 0, savedTerrain = 0;
-
+    NetWeapon() : WeaponSession(&recordingShapes) {}
     void SetUp() override {
-        savedClock = MsClock;
-        MsClock = fakeClock;
-        commsResetState();
-        Scripted = &driver;
-        commsSetDriverOverride(installScriptedDriver);
-        driver.localId = 1;
-        driver.setPlayers({1, 2, 3});
-        CommsInfo.comms_server_flag = 1;
-        ASSERT_EQ(commsOpen(), 0);
-        ASSERT_TRUE(commsEstablishLink());
-        NetGameActive = 1;
-        Paused = 0;
-        savedShapes = SsCallRedirect;
-        SsCallRedirect = &quietShapes;
+        WeaponSession::SetUp();
         sequences.clear();
-        savedWorlds = Worlds;
-        savedCount = WorldCount;
-        savedTerrain = TerrainWorld;
-        Worlds = &smallMap;
-        WorldCount = 1;
-        TerrainWorld = 0;
-        AllocPlaneTable();
-        AllocPlanes();
-        ResetPlanes();
-        InitWeaponLists();
         for (int i = 0; i < WEAPON_INSTANCES; ++i) WeaponTypeTable[WEAPON_TYPE_AIM120C].instances[i] = 40 + i;
         WeaponTypeTable[WEAPON_TYPE_AIM120C].nextInstance = 0;
-        CommsInfo.comms_time = 5000;
         target = GetPlaneSlot(7);
         *target = Plane{};
         target->id = 7;
         target->shape = -1;
-    }
-    void TearDown() override {
-        InitWeaponLists();
-        for (std::int16_t& instance : WeaponTypeTable[WEAPON_TYPE_AIM120C].instances) instance = -1;
-        FreePlanes();
-        Worlds = savedWorlds;
-        WorldCount = savedCount;
-        TerrainWorld = savedTerrain;
-        SsCallRedirect = savedShapes;
-        commsResetState();
-        Scripted = nullptr;
-        MsClock = savedClock;
-        NetGameActive = 0;
     }
     void receive(const std::vector<std::uint8_t>& bytes, std::int32_t sender) {
         NetSender = sender;
