@@ -1,13 +1,18 @@
 // Set-up shared by the benchmarks of the weapon store and the world's
 // objects without a level: supershape calls that answer instance 1 and do
 // nothing else (the simulation is measured, not shapes), and an empty square
-// terrain world of 2048-unit tiles. Header-only.
+// terrain world of 2048-unit tiles, and the bare pass the weapon updates
+// are compared with. Header-only.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
+#include "core/gametime.h"
 #include "render/ss.h"
+#include "sim/objects.h"
+#include "sim/weapons.h"
 #include "sim/world.h"
 
 namespace quietworld {
@@ -34,6 +39,19 @@ inline void InstallEmptyWorld(int side) {
     Worlds = &map;
     WorldCount = 1;
     TerrainWorld = 0;
+}
+
+// The least work of a weapon pass, the yardstick of the weapon benchmarks:
+// every live record moved along its heading, pitch and speed.
+inline void BareWeaponPass() {
+    for (Weapon* w = FirstLiveWeapon(); w; w = NextLiveWeapon(w)) {
+        const double h = w->heading * ANGLE_TO_RADIANS, p = -static_cast<std::int16_t>(w->pitch) * ANGLE_TO_RADIANS;
+        const double d = w->speed * 0.515 * FrameSeconds * METRES_TO_WORLD_UNITS;
+        w->previousPos = w->pos;
+        w->pos.z += static_cast<std::int32_t>(d * std::cos(h) * std::cos(p));
+        w->pos.x += static_cast<std::int32_t>(d * std::sin(h) * std::cos(p));
+        w->pos.y -= static_cast<std::int32_t>(d * std::sin(p));
+    }
 }
 
 }  // namespace quietworld

@@ -24,6 +24,7 @@
 #include "sim/flights.h"
 #include "sim/mainloop.h"
 #include "sim/wpalien.h"
+#include "tests/support/swscreen.h"
 
 namespace {
 
@@ -37,27 +38,14 @@ benchmark::State* Running = nullptr;
 
 void placeEye() {
     CameraEye = {AIRFIELD_X, -100 * FEET8, AIRFIELD_Z - 700 * FEET8};
-    EyePosition.x = static_cast<std::int32_t>(static_cast<std::uint32_t>(CameraEye.x) << 8);
-    EyePosition.y = static_cast<std::int32_t>(static_cast<std::uint32_t>(CameraEye.y) << 8);
-    EyePosition.z = static_cast<std::int32_t>(static_cast<std::uint32_t>(CameraEye.z) << 8);
-    EyePosition.wholeX = static_cast<std::int16_t>(EyePosition.x >> 16);
-    EyePosition.wholeY = static_cast<std::int16_t>(EyePosition.y >> 16);
-    EyePosition.wholeZ = static_cast<std::int16_t>(EyePosition.z >> 16);
+    SetEyePositionWorld(CameraEye.x, CameraEye.y, CameraEye.z);
     SetViewAngles(static_cast<Angle>(-0x0400), 0, 0);
 }
 
 // The timed loop, run inside the level's third frame.
 void timeScene(benchmark::State& state) {
     std::vector<std::uint8_t> pixels(WIDTH * HEIGHT, 0);
-    DrawTable software{};
-    FrameTable frames{};
-    InstallSoftwareSet(software, frames, nullptr);
-    DrawTable* savedTable = CurrentDrawTable;
-    FrameTable* savedFrames = CurrentFrameTable;
-    CurrentDrawTable = &software;
-    CurrentFrameTable = &frames;
-    PushLogbase();
-    SetLogbase(pixels.data(), WIDTH, HEIGHT);
+    SoftwareScreen screen(pixels.data(), WIDTH, HEIGHT);
     SetProjectionScale(640, 640);
     SetProjectionCentre(WIDTH / 2, HEIGHT / 2);
     SetClipWindow(0, WIDTH - 1, 0, HEIGHT - 1);
@@ -82,9 +70,6 @@ void timeScene(benchmark::State& state) {
     const double n = static_cast<double>(state.iterations());
     state.counters["polygons"] = static_cast<double>(polygons) / n;
     state.counters["items"] = static_cast<double>(items) / n;
-    PopLogbase();
-    CurrentDrawTable = savedTable;
-    CurrentFrameTable = savedFrames;
 }
 
 void sceneFrame() {

@@ -115,14 +115,7 @@ void BM_BarePass(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     launchSalvo(GUIDED, n);
     for (auto _ : state) {
-        for (Weapon* w = FirstLiveWeapon(); w; w = NextLiveWeapon(w)) {
-            const double h = w->heading * ANGLE_TO_RADIANS, p = -static_cast<std::int16_t>(w->pitch) * ANGLE_TO_RADIANS;
-            const double d = w->speed * 0.515 * FrameSeconds * METRES_TO_WORLD_UNITS;
-            w->previousPos = w->pos;
-            w->pos.z += static_cast<std::int32_t>(d * std::cos(h) * std::cos(p));
-            w->pos.x += static_cast<std::int32_t>(d * std::sin(h) * std::cos(p));
-            w->pos.y -= static_cast<std::int32_t>(d * std::sin(p));
-        }
+        quietworld::BareWeaponPass();
         benchmark::ClobberMemory();
     }
     state.SetComplexityN(n);

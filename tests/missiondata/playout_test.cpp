@@ -50,6 +50,7 @@
 #include "sim/wpalien.h"
 #include "tests/render/day_palette.h"
 #include "tests/support/playout.h"
+#include "tests/support/swscreen.h"
 #include "tests/support/fatal_throw.h"
 #include "tests/support/golden.h"
 
@@ -306,27 +307,14 @@ constexpr std::int32_t AIRFIELD_Z = (40 << 19) + 0x40000;
 constexpr std::int32_t FEET8 = 256;  // world units in an 8-foot unit
 
 void drawPlacedScene() {
-    DrawTable software{};
-    FrameTable frames{};
-    InstallSoftwareSet(software, frames, nullptr);
-    DrawTable* savedTable = CurrentDrawTable;
-    FrameTable* savedFrames = CurrentFrameTable;
-    CurrentDrawTable = &software;
-    CurrentFrameTable = &frames;
-    PushLogbase();
-    SetLogbase(Shot.pixels.data(), 320, 200);
+    SoftwareScreen screen(Shot.pixels.data(), 320, 200);
     ResetProjectionScale();
     SetProjectionCentre(160, 100);
     SetClipWindow(0, 319, 0, 199);
 
     const Angle pitch = 0x0400, heading = 0, roll = 0;
     CameraEye = {AIRFIELD_X, -100 * FEET8, AIRFIELD_Z - 500 * FEET8};
-    EyePosition.x = static_cast<std::int32_t>(static_cast<std::uint32_t>(CameraEye.x) << 8);
-    EyePosition.y = static_cast<std::int32_t>(static_cast<std::uint32_t>(CameraEye.y) << 8);
-    EyePosition.z = static_cast<std::int32_t>(static_cast<std::uint32_t>(CameraEye.z) << 8);
-    EyePosition.wholeX = static_cast<std::int16_t>(EyePosition.x >> 16);
-    EyePosition.wholeY = static_cast<std::int16_t>(EyePosition.y >> 16);
-    EyePosition.wholeZ = static_cast<std::int16_t>(EyePosition.z >> 16);
+    SetEyePositionWorld(CameraEye.x, CameraEye.y, CameraEye.z);
     SetViewAngles(static_cast<Angle>(-pitch), static_cast<Angle>(-heading), static_cast<Angle>(-roll));
     DrawScene();
     struct Placed {
@@ -346,9 +334,6 @@ void drawPlacedScene() {
     Shot.polygons = PolygonsDrawn;
     Shot.drawn = true;
 
-    PopLogbase();
-    CurrentDrawTable = savedTable;
-    CurrentFrameTable = savedFrames;
 }
 
 TEST_F(DefaultMissionPlayOut, TheSceneOverTheAirfieldShowsTerrainAndPlacedPlanes) {
@@ -387,15 +372,7 @@ void drawOwnPlaneFromBehind() {
     Plane* player = GetPlane(PlayerPlaneId);
     if (!player) return;
     std::vector<std::uint8_t> pixels(320 * 200, 0);
-    DrawTable software{};
-    FrameTable frames{};
-    InstallSoftwareSet(software, frames, nullptr);
-    DrawTable* savedTable = CurrentDrawTable;
-    FrameTable* savedFrames = CurrentFrameTable;
-    CurrentDrawTable = &software;
-    CurrentFrameTable = &frames;
-    PushLogbase();
-    SetLogbase(pixels.data(), 320, 200);
+    SoftwareScreen screen(pixels.data(), 320, 200);
     ResetProjectionScale();
     SetProjectionCentre(160, 100);
     SetClipWindow(0, 319, 0, 199);
@@ -403,12 +380,7 @@ void drawOwnPlaneFromBehind() {
     // Level, heading north; the eye 150 eight-foot units behind it.
     player->pitch = player->heading = player->roll = 0;
     CameraEye = {player->pos.x, player->pos.y, player->pos.z - 150 * 256};
-    EyePosition.x = static_cast<std::int32_t>(static_cast<std::uint32_t>(CameraEye.x) << 8);
-    EyePosition.y = static_cast<std::int32_t>(static_cast<std::uint32_t>(CameraEye.y) << 8);
-    EyePosition.z = static_cast<std::int32_t>(static_cast<std::uint32_t>(CameraEye.z) << 8);
-    EyePosition.wholeX = static_cast<std::int16_t>(EyePosition.x >> 16);
-    EyePosition.wholeY = static_cast<std::int16_t>(EyePosition.y >> 16);
-    EyePosition.wholeZ = static_cast<std::int16_t>(EyePosition.z >> 16);
+    SetEyePositionWorld(CameraEye.x, CameraEye.y, CameraEye.z);
     SetViewAngles(0, 0, 0);
     CurrentCameraRecord().Location = 1;
     PlayerState.deflections[0] = 0.2;   // slots 21 and 23
@@ -422,9 +394,6 @@ void drawOwnPlaneFromBehind() {
     OwnParts.door = GetPlanePartAngle(41);
     OwnParts.drawn = true;
 
-    PopLogbase();
-    CurrentDrawTable = savedTable;
-    CurrentFrameTable = savedFrames;
 }
 
 TEST_F(DefaultMissionPlayOut, ThePlayersPlaneTurnsItsMovingPartsWhenDrawn) {
