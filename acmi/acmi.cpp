@@ -13,13 +13,15 @@
 #include "flight/planetype.h"
 #include "gui/pilot_pending.h"
 #include "net/netplayer_pending.h"
+#include "sim/airbase.h"
+#include "sim/cg_targ.h"
 #include "sim/flights.h"
 #include "sim/gamestate.h"
 #include "sim/gbvtypes.h"
 #include "sim/groups.h"
 #include "sim/newmiss.h"
 #include "sim/sides.h"
-#include "sim/typenames_pending.h"
+#include "sim/typenames.h"
 #include "sim/weapons.h"
 #include "sim/wpalien.h"
 #include "sim/wpgbased.h"
@@ -230,6 +232,17 @@ RecordWriter record(std::uint16_t opcode, int size) {
 
 void writeBare(std::uint16_t opcode) { record(opcode, 2); }
 
+// The type name of a flight's static target: the mission files name a target
+// area, the campaign one of its elements (from 6500 on). Null when there is
+// none or its type has no name.
+const char* staticTargetName(std::int16_t target) {
+    const SSTarget* area = GetTargetArea(target);
+    if (const Static* element = GetStatic(target))
+        area = GetTargetArea(GetTargetAreaAtTile(element->pos.x >> 19, element->pos.z >> 19));
+    const char* name = area ? GetTargetTypeName(area->type) : nullptr;
+    return name && *name ? name : nullptr;
+}
+
 void writeMissionInfo() {
     const char* missionType = "";
     const char* role = "";
@@ -252,7 +265,8 @@ void writeMissionInfo() {
                 if (const GBased* unit = GetGBased(group->members[0])) target = GetGBVTypeName(unit->unitType);
             break;
         case TARGET_STATIC:
-            target = GetTargetTypeName(static_cast<std::uint8_t>(flight->targetId));
+        case TARGET_STATIC_ELEMENT:
+            target = staticTargetName(flight->targetId);
             break;
         default:
             break;

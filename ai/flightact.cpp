@@ -74,8 +74,7 @@ void placeOnGround(Flight& flight, Plane& plane, ObjectId id, float fuel, bool r
             SetFlightMode(flight.id, AI_TAKING_OFF);
         } else {
             PlacePlaneOnRunway(id, airbase, 0.0f);
-            // PENDING: the flight's active runway is kept with the runway
-            // control's flight record.
+            if (const Airbase* base = GetAirbase(airbase)) flight.runway = base->takeoffRunway;
         }
         break;
     }

@@ -6,24 +6,22 @@
 #include "ai/aimode.h"
 #include "ai/aistep.h"
 #include "ai/flightquery.h"
+#include "ai/planelife_pending.h"
 #include "ai/radio.h"
 #include "core/gametime.h"
 #include "flight/genflight.h"
 #include "flight/planetype.h"
 #include "flight/threat_pending.h"
+#include "missions/readpdl.h"
+#include "sim/countermeasures.h"
 #include "sim/flights.h"
 #include "sim/gamestate.h"
 #include "sim/newmiss.h"
 #include "sim/planestate.h"
 #include "sim/planetarget.h"
 #include "sim/skiptime_pending.h"
-#include "ai/planelife_pending.h"
-#include "sim/countermeasures.h"
 #include "sim/weapons.h"
 #include "sim/wpalien.h"
-
-std::uint8_t DefensiveCaps = 0;
-std::uint8_t DefensiveEscorts = 0;
 
 namespace {
 
@@ -266,7 +264,7 @@ void UpdatePlaneAITargets() {
         case FROLE_ESCORT:
             if (isMode(plane, AI_CRUISING, MODE_PATROLLING) && PickAirTarget(plane->id)) {
                 const Mission* mission = GetMission(flight->mission);
-                if (!DefensiveEscorts || (mission && IsTargetInMission(plane->airTarget, flight->mission)))
+                if (!DefensiveEscortsFlag || (mission && IsTargetInMission(plane->airTarget, flight->mission)))
                     startFlightDogfight(plane);
                 else
                     plane->airTarget = -1;
@@ -275,7 +273,7 @@ void UpdatePlaneAITargets() {
             break;
         case FROLE_AIR_INTERCEPT:
             if (isMode(plane, AI_CRUISING, MODE_PATROLLING) && PickAirTarget(plane->id)) {
-                if (!DefensiveCaps) {
+                if (!DefensiveCapsFlag) {
                     startFlightDogfight(plane);
                 } else if (const Plane* target = GetPlane(plane->airTarget)) {
                     if (IsTargetInFlight(plane, flight->targetId) ||

@@ -44,7 +44,5 @@ int RangeNauticalMiles(double metres);
 // A bearing in degrees to the nearest 5 (0-355).
 int CompassBearing5(double bearing);
 
-// The mission-wide engagement rules (DEFENSIVE_CAPS, DEFENSIVE_ESCORTS).
-// PENDING: set by the mission reader's keywords when it reads them; 0 until then.
-extern std::uint8_t DefensiveCaps;
-extern std::uint8_t DefensiveEscorts;
+// The mission-wide engagement rules are the player description's
+// DefensiveCapsFlag and DefensiveEscortsFlag (missions/readpdl.h).

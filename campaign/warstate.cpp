@@ -18,13 +18,14 @@
 #include "planner/availability_pending.h"
 #include "sim/airbase.h"
 #include "sim/cg_targ.h"
-#include "sim/gamestate.h"
-#include "sim/ground_pending.h"
 #include "sim/chkcol.h"
-#include "sim/terrain.h"
+#include "sim/explosion.h"
+#include "sim/gamestate.h"
+#include "sim/groundrules.h"
 #include "sim/planestate.h"
 #include "sim/sides.h"
 #include "sim/skiptime_pending.h"
+#include "sim/terrain.h"
 
 const char* const TargetClassNames[TARGET_CLASS_COUNT] = {"ARMY", "AF",  "NAV",  "C4",   "POL", "IND",
                                                           "PIT",  "INF", "DEFD", "SCUD", "PAR1"};

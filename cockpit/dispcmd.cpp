@@ -12,6 +12,7 @@
 #include "cockpit/layouts.h"
 #include "cockpit/pages_pending.h"
 #include "input/cockpitcmd_pending.h"
+#include "input/controls.h"
 #include "net/netplane_pending.h"
 #include "render/ss.h"
 #include "sim/cockpitcmd_pending.h"
@@ -272,7 +273,7 @@ void launchDecoy(MFD*, MFDButton* button) {
 
 void spoolDecoy(MFD*, MFDButton* button) {
     if (skipG1(button)) return;
-    PlayerControlFlags2 ^= CONTROL2_DECOY_SPOOLED;
+    PlayerControlState.flags2 ^= CONTROL2_DECOY_SPOOLED;
 }
 
 void zoomImage(MFD*, MFDButton* button) { PodRequests.zoom = isOn(button) ? 2 : 0; }
@@ -344,7 +345,7 @@ void toggleUndercarriage(MFD* mfd, MFDButton* button) {
         plane->status |= PLANE_GEAR_WANTED;
         say(42, 14);
     }
-    PlayerControlFlags2 &= static_cast<std::uint8_t>(~CONTROL2_GEAR_CALL_MADE);
+    PlayerControlState.flags2 &= static_cast<std::uint8_t>(~CONTROL2_GEAR_CALL_MADE);
     SendNetPlaneStatus(PlayerPlaneId);
 }
 

@@ -3,8 +3,8 @@
 #include "render/globshape.h"
 #include "render/shapetab.h"
 #include "render/ss.h"
-#include "sim/daylight_pending.h"
 #include "sim/groups.h"
+#include "sim/mainloop.h"
 #include "sim/wpgbased.h"
 
 void MoveGroundUnit(GBased* unit, std::int32_t x, std::int32_t y, std::int32_t z) {

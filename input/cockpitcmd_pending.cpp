@@ -3,7 +3,6 @@
 
 #include "cockpit/hudvars.h"
 
-__attribute__((weak)) std::uint8_t PlayerControlFlags2 = 0;
 // Least: ILS, air-to-air, air-to-ground, navigation, refuelling in turn.
 __attribute__((weak)) void KeyCycleHudMode(std::uint8_t) { hudmode = hudmode >= 6 || hudmode < 2 ? 2 : hudmode + 1; }
 __attribute__((weak)) void GetMouseState(std::int32_t* x, std::int32_t* y, std::int32_t* buttons) {

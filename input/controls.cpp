@@ -27,6 +27,7 @@
 #include "net/level_pending.h"
 #include "planner/level_pending.h"
 #include "render/input_pending.h"
+#include "sim/airbase.h"
 #include "sim/flights.h"
 #include "sim/gamestate.h"
 #include "sim/input_pending.h"
@@ -108,9 +109,12 @@ void ejection() {
         return;
     }
     if (GameMode == GAME_MODE_ARCADE) return;
+    // The ejection hands the plane back (no player plane after it): the
+    // damage goes to the plane left behind.
+    const ObjectId left = PlayerPlaneId;
     EjectPlayer();
     SetView(69);
-    if (plane) DamagePlane(PlayerPlaneId, Random15() % 25, 0);
+    if (plane) DamagePlane(left, Random15() % 25, 0);
 }
 
 }  // namespace
@@ -378,10 +382,16 @@ void UpdatePlayerAutopilot() {
             c.targetHeading = plane->fmHeading;
             c.targetSpeed = 0.0;
             break;
-        case 7:
-            c.targetHeading = plane->fmHeading;  // PENDING: the runway heading of the flight's airbase
+        case 7: {
+            // Lined up on the runway: hold its heading (the plane's own when
+            // its flight has no airbase).
+            const Flight* flight = GetFlightSlot(plane->flight);
+            c.targetHeading = flight && GetAirbase(flight->homeAirbase)
+                                  ? GetRunwayHeading(flight->homeAirbase, flight->runway)
+                                  : plane->fmHeading;
             c.targetSpeed = 0.0;
             break;
+        }
         case 8:
             manoeuvre(plane, 8, false, true, true);
             c.targetSpeed = 300.0;

@@ -14,9 +14,11 @@ constexpr std::uint8_t CONTROL_FLAG5 = 0x20;          // toggled by a cheat key
 constexpr std::uint8_t CONTROL_TANKER_IN_RANGE = 0x40;
 constexpr std::uint8_t CONTROL_ILS = 0x80;
 // PlayerControlState.flags2.
+constexpr std::uint8_t CONTROL2_DECOY_SPOOLED = 0x01;  // the towed decoy is out; reeled in at level start
 constexpr std::uint8_t CONTROL2_CANOPY_OPEN = 0x02;
 constexpr std::uint8_t CONTROL2_BACKQUOTE = 0x10;
 constexpr std::uint8_t CONTROL2_RELEASE = 0x20;       // weapon release requested
+constexpr std::uint8_t CONTROL2_GEAR_CALL_MADE = 0x40; // the undercarriage radio call was made
 constexpr std::uint8_t CONTROL2_BRAKE_MIRROR = 0x80;
 
 // Autopilot states.

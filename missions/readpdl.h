@@ -90,7 +90,10 @@ constexpr int MAX_KILL_BOXES = 5;
 // Kill boxes: four MapGridToWorld values each.
 extern std::int32_t KillBoxes[MAX_KILL_BOXES][4];
 extern std::int16_t KillBoxCount;
-// DEFENSIVE_CAPS and DEFENSIVE_ESCORTS; the campaign switches both on.
+// DEFENSIVE_CAPS and DEFENSIVE_ESCORTS; the campaign switches both on. The
+// interceptors' and escorts' target rules read them (ai/planeai): with the
+// flag on, they engage only the planes of their target flight or mission, or
+// (interceptors) over friendly ground.
 extern std::uint8_t DefensiveCapsFlag;
 extern std::uint8_t DefensiveEscortsFlag;
 // FLIGHT_STARTS_ON_RUNWAY; 255 when absent.

@@ -36,6 +36,11 @@ Airbase* GetAirbase(std::int32_t airbase) {
     return &Airbases[airbase];
 }
 
+const char* GetAirbaseName(std::int32_t airbase) {
+    const Airbase* base = GetAirbase(airbase);
+    return base ? base->name : nullptr;
+}
+
 Port* GetPort(std::int32_t port) {
     if (!Ports || port < 0 || port >= PortCount) return nullptr;
     return &Ports[port];
@@ -554,10 +559,11 @@ void SetTakeoffFormation(const Flight* flight) {
 int PlacePlaneOnRunway(ObjectId plane, std::uint8_t airbase, float speed) {
     Plane* p = GetPlane(plane);
     Airbase* base = GetAirbase(airbase);
-    const Flight* flight = p ? GetFlightSlot(p->flight) : nullptr;
+    Flight* flight = p ? GetFlightSlot(p->flight) : nullptr;
     if (!p || !base || !flight) return 0;
     const int runway = base->takeoffRunway;
-    // PENDING: the flight record has no runway field yet (runway control).
+    // The runway control and the take-off read which runway the flight is on.
+    flight->runway = base->takeoffRunway;
     Vector3 position;
     const int start = GetRunwayStartNode(airbase, runway);
     if (start >= 0) {

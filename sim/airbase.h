@@ -87,6 +87,8 @@ Airbase* GetAirbase(std::int32_t airbase);
 Port* GetPort(std::int32_t port);
 // Airbase records in use, 0-127.
 int GetAirbaseCount();
+// The airbase's name (its target area's); null when there is no such airbase.
+const char* GetAirbaseName(std::int32_t airbase);
 // The airbase's allegiance; 255 when there is no such airbase.
 std::uint8_t GetAirbaseAllegiance(std::uint8_t airbase);
 // The airbase's position in flight-model metres (z, x, ground level); false

@@ -31,7 +31,7 @@
 #include "sim/parachute.h"
 #include "sim/smoke.h"
 #include "sim/terrain.h"
-#include "sim/typenames_pending.h"
+#include "sim/typenames.h"
 #include "sim/world.h"
 #include "sim/wpalien.h"
 #include "sim/wpgbased.h"

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "acmi/recorder.h"
+#include "ai/radiohist.h"
 #include "avionics/avionics.h"
 #include "avionics/demo_pending.h"
 #include "avionics/level_pending.h"
@@ -11,8 +12,8 @@
 #include "campaign/rank.h"
 #include "campaign/war_pending.h"
 #include "campaign/warstate.h"
-#include "cockpit/pq.h"
 #include "cockpit/avm.h"
+#include "cockpit/pq.h"
 #include "core/datapath.h"
 #include "core/dosfile.h"
 #include "core/fatal.h"
@@ -21,6 +22,7 @@
 #include "core/startup.h"
 #include "gui/guievent.h"
 #include "gui/level_pending.h"
+#include "input/controls.h"
 #include "input/keyboard.h"
 #include "input/level_pending.h"
 #include "input/mouse.h"
@@ -34,22 +36,23 @@
 #include "render/textwin.h"
 #include "render/viewclip.h"
 #include "render/wipe.h"
-#include "ai/radiohist.h"
 #include "sim/clouds.h"
 #include "sim/craters.h"
 #include "sim/flak.h"
 #include "sim/gamestate.h"
-#include "sim/level_pending.h"
-#include "sim/parachute.h"
-#include "sim/smoke.h"
-#include "sim/overlays.h"
 #include "sim/loadstatus.h"
 #include "sim/loadworld.h"
 #include "sim/mainloop.h"
+#include "sim/objects.h"
+#include "sim/overlays.h"
+#include "sim/parachute.h"
 #include "sim/planedraw.h"
-#include "sim/planeupdate.h"
-#include "sim/sides.h"
 #include "sim/planestate.h"
+#include "sim/planeupdate.h"
+#include "sim/release.h"
+#include "sim/sides.h"
+#include "sim/smoke.h"
+#include "sim/weapons.h"
 #include "sim/world.h"
 #include "sim/wpgbased.h"
 #include "sound/level_pending.h"
@@ -238,6 +241,10 @@ void GameMain(int count, char** words) {
     FlushGuiEvents();
     InstallGroundHooks();
     ResetPlayerControls();
+    // The towed decoy starts each level reeled in.
+    PlayerControlState.flags2 &= static_cast<std::uint8_t>(~CONTROL2_DECOY_SPOOLED);
+    // The lights follow the mission's clock from the first frame.
+    UpdateDaylightFlag();
     // PENDING: the cockpit's message-line flag and the overlay texts' reset.
     if (speechOn) EnableSpeech(1);
     ResetRadioMessages();

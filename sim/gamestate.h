@@ -38,7 +38,6 @@ struct PlayerStateRecord {
     // The player flight model's eleven control deflections (radians; index 0
     // is deflection 1): the moving parts of the player's aircraft follow them.
     double deflections[11];
-    std::uint8_t decoyOut;      // 1 while the towed decoy is out
     std::uint8_t cockpitFlags;  // PLAYER_COCKPIT_* bits
     ObjectId target;            // the player's target; -1 none
     std::int16_t parachute = -1;  // the player's parachute record after an ejection, -1 none
@@ -87,8 +86,9 @@ extern std::uint8_t Paused;
 extern std::uint8_t PauseRequest;
 // What the game is showing: 0 a flight, 1 AWACS command from the map, 3 the
 // flight recorder's viewer, 4 the external view, 6 the campaign between
-// flights. PENDING: written by the game main and level life cycle (not built);
-// 0 until then. Read by the ground groups' activation and the ground units.
+// flights. Written by the main menu (0, 3), the AWACS map (0, 1, 6) and the
+// campaign's level end in the game main and the main loop (6); read by the
+// main loop, the plane state changes, the ground groups and the ground units.
 extern std::uint8_t PlayState;
 
 // Kinds of game beyond the campaign.

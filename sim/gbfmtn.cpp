@@ -9,9 +9,11 @@
 #include "core/parser.h"
 #include "core/vecmath.h"
 #include "render/ss.h"
-#include "sim/ground_pending.h"
+#include "sim/explosion.h"
+#include "sim/groundrules.h"
 #include "sim/groups.h"
 #include "sim/sides.h"
+#include "sim/terrain.h"
 #include "sim/wpgbased.h"
 
 const char* const FormationNames[NUM_FORMATIONS] = {

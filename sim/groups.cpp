@@ -11,10 +11,11 @@
 #include "flight/gbdrive.h"
 #include "net/commain.h"
 #include "net/netgb_pending.h"
+#include "sim/explosion.h"
 #include "sim/gamestate.h"
-#include "sim/ground_pending.h"
 #include "sim/groundrules.h"
 #include "sim/newmiss.h"
+#include "sim/terrain.h"
 #include "sim/wpalien.h"
 #include "sim/wpgbased.h"
 

@@ -3,10 +3,10 @@
 #include "acmi/acmi.h"
 #include "acmi/level_pending.h"
 #include "ai/flightupd.h"
-#include "ai/sideserv.h"
 #include "ai/levelai_pending.h"
 #include "ai/radio.h"
 #include "ai/radiohist.h"
+#include "ai/sideserv.h"
 #include "ai/zones.h"
 #include "avionics/camera_pending.h"
 #include "avionics/demo_pending.h"
@@ -16,9 +16,9 @@
 #include "campaign/warstate.h"
 #include "cockpit/avm.h"
 #include "cockpit/zoom_pending.h"
-#include "core/windebug.h"
 #include "core/fatal.h"
 #include "core/startup.h"
+#include "core/windebug.h"
 #include "flight/level_pending.h"
 #include "gui/frontloop.h"
 #include "gui/guievent.h"
@@ -45,15 +45,19 @@
 #include "sim/gamemain.h"
 #include "sim/gamestate.h"
 #include "sim/groups.h"
-#include "sim/level_pending.h"
-#include "sim/parachute.h"
-#include "sim/smoke.h"
 #include "sim/newmiss.h"
+#include "sim/objects.h"
+#include "sim/overlays.h"
+#include "sim/parachute.h"
 #include "sim/planedraw.h"
+#include "sim/planestate.h"
 #include "sim/planeupdate.h"
+#include "sim/release.h"
 #include "sim/runway.h"
 #include "sim/sides.h"
+#include "sim/smoke.h"
 #include "sim/weaponflight.h"
+#include "sim/weapons.h"
 #include "sim/world.h"
 #include "sim/wpalien.h"
 #include "sim/wpgbased.h"
@@ -375,6 +379,8 @@ void CockpitFrameStep() {
 }
 
 void UpdateDaylightFlag() { DaylightFlag = (GameClock.hour >= 6 && GameClock.hour <= 21) ? 1 : 0; }
+
+std::uint8_t IsDaylight() { return DaylightFlag; }
 
 void AdvanceGameClock() {
     if (Paused) return;

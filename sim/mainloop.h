@@ -32,8 +32,11 @@ extern TimeSliceState TimeSlices;
 // 1 in a frame in which at least 3 ticks have gathered since it was last
 // raised: the supershapes animate and the debris steps on such frames.
 extern std::uint8_t SlowTickFlag;
-// 1 while the game hour is 6 to 21 (kept by the game clock's step).
+// 1 while the game hour is 6 to 21: kept by the game clock's step
+// (UpdateDaylightFlag) and set at level start from the mission's clock.
 extern std::uint8_t DaylightFlag;
+// The daylight flag, as the lights of flights, groups and views ask for it.
+std::uint8_t IsDaylight();
 // Frames since MainLoop started (diagnostics and tests).
 extern std::uint32_t LevelFrameCount;
 

@@ -7,6 +7,7 @@
 #include "core/fixmath.h"
 #include "core/gametime.h"
 #include "core/vecmath.h"
+#include "input/controls.h"
 #include "render/drawlist.h"
 #include "render/globshape.h"
 #include "render/logbase.h"
@@ -205,7 +206,7 @@ void DrawPlanesInSubView(std::int32_t eyeX, std::int32_t eyeY, std::int32_t eyeZ
 
 void DrawTowedDecoy() {
     const Plane* plane = GetPlane(PlayerPlaneId);
-    if (!PlayerState.decoyOut || DecoyShape == -1 || !plane) return;
+    if (!(PlayerControlState.flags2 & CONTROL2_DECOY_SPOOLED) || DecoyShape == -1 || !plane) return;
     FixedMatrix m;
     SetIdentityMatrix(m);
     RotateMatrixY(m, plane->heading);

@@ -3,38 +3,39 @@
 #include <cmath>
 
 #include "acmi/acmi.h"
+#include "ai/ai_pending.h"
 #include "ai/aimode.h"
 #include "ai/flightquery.h"
 #include "ai/planelife_pending.h"
 #include "ai/radio.h"
-#include "ai/ai_pending.h"
 #include "avionics/avionics.h"
 #include "avionics/pod_pending.h"
 #include "avionics/views.h"
 #include "campaign/awacs_pending.h"
 #include "campaign/planelife_pending.h"
 #include "core/fatal.h"
-#include "core/vecmath.h"
 #include "core/gametime.h"
+#include "core/vecmath.h"
 #include "flight/atmosphere.h"
 #include "flight/damage_pending.h"
 #include "flight/planelife_pending.h"
 #include "input/forcefeed.h"
 #include "net/commain.h"
+#include "net/input_pending.h"
 #include "net/level_pending.h"
 #include "net/netgb_pending.h"
 #include "net/netmsg.h"
 #include "net/netplane_pending.h"
-#include "net/input_pending.h"
 #include "net/planelife_pending.h"
 #include "planner/awacs.h"
 #include "planner/awacsmap_pending.h"
 #include "planner/planner_pending.h"
 #include "render/ss.h"
 #include "sim/collev.h"
+#include "sim/explosion.h"
 #include "sim/flights.h"
 #include "sim/gamestate.h"
-#include "sim/ground_pending.h"
+#include "sim/groundrules.h"
 #include "sim/input_pending.h"
 #include "sim/parachute.h"
 #include "sim/planequery.h"
@@ -42,11 +43,14 @@
 #include "sim/release.h"
 #include "sim/sides.h"
 #include "sim/stations.h"
+#include "sim/terrain.h"
 #include "sim/wpalien.h"
+#include "sim/wpgbased.h"
 #include "sound/beeps.h"
 
 std::int16_t PlayerPlaneRequest = NO_PLAYER_PLANE_REQUEST;
 EjectionRecord PlayerEjection = {};
+ObjectId EjectedPilotId = -1;
 
 namespace {
 
@@ -335,6 +339,19 @@ void CallKill(ObjectId killer, ObjectId victim, std::uint8_t weaponType) {
     SendRadioMessage(81, PackMessageData(4, OBJECT_PLANE, killer, OBJECT_FLIGHT, shooter->flight),
                      PackAvMessageData(4, ours ? ours->callsign : 0, ours ? ours->callsignNumber : 0,
                                        GetWingPosition(*shooter), (ours ? ours->kills : 0) + 1));
+}
+
+void AnnounceGroundKill(ObjectId killer, ObjectId unit) {
+    if (GetObjectClass(killer) != OBJECT_PLANE) return;
+    const Plane* shooter = GetPlane(killer);
+    const GBased* target = GetGBased(unit);
+    if (!shooter || !target || !isLocal(*shooter)) return;
+    const Flight* ours = GetFlightSlot(shooter->flight);
+    const std::uint8_t ourSide = ours ? ours->allegiance : shooter->allegiance;
+    if (AreAllied(ourSide, target->allegiance))
+        silentCall(Random15() % 2 == 0 ? 159 : 160, *shooter);
+    else
+        silentCall(149, *shooter);
 }
 
 void RequestPlayerPlane(std::int16_t id) { PlayerPlaneRequest = id; }

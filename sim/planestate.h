@@ -61,6 +61,10 @@ void DecayRadarLockFlag(ObjectId id);
 // Radio calls: the threat warning of a computer-flown plane, the kill call.
 void CallThreatWarning(ObjectId id);
 void CallKill(ObjectId killer, ObjectId victim, std::uint8_t weaponType);
+// The kill call of a local plane that destroyed a ground unit: a cheer for a
+// unit allied to its flight (one of two calls at random), the kill call for
+// an enemy's. Nothing when the killer is not a plane or either is missing.
+void AnnounceGroundKill(ObjectId killer, ObjectId unit);
 
 // The player's plane: a change asked for (-1 none), done by the next mobile
 // pass; NO_PLAYER_PLANE_REQUEST while none is pending.
@@ -68,8 +72,11 @@ constexpr std::int16_t NO_PLAYER_PLANE_REQUEST = -2;
 extern std::int16_t PlayerPlaneRequest;
 void RequestPlayerPlane(std::int16_t id);
 void SetPlayerPlane(std::int16_t id);
-// The player leaves the plane (nothing in a network game).
+// The player leaves the plane (nothing in a network game): the player state
+// becomes the ejected pilot's (view step 9) with its parachute.
 void EjectPlayer();
+// The plane the player ejected from last; -1 before any ejection.
+extern ObjectId EjectedPilotId;
 
 // The ejection record read by the debrief and scoring.
 struct EjectionRecord {

@@ -26,8 +26,12 @@
 #include "sim/flights.h"
 #include "sim/gamestate.h"
 #include "sim/groups.h"
-#include "sim/level_pending.h"
+#include "sim/objects.h"
+#include "sim/overlays.h"
+#include "sim/planestate.h"
+#include "sim/release.h"
 #include "sim/runway.h"
+#include "sim/weapons.h"
 #include "sim/wpalien.h"
 #include "sound/betty.h"
 

@@ -23,16 +23,18 @@
 #include "render/globshape.h"
 #include "render/shapetab.h"
 #include "render/ss.h"
-#include "render/ss.h"
 #include "render/ssdraw.h"
-#include "sim/daylight_pending.h"
 #include "sim/chkcol.h"
-#include "sim/gamestate.h"
 #include "sim/collev.h"
-#include "sim/ground_pending.h"
+#include "sim/explosion.h"
+#include "sim/gamestate.h"
+#include "sim/groundrules.h"
 #include "sim/groups.h"
+#include "sim/mainloop.h"
+#include "sim/planestate.h"
 #include "sim/sides.h"
 #include "sim/smoke.h"
+#include "sim/terrain.h"
 #include "sim/weapons.h"
 #include "sim/weapontypes.h"
 #include "sim/wpalien.h"
@@ -61,7 +63,7 @@ constexpr int SHELL_DAMAGE = 51;
 
 // Shape sequences of ground units.
 enum : int {
-    SEQ_WAKE = 92, SEQ_NO_WAKE = 93, SEQ_MOVING = 94, SEQ_WRECK = 95, SEQ_NO_DUST = 96, SEQ_DUST_1 = 97,
+    SEQ_WAKE = 92, SEQ_NO_WAKE = 93, SEQ_MOVING = 94, SEQ_UNIT_WRECK = 95, SEQ_NO_DUST = 96, SEQ_DUST_1 = 97,
     SEQ_DUST_2 = 98, SEQ_DUST_3 = 99, SEQ_ENEMY_COLOURS = 100, SEQ_ALLIED_COLOURS = 101,
 };
 constexpr std::uint8_t UNWAKED_SHIP_TYPE = 52;
@@ -299,7 +301,7 @@ ObjectId CreateGBased(ObjectId id, int unitType, std::uint8_t allegiance, int de
         unit->burnTimer = GBASED_BURN_TICKS;
         unit->status |= GBASED_DESTROYED;
         unit->speed = 0;
-        runSequence(unit, SEQ_WRECK);
+        runSequence(unit, SEQ_UNIT_WRECK);
         if (unit->objectClass == OBJECT_SHIP) runSequence(unit, SEQ_NO_WAKE);
         ssSelectAreas(unit->shape);
         ssDamageCollision(100);
@@ -431,7 +433,7 @@ void KillGBased(GBased* unit) {
     RepackGroupMembers(unit->group);
     DetachObjectSmoke(unit->id);
     runSequence(unit, SEQ_NO_DUST);
-    runSequence(unit, SEQ_WRECK);
+    runSequence(unit, SEQ_UNIT_WRECK);
 }
 
 void MarkGBasedDestroyed(ObjectId id) {

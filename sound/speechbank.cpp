@@ -13,7 +13,7 @@
 #include "core/fatal.h"
 #include "missions/mdlwords.h"
 #include "sim/sides.h"
-#include "sim/typenames_pending.h"
+#include "sim/typenames.h"
 #include "sound/radiotext.h"
 #include "sound/smp.h"
 #include "sound/speech.h"

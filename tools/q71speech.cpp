@@ -34,7 +34,7 @@
 #include "missions/mdlwords.h"
 #include "platform/codec.h"
 #include "sim/sides.h"
-#include "sim/typenames_pending.h"
+#include "sim/typenames.h"
 #include "sound/radiotext.h"
 #include "sound/speech.h"
 #include "sound/speechcvt.h"

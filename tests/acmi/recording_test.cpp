@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "acmi/acmi.h"
 #include "acmi/recorder.h"
 #include "avionics/demo_pending.h"
 #include "core/gametime.h"
+#include "sim/airbase.h"
+#include "sim/cg_targ.h"
 #include "sim/gamestate.h"
 #include "tests/acmi/acmi_fixture.h"
 #include "tests/support/fatal_throw.h"
@@ -73,6 +77,81 @@ TEST_F(AcmiRecording, AScriptedSceneByteForByte) {
     EXPECT_EQ(fileBytes(), file.data);
     EXPECT_EQ(ACMIRecordingTime, 5);
     for (const ACMITrailSlot& slot : ACMIFlightSlots) EXPECT_EQ(slot.flightId, -1) << "stopping resets the slots";
+}
+
+// The five texts of the file's mission-info record.
+std::vector<std::string> missionInfo(const std::vector<FileRecord>& records) {
+    std::vector<std::string> texts;
+    for (const FileRecord& record : records) {
+        if (record.opcode != ACMI_OP_MISSION_INFO) continue;
+        std::string text;
+        for (std::uint8_t byte : record.fields) {
+            if (byte) {
+                text += static_cast<char>(byte);
+            } else {
+                texts.push_back(text);
+                text.clear();
+            }
+        }
+    }
+    return texts;
+}
+
+TEST_F(AcmiRecording, MissionInfoNamesTheHomeBaseAndTheStaticTargetsType) {
+    // Two airbases and two target areas: a town (type 16) whose one element
+    // stands on its tile, and a monument (type 30), whose type has no name.
+    Airbase bases[2] = {};
+    std::snprintf(bases[0].name, sizeof bases[0].name, "Aden Airport");
+    std::snprintf(bases[1].name, sizeof bases[1].name, "Luxor Airport");
+    SSTarget areas[2] = {};
+    areas[0].type = 16;
+    areas[0].tileX = 3;
+    areas[0].tileZ = 5;
+    areas[1].type = 30;
+    Static element{};
+    element.pos = {(3 << 19) + 0x40000, 0, (5 << 19) + 0x40000};
+    Airbases = bases;
+    AirbaseCount = 2;
+    TargetAreas = areas;
+    TargetAreaCount = 2;
+    StaticElements = &element;
+    StaticCount = 1;
+    const std::int16_t gridCell = TargetGrid[3][5];
+    TargetGrid[3][5] = 0;
+    struct Case {
+        std::uint8_t homeAirbase, targetKind;
+        std::int16_t targetId;
+        const char* base;
+        const char* target;
+    } cases[] = {
+        {1, TARGET_STATIC, 0, "Luxor Airport", "Town"},
+        {0, TARGET_STATIC_ELEMENT, 6500, "Aden Airport", "Town"},  // the campaign names the element
+        {255, TARGET_STATIC, 1, "N/A", "N/A"},
+        {2, TARGET_STATIC, 7, "N/A", "N/A"},  // past the airbases and the areas
+    };
+    makePlayer();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.homeAirbase) + " target " + std::to_string(c.targetId));
+        Flight& player = FlightRecords[PlayerFlightId];
+        player.homeAirbase = c.homeAirbase;
+        player.targetKind = c.targetKind;
+        player.targetId = c.targetId;
+        BeginACMIMission("", "m");
+        StartACMIRecording();
+        StopACMIRecording();
+        CloseACMIRecording();
+        const std::vector<std::string> texts = missionInfo(fileRecords());
+        ASSERT_EQ(texts.size(), 5u);
+        EXPECT_EQ(texts[2], c.base);
+        EXPECT_EQ(texts[4], c.target);
+    }
+    TargetGrid[3][5] = gridCell;
+    Airbases = nullptr;
+    AirbaseCount = 0;
+    TargetAreas = nullptr;
+    TargetAreaCount = 0;
+    StaticElements = nullptr;
+    StaticCount = 0;
 }
 
 TEST_F(AcmiRecording, TwoRunsEachStartWithTheirLinesAndOneEndBlockCloses) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "flight/genflight.h"
 #include "flight/planetype.h"
 #include "missions/options_pending.h"
+#include "missions/readpdl.h"
 #include "sim/gamestate.h"
 #include "sim/planetarget.h"
 #include "ai/planelife_pending.h"
@@ -20,6 +22,7 @@
 #include "sim/weapons.h"
 #include "sim/wpgbased.h"
 #include "tests/flight/genworld.h"
+#include "tests/support/workdir.h"
 
 namespace {
 
@@ -45,7 +48,7 @@ protected:
         FrameSeconds = 0.02;
         PlayerFlightId = -1;
         PlayerPlaneId = -1;
-        DefensiveCaps = DefensiveEscorts = 0;
+        DefensiveCapsFlag = DefensiveEscortsFlag = 0;
     }
     void TearDown() override {
         RadioSend = PostRadioMessage;
@@ -53,7 +56,7 @@ protected:
         GameOptions[OPTION_REALISM] = 2;
         PlayerFlightId = -1;
         PlayerPlaneId = -1;
-        DefensiveCaps = DefensiveEscorts = 0;
+        DefensiveCapsFlag = DefensiveEscortsFlag = 0;
         GenWorld::TearDown();
     }
     // Loads the plane as UpdatePlaneAI does, without running a handler.
@@ -392,25 +395,43 @@ TEST_F(PlaneAi, RefreshAirTargetByMode) {
     }
 }
 
-// Escorts and CAPs engage what they pick unless the defensive rules hold them.
-TEST_F(PlaneAi, EscortAndCapRules) {
+// Escorts and CAPs engage what they pick unless the defensive rules that the
+// mission's player description switches on hold them.
+TEST_F(PlaneAi, EscortAndCapRulesFollowThePlayerDescription) {
     const int f16 = typeNamed("f16");
     struct Case {
         std::int16_t role;
-        std::uint8_t defensiveCaps, defensiveEscorts;
+        const char* keywords;
         bool targetInTargetFlight;
         bool engages;
     };
     const Case cases[] = {
-        {FROLE_ESCORT, 0, 0, false, true},
-        {FROLE_ESCORT, 0, 1, false, false},  // attacks nobody of the mission
-        {FROLE_AIR_INTERCEPT, 0, 0, false, true},
-        {FROLE_AIR_INTERCEPT, 1, 0, false, false},
-        {FROLE_AIR_INTERCEPT, 1, 0, true, true},
-        {FROLE_GROUND_KILL, 0, 0, false, false},
+        {FROLE_ESCORT, "", false, true},
+        {FROLE_ESCORT, "DEFENSIVE_CAPS\n", false, true},
+        {FROLE_ESCORT, "DEFENSIVE_ESCORTS\n", false, false},  // attacks nobody of the mission
+        {FROLE_AIR_INTERCEPT, "", false, true},
+        {FROLE_AIR_INTERCEPT, "DEFENSIVE_ESCORTS\n", false, true},
+        {FROLE_AIR_INTERCEPT, "DEFENSIVE_CAPS\n", false, false},
+        {FROLE_AIR_INTERCEPT, "DEFENSIVE_CAPS\n", true, true},
+        {FROLE_GROUND_KILL, "", false, false},
     };
     for (const Case& c : cases) {
         SetUp();
+        // The reader sets the mission's sides too: the world's own are kept.
+        std::uint8_t membership[MAX_SIDES][NUM_ALLEGIANCES];
+        std::uint8_t relation[MAX_SIDES][MAX_SIDES];
+        std::memcpy(membership, SideMembership, sizeof membership);
+        std::memcpy(relation, SideRelation, sizeof relation);
+        const std::int32_t sides = SideCount;
+        const std::string pdl = writeTestFile("planeai", "RULES.PDL",
+                                              std::string("PLAYER 0 0 USA\nWORLD red1000\nWORLD_TIME 14/06/2006 "
+                                                          "09:30:15\nUDL_FILE units\nMDL_FILE m1\nPROT NATO USA\n"
+                                                          "PROT ARAB_COALITION YEMEN\nALLMAT\nALLY ENEMY\nENEMY ALLY\n") +
+                                                  c.keywords);
+        ReadPDL(pdl.c_str());
+        std::memcpy(SideMembership, membership, sizeof membership);
+        std::memcpy(SideRelation, relation, sizeof relation);
+        SideCount = sides;
         flyingPlane(1, f16, 200.0, 0.0, -3000.0);
         flyingPlane(5, f16, 200.0, 0.0, -3000.0, {510000.0, 500000.0, 0.0});
         Flight* own = flightOf({1});
@@ -420,13 +441,10 @@ TEST_F(PlaneAi, EscortAndCapRules) {
             own->targetKind = TARGET_FLIGHT;
             own->targetId = enemy->id;
         }
-        DefensiveCaps = c.defensiveCaps;
-        DefensiveEscorts = c.defensiveEscorts;
         Plane* plane = GetPlane(1);
         plane->airTarget = 5;
         UpdatePlaneAI(1);
-        SCOPED_TRACE(testing::Message() << "role " << c.role << " caps " << int(c.defensiveCaps) << " escorts "
-                                        << int(c.defensiveEscorts));
+        SCOPED_TRACE(testing::Message() << "role " << c.role << " with \"" << c.keywords << "\"");
         EXPECT_EQ(own->mode == AI_DOGFIGHTING, c.engages);
         EXPECT_EQ(plane->aiMode == AI_DOGFIGHTING, c.engages);
         if (!c.engages && c.role != FROLE_GROUND_KILL) {

@@ -7,9 +7,10 @@
 #include "campaign/warsave.h"
 #include "planner/availability_pending.h"
 #include "sim/airbase.h"
-#include "sim/ground_pending.h"
-#include "sim/terrain.h"
+#include "sim/explosion.h"
+#include "sim/groundrules.h"
 #include "sim/skiptime_pending.h"
+#include "sim/terrain.h"
 
 WarFakeState WarFake;
 

@@ -4,6 +4,10 @@
 #include "input/joystick.h"
 #include "net/input_pending.h"
 #include "platform/joystick_fake.h"
+#include "sim/airbase.h"
+#include "sim/flights.h"
+#include "sim/input_pending.h"
+#include "sim/planestate.h"
 #include "sim/weapons.h"
 #include "sound/input_pending.h"
 
@@ -158,10 +162,24 @@ TEST_F(ControlsTest, ShiftEscTwiceEjectsOnTheNextPass) {
     press(KEY_ESC);
     UpdatePlayerControls();
     EXPECT_EQ(PlayerState.controlMode, CONTROL_MODE_FLYING);
+    const ObjectId flown = PlayerPlaneId;
+    LastPlaneDamage = -1;
     press(KEY_ESC);
     UpdatePlayerControls();
     EXPECT_EQ(PlayerState.controlMode, 9);
     EXPECT_EQ(PlayerControlState.ejectCount, 0);
+    // The pilot left the plane: it is no longer the player's, the ejection is
+    // recorded, and the plane left behind takes up to 24 damage.
+    EXPECT_EQ(PlayerPlaneId, -1);
+    EXPECT_EQ(EjectedPilotId, flown);
+    EXPECT_EQ(PlayerEjection.ejected, 1);
+    EXPECT_TRUE(plane->flags & PLANE_FLAG_EJECTED);
+    EXPECT_GE(LastPlaneDamage, 0);
+    EXPECT_LT(LastPlaneDamage, 25);
+    PlayerEjection = {};
+    RequestPlayerPlane(flown);
+    SetPlayerPlane(flown);
+    ASSERT_EQ(PlayerPlaneId, flown);
     PlayerState.controlMode = CONTROL_MODE_FLYING;
     NetGameActive = 1;
     press(KEY_ESC);
@@ -292,6 +310,39 @@ TEST_F(AutopilotTest, TakeOffRows) {
     plane->aiMode = 3;
     UpdatePlayerAutopilot();
     EXPECT_EQ(PlayerControlState.autopilotMode, AUTOPILOT_WAYPOINT);
+}
+
+// Lined up on the runway (AI mode 7) the take-off autopilot holds the
+// heading of the runway its flight was placed on, the other way round when
+// the wind turned the runway; with no airbase it keeps the plane's heading.
+TEST_F(AutopilotTest, WaitingOnTheRunwayHoldsTheRunwaysHeading) {
+    AirbaseTemplate layout{};
+    layout.runwayCount = 2;
+    layout.runways[1].heading = 1.0;
+    layout.runways[1].direction = -1;
+    Airbase base{};
+    base.templ = &layout;
+    Airbases = &base;
+    AirbaseCount = 1;
+    AllocFlightStore(4);
+    Flight* flight = AllocFlight();
+    ASSERT_NE(flight, nullptr);
+    flight->homeAirbase = 0;
+    flight->runway = 1;
+    plane->flight = flight->id;
+    plane->fmHeading = 0.25f;
+    engage(AUTOPILOT_TAKE_OFF);
+    plane->aiMode = 7;
+    UpdatePlayerAutopilot();
+    EXPECT_NEAR(PlayerControlState.targetHeading, 1.0 - 3.141592653589793, 1e-9);
+    EXPECT_DOUBLE_EQ(PlayerControlState.targetSpeed, 0.0);
+    flight->homeAirbase = AIRBASE_NONE;
+    UpdatePlayerAutopilot();
+    EXPECT_DOUBLE_EQ(PlayerControlState.targetHeading, 0.25);
+    plane->flight = -1;
+    FreeFlightStore();
+    Airbases = nullptr;
+    AirbaseCount = 0;
 }
 
 TEST_F(AutopilotTest, DamageDisengagesEvenInLevelOff) {

@@ -14,7 +14,11 @@
 #include "gui/guievent.h"
 #include "planner/awacswint.h"
 #include "render/gameprint_pending.h"
-#include "sim/level_pending.h"
+#include "sim/objects.h"
+#include "sim/overlays.h"
+#include "sim/planestate.h"
+#include "sim/release.h"
+#include "sim/weapons.h"
 #include "tests/planner/planner_world.h"
 #include "tests/support/fatal_throw.h"
 

@@ -254,7 +254,9 @@ TEST_F(AirbaseTest, AFlightOfFourLinesUpBehindItsLeader) {
     for (ObjectId id = 30; id < 34; ++id) makePlane(id, static_cast<std::uint8_t>(type));
     Flight* f = makeFlight({30, 31, 32, 33}, 0, static_cast<std::uint8_t>(type));
     PlayerPlaneId = 33;
+    f->runway = 3;
     for (ObjectId id = 30; id < 34; ++id) ASSERT_EQ(PlacePlaneOnRunway(id, 0, 0.0f), 1);
+    EXPECT_EQ(f->runway, Airbases[0].takeoffRunway) << "the flight records the runway it takes off from";
     double s = 0.5 * PlaneTypeTable[type].wingArea;
     if (s < 60.0) s = 60.0;
     // Runway along z (heading 0), start node 0 at z = -500 units.

@@ -1,3 +1,4 @@
+#include "sim/mainloop.h"
 #include "sim/flights.h"
 
 #include <gtest/gtest.h>
@@ -17,8 +18,8 @@
 #include "sim/planetarget.h"
 #include "sim/skiptime_pending.h"
 #include "sim/wpgbased.h"
-#include "tests/support/fatal_throw.h"
 #include "tests/sim/world_fakes.h"
+#include "tests/support/fatal_throw.h"
 
 namespace {
 
@@ -630,7 +631,7 @@ TEST_F(FlightRadioTest, LightsSkipThePlayersPlaneAndFollowDayAndGround) {
         {0, true, false, nullptr}, {0, false, false, " 89"}, {0, false, true, nullptr},
     };
     for (const Case& c : cases) {
-        Fake.daylight = c.day;
+        DaylightFlag = c.day;
         Fake.everyoneEnemies = c.enemyGround;
         Fake.groundAllegiance = 9;
         flight_->flags = c.flagSet ? FLIGHT_LIGHTS_OFF : 0;

@@ -13,11 +13,16 @@
 #include "core/fixmath.h"
 #include "core/memory.h"
 #include "flight/gbdrive.h"
+#include "net/commain.h"
+#include "sim/explosion.h"
 #include "sim/gamestate.h"
 #include "sim/gbfmtn.h"
 #include "sim/gbvtypes.h"
-#include "sim/ground_pending.h"
+#include "sim/groundrules.h"
 #include "sim/groups.h"
+#include "sim/mainloop.h"
+#include "sim/planestate.h"
+#include "sim/terrain.h"
 #include "sim/weapons.h"
 #include "sim/weapontypes.h"
 #include "sim/wpgbased.h"
@@ -670,6 +675,47 @@ TEST_F(GroundTest, HitsKillUnitsOfActiveGroupsAndMarkThoseOfAbstractOnes) {
     EXPECT_EQ(GetNextGBased(4001), lone);        // the unit still has its group
 }
 
+// A plane that destroys a unit calls the kill on its flight's channel: 149
+// for an enemy unit, 159 or 160 (at random) for a friendly one; a unit
+// destroyed by a ground unit, a hit that does not destroy, and a remote
+// plane's kill say nothing here.
+TEST_F(GroundTest, APlanesGroundKillIsCalledOnTheRadio) {
+    Fake.everyoneEnemies = true;
+    makePlane(1, 2, 0);
+    Flight* flight = makeFlight({1}, 0);
+    Group* group = makeGroup({0, 0, 0, 0});
+    GetGBased(group->members[1])->allegiance = 1;
+    const auto radioKinds = [] {
+        std::vector<std::string> kinds;
+        for (const std::string& call : Fake.callsStartingWith("radio ")) kinds.push_back(call.substr(0, call.find(" m:")));
+        return kinds;
+    };
+    const std::string channel = " m:0,1,16," + std::to_string(flight->id);
+    Fake.calls.clear();
+    EXPECT_EQ(GBasedTakeHit(1, group->members[1], 100), 1);
+    ASSERT_EQ(Fake.callsStartingWith("radio ").size(), 1u);
+    EXPECT_EQ(Fake.callsStartingWith("radio ")[0].rfind("radio 149" + channel, 0), 0u) << Fake.callsStartingWith("radio ")[0];
+    Fake.calls.clear();
+    EXPECT_EQ(GBasedTakeHit(1, group->members[0], 50), 0);
+    EXPECT_EQ(GBasedTakeHit(4000, group->members[0], 100), 1);
+    EXPECT_TRUE(radioKinds().empty());
+    // A friendly unit: over a few kills both cheers, and nothing else.
+    for (int i = 0; i < 16; ++i) AnnounceGroundKill(1, group->members[2]);
+    std::vector<std::string> kinds = radioKinds();
+    EXPECT_EQ(kinds.size(), 16u);
+    EXPECT_NE(std::find(kinds.begin(), kinds.end(), "radio 159"), kinds.end());
+    EXPECT_NE(std::find(kinds.begin(), kinds.end(), "radio 160"), kinds.end());
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "radio 159") + std::count(kinds.begin(), kinds.end(), "radio 160"), 16);
+    Fake.calls.clear();
+    AnnounceGroundKill(1, 5000);  // no such unit
+    NetGameActive = 1;
+    CommsInfo.localId = 1;        // the plane is another machine's
+    AnnounceGroundKill(1, group->members[3]);
+    NetGameActive = 0;
+    CommsInfo.localId = 0;
+    EXPECT_TRUE(radioKinds().empty());
+}
+
 TEST_F(GroundTest, CampaignAirDefenceGroupsAreNotRepacked) {
     Group* group = makeGroup({6, 6});
     group->kind = OBJECT_SAM;
@@ -757,7 +803,7 @@ TEST_F(GroundTest, ActiveStepFollowsTheRoute) {
 TEST_F(GroundTest, LightsFollowDaylightOnlyOnAChange) {
     Group* group = makeGroup({0, 0});
     Fake.calls.clear();
-    Fake.daylight = 0;
+    DaylightFlag = 0;
     UpdateGroupLights(group);
     EXPECT_EQ(group->lightsOn, 1);
     EXPECT_EQ(Fake.calls, (std::vector<std::string>{"ssRunSequence 1 102", "ssRunSequence 1 96",
@@ -765,7 +811,7 @@ TEST_F(GroundTest, LightsFollowDaylightOnlyOnAChange) {
     Fake.calls.clear();
     UpdateGroupLights(group);
     EXPECT_TRUE(Fake.calls.empty());
-    Fake.daylight = 1;
+    DaylightFlag = 1;
     UpdateGroupLights(group);
     EXPECT_EQ(group->lightsOn, 0);
     EXPECT_EQ(Fake.calls, (std::vector<std::string>{"ssRunSequence 1 103", "ssRunSequence 2 103"}));

@@ -23,6 +23,7 @@
 #include "sim/gbvtypes.h"
 #include "sim/groundrules.h"
 #include "sim/groups.h"
+#include "sim/mainloop.h"
 #include "sim/sides.h"
 #include "sim/terrain.h"
 #include "sim/weapontypes.h"
@@ -255,7 +256,7 @@ TEST_F(GroundRulesTest, SeekEnemyTakesTheFirstArmedEnemyInRangeOfTheSameState) {
         Group* group = makeGroup(GUN, 2, US, 20480, 20480);
         Group* other = makeGroup(c.enemyType, 2, c.enemyAllegiance, 20480 + c.dx, 20480, c.enemyActive);
         fileGroups();
-        Fake.daylight = 0;
+        DaylightFlag = 0;
         Fake.calls.clear();
         RunGroupRules(group->id);
         EXPECT_EQ(group->battleTarget == other->id, c.engages) << c.what;
@@ -329,7 +330,7 @@ TEST_F(GroundRulesTest, ContinueFightEndsWhenTheEnemyIsGoneOrOutOfRange) {
     EXPECT_EQ(group->mode, ATTACKING_VEHICLES) << "in range: the fight goes on";
     EXPECT_EQ(group->battlePos[0], 20580);
     place(enemy, 20480 + 3 * 2048, 20480);
-    Fake.daylight = 0;
+    DaylightFlag = 0;
     group->lightsOn = 0;
     RunGroupRules(group->id);
     EXPECT_EQ(group->battleTarget, -1);

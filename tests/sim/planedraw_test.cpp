@@ -15,6 +15,7 @@
 #include "avionics/views.h"
 #include "core/gametime.h"
 #include "core/memory.h"
+#include "input/controls.h"
 #include "render/drawlist.h"
 #include "render/globshape.h"
 #include "render/init3d.h"
@@ -264,7 +265,7 @@ TEST_F(PlaneDrawTest, TowedDecoyTrailsBehindThePlayer) {
     Plane* plane = placed(1, 100000, ABOVE, 200000);
     makeFlight({1});
     PlayerPlaneId = 1;
-    PlayerState.decoyOut = 1;
+    PlayerControlState.flags2 = CONTROL2_DECOY_SPOOLED;
     const struct {
         Angle heading;
         std::int32_t dx, dz;
@@ -296,13 +297,14 @@ TEST_F(PlaneDrawTest, TowedDecoyTrailsBehindThePlayer) {
     };
     for (const Off& off : {Off{"decoy in", 0, 40, 1}, Off{"no shape", 1, -1, 1}, Off{"no plane", 1, 40, -1}}) {
         draws.clear();
-        PlayerState.decoyOut = off.out;
+        PlayerControlState.flags2 = off.out ? CONTROL2_DECOY_SPOOLED : 0;
         DecoyShape = off.shape;
         PlayerPlaneId = off.player;
         DrawTowedDecoy();
         EXPECT_TRUE(draws.empty()) << off.why;
     }
     DecoyShape = -1;
+    PlayerControlState.flags2 = 0;
 }
 
 // ---- moving parts ---------------------------------------------------------------------

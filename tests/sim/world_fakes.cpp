@@ -4,8 +4,8 @@
 #include <sstream>
 
 #include "ai/ai_pending.h"
-#include "ai/radio.h"
 #include "ai/aimode.h"
+#include "ai/radio.h"
 #include "avionics/pod_pending.h"
 #include "cockpit/targetpoint_pending.h"
 #include "core/fixmath.h"
@@ -15,17 +15,17 @@
 #include "render/shapetab.h"
 #include "render/ss.h"
 #include "sim/airbase.h"
-#include "sim/chkcol.h"
 #include "sim/cg_targ.h"
-#include "sim/daylight_pending.h"
+#include "sim/chkcol.h"
 #include "sim/gamestate.h"
 #include "sim/gbvtypes.h"
 #include "sim/groups.h"
+#include "sim/mainloop.h"
 #include "sim/newmiss.h"
 #include "sim/planestate.h"
 #include "sim/planetarget.h"
-#include "sim/skiptime_pending.h"
 #include "sim/sides.h"
+#include "sim/skiptime_pending.h"
 #include "sim/terrain.h"
 #include "sim/weapons.h"
 #include "sim/wpgbased.h"
@@ -111,7 +111,6 @@ std::uint8_t fakeAllegianceAt(std::int32_t tileX, std::int32_t tileY) {
 }  // namespace
 const SideQueryHooks FakeSideHooks{fakeRelation, fakeAllegianceSide, fakeAllegianceAt};
 [[maybe_unused]] const bool fakeSideHooksInstalled = (SideHooks = FakeSideHooks, true);
-std::uint8_t IsDaylight() { return Fake.daylight; }
 
 void ReleaseParkingSlots(std::uint8_t airbase, ObjectId plane) {
     record("ReleaseParkingSlots " + std::to_string(airbase) + " " + std::to_string(plane));
@@ -136,6 +135,7 @@ void WorldTest::SetUp() {
     CommsInfo = {};
     std::memset(GameOptions, 0, sizeof GameOptions);
     GameClock = {};
+    DaylightFlag = 1;
     SkipUnderThreat = 0;
     RadioSend = recordRadio;
     SetRandomSeed(DefaultRandomSeed);

@@ -23,7 +23,6 @@ struct WorldFake {
     std::uint8_t groundAllegiance = 255;       // GetAllegianceAt
     std::uint8_t neutralAllegiance = 255;      // AreNeutral(a, b) when either is this one
     std::uint8_t allegianceSide = 0;           // GetAllegianceSide
-    std::uint8_t daylight = 1;                 // IsDaylight
     std::int16_t nextInstance = 1;             // what ssLoad hands out next
     bool ssLoadFails = false;                  // ssLoad answers -1
     ObjectId netPlayerPlane = -1;              // IsNetPlayerPlaneId / IsNetPlayerPlaneInGame

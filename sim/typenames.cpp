@@ -1,4 +1,4 @@
-#include "sim/typenames_pending.h"
+#include "sim/typenames.h"
 
 #include "sim/gbvtypes.h"
 
@@ -19,5 +19,3 @@ const char* GetGBVTypeName(std::uint8_t unitType) {
     const GBVType* row = GetGBVType(unitType);
     return row ? row->name : "";
 }
-__attribute__((weak)) const char* GetTargetTypeName(std::uint8_t) { return nullptr; }
-__attribute__((weak)) const char* GetAirbaseName(std::uint8_t) { return nullptr; }

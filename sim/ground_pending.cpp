@@ -1,5 +1,0 @@
-#include "sim/ground_pending.h"
-
-#include "sim/wpgbased.h"
-
-__attribute__((weak)) void AnnounceGroundKill(ObjectId, ObjectId) {}

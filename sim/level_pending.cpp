@@ -1,4 +1,0 @@
-#include "sim/level_pending.h"
-
-
-
