@@ -3,11 +3,17 @@
 #include <cstring>
 
 #include "avionics/camera_pending.h"
+#include "core/fixmath.h"
 #include "core/memory.h"
 #include "net/net_pending.h"
+#include "hwacl/tables.h"
 #include "render/camshake_pending.h"
+#include "render/drawlist.h"
+#include "render/logbase.h"
 #include "render/ss.h"
 #include "render/ssdraw.h"
+#include "render/viewclip.h"
+#include "render/viewmatrix.h"
 #include "sim/gamestate.h"
 #include "sim/terrain.h"
 #include "sim/weapons.h"
@@ -125,6 +131,10 @@ int ChooseImpactCrater(const Weapon* weapon, int ringKind, int impactKind) {
     const std::int16_t cell = GetTileShape(TerrainWorld >= 0 ? TerrainWorld : 0, pos.x >> 19, pos.z >> 19);
     if (cell == -1) return -1;
     const GroundClass ground = GroundColourClass(ProbeTileColour(cell, pos.x >> 8, pos.y >> 8, pos.z >> 8));
+    return GroundImpactCrater(ground, ringKind, pos.x >> 8, pos.y >> 8, pos.z >> 8);
+}
+
+int GroundImpactCrater(GroundClass ground, int ringKind, std::int32_t x, std::int32_t y, std::int32_t z) {
     if (ground == GROUND_NONE) return CraterHits.cannonHitGround;
     if (ringKind == RING_CANNON)
         return ground == GROUND_HARD ? CraterHits.cannonHitConcrete
@@ -133,7 +143,7 @@ int ChooseImpactCrater(const Weapon* weapon, int ringKind, int impactKind) {
         return ground == GROUND_HARD ? CraterHits.missileHitConcrete[1]
                                      : (ground == GROUND_WATER ? CraterHits.missileHitWater[1] : CraterHits.missileHitGround[1]);
     if (ground == GROUND_WATER) return CraterHits.missileHitWater[0];
-    ShakeFromImpact(pos.x >> 8, pos.y >> 8, pos.z >> 8);
+    ShakeFromImpact(x, y, z);
     return ground == GROUND_HARD ? CraterHits.missileHitConcrete[0] : CraterHits.missileHitGround[0];
 }
 
@@ -177,4 +187,51 @@ int GetGroundColour(std::int32_t x, std::int32_t y, std::int32_t z) {
     return ProbeTileColour(cell, x >> 8, y >> 8, z >> 8);
 }
 
-__attribute__((weak)) int ProbeTileColour(std::int16_t, std::int32_t, std::int32_t, std::int32_t) { return 0; }
+namespace {
+
+constexpr int PROBE_SIZE = 7;                     // pixels a side; the centre pixel is read
+constexpr int PROBE_CENTRE = PROBE_SIZE / 2;
+constexpr std::int32_t PROBE_TILE_SIZE = 2048;    // 8-foot units
+constexpr std::int32_t PROBE_EYE_HEIGHT = 256;    // 8-foot units above the point
+constexpr Angle PROBE_LOOK_DOWN = 0xC000;
+
+std::int32_t toFixed(std::int32_t units) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(units) << 16); }
+
+}  // namespace
+
+int ProbeTileColour(std::int16_t cell, std::int32_t x, std::int32_t y, std::int32_t z) {
+    // The probe rasterises in software into its own target, whichever back
+    // end draws the screen; without the software set there is nothing to see.
+    if (cell < 0 || !SoftwareFrameTable.enterBitmap || !SoftwareDrawTable.polygon[0]) return 0;
+    const EyePoint eye = EyePosition;
+    const Angle angles[3] = {ViewAngles[0], ViewAngles[1], ViewAngles[2]};
+    const ProjectionCentreRecord centre = ProjectionCentre;
+    const ClipWindowRecord window = ClipWindow;
+    DrawTable* const drawTable = CurrentDrawTable;
+    FrameTable* const frameTable = CurrentFrameTable;
+    CurrentDrawTable = &SoftwareDrawTable;
+    CurrentFrameTable = &SoftwareFrameTable;
+
+    std::uint8_t pixels[PROBE_SIZE * PROBE_SIZE] = {};
+    PushLogbase();
+    SetLogbase(pixels, PROBE_SIZE, PROBE_SIZE);
+    SetViewAngles(PROBE_LOOK_DOWN, 0, 0);
+    SetProjectionCentre(PROBE_CENTRE, PROBE_CENTRE);
+    SetClipWindow(0, PROBE_SIZE - 1, 0, PROBE_SIZE - 1);
+    // The tile is drawn at the origin, the eye above the point inside it.
+    SetEyePosition(toFixed((x & (PROBE_TILE_SIZE - 1)) - PROBE_TILE_SIZE / 2), toFixed(y - PROBE_EYE_HEIGHT),
+                   toFixed((z & (PROBE_TILE_SIZE - 1)) - PROBE_TILE_SIZE / 2));
+    ClearDrawList();
+    ssDrawKind60(cell, 0, 0, 0);
+    FlushDrawList();
+    const int colour = pixels[PROBE_CENTRE * PROBE_SIZE + PROBE_CENTRE];
+    PopLogbase();
+
+    CurrentDrawTable = drawTable;
+    CurrentFrameTable = frameTable;
+    EyePosition = eye;
+    SetViewAngles(angles[0], angles[1], angles[2]);
+    SetProjectionCentre(centre.x, centre.y);
+    SetClipWindow(window.left, window.right, window.top, window.bottom);
+    return colour;
+}

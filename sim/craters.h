@@ -68,6 +68,9 @@ int ChooseImpactCrater(const Weapon* weapon, int ringKind, int impactKind);
 // The colour class of a ground colour index (GROUND_*).
 enum GroundClass { GROUND_NONE, GROUND_HARD, GROUND_SOFT, GROUND_WATER };
 GroundClass GroundColourClass(int colour);
+// The crater type of a ground impact by the ground's class and the ring kind;
+// a bomb or missile on land shakes the camera from the point (8-foot units).
+int GroundImpactCrater(GroundClass ground, int ringKind, std::int32_t x, std::int32_t y, std::int32_t z);
 // Draws the craters within range of the camera.
 void DrawCraters();
 // Removes every crater (the records stay).
@@ -78,6 +81,10 @@ void ShakeFromImpact(std::int32_t x, std::int32_t y, std::int32_t z);
 // Colour index of the ground seen from straight above: of world 0's tile
 // under (x, y, z) (world units), and of a cell at (x, y, z) (8-foot units).
 int GetGroundColour(std::int32_t x, std::int32_t y, std::int32_t z);
-// PENDING: the probe renders the cell into a 7 x 7 target, whose drawing
-// calls are not built: the stand-in answers 0 (no colour class).
+// The probe draws the cell's shape, looking straight down from above the
+// point, into a 7 x 7 target of its own with the software set and reads the
+// centre pixel: 0 where nothing was drawn there, for a cell of -1, and without
+// the software set or the shape renderer. It empties the 3D draw list and puts
+// the view, the eye and the windows back as it found them: callers run it
+// outside a frame's drawing.
 int ProbeTileColour(std::int16_t cell, std::int32_t x, std::int32_t y, std::int32_t z);

@@ -13,16 +13,16 @@
 #include "cockpit/instman.h"
 #include "core/datapath.h"
 #include "core/dosfile.h"
-#include "core/fixmath.h"
 #include "core/fatal.h"
+#include "core/fixmath.h"
 #include "core/gametime.h"
 #include "core/memory.h"
 #include "core/startup.h"
 #include "core/vecmath.h"
 #include "gui/feconfig.h"
-#include "gui/guialloc.h"
 #include "gui/frontend.h"
 #include "gui/gadgets.h"
+#include "gui/guialloc.h"
 #include "gui/guiwin.h"
 #include "gui/level_pending.h"
 #include "gui/winface.h"
@@ -39,6 +39,7 @@
 #include "render/swdraw.h"
 #include "render/viewclip.h"
 #include "render/viewmatrix.h"
+#include "sim/craters.h"
 #include "sim/flights.h"
 #include "sim/gamemain.h"
 #include "sim/gamestate.h"
@@ -47,12 +48,14 @@
 #include "sim/mainloop.h"
 #include "sim/planedraw.h"
 #include "sim/planestate.h"
+#include "sim/planeupdate.h"
+#include "sim/weapons.h"
 #include "sim/wpalien.h"
 #include "tests/render/day_palette.h"
-#include "tests/support/playout.h"
-#include "tests/support/swscreen.h"
 #include "tests/support/fatal_throw.h"
 #include "tests/support/golden.h"
+#include "tests/support/playout.h"
+#include "tests/support/swscreen.h"
 
 namespace {
 
@@ -356,6 +359,75 @@ TEST_F(DefaultMissionPlayOut, TheSceneOverTheAirfieldShowsTerrainAndPlacedPlanes
     std::vector<std::uint32_t> rgb(Shot.pixels.size());
     for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = palette[Shot.pixels[i]];
     EXPECT_TRUE(matchesGolden("tests/missiondata/golden/airfield_scene.png", rgb.data(), 320, 200));
+}
+
+// The ground's colour seen from above on our theatre's tiles, through the
+// software set: the sea is water, the airfield concrete, the plain soft
+// ground; a shell's crater follows the class, and the player's plane that
+// stands on the sea goes down while one on the airfield does not.
+struct GroundSeen {
+    bool probed = false;
+    GroundClass sea = GROUND_NONE, airfield = GROUND_NONE, land = GROUND_NONE;
+    int seaCrater = -1, airfieldCrater = -1, landCrater = -1;
+    bool crashedOnAirfield = false, crashedAtSea = false;
+};
+GroundSeen Ground;
+constexpr std::int32_t SEA_X = (170 << 19) + 0x40000, SEA_Z = (200 << 19) + 0x40000;
+constexpr std::int32_t LAND_X = (30 << 19) + 0x40000, LAND_Z = (30 << 19) + 0x40000;
+constexpr std::int32_t LAND_Y = -40 * FEET8;  // our flat tiles stand 40 units above the sea
+
+void probeTheGround() {
+    DrawTable savedTable = SoftwareDrawTable;
+    FrameTable savedFrames = SoftwareFrameTable;
+    InstallSoftwareSet(SoftwareDrawTable, SoftwareFrameTable, nullptr);
+    Ground.sea = GroundColourClass(GetGroundColour(SEA_X, 0, SEA_Z));
+    Ground.airfield = GroundColourClass(GetGroundColour(AIRFIELD_X, LAND_Y, AIRFIELD_Z));
+    Ground.land = GroundColourClass(GetGroundColour(LAND_X, LAND_Y, LAND_Z));
+    const CraterHitTypes savedHits = CraterHits;
+    CraterHits.missileHitGround[1] = 1;
+    CraterHits.missileHitConcrete[1] = 2;
+    CraterHits.missileHitWater[1] = 3;
+    Weapon shell{};
+    shell.pos = {SEA_X, 0, SEA_Z};
+    Ground.seaCrater = ChooseImpactCrater(&shell, RING_SHELL, IMPACT_GROUND);
+    shell.pos = {AIRFIELD_X, LAND_Y, AIRFIELD_Z};
+    Ground.airfieldCrater = ChooseImpactCrater(&shell, RING_SHELL, IMPACT_GROUND);
+    shell.pos = {LAND_X, LAND_Y, LAND_Z};
+    Ground.landCrater = ChooseImpactCrater(&shell, RING_SHELL, IMPACT_GROUND);
+    CraterHits = savedHits;
+
+    Plane* player = GetPlane(PlayerPlaneId);
+    ASSERT_NE(player, nullptr);
+    player->onGround = 1;
+    player->pos = {AIRFIELD_X, LAND_Y, AIRFIELD_Z};
+    UpdatePlayerGroundEffects();
+    Ground.crashedOnAirfield = (player->status & PLANE_DEAD) != 0;
+    player->pos = {SEA_X, 0, SEA_Z};
+    UpdatePlayerGroundEffects();
+    Ground.crashedAtSea = (player->status & PLANE_DEAD) != 0;
+    SoftwareDrawTable = savedTable;
+    SoftwareFrameTable = savedFrames;
+    Ground.probed = true;
+}
+
+TEST_F(DefaultMissionPlayOut, TheGroundColourTellsSeaConcreteAndLand) {
+    Ground = GroundSeen{};
+    Init3DStartupTables();
+    InstallPlanePartCallbacks();
+    Seen.endAfter = 3;
+    Seen.extra = [](int frame) {
+        if (frame == 3) probeTheGround();
+    };
+    LaunchGame(0, nullptr);
+    ASSERT_TRUE(Ground.probed) << "the level ended before the ground was probed";
+    EXPECT_EQ(Ground.sea, GROUND_WATER);
+    EXPECT_EQ(Ground.airfield, GROUND_HARD);
+    EXPECT_EQ(Ground.land, GROUND_SOFT);
+    EXPECT_EQ(Ground.seaCrater, 3);
+    EXPECT_EQ(Ground.airfieldCrater, 2);
+    EXPECT_EQ(Ground.landCrater, 1);
+    EXPECT_FALSE(Ground.crashedOnAirfield);
+    EXPECT_TRUE(Ground.crashedAtSea) << "a player's plane on the sea rolled into the water";
 }
 
 // The player's plane drawn from outside by the plane pass on our real

@@ -14,12 +14,6 @@
 #include "tests/sim/world_fakes.h"
 #include "tests/support/workdir.h"
 
-// The ground colour the probe sees in these tests (the probe's drawing is a stand-in).
-namespace {
-int probeColour = 0;
-}  // namespace
-int ProbeTileColour(std::int16_t, std::int32_t, std::int32_t, std::int32_t) { return probeColour; }
-
 namespace {
 
 const char* const CraterNames[] = {"crater", "crater", "crater"};
@@ -65,7 +59,8 @@ TEST_F(CratersTest, TheOldestCraterOfARingIsReusedAndBadTypesAreDropped) {
 }
 
 TEST_F(CratersTest, ImpactCraterByColourClassAndRingKind) {
-    // One tile under the weapon.
+    // One tile under the weapon; here its shape draws nothing, so the probe
+    // sees no colour: the ground gives the cannon's ground crater.
     std::string env = "ENV1" + std::string(7, '\0') + "\1" + std::string(7, '\0') + "\1" + std::string(2, '\0');
     writeTestFile("craters", "w.env", env);
     writeTestFile("craters", "w.asc", "1\r\nground\r\n0\r\n");
@@ -74,20 +69,28 @@ TEST_F(CratersTest, ImpactCraterByColourClassAndRingKind) {
     CraterHits = {1, 2, 3, 4, 5, 6, 7, {8, 9}, {10, 11}, {12, 13}};
     Weapon weapon{};
     weapon.pos = {1000 * 256, 0, 1000 * 256};
-    struct Case { int colour, ring, impact, type; } cases[] = {
-        {40, RING_CANNON, IMPACT_OBJECT, 1}, {40, RING_BOMB, IMPACT_OBJECT, -1},
-        {40, RING_CANNON, IMPACT_TILE_OBJECT, 1}, {40, RING_BOMB, IMPACT_TILE_OBJECT, 7},
-        {200, RING_CANNON, IMPACT_GROUND, 3}, {40, RING_CANNON, IMPACT_GROUND, 2}, {120, RING_CANNON, IMPACT_GROUND, 4},
-        {200, RING_SHELL, IMPACT_GROUND, 11}, {90, RING_SHELL, IMPACT_GROUND, 9}, {112, RING_SHELL, IMPACT_GROUND, 13},
-        {176, RING_BOMB, IMPACT_GROUND, 10}, {239, RING_BOMB, IMPACT_GROUND, 8}, {127, RING_BOMB, IMPACT_GROUND, 12},
-        {0, RING_BOMB, IMPACT_GROUND, 2}, {150, RING_SHELL, IMPACT_GROUND, 2},
+    struct Impact { int ring, impact, type; } impacts[] = {
+        {RING_CANNON, IMPACT_OBJECT, 1}, {RING_BOMB, IMPACT_OBJECT, -1},
+        {RING_CANNON, IMPACT_TILE_OBJECT, 1}, {RING_BOMB, IMPACT_TILE_OBJECT, 7},
+        {RING_SHELL, IMPACT_GROUND, 2}, {RING_BOMB, IMPACT_GROUND, 2},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.colour) + " ring " + std::to_string(c.ring) + " impact " + std::to_string(c.impact));
-        probeColour = c.colour;
+    for (const Impact& c : impacts) {
+        SCOPED_TRACE("ring " + std::to_string(c.ring) + " impact " + std::to_string(c.impact));
         EXPECT_EQ(ChooseImpactCrater(&weapon, c.ring, c.impact), c.type);
     }
     TerrainWorld = -1;
+
+    // The colours of each class, by ring kind.
+    struct Case { int colour, ring, type; } cases[] = {
+        {200, RING_CANNON, 3}, {40, RING_CANNON, 2}, {120, RING_CANNON, 4},
+        {200, RING_SHELL, 11}, {90, RING_SHELL, 9}, {112, RING_SHELL, 13},
+        {176, RING_BOMB, 10}, {239, RING_BOMB, 8}, {127, RING_BOMB, 12},
+        {0, RING_BOMB, 2}, {150, RING_SHELL, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.colour) + " ring " + std::to_string(c.ring));
+        EXPECT_EQ(GroundImpactCrater(GroundColourClass(c.colour), c.ring, 1000, 0, 1000), c.type);
+    }
 }
 
 TEST_F(CratersTest, AnImpactShakesTheCameraByDistanceAndNeverLess) {
