@@ -27,7 +27,6 @@ protected:
         CreateCraterRings(2, 1, 3, CraterNames);
         CameraEye = {};
         CameraShakeLevel = 0;
-        probeColour = 0;
     }
     void TearDown() override {
         FreeCraterRings();

@@ -690,11 +690,12 @@ TEST_F(GroundTest, APlanesGroundKillIsCalledOnTheRadio) {
         for (const std::string& call : Fake.callsStartingWith("radio ")) kinds.push_back(call.substr(0, call.find(" m:")));
         return kinds;
     };
-    const std::string channel = " m:0,1,16," + std::to_string(flight->id);
+    // Plane 1 to its flight, no speech data (the fake leaves out trailing zeros).
+    const std::string call = "radio 149 m:0,1,16" + (flight->id ? "," + std::to_string(flight->id) : "") + " av:";
     Fake.calls.clear();
     EXPECT_EQ(GBasedTakeHit(1, group->members[1], 100), 1);
     ASSERT_EQ(Fake.callsStartingWith("radio ").size(), 1u);
-    EXPECT_EQ(Fake.callsStartingWith("radio ")[0].rfind("radio 149" + channel, 0), 0u) << Fake.callsStartingWith("radio ")[0];
+    EXPECT_EQ(Fake.callsStartingWith("radio ")[0], call);
     Fake.calls.clear();
     EXPECT_EQ(GBasedTakeHit(1, group->members[0], 50), 0);
     EXPECT_EQ(GBasedTakeHit(4000, group->members[0], 100), 1);
