@@ -97,12 +97,14 @@ TEST_F(Q71Process, WithoutADisplayOrASoundCardEachIsSaidOnce) {
     };
     const std::string noDisplay = "no display found: running without a window (Q71_VIDEO=headless)\n";
     const std::string noSound = "no sound device: sound is off\n";
-    ChildRun r = run({}, {"Q71_VIDEO=", "DISPLAY=", "WAYLAND_DISPLAY=", "SDL_AUDIODRIVER=alsa", "ALSA_CARD=97"});
+    // A short demonstration flight: the flight opens the sound output.
+    ChildRun r = run({}, {"Q71_VIDEO=", "DISPLAY=", "WAYLAND_DISPLAY=", "SDL_AUDIODRIVER=alsa", "ALSA_CARD=97",
+                          "Q71_DEMO_FRAMES=5"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(count(r.err, noDisplay), 1) << r.err;
     EXPECT_EQ(count(r.err, noSound), 1) << r.err;
     EXPECT_EQ(r.err.find("ALSA"), std::string::npos) << r.err;
-    r = run({}, {"SDL_AUDIODRIVER=alsa", "ALSA_CARD=97"});
+    r = run({}, {"SDL_AUDIODRIVER=alsa", "ALSA_CARD=97", "Q71_DEMO_FRAMES=5"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(count(r.err, noDisplay), 0) << r.err;
     EXPECT_EQ(count(r.err, noSound), 0) << r.err;

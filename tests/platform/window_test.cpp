@@ -1039,7 +1039,7 @@ TEST_F(WindowSystem, PresenterKeepsThePressAndReleaseOfClicksOfNoLength) {
     const std::vector<unsigned> expected = {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN,
                                             WM_LBUTTONUP,   WM_LBUTTONDOWN, WM_LBUTTONUP};
     EXPECT_EQ(clickMessages, expected);
-    dlclose(xtst);
+    // libXtst stays loaded: the display's close calls back into it.
 }
 
 // What a window saw of a flood of input.
