@@ -145,6 +145,11 @@ void UpdateMusicThemes() {
         if (MusicPlayer.fadingOutMask.load() != 0) return;
         MusicRestartRequested = 0;
         RequestSong(0, WantedThemes, 0);
+        // A level started before the front end's song took over finds the
+        // flight song still playing: no switch comes to bring the wanted
+        // themes in (after the fade-out it would play on silent), so they
+        // are set now, as the switch would set them.
+        if (CurrentMusicSong() == 0) SetThemes(WantedThemes, 0);
     }
     const Plane* player = playerPlane();
     if (SmartViewOn() || !player) {
