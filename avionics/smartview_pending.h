@@ -1,6 +1,10 @@
 // PENDING: the smart-view camera director's state as the music reads it. The
-// director is not built: it is never on, follows no object and has no
-// picked object. Its issue replaces these with the director's own state.
+// director (UpdateSmartView) is not built: it counts as on while the
+// demonstration view runs (DemoViewFlag, flipped by ToggleSmartView), and
+// then follows the camera's subject when that is a plane, else the first
+// plane of the world (the camera's own choice without a player plane); it
+// never has a picked object. Its issue replaces these with the director's
+// own state.
 #pragma once
 
 #include "sim/objects.h"

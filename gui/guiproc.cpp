@@ -37,6 +37,15 @@ void trackMouse(plat::Hwnd window, plat::WPARAM keys, plat::LPARAM position) {
     record->rightButton = (keys & plat::MK_RBUTTON) ? 1 : 0;
 }
 
+// A left press is remembered until the screen has looked at it.
+void notePress(plat::Hwnd window, plat::LPARAM position) {
+    GuiWindow* record = GuiWindowOfHandle(window);
+    if (!record) return;
+    record->pressX = plat::lParamX(position);
+    record->pressY = plat::lParamY(position);
+    record->leftPressed = 1;
+}
+
 void paint(plat::Hwnd window) {
     if (!plat::IsWindowVisible(window)) return;
     plat::PaintStruct ps;
@@ -309,6 +318,7 @@ plat::LRESULT GuiWindowProc(plat::Hwnd window, unsigned message, plat::WPARAM wP
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
         trackMouse(window, wParam, lParam);
+        if (message == WM_LBUTTONDOWN) notePress(window, lParam);
         GuiMouseButtonEvent(window, message, wParam);
         break;
     case WM_LBUTTONUP:
@@ -321,7 +331,10 @@ plat::LRESULT GuiWindowProc(plat::Hwnd window, unsigned message, plat::WPARAM wP
         GuiMouseButtonEvent(window, message, wParam);
         break;
     case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDBLCLK: GuiMouseButtonEvent(window, message, wParam); break;
+    case WM_RBUTTONDBLCLK:
+        if (message == WM_LBUTTONDBLCLK) notePress(window, lParam);
+        GuiMouseButtonEvent(window, message, wParam);
+        break;
     case WM_SIZING: {
         Rect* proposed = reinterpret_cast<Rect*>(lParam);
         if (!proposed || !GetWindowRect(window, proposed)) FatalError("Failed to GetWindowRect!");

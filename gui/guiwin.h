@@ -27,6 +27,13 @@ struct GuiWindow {
     std::int32_t mouseY = 0;
     std::uint8_t leftButton = 0;
     std::uint8_t rightButton = 0;
+    // A left press that arrived since the screen last looked, and where: kept
+    // when its release follows before the screen's next frame (a quick click,
+    // a tap), so a screen that reads the buttons once a frame still sees it.
+    // The screen clears it once it has looked.
+    std::uint8_t leftPressed = 0;
+    std::int32_t pressX = 0;
+    std::int32_t pressY = 0;
     // Tile picture (width 0: none): 6-bit palette and 8-bit pixels.
     std::int32_t tileWidth = 0;
     std::int32_t tileHeight = 0;

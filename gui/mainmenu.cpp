@@ -475,6 +475,8 @@ void OpenMainMenu() {
     if (Worlds && WorldCount > 0) UseWorld(0);
     IdleDemoTime = 0;
     DemoFlag = 0;
+    // A press made elsewhere (another screen, the flight) is not one on the menu.
+    BackgroundWindow.leftPressed = 0;
     PlaySong(2);
     if (!MainMenuBuilt) {
         if (!MainMenu.backgroundAttached) {
@@ -486,6 +488,8 @@ void OpenMainMenu() {
     }
     SetCurrentScreen(SCREEN_MAIN_MENU);
     SetWindowDrawsBackground(&BackgroundWindow, 0, 1);
+    // The menu lives on the background window, which a flight hides.
+    ShowBackgroundWindow();
     if (!MainMenu.slidePending) DrawMainMenu();
 }
 
@@ -575,7 +579,17 @@ void MainMenuFrame() {
     }
     StartDemoWhenIdle();
     if (!MainMenu.region) return;
-    if (!wintHitTest(&BackgroundWindow, MainMenu.region) && MainMenu.highlighted >= 0) {
+    // A press since the last frame acts where it was made, even when its
+    // release came before this frame; one made during the slide-in was kept
+    // until now, when the items take input. It is looked at once.
+    GuiWindow& window = BackgroundWindow;
+    if (window.leftPressed) {
+        window.mouseX = window.pressX;
+        window.mouseY = window.pressY;
+    }
+    const bool hit = wintHitTest(&window, MainMenu.region) != nullptr;
+    window.leftPressed = 0;
+    if (!hit && MainMenu.highlighted >= 0) {
         MainMenu.highlighted = -1;
         DrawMainMenu();
     }
@@ -584,7 +598,7 @@ void MainMenuFrame() {
 void MainMenuAreaHit(GuiWindow* window, BitmapRegion*, Wint* hot) {
     const std::int32_t index = hot->type;
     if (index < 0 || index >= MainMenu.count) return;
-    if (!window->leftButton) {
+    if (!window->leftButton && !window->leftPressed) {
         if (index != MainMenu.highlighted) {
             MainMenu.highlighted = index;
             PlayGuiEffect(1);
@@ -593,6 +607,7 @@ void MainMenuAreaHit(GuiWindow* window, BitmapRegion*, Wint* hot) {
         return;
     }
     window->leftButton = 0;
+    window->leftPressed = 0;
     PlayGuiEffect(2);
     MainMenu.highlighted = index;
     carryOut(MainMenu.areas[index].itemId);

@@ -3,12 +3,15 @@
 #include "platform/cdaudio.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -168,9 +171,41 @@ void nullLoop() {
     }
 }
 
+std::atomic<AudioMessageSink> messageSink{nullptr};
+
+// The ALSA library prints its errors on standard error unless given a
+// handler; SDL loads the same library, so the handler set here is the one
+// its calls meet. The library stays loaded for the handler's sake.
+void soundLibraryMessage(const char* file, int line, const char* function, int error, const char* format, ...) {
+    (void)file;
+    (void)line;
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    char full[640];
+    std::snprintf(full, sizeof full, "ALSA %s: %s%s%s", function ? function : "", text, error ? ": " : "",
+                  error ? std::strerror(error < 0 ? -error : error) : "");
+    if (AudioMessageSink sink = messageSink.load()) sink(full);
+}
+
+void quietSoundLibrary() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    void* library = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+    if (!library) return;
+    using ErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetErrorHandler = int (*)(ErrorHandler);
+    auto set = reinterpret_cast<SetErrorHandler>(dlsym(library, "snd_lib_error_set_handler"));
+    if (set) set(soundLibraryMessage);
+}
+
 bool openSdl() {
     const char* video = std::getenv("Q71_VIDEO");
     if (video && std::strcmp(video, "headless") == 0) return false;
+    quietSoundLibrary();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec want{};
     want.freq = AUDIO_RATE;
@@ -203,7 +238,17 @@ AudioResult audioOpen(AudioDevice device) {
         opened = true;
         foreground = true;
     }
-    if (device == AudioDevice::Auto) device = openSdl() ? AudioDevice::Auto : AudioDevice::Null;
+    if (device == AudioDevice::Auto) {
+        const char* video = std::getenv("Q71_VIDEO");
+        const bool chosen = video && std::strcmp(video, "headless") == 0;
+        device = openSdl() ? AudioDevice::Auto : AudioDevice::Null;
+        // Without a window the silence was asked for; otherwise the player hears of it once.
+        static bool told = false;
+        if (device == AudioDevice::Null && !chosen && !told) {
+            told = true;
+            std::fprintf(stderr, "no sound device: sound is off\n");
+        }
+    }
     kind = device;
     if (device == AudioDevice::Null) {
         nullStop = false;
@@ -395,6 +440,8 @@ void audioSetBlockSource(AudioBlockSource source, void* context) {
 // A PCM description is 16 bytes, a compressed one adds a 2-byte extra size and
 // its extra bytes; no codecs are installed yet, so the PCM form with the extra
 // size is the largest.
+void audioSetMessageSink(AudioMessageSink sink) { messageSink.store(sink); }
+
 std::uint32_t audioMaxFormatSize() { return 18; }
 
 void audioRender(std::int16_t* out, int frames) {

@@ -45,6 +45,7 @@ constexpr std::uint32_t AUDIO_STATUS_BUFFERLOST = 2;
 
 enum class AudioDevice {
     Auto,    // SDL audio unless Q71_VIDEO=headless or no device opens; then null
+             // (without a device, once a process: "no sound device: sound is off")
     Null,    // a thread pulls blocks at real-time pace and drops them
     Manual,  // nothing pulls: tests call audioRender
 };
@@ -106,6 +107,11 @@ void audioSetForeground(bool foreground);
 // line); it adds into out (frames x 2 samples, 32-bit) and must not block.
 using AudioBlockSource = void (*)(std::int32_t* out, int frames, void* context);
 void audioSetBlockSource(AudioBlockSource source, void* context);
+
+// Where the sound library's own error lines go (the game's debug channel)
+// instead of standard error; null drops them. Set before audioOpen.
+using AudioMessageSink = void (*)(const char* text);
+void audioSetMessageSink(AudioMessageSink sink);
 
 // Largest wave-format description in bytes the codecs may produce (0 none).
 std::uint32_t audioMaxFormatSize();

@@ -4,6 +4,7 @@
 // wake every 10 ms to pump it.
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -51,9 +52,13 @@ constexpr std::uint32_t PRESENT_INTERVAL_MS = 10;
 // this many even while more keep coming.
 constexpr int EVENTS_PER_PUMP = 256;
 
-bool headlessByEnvironment() {
+bool headlessChosen() {
     const char* video = environmentValue("Q71_VIDEO");
-    if (video && std::strcmp(video, "headless") == 0) return true;
+    return video && std::strcmp(video, "headless") == 0;
+}
+
+bool headlessByEnvironment() {
+    if (headlessChosen()) return true;
     const char* x11 = environmentValue("DISPLAY");
     const char* wayland = environmentValue("WAYLAND_DISPLAY");
     return !(x11 && *x11) && !(wayland && *wayland);
@@ -471,6 +476,10 @@ void presenterClaim() {
         presenterOpen.store(true);
     else if (!headlessByEnvironment())
         presenterFailed.store(true);
+    // Without a window the player would see nothing happen: unless they chose
+    // that, say so once.
+    if (!presenterOpen.load() && !headlessChosen())
+        std::fprintf(stderr, "no display found: running without a window (Q71_VIDEO=headless)\n");
 }
 
 }  // namespace detail

@@ -457,7 +457,7 @@ int OpenMidiMusic() {
     if (P.deviceOpen) return 1;
     // The synth is heard through the mixer: the output runs even while the
     // sampled sounds are off (the sample player accepts an output that runs).
-    if (!plat::audioIsOpen()) plat::audioOpen(smpDevice);
+    if (!plat::audioIsOpen()) smpOpenOutput();
     if (plat::midiStreamOpen(&P.stream, MidiStreamCallback, 0) != plat::MIDI_OK) {
         P.stream = nullptr;
         P.musicOn = 0;

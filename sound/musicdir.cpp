@@ -144,7 +144,17 @@ void UpdateMusicThemes() {
     if (MusicRestartRequested) {
         if (MusicPlayer.fadingOutMask.load() != 0) return;
         MusicRestartRequested = 0;
+        // While the director films (or no plane is flown) the wanted themes
+        // are gathered only after this step, and not at all while the
+        // fade-outs held the frames back: the filmed object's themes are
+        // taken now, so the level's song does not start without any.
+        if (SmartViewOn() || !playerPlane()) AddViewedObjectThemes();
         RequestSong(0, WantedThemes, 0);
+        // A level started before the front end's song took over finds the
+        // flight song still playing: no switch comes to bring the wanted
+        // themes in (after the fade-out it would play on silent), so they
+        // are set now, as the switch would set them.
+        if (CurrentMusicSong() == 0) SetThemes(WantedThemes, 0);
     }
     const Plane* player = playerPlane();
     if (SmartViewOn() || !player) {

@@ -10,6 +10,7 @@
 
 #include "core/fatal.h"
 #include "core/gametime.h"
+#include "core/windebug.h"
 #include "gui/frontend.h"
 #include "hwacl/tables.h"
 #include "platform/audio.h"
@@ -95,12 +96,17 @@ void smpReportError(std::int32_t result, const char* tag, int number) {
 
 std::uint32_t smpTime() { return MsClock ? MsClock() : GetSystemMs(); }
 
+plat::AudioResult smpOpenOutput() {
+    plat::audioSetMessageSink([](const char* text) { WinDebugPrintf(4, "%s", text); });
+    return plat::audioOpen(smpDevice);
+}
+
 int InitSamplePlayer() {
     if (unavailable) return 0;
     if (initialised) return enabled;
     initialised = 1;
     // Our mixer needs no window; the output device is the only thing to open.
-    const plat::AudioResult opened = plat::audioOpen(smpDevice);
+    const plat::AudioResult opened = smpOpenOutput();
     if (opened != plat::AUDIO_OK && opened != plat::AUDIOERR_ALREADYINITIALIZED) {
         smpAlert(smpFailureMessage);
         enabled = 0;

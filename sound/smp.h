@@ -119,6 +119,9 @@ extern plat::AudioDevice smpDevice;
 extern void (*smpAlert)(const char* message);
 
 int InitSamplePlayer();
+// Opens the sound output on smpDevice (the sample player and the music share
+// it), the sound library's own error lines going to the sound's debug channel.
+plat::AudioResult smpOpenOutput();
 int smpOpenPlayer(SamplePlayer* player, const char* set);
 int smpAllocChannel(SamplePlayer* player, int n, int* out);
 // Instance choice of smpAllocChannel, also used by the effects: the first

@@ -85,6 +85,31 @@ TEST_F(Q71Process, HeadlessStartRunsToTheFrontEndAndEndsNormally) {
     EXPECT_FALSE(fs::exists(logPath())) << "a clean run writes no error log";
 }
 
+// Started as the README says on a machine without a display or a sound card
+// (a card number no machine has): one line says the game runs without a
+// window and one that the sound is off, and the sound library's own error
+// lines stay off the terminal. Chosen headless, neither is said.
+TEST_F(Q71Process, WithoutADisplayOrASoundCardEachIsSaidOnce) {
+    auto count = [](const std::string& text, const std::string& line) {
+        int n = 0;
+        for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++n;
+        return n;
+    };
+    const std::string noDisplay = "no display found: running without a window (Q71_VIDEO=headless)\n";
+    const std::string noSound = "no sound device: sound is off\n";
+    // A short demonstration flight: the flight opens the sound output.
+    ChildRun r = run({}, {"Q71_VIDEO=", "DISPLAY=", "WAYLAND_DISPLAY=", "SDL_AUDIODRIVER=alsa", "ALSA_CARD=97",
+                          "Q71_DEMO_FRAMES=5"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(count(r.err, noDisplay), 1) << r.err;
+    EXPECT_EQ(count(r.err, noSound), 1) << r.err;
+    EXPECT_EQ(r.err.find("ALSA"), std::string::npos) << r.err;
+    r = run({}, {"SDL_AUDIODRIVER=alsa", "ALSA_CARD=97", "Q71_DEMO_FRAMES=5"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(count(r.err, noDisplay), 0) << r.err;
+    EXPECT_EQ(count(r.err, noSound), 0) << r.err;
+}
+
 TEST_F(Q71Process, EighthWordIsFatalWithoutALog) {
     ChildRun r = run({"1", "2", "3", "4", "5", "6", "7", "8"});
     EXPECT_EQ(r.status, 255);

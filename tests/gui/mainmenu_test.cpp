@@ -225,6 +225,48 @@ TEST_F(MainMenuTest, HoverLightsOnceLeavingClearsOnceClickActs) {
     EXPECT_EQ(FrontEndQuit.load(), 0);
 }
 
+// Clicks whose press and release both arrive between two frames (a tap, a
+// scripted click): the menu acts on them where they were pressed, also when
+// pressed during the slide-in; a press beside every item is forgotten, not
+// carried to the next hover. The menu's window gets the messages as the
+// display would send them.
+TEST_F(MainMenuTest, QuickClicksActEvenDuringTheSlideIn) {
+    open(BackgroundWindow, 18, 0, 0, 800, 600);
+    const plat::Hwnd menuWindow = handleOf(BackgroundWindow);
+    auto click = [&](int x, int y) {
+        plat::SendMessage(menuWindow, plat::WM_LBUTTONDOWN, plat::MK_LBUTTON, plat::makeLong(x, y));
+        plat::SendMessage(menuWindow, plat::WM_LBUTTONUP, 0, plat::makeLong(x, y));
+    };
+    auto move = [&](int x, int y) { plat::SendMessage(menuWindow, plat::WM_MOUSEMOVE, 0, plat::makeLong(x, y)); };
+    ReadMainMenuFile(writeMenu(areas(2, "EXIT")).c_str(), &region_);
+    CdMusicOn = 0;
+
+    OpenMainMenu();
+    ASSERT_TRUE(MainMenu.slidePending);
+    click(650, 110);
+    move(10, 10);  // the pointer leaves before the items are in
+    finishSlide();
+    EXPECT_EQ(FrontEndQuit.load(), 0) << "no item takes input while sliding in";
+    MainMenuFrame();
+    EXPECT_EQ(FrontEndQuit.load(), 1) << "the press made during the slide-in acts once the items are in";
+    EXPECT_EQ(GuiEffectsPlayed[2], 1);
+
+    FrontEndQuit = 0;
+    click(650, 140);
+    MainMenuFrame();
+    EXPECT_EQ(FrontEndQuit.load(), 1) << "a click between two frames";
+    EXPECT_EQ(MainMenu.highlighted, 1);
+
+    FrontEndQuit = 0;
+    click(10, 10);
+    MainMenuFrame();
+    move(650, 110);
+    MainMenuFrame();
+    EXPECT_EQ(FrontEndQuit.load(), 0) << "a press beside the items must not act on the next hover";
+    EXPECT_EQ(MainMenu.highlighted, 0);
+    EXPECT_EQ(GuiEffectsPlayed[2], 2);
+}
+
 // A change of the lit area redraws and shows only the areas it concerns; the
 // region and the window must then hold exactly what a whole redraw gives.
 TEST_F(MainMenuTest, RedrawOfTheLitAreasAloneEqualsAWholeRedraw) {

@@ -2,7 +2,8 @@
 // display (Xvfb): after the slide-in the main menu equals a picture composed
 // here by ImageMagick from our generated pictures at the menu file's
 // positions; headless, a hover lights its glow; EXIT ends the program with
-// status 0. Under Xvfb the picture is also grabbed from the X server.
+// status 0. Under Xvfb the picture is also grabbed from the X server, and a
+// click of no length made by the X server's XTEST extension chooses EXIT.
 //
 // Tolerance 0: our palettes are multiples of 4, so keeping 6 bits a gun loses
 // nothing, and the desktop copies the region's pixels unscaled; under Xvfb
@@ -19,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -92,6 +94,31 @@ TEST(MenuProcess, MenuMatchesItsPicturesHoverGlowsAndExitEndsCleanly) {
     ASSERT_FALSE(hover.empty());
     EXPECT_EQ(differingPixels(hover, lit), 0);
     EXPECT_GT(differingPixels(hover, expected), 0) << "the glow changed nothing";
+    if (!HasFailure()) fs::remove_all(root);
+}
+
+// The demonstration switch: DEMO flies 50 frames at once, then the menu comes
+// back, drawn as after its slide-in, and the script's press on EXIT ends the
+// program with status 0.
+TEST(MenuProcess, AfterTheDemonstrationSwitchTheMenuComesBackAndExitEnds) {
+    const fs::path root = fs::temp_directory_path() / ("q71-menu-demo-" + std::to_string(getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root);
+    const fs::path reference = root / "reference.ppm", after = root / "after.ppm", script = root / "script.txt";
+    ASSERT_EQ(composeMenuReference(reference), "");
+    std::ofstream(script) << "move 100 300\nwait 80\ndump " << after.string() << "\npress 600 400\nwait 200\n";
+    setenv("Q71_INPUT", script.c_str(), 1);
+    setenv("Q71_DEMO_FRAMES", "50", 1);
+    const GameProcess game = startGame(root / "run", Q71_BINARY_DIR, {}, nullptr);
+    unsetenv("Q71_DEMO_FRAMES");
+    unsetenv("Q71_INPUT");
+    const GameRun run = finishGame(game, 180000);
+    EXPECT_EQ(run.status, 0) << "(-1: still running, the press on EXIT was not taken)\n" << run.err;
+    EXPECT_NE(run.err.find("DEMO: 50 frames flown"), std::string::npos) << run.err;
+    const std::vector<unsigned char> expected = readPpm(reference), menu = readPpm(after);
+    ASSERT_FALSE(expected.empty());
+    ASSERT_FALSE(menu.empty()) << "no desktop dump after the flight";
+    EXPECT_EQ(differingPixels(menu, expected), 0) << "the menu after the flight";
     if (!HasFailure()) fs::remove_all(root);
 }
 
@@ -209,6 +236,72 @@ TEST(MenuProcess, UnderXvfbTheWindowShowsTheMenuAndExitEndsCleanly) {
     const std::vector<unsigned char> menu = readPpm(dump);
     ASSERT_FALSE(menu.empty());
     EXPECT_EQ(differingPixels(menu, expected), 0) << "the desktop dump";
+    if (!HasFailure()) fs::remove_all(root);
+}
+
+// Pointer input made by the X server's XTEST extension, as a scripted click
+// tool or a touchpad tap makes it: the libraries are opened at run time.
+struct XTestPointer {
+    using OpenDisplay = void* (*)(const char*);
+    using CloseDisplay = int (*)(void*);
+    using Flush = int (*)(void*);
+    using FakeMotion = int (*)(void*, int, int, int, unsigned long);
+    using FakeButton = int (*)(void*, unsigned, int, unsigned long);
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW);
+    void* xtst = dlopen("libXtst.so.6", RTLD_NOW);
+    void* display = nullptr;
+    CloseDisplay closeDisplay = nullptr;
+    Flush flush = nullptr;
+    FakeMotion fakeMotion = nullptr;
+    FakeButton fakeButton = nullptr;
+
+    explicit XTestPointer(const std::string& name) {
+        if (!x11 || !xtst) return;
+        auto openDisplay = reinterpret_cast<OpenDisplay>(dlsym(x11, "XOpenDisplay"));
+        closeDisplay = reinterpret_cast<CloseDisplay>(dlsym(x11, "XCloseDisplay"));
+        flush = reinterpret_cast<Flush>(dlsym(x11, "XFlush"));
+        fakeMotion = reinterpret_cast<FakeMotion>(dlsym(xtst, "XTestFakeMotionEvent"));
+        fakeButton = reinterpret_cast<FakeButton>(dlsym(xtst, "XTestFakeButtonEvent"));
+        if (openDisplay && closeDisplay && flush && fakeMotion && fakeButton) display = openDisplay(name.c_str());
+    }
+    ~XTestPointer() {
+        if (display) closeDisplay(display);
+        if (xtst) dlclose(xtst);
+        if (x11) dlclose(x11);
+    }
+    // The pointer to (x, y) of the screen, then a left click whose release
+    // follows its press at once (0 ms between them).
+    void clickAt(int x, int y) {
+        fakeMotion(display, 0, x, y, 0);
+        fakeButton(display, 1, 1, 0);
+        fakeButton(display, 1, 0, 0);
+        flush(display);
+    }
+};
+
+// A click of no length on EXIT, made by the X server: its press and release
+// reach the program in one go, and the menu still acts on it.
+TEST(MenuProcess, UnderXvfbAClickOfNoLengthChoosesExit) {
+    if (!onPath("Xvfb"))
+        GTEST_SKIP() << "Xvfb is not installed: scripts/setup.sh installs it with the test packages, as CI does";
+    const fs::path root = fs::temp_directory_path() / ("q71-menu-tap-" + std::to_string(getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root);
+    VirtualDisplay display;
+    ASSERT_FALSE(display.name.empty()) << "Xvfb did not start";
+    XTestPointer pointer(display.name);
+    ASSERT_NE(pointer.display, nullptr) << "libXtst or the display's XTEST extension is missing";
+    // The script waits for the menu to slide in, says so and ends; the game stays in the menu.
+    const fs::path inMenu = root / "menu.ppm", script = root / "script.txt";
+    std::ofstream(script) << "move 100 300\nwait 80\ndump " << inMenu.string() << "\n";
+    setenv("Q71_INPUT", script.c_str(), 1);
+    const GameProcess game = startGame(root / "run", Q71_BINARY_DIR, {}, display.name.c_str());
+    unsetenv("Q71_INPUT");
+    const bool menuShown = waitForFile(inMenu, 60000);
+    if (menuShown) pointer.clickAt(600, 400);
+    const GameRun run = finishGame(game, 20000);
+    ASSERT_TRUE(menuShown) << "the menu never came\n" << run.err;
+    EXPECT_EQ(run.status, 0) << "the click on EXIT was lost (-1: the game was still running)\n" << run.err;
     if (!HasFailure()) fs::remove_all(root);
 }
 

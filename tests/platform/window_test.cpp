@@ -979,6 +979,69 @@ TEST_F(WindowSystem, PresenterTurnsOneCloseRequestIntoOneClose) {
     EXPECT_TRUE(IsWindow(window));
 }
 
+// Clicks made by the X server's XTEST extension with no time between press
+// and release (a scripted click, a touchpad tap): all of them arrive in one
+// pump, and each must reach the window as its press and its release.
+std::vector<unsigned> clickMessages;
+
+LRESULT clickProc(Hwnd window, unsigned message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_LBUTTONDOWN || message == WM_LBUTTONUP || message == WM_LBUTTONDBLCLK)
+        clickMessages.push_back(message);
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+TEST_F(WindowSystem, PresenterKeepsThePressAndReleaseOfClicksOfNoLength) {
+    if (isHeadless()) GTEST_SKIP() << "headless: no display to present to";
+    X11Client x11;
+    if (!x11.display) GTEST_SKIP() << "the display is not an X server";
+    void* xtst = dlopen("libXtst.so.6", RTLD_NOW);
+    ASSERT_NE(xtst, nullptr) << "libXtst makes the test's clicks";
+    using FakeMotion = int (*)(Display*, int, int, int, unsigned long);
+    using FakeButton = int (*)(Display*, unsigned, Bool, unsigned long);
+    using Translate = Bool (*)(Display*, Window, Window, int, int, int*, int*, Window*);
+    auto fakeMotion = reinterpret_cast<FakeMotion>(dlsym(xtst, "XTestFakeMotionEvent"));
+    auto fakeButton = reinterpret_cast<FakeButton>(dlsym(xtst, "XTestFakeButtonEvent"));
+    auto translate = reinterpret_cast<Translate>(dlsym(x11.library, "XTranslateCoordinates"));
+    ASSERT_TRUE(fakeMotion && fakeButton && translate);
+    WindowClass windowClass;
+    windowClass.name = "Clicks";
+    windowClass.proc = clickProc;
+    ASSERT_TRUE(RegisterClass(windowClass));
+    Hwnd window = CreateWindow("Clicks", "Clicks", WS_POPUP | WS_VISIBLE, 0, 0, 300, 300, 0, 0);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(startPresenter());
+    Msg message;
+    auto spin = [&](auto done) {
+        for (int i = 0; i < 1000000 && !done(); ++i) {
+            PostMessage(window, MSG_PING, 0, 0);
+            if (GetMessage(&message, 0, 0, 0) != 1) break;
+            DispatchMessage(&message);
+        }
+    };
+    const std::uint32_t before = presentedFrames();
+    spin([&] { return presentedFrames() != before; });
+    Window shown = x11.windowNamed("Clicks");
+    if (shown == 0) GTEST_SKIP() << "the display window is not an X window of this display";
+    // A point of our window that lies on the screen, wherever the display window was placed.
+    int rootX = 0, rootY = 0;
+    Window child = 0;
+    ASSERT_TRUE(translate(x11.display, shown, x11.rootWindow(x11.display), 250, 250, &rootX, &rootY, &child));
+    ASSERT_GE(rootX, 0);
+    ASSERT_GE(rootY, 0);
+    clickMessages.clear();
+    fakeMotion(x11.display, -1, rootX, rootY, 0);
+    for (int click = 0; click < 3; ++click) {
+        fakeButton(x11.display, 1, True, 0);
+        fakeButton(x11.display, 1, False, 0);
+    }
+    x11.flush(x11.display);
+    spin([] { return clickMessages.size() >= 6; });
+    const std::vector<unsigned> expected = {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN,
+                                            WM_LBUTTONUP,   WM_LBUTTONDOWN, WM_LBUTTONUP};
+    EXPECT_EQ(clickMessages, expected);
+    // libXtst stays loaded: the display's close calls back into it.
+}
+
 // What a window saw of a flood of input.
 struct FloodCounts {
     std::atomic<int> moves{0};
