@@ -31,6 +31,7 @@
 #include "render/init3d.h"
 #include "render/level_pending.h"
 #include "render/logbase.h"
+#include "render/renderclock.h"
 #include "render/textwin.h"
 #include "render/viewclip.h"
 #include "render/wipe.h"
@@ -142,6 +143,7 @@ void SetupLevel(const char* levelPath) {
     }
     InitParachutes();
     ResetFrameStamps();
+    ResetRenderClock();
     StartTimeOfDay();
     FrameTicks = 5;
     TicksSinceLastCall();
