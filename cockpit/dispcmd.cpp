@@ -12,6 +12,7 @@
 #include "cockpit/layouts.h"
 #include "cockpit/pages_pending.h"
 #include "input/cockpitcmd_pending.h"
+#include "input/keycmds.h"
 #include "net/netplane_pending.h"
 #include "render/ss.h"
 #include "sim/cockpitcmd_pending.h"

@@ -1,7 +1,6 @@
 // PENDING: the player control state's second flag byte (0x01 towed decoy
-// spooled out, 0x40 undercarriage radio call made) and the master-mode key
-// that the display commands reach, and the mouse state the MFD mouse pass
-// reads (no mouse: position 0, 0, no button), until the controls carry them.
+// spooled out, 0x40 undercarriage radio call made), until the controls
+// carry it.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +8,3 @@
 constexpr std::uint8_t CONTROL2_DECOY_SPOOLED = 0x01;
 constexpr std::uint8_t CONTROL2_GEAR_CALL_MADE = 0x40;
 extern std::uint8_t PlayerControlFlags2;
-// Steps the HUD master mode as the F9 key does.
-void KeyCycleHudMode(std::uint8_t code);
-// Pointer position on the desktop and the buttons (bit 0 left).
-void GetMouseState(std::int32_t* x, std::int32_t* y, std::int32_t* buttons);
