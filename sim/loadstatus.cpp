@@ -50,9 +50,9 @@ void ReportLoadProgress(int position) {
 }
 
 void DrawLoadStatus() {
-    // PENDING: the show of the loading window's region (190, 553)-(614, 573)
-    // comes with the loading window's bitmap region; the bar and its text are
-    // drawn into the current target here.
+    // PENDING: ShowBitmapRegion of the loading window's region, part (190,
+    // 553)-(614, 573), once the loading window has its bitmap region; the bar
+    // and its text are drawn into the current target here.
     char text[128];
     std::snprintf(text, sizeof text, "%s - %d%%", LoadStatus.message, LoadStatus.overall);
     fill(192, 555, 612, 571, 70);
