@@ -5,7 +5,6 @@
 
 struct GuiWindow;
 void BuildAcmiWindows();
-void SetACMIMode(int mode);
 void InitACMIViewer();
 void ShowACMIViewer();
 int LoadACMIRecording();

@@ -6,7 +6,7 @@
 #include "ai/flightact.h"
 #include "ai/aimode.h"
 #include "ai/sideserv.h"
-#include "avionics/camera_pending.h"
+#include "avionics/views.h"
 #include "net/commain.h"
 #include "net/net_pending.h"
 #include "net/level_pending.h"

@@ -6,7 +6,7 @@
 #include "ai/radio_pending.h"
 #include "ai/radiohist.h"
 #include "ai/radioplane.h"
-#include "avionics/camera_pending.h"
+#include "avionics/views.h"
 #include "cockpit/avm.h"
 #include "core/fatal.h"
 #include "net/commain.h"

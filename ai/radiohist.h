@@ -33,8 +33,9 @@ extern std::uint16_t RadioHistoryHead;  // next free entry
 
 // The sender chains of ground units (by id - 4000) and airbases (by index):
 // index + 1 of the sender's oldest entry, 0 none. Planes keep theirs in
-// Plane::radioLink. PENDING: these move into the GBased and Airbase records
-// when those stores are built.
+// Plane::radioLink. These two live beside the history rather than in the
+// unit and airbase records so that the history's reset (ResetRadioMessages)
+// empties them with the entries they point into, whatever the stores do.
 extern std::int16_t GBasedRadioLinks[1500];
 extern std::int16_t AirbaseRadioLinks[MAX_AIRBASES];
 

@@ -20,6 +20,7 @@
 #include "cockpit/buttons.h"
 #include "cockpit/dispcmd.h"
 #include "cockpit/hudvars.h"
+#include "cockpit/hudweapon.h"
 #include "cockpit/instman.h"
 #include "cockpit/layouts.h"
 #include "cockpit/symbols.h"

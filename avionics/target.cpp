@@ -1,14 +1,16 @@
 #include "avionics/target.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "ai/flightquery.h"
 #include "avionics/avionics.h"
-#include "avionics/camera_pending.h"
 #include "avionics/contacts.h"
 #include "avionics/pod_pending.h"
 #include "avionics/shootlist.h"
+#include "avionics/views.h"
 #include "cockpit/hudvars.h"
+#include "cockpit/hudweapon.h"
 #include "cockpit/shootcue_pending.h"
 #include "cockpit/zoom_pending.h"
 #include "flight/dogfight.h"
@@ -18,6 +20,7 @@
 #include "sim/gamestate.h"
 #include "sim/sides.h"
 #include "sim/terrain.h"
+#include "sim/weapontypes.h"
 #include "sim/wpalien.h"
 #include "sim/wpgbased.h"
 
@@ -329,8 +332,11 @@ int IsTargetInWeaponRange(ObjectId id) {
     const Plane* player = GetPlane(PlayerPlaneId);
     const IntVector* target = GetObject(id);
     if (player == nullptr || target == nullptr) return 0;
-    // PENDING: the weapon-type rows hold no maximum range yet; the launch range alone sets the limit.
-    const double limit = HudLaunchRange * 0.410105;
+    // The larger of the selected weapon's maximum range and the launch range
+    // the HUD computed this frame, both in 8-foot units.
+    std::int64_t limit = HudLaunchRange;
+    if (const WeaponType* row = GetWeaponTypeRow(selectedWeapon(*player)))
+        limit = std::max<std::int64_t>(limit, row->maxRange);
     return (ViewerDistance(*target) >> 8) < limit ? 1 : 0;
 }
 

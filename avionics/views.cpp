@@ -13,14 +13,17 @@
 #include "cockpit/hudvars.h"
 #include "cockpit/insts_pending.h"
 #include "cockpit/zoom_pending.h"
+#include "core/bytes.h"
 #include "core/datapath.h"
 #include "core/dosfile.h"
 #include "core/fatal.h"
 #include "core/fixmath.h"
 #include "core/gametime.h"
 #include "core/parser.h"
-#include "input/look_pending.h"
+#include "input/controls.h"
+#include "input/joystick.h"
 #include "render/drawlist.h"
+#include "render/ss.h"
 #include "render/ssdraw.h"
 #include "render/view_pending.h"
 #include "sim/gamestate.h"
@@ -663,10 +666,12 @@ void ApplyLookControls() {
             c.LookHeading = static_cast<Angle>(c.LookHeading - 700);
         return;
     }
-    if (LookDevicePresent() && !zoomActive()) {
+    if (Joystick.trackerPresent && !zoomActive()) {
         if (c.ViewNumber != 2) {
-            std::uint16_t x = 0, y = 0;
-            PollLookDevice(x, y);
+            // A failed poll (a lost device) keeps the tracker's last values.
+            DIPollHeadTracker();
+            const auto x = static_cast<std::uint16_t>(Joystick.trackerValues[0]);
+            const auto y = static_cast<std::uint16_t>(Joystick.trackerValues[1]);
             c.LookPitch = static_cast<Angle>(0x3FFF - y);
             c.LookHeading = static_cast<Angle>(x - 0x4000);
         }
@@ -1077,6 +1082,15 @@ void UpdateCameraShake() {
 }
 
 // ---- the horizon and the update -----------------------------------------------------------------------
+
+std::int16_t GetShapeViewDist(std::int16_t instance) {
+    if (instance == 0 || instance == -1) return 0;
+    std::size_t size = 0;
+    const std::uint8_t* block = ssFindNamedBlock("VIEW_DIST", instance, &size);
+    if (block == nullptr) return 0;
+    ByteReader in(block, size);
+    return in.s16le();  // a block too short for its word reads 0
+}
 
 void DrawHorizonShape(Angle pitch, Angle heading, Angle roll) {
     ClearDrawList();

@@ -194,6 +194,10 @@ void UpdateCameraShake();
 
 // Draws the level's sky band for the given (negated) view angles.
 void DrawHorizonShape(Angle pitch, Angle heading, Angle roll);
+// The viewing distance of a supershape instance (8-foot units): the first
+// word of its template's "VIEW_DIST" block; 0 for no instance (0 or -1), an
+// unknown label or a template without the block.
+std::int16_t GetShapeViewDist(std::int16_t instance);
 
 // ---- geometry ---------------------------------------------------------------------------
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "ai/zones.h"
-#include "avionics/camera_pending.h"
+#include "avionics/views.h"
 #include "avionics/contacts.h"
 #include "avionics/rwr_pending.h"
 #include "avionics/shootlist.h"

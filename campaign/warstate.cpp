@@ -14,7 +14,7 @@
 #include "core/fixmath.h"
 #include "core/parser.h"
 #include "input/keycmd.h"
-#include "missions/pdl_pending.h"
+#include "missions/readpdl.h"
 #include "planner/availability_pending.h"
 #include "sim/airbase.h"
 #include "sim/cg_targ.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "cockpit/mfdview.h"
-#include "input/cockpitcmd_pending.h"
+#include "input/mouse.h"
 #include "render/blit_pending.h"
 #include "render/drawlist.h"
 #include "render/font.h"

@@ -1,7 +1,6 @@
 // PENDING: see shootcue_pending.h.
 #include "cockpit/shootcue_pending.h"
 
-double HudLaunchRange = 0.0;
 std::uint8_t ViewInsideCockpit = 1;
 std::uint8_t ShootCueRequest = 0;
 std::int32_t ShootCueX = 0, ShootCueY = 0;

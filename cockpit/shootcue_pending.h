@@ -1,10 +1,9 @@
 // PENDING: the HUD services the targeting asks while it decides the shoot
 // target: the projection of a world point into HUD coordinates and the HUD
-// window, the shoot cue's motion, the target pointer, the current launch range
-// and whether the view is inside the cockpit. The named HUD displays and
-// the HUD elements are missing: nothing projects onto the HUD, the launch
-// range is 0, the view counts as inside the cockpit, and the cue requests are
-// only recorded (read by tests).
+// window, the shoot cue's motion, the target pointer and whether the view is
+// inside the cockpit. The named HUD displays and the HUD elements are
+// missing: nothing projects onto the HUD, the view counts as inside the
+// cockpit, and the cue requests are only recorded (read by tests).
 #pragma once
 
 #include <cstdint>
@@ -14,8 +13,6 @@
 // 1 with the HUD point when the world point lies in front of the camera and
 // inside the HUD window.
 int ProjectWorldPoint(const IntVector& world, std::int32_t& hudX, std::int32_t& hudY);
-// The launch range the HUD computed this frame, metres.
-extern double HudLaunchRange;
 // 1 while the current view is a cockpit view.
 extern std::uint8_t ViewInsideCockpit;
 

@@ -776,6 +776,18 @@ void hudDrawBrackets(std::int32_t x, std::int32_t y) {
         }
 }
 
+void hudDrawBearingMarker(double angle) {
+    constexpr double radius = 200.0 / 3.14159265358979323846;
+    const std::int32_t cx = (HudWindow[0] + HudWindow[1]) / 2 + static_cast<std::int32_t>(radius * std::sin(angle));
+    const std::int32_t cy = (HudWindow[2] + HudWindow[3]) / 2 + static_cast<std::int32_t>(radius * std::cos(angle));
+    hudLine(false, cx + 10, cy + 10, cx - 10, cy - 10);
+    hudLine(false, cx + 10, cy - 10, cx - 10, cy + 10);
+    hudLine(false, cx, cy - 10, cx + 10, cy);
+    hudLine(false, cx + 10, cy, cx, cy + 10);
+    hudLine(false, cx, cy + 10, cx - 10, cy);
+    hudLine(false, cx - 10, cy, cx, cy - 10);
+}
+
 // ---- the stores page's symbols ----------------------------------------------------------------------------------
 
 void LoadBaySymbols() {

@@ -164,6 +164,9 @@ void hudDrawSmallCross(std::int32_t x, std::int32_t y);
 void hudDrawLargeCross(std::int32_t x, std::int32_t y);
 void hudDrawCircle(std::int32_t x, std::int32_t y, int dashed);
 void hudDrawBrackets(std::int32_t x, std::int32_t y);
+// A cross in a diamond (half-size 10) centred 200/pi units from the HUD
+// window's centre, offset by (sin, cos) of the angle (radians).
+void hudDrawBearingMarker(double angle);
 
 // ---- the stores page's symbols -------------------------------------------------------------------------
 

@@ -12,8 +12,6 @@ __attribute__((weak)) void ResetHudToAirToAir() {
     std::snprintf(MODENAME, sizeof MODENAME, "%s", " AA HUD");
 }
 
-__attribute__((weak)) void UpdateHudWeaponRange() {}
-
 __attribute__((weak)) void UpdateHudViewPanel(int) {}
 
 __attribute__((weak)) std::uint8_t DoCockpitZoom(std::uint8_t, int) { return 0; }

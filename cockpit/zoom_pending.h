@@ -14,6 +14,5 @@ extern std::int32_t ZoomTargetValues[ZOOMSPEC_VALUES];
 // zoom's state machine. ResetHudToAirToAir sets hudmode 3 and MODENAME
 // " AA HUD" only; the others do nothing and the zoom reports phase 0.
 void ResetHudToAirToAir();
-void UpdateHudWeaponRange();
 void UpdateHudViewPanel(int setting);
 std::uint8_t DoCockpitZoom(std::uint8_t index, int operation);

@@ -11,7 +11,7 @@
 #include "cockpit/hud.h"
 #include "cockpit/hudvars.h"
 #include "cockpit/instman.h"
-#include "cockpit/layouts_pending.h"
+#include "cockpit/layouts.h"
 #include "cockpit/mfdview.h"
 #include "core/fatal.h"
 #include "core/memory.h"

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "acmi/acmi.h"
 #include "acmi/frontend_pending.h"
 #include "avionics/demo_pending.h"
 #include "avionics/frontend_pending.h"

@@ -757,9 +757,19 @@ void SetDefaultMissionFiles() {
     std::snprintf(MdlFileName, sizeof MdlFileName, "%s", "defmiss.mdl");
     std::snprintf(UdlFileName, sizeof UdlFileName, "%s", "defmiss.udl");
     std::snprintf(KdlFileName, sizeof KdlFileName, "%s", "defmiss.kdl");
-    // PENDING: the rest of the mission set-up state this resets (the time and
-    // count fields, the other flag and mode bytes, the identifier fields) has
-    // no home yet: only the kind of game and what the flight shows are set.
+    // The set-up state a previous flight or screen may have left: the kind of
+    // game, what the flight shows, the level-end and pause requests, the AWACS
+    // map's flags and the player's plane and flight (the readers set them anew).
     GameMode = GAME_MODE_SINGLE;
     PlayState = 0;
+    LevelEnd = 0;
+    PauseRequest = 0;
+    Paused = 0;
+    ViewSuspended = 0;
+    AwacsMapShown = 0;
+    AwacsCommand = 0;
+    QuitWhileAirborne = 0;
+    DesignatedPlayerPlane = -1;
+    PlayerPlaneId = -1;
+    PlayerFlightId = -1;
 }

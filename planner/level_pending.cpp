@@ -11,7 +11,6 @@ __attribute__((weak)) void InitHexGrid() {}
 __attribute__((weak)) void wpSetHexAlt() {}
 __attribute__((weak)) void ResetAwacsMapView() {}
 __attribute__((weak)) void ResetAwacsMarkers() {}
-__attribute__((weak)) void ClearMapEventMarks() {}
 __attribute__((weak)) void CloseGameMap() {}
 void NullWindowCallback() {}
 __attribute__((weak)) void DrawTargetView() {}

@@ -16,7 +16,6 @@ void InitHexGrid();
 void wpSetHexAlt();
 void ResetAwacsMapView();
 void ResetAwacsMarkers();
-void ClearMapEventMarks();
 // Closes the in-flight map (window 0x34) and resumes the flight.
 void CloseGameMap();
 // The AWACS map's window callback outside the map: does nothing.

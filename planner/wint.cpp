@@ -16,10 +16,11 @@ struct WintList {
     // slot was freed and taken again.
     std::vector<std::uint32_t> order;
     std::uint32_t next = 0;
-    // Every slot below firstFree is in use; none at or above highWater has
-    // been taken since the last reset. Screens refill their pools every
-    // redraw, so adding and emptying stay proportional to what was added.
-    std::size_t firstFree = 0;
+    // The free list: slots deleted since the last reset, taken again last
+    // freed first, then the slots from highWater on, which have not been
+    // taken since the reset. Screens refill their pools every redraw, so
+    // adding and emptying stay proportional to what was added.
+    std::vector<std::size_t> freed;
     std::size_t highWater = 0;
 };
 
@@ -33,23 +34,27 @@ WintList* listOf(const BitmapRegion* region) {
 
 }  // namespace
 
-bool wintAllocForRegion(BitmapRegion* region, int count) {
-    if (!region || count < 0) return false;
-    WintList* list = listOf(region);
-    if (!list) {
+void wintAllocForRegion(BitmapRegion* region, int count) {
+    WintList* list = nullptr;
+    if (region && count >= 0 && count <= WINT_POOL_MAX) {
+        list = listOf(region);
         for (WintList& candidate : lists)
-            if (!candidate.region) {
-                list = &candidate;
-                break;
-            }
+            if (!list && !candidate.region) list = &candidate;
     }
-    if (!list) return false;
+    if (!list) {
+        FatalError("unable to alloc wints for bmreg");
+        return;
+    }
     list->region = region;
     list->hot.assign(static_cast<std::size_t>(count), Wint{});
     list->order.assign(static_cast<std::size_t>(count), 0);
     list->next = 0;
-    list->firstFree = list->highWater = 0;
-    return true;
+    list->freed.clear();
+    list->highWater = 0;
+}
+
+void wintFreeForRegion(BitmapRegion* region) {
+    if (WintList* list = listOf(region)) *list = WintList{};
 }
 
 void wintResetList(BitmapRegion* region) {
@@ -57,7 +62,8 @@ void wintResetList(BitmapRegion* region) {
         std::fill(list->hot.begin(), list->hot.begin() + static_cast<std::ptrdiff_t>(list->highWater), Wint{});
         std::fill(list->order.begin(), list->order.begin() + static_cast<std::ptrdiff_t>(list->highWater), 0);
         list->next = 0;
-        list->firstFree = list->highWater = 0;
+        list->freed.clear();
+        list->highWater = 0;
     }
 }
 
@@ -65,23 +71,26 @@ Wint* wintAdd(std::int32_t type, const std::int16_t rect[4], void* data, WintCal
               BitmapRegion* region) {
     WintList* list = listOf(region);
     if (!list) return nullptr;
-    for (std::size_t i = list->firstFree; i < list->hot.size(); ++i) {
-        Wint& hot = list->hot[i];
-        if (hot.inUse) continue;
-        list->firstFree = i + 1;
-        list->highWater = std::max(list->highWater, i + 1);
-        hot.type = type;
-        hot.x1 = rect[0];
-        hot.y1 = rect[1];
-        hot.x2 = rect[2];
-        hot.y2 = rect[3];
-        hot.data = data;
-        hot.callback = callback;
-        hot.inUse = 1;
-        list->order[i] = ++list->next;
-        return &hot;
+    std::size_t i = 0;
+    if (!list->freed.empty()) {
+        i = list->freed.back();
+        list->freed.pop_back();
+    } else if (list->highWater < list->hot.size()) {
+        i = list->highWater++;
+    } else {
+        return nullptr;
     }
-    return nullptr;
+    Wint& hot = list->hot[i];
+    hot.type = type;
+    hot.x1 = rect[0];
+    hot.y1 = rect[1];
+    hot.x2 = rect[2];
+    hot.y2 = rect[3];
+    hot.data = data;
+    hot.callback = callback;
+    hot.inUse = 1;
+    list->order[i] = ++list->next;
+    return &hot;
 }
 
 Wint* wintAddClipped(std::int32_t type, const std::int16_t rect[4], void* data, WintCallback callback,
@@ -121,9 +130,17 @@ void wintDelete(Wint* hot, BitmapRegion* region) {
     if (used <= 0) FatalError("ERROR : Trying to delete wint when num wints = %d", used);
     if (!list || list->hot.empty() || hot < list->hot.data() || hot >= list->hot.data() + list->hot.size()) return;
     const std::size_t i = static_cast<std::size_t>(hot - list->hot.data());
+    if (!list->hot[i].inUse) return;  // already free: listing it twice would hand it out twice
     list->hot[i] = Wint{};
     list->order[i] = 0;
-    list->firstFree = std::min(list->firstFree, i);
+    list->freed.push_back(i);
+}
+
+void wintSetCallbackAll(BitmapRegion* region, WintCallback callback) {
+    WintList* list = listOf(region);
+    if (!list) return;
+    for (std::size_t i = 0; i < list->highWater; ++i)
+        if (list->hot[i].inUse) list->hot[i].callback = callback;
 }
 
 Wint* wintPool(BitmapRegion* region, int* size) {

@@ -22,16 +22,22 @@ struct Wint {
     std::uint8_t inUse = 0;
 };
 
-// Regions that can carry hot regions at once.
+// Regions that can carry hot regions at once, and the most one region takes.
 constexpr int WINT_REGIONS = 32;
+constexpr int WINT_POOL_MAX = 32767;
 
 // Gives the region count hot regions (all free); a region given some before
-// gets the new count. false when every list is taken.
-bool wintAllocForRegion(BitmapRegion* region, int count);
+// gets the new count. Fatal "unable to alloc wints for bmreg" when every
+// region's pool is taken or the count is outside 0-32767.
+void wintAllocForRegion(BitmapRegion* region, int count);
+// Gives the region's pool up (nothing without one): its hot regions are gone
+// and its place serves another region.
+void wintFreeForRegion(BitmapRegion* region);
 // Frees every hot region of the region.
 void wintResetList(BitmapRegion* region);
 // Takes a free hot region of the region with the rectangle (x1, y1, x2, y2,
-// inclusive), data and callback; null when none is free or the region has none.
+// inclusive), data and callback: the one freed last, else the first never
+// taken since the reset; null when none is free or the region has none.
 Wint* wintAdd(std::int32_t type, const std::int16_t rect[4], void* data, WintCallback callback,
               BitmapRegion* region);
 // As wintAdd with the rectangle clipped to the region first; null when nothing is left.
@@ -45,6 +51,8 @@ Wint* wintHitTest(GuiWindow* window, BitmapRegion* region);
 // does not hold in use); fatal "ERROR : Trying to delete wint when num wints
 // = %d" when the region has none in use.
 void wintDelete(Wint* hot, BitmapRegion* region);
+// Gives every hot region in use of the region the callback.
+void wintSetCallbackAll(BitmapRegion* region, WintCallback callback);
 // The region's pool, used and free slots alike, and its size (0 without a pool).
 Wint* wintPool(BitmapRegion* region, int* size);
 // Hot regions of the region in use (tests and diagnostics).

@@ -33,7 +33,6 @@ __attribute__((weak)) void CarryGameTime(GameTime* time, CalendarDate* date, int
 }
 
 __attribute__((weak)) void ssUpdateDebris() {}
-__attribute__((weak)) void UpdateRenderClock() {}
 __attribute__((weak)) const std::uint8_t* UpdateFramePalette(const std::uint8_t* palette) { return palette; }
 __attribute__((weak)) void DrawHeavenlyBody() {}
 __attribute__((weak)) void AllocVFont() {}

@@ -1,8 +1,8 @@
 // PENDING: the 3D engine services that the game main, the level loaders and the
 // main loop call, under their owners' names, until the engine issues build
 // them: the level file and its palettes, the time-of-day
-// palette, the debris step, the render clock, the frame palette, the heavenly
-// body and the vector font. Each does nothing (the frame palette is returned
+// palette, the debris step, the frame palette, the heavenly body and the
+// vector font. Each does nothing (the frame palette is returned
 // unchanged). CarryGameTime, the game calendar's carry, is complete.
 #pragma once
 
@@ -20,7 +20,6 @@ void SetTimeOfDayPalette();
 // month and the year).
 void CarryGameTime(GameTime* time, CalendarDate* date, int ticks);
 void ssUpdateDebris();
-void UpdateRenderClock();
 const std::uint8_t* UpdateFramePalette(const std::uint8_t* palette);
 void DrawHeavenlyBody();
 void AllocVFont();

@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "avionics/camera_pending.h"
+#include "avionics/views.h"
 #include "hwacl/tables.h"
 #include "render/logbase.h"
 #include "render/palette_pending.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "avionics/camera_pending.h"
+#include "avionics/views.h"
 #include "cockpit/zoom_pending.h"
 #include "core/datapath.h"
 #include "core/fatal.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "avionics/camera_pending.h"
+#include "avionics/views.h"
 #include "core/fixmath.h"
 #include "core/memory.h"
 #include "net/net_pending.h"

@@ -33,6 +33,7 @@
 #include "render/init3d.h"
 #include "render/level_pending.h"
 #include "render/logbase.h"
+#include "render/renderclock.h"
 #include "render/textwin.h"
 #include "render/viewclip.h"
 #include "render/wipe.h"
@@ -145,6 +146,7 @@ void SetupLevel(const char* levelPath) {
     }
     InitParachutes();
     ResetFrameStamps();
+    ResetRenderClock();
     StartTimeOfDay();
     FrameTicks = 5;
     TicksSinceLastCall();

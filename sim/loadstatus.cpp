@@ -4,6 +4,7 @@
 
 #include "core/fatal.h"
 #include "hwacl/tables.h"
+#include "render/font.h"
 
 LoadProgressFn LoadProgressCallback = nullptr;
 LoadStatusState LoadStatus;
@@ -21,7 +22,7 @@ void fill(int x0, int y0, int x1, int y1, int colour) {
 void ResetLoadStatus() { LoadStatus = LoadStatusState{}; }
 
 void ShowLoadStatus(const char* message, int start, int end, int weight) {
-    LoadStatus.message = message ? message : "";
+    std::snprintf(LoadStatus.message, sizeof LoadStatus.message, "%s", message ? message : "");
     LoadStatus.total += LoadStatus.weight;
     if (end < start) FatalError("end is less than start in ShowLoadStatus()");
     LoadStatus.start = start;
@@ -49,13 +50,20 @@ void ReportLoadProgress(int position) {
 }
 
 void DrawLoadStatus() {
-    // PENDING: the text "%s - %d%%" centred on the bar and the show of the
-    // loading window's region come with the loading window's bitmap region;
-    // the box and the bar are drawn here.
+    // PENDING: ShowBitmapRegion of the loading window's region, part (190,
+    // 553)-(614, 573), once the loading window has its bitmap region; the bar
+    // and its text are drawn into the current target here.
+    char text[128];
+    std::snprintf(text, sizeof text, "%s - %d%%", LoadStatus.message, LoadStatus.overall);
     fill(192, 555, 612, 571, 70);
     fill(192, 555, 192, 571, 48);
     fill(192, 555, 612, 555, 48);
     for (int i = 0; i < 415; ++i) {
         if (i * 100 / 417 <= LoadStatus.overall && i % 28 < 26) fill(195 + i, 557, 195 + i, 569, 69);
     }
+    // Centred on the bar in the current font, over a shadow one pixel down and
+    // right; before any font is set (the loaders' first steps) the bar alone.
+    if (TextState.fastGlyph == nullptr || TextState.clippedGlyph == nullptr) return;
+    PrintfAligned(0, 403, 564, 5, 5, "%s", text);
+    PrintfAligned(254, 402, 563, 5, 5, "%s", text);
 }

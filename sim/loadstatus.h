@@ -10,8 +10,12 @@
 using LoadProgressFn = void (*)(int step, int overall, const char* message);
 extern LoadProgressFn LoadProgressCallback;
 
+constexpr int LOAD_STATUS_MESSAGE_SIZE = 80;
+
 struct LoadStatusState {
-    const char* message = "";
+    // The step's text, kept (truncated to fit): callers may pass a buffer
+    // that is gone before the step's progress is drawn.
+    char message[LOAD_STATUS_MESSAGE_SIZE] = "";
     int start = 0;
     int range = 0;
     int weight = 0;

@@ -21,7 +21,7 @@
 #include "cockpit/hud.h"
 #include "cockpit/hudvars.h"
 #include "cockpit/instman.h"
-#include "cockpit/layouts_pending.h"
+#include "cockpit/layouts.h"
 #include "cockpit/level_pending.h"
 #include "core/datapath.h"
 #include "core/dosfile.h"
@@ -64,6 +64,7 @@
 #include "sound/beeps.h"
 #include "sound/options_pending.h"  // BettyVoiceOn, InitBetty, LoadSoundEffects, SpeechOn
 #include "sound/speech.h"
+#include "planner/mapview.h"
 
 #include <cstdio>
 #include <cstring>

@@ -33,6 +33,7 @@
 #include "sim/weapons.h"
 #include "sound/debugpage_pending.h"
 
+#include "avionics/avionics.h"
 #include "avionics/level_pending.h"
 #include "avionics/statustext_pending.h"
 #include "avionics/views.h"
@@ -238,8 +239,9 @@ void DrawStatusTexts() {
 
 void DrawCockpitReadouts() {
     if (!GetPlane(PlayerPlaneId)) return;
-    // PENDING: the avionics' readout state is brought up to date first, once
-    // the avionics' per-frame readout step is built.
+    // The readouts the routine shows (and the sweeps, shoot list, EMCON and
+    // lamps behind them) are brought up to date first, in every view.
+    UpdateCockpitAvionics();
     if (DemoViewFlag) {
         DrawSpeedAltText();
         return;

@@ -1,7 +1,7 @@
 #include "sim/weapons.h"
 
 #include "avionics/launch_pending.h"
-#include "avionics/camera_pending.h"
+#include "avionics/views.h"
 #include "core/fatal.h"
 #include "net/commain.h"
 #include "net/netweapon.h"

@@ -9,7 +9,9 @@
 #include "avionics/views.h"
 #include "core/dosfile.h"
 #include "core/fatal.h"
+#include "core/startup.h"
 #include "core/winthread.h"
+#include "gui/frontloop.h"
 #include "sim/gamestate.h"
 #include "sound/betty.h"
 #include "sound/effects.h"
@@ -168,8 +170,10 @@ void StopEffectSounds() {
 }
 
 void SoundActivationCallback(int lost) {
-    // PENDING: the "normal_mode" switch and the front end's ending are not kept yet.
     if (!enabled && !CdMusicOn) return;
+    // Windowed ("normal_mode") the sounds play on while the window is away,
+    // and once the front end is ending the sound layer is being shut down.
+    if (!NormalModeFlag || !NormalModeSoundFlag || FrontEndQuit) return;
     if (lost && !pausedByFocus) {
         if (CdMusicOn) {
             PauseCdThread(1);  // the track stops; it starts again from its beginning

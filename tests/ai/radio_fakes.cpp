@@ -6,7 +6,7 @@
 #include "ai/radio.h"
 #include "ai/radio_pending.h"
 #include "ai/radiohist.h"
-#include "avionics/camera_pending.h"
+#include "avionics/views.h"
 #include "cockpit/avm.h"
 #include "core/gametime.h"
 #include "flight/planetype.h"

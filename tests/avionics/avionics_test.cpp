@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "avionics/camera_pending.h"
+#include "avionics/views.h"
 #include "avionics/contacts.h"
 #include "avionics/shootlist.h"
 #include "avionics/target.h"

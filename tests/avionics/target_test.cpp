@@ -10,6 +10,10 @@
 #include "core/memory.h"
 #include "sim/world.h"
 #include "tests/support/workdir.h"
+#include "cockpit/hudweapon.h"
+#include "render/wipe.h"
+#include "sim/stations.h"
+#include "sim/weapontypes.h"
 #include "cockpit/shootcue_pending.h"
 #include "flight/planetype.h"
 #include "tests/avionics/sensor_world.h"
@@ -33,6 +37,7 @@ protected:
     void TearDown() override {
         PodState = {};
         ViewInsideCockpit = 1;
+        HudLaunchRange = HudWeaponMinRange = 0;
         SensorWorld::TearDown();
     }
     void loadout(std::uint8_t weapon, int station = 0) {
@@ -340,3 +345,74 @@ TEST_F(TargetTest, ShootTargetByMode) {
         EXPECT_EQ(TargetLocked(), c.shoot ? 1 : 0);
     }
 }
+
+namespace {
+
+// The limit is the larger of the selected weapon's maximum range (AIM120C:
+// 12772 eight-foot units) and the launch range the HUD computed; a target
+// straight ahead at 16k units measures 15k (the distance approximation).
+TEST_F(TargetTest, WeaponRangeIsTheLargerOfTheWeaponsReachAndTheLaunchRange) {
+    addFlight(THEIRS, 10, 1, 0, 0, 0);
+    struct Case {
+        const char* what;
+        std::uint8_t weapon;  // 0: no station selected
+        std::int32_t launchRange;
+        std::int32_t k;  // the target is 16k ahead, 15k away
+        int inRange;
+    };
+    const Case cases[] = {
+        {"inside the weapon's reach, no launch range", AIM120C, 0, 851, 1},
+        {"beyond the weapon's reach, no launch range", AIM120C, 0, 852, 0},
+        {"a shorter launch range does not shrink the reach", AIM120C, 5000, 851, 1},
+        {"a longer launch range extends it", AIM120C, 20000, 852, 1},
+        {"up to the launch range", AIM120C, 20000, 1333, 1},
+        {"beyond the launch range", AIM120C, 20000, 1334, 0},
+        {"exactly at the limit is out of range", AIM120C, 12780, 852, 0},
+        {"no station: the launch range alone", 0, 100, 6, 1},
+        {"no station, no launch range", 0, 0, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.weapon) loadout(c.weapon);
+        else player()->selectedStation = NO_STATION;
+        HudLaunchRange = c.launchRange;
+        GetPlane(10)->pos.z = PZ + c.k * 16 * 256;
+        ASSERT_EQ(ViewerDistance(GetPlane(10)->pos) >> 8, c.k * 15);
+        EXPECT_EQ(IsTargetInWeaponRange(10), c.inRange);
+    }
+    PlayerPlaneId = -1;
+    EXPECT_EQ(IsTargetInWeaponRange(10), 0) << "no player plane: never in range";
+    PlayerPlaneId = PLAYER;
+}
+
+TEST_F(TargetTest, HudWeaponRangesAndTheRangeCueFollowTheSelectedWeapon) {
+    struct Case {
+        std::uint8_t weapon;  // 0: no station selected
+        std::uint8_t cue;
+    };
+    const Case cases[] = {{AIM120C, 1}, {13 /* R77 */, 1}, {7 /* AIM120R */, 2}, {S225, 2},
+                          {14 /* R77R */, 2}, {AIM9X, 0}, {MK82R, 0}, {0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.weapon));
+        if (c.weapon) loadout(c.weapon);
+        else player()->selectedStation = NO_STATION;
+        const WeaponType* row = GetWeaponTypeRow(c.weapon);
+        // Without an air target the launch range is the weapon's whole reach.
+        const std::int32_t minRange = row ? row->minRange : 0, reach = row ? row->maxRange : 0;
+        WEAPRANGE = 9;
+        UpdateHudWeaponRange();
+        EXPECT_EQ(HudWeaponMinRange, minRange);
+        // Metres and back to 8-foot units: the truncation may lose the last unit.
+        EXPECT_GE(HudLaunchRange, reach - 1);
+        EXPECT_LE(HudLaunchRange, reach);
+        EXPECT_EQ(WEAPRANGE, c.cue);
+    }
+    loadout(AIM120C);
+    hudmode = 6;
+    WEAPRANGE = 9;
+    UpdateHudWeaponRange();
+    EXPECT_EQ(WEAPRANGE, 9) << "the refuelling mode keeps the cue";
+    EXPECT_GT(HudLaunchRange, 0) << "but the ranges are still computed";
+}
+
+}  // namespace

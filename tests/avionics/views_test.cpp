@@ -14,7 +14,9 @@
 #include "core/fixmath.h"
 #include "core/gametime.h"
 #include "core/memory.h"
-#include "input/look_pending.h"
+#include "input/controls.h"
+#include "input/joystick.h"
+#include "platform/joystick_fake.h"
 #include "render/view_pending.h"
 #include "sim/gamestate.h"
 #include "sim/wpalien.h"
@@ -379,6 +381,43 @@ TEST_F(ViewsTest, CockpitHeadLimits) {
     EXPECT_EQ(c.LookHeading, 0x9000) << "nor further left";
     EXPECT_EQ(c.LookPitch, 0xD000);
     LookControls = 0;
+}
+
+TEST_F(ViewsTest, HeadTrackerTurnsTheCockpitHeadInsteadOfTheKeys) {
+    namespace fake = plat::fakejoy;
+    fake::install();
+    ResetJoystickState();
+    auto& tracker = fake::add(HEAD_TRACKER_NAME, true);
+    IsDirectInputJoystickPresent();
+    ASSERT_EQ(Joystick.trackerPresent, 1);
+    readViews("# COCKPIT\nx DYNAMIC_CAM\nLocation INSIDE\nRollLock INSIDE\nEND\n");
+    makePlayer({1000000, -50000, 1000000});
+    select(0);
+    CameraRecord& c = CurrentCameraRecord();
+    LookControls = 0x02;  // a look key held: the tracker wins
+    struct Case {
+        std::uint16_t x, y;  // the tracker's values (its raw axes are twice these)
+        Angle heading, pitch;
+    };
+    const Case cases[] = {
+        {0x4000, 0x3FFF, 0, 0},            // centred: straight ahead
+        {0x5000, 0x37FF, 0x1000, 0x0800},  // right and up
+        {0x3000, 0x47FF, 0xF000, 0xF800},  // left and down
+    };
+    for (const Case& c2 : cases) {
+        tracker.state.axes[0] = c2.x * 2;
+        tracker.state.axes[1] = c2.y * 2;
+        for (int frame = 0; frame < 2; ++frame) UpdateView(0);  // the first poll may only acquire
+        EXPECT_EQ(c.LookHeading, c2.heading) << c2.x;
+        EXPECT_EQ(c.LookPitch, c2.pitch) << c2.y;
+    }
+    tracker.attached = false;
+    tracker.state.axes[0] = 0;
+    UpdateView(0);
+    EXPECT_EQ(c.LookHeading, 0xF000) << "a lost tracker keeps its last values";
+    LookControls = 0;
+    ResetJoystickState();
+    fake::uninstall();
 }
 
 TEST_F(ViewsTest, SequenceStepsEndOnTimeOrDistance) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/fixmath.h"
-#include "missions/pdl_pending.h"
+#include "missions/readpdl.h"
 #include "sim/cg_targ.h"
 #include "tests/campaign/war_fixture.h"
 #include "tests/support/fatal_throw.h"

@@ -14,7 +14,7 @@
 #include "cockpit/hud.h"
 #include "cockpit/hudvars.h"
 #include "cockpit/instman.h"
-#include "cockpit/layouts_pending.h"
+#include "cockpit/layouts.h"
 #include "core/datapath.h"
 #include "core/memory.h"
 #include "render/font.h"

@@ -618,6 +618,45 @@ TEST_F(SymbolTest, ShapesDrawTheirLinesClosedForKindThree) {
     ResetViewClip();
 }
 
+TEST_F(SymbolTest, BearingMarkerIsACrossInADiamondAroundTheHudCentre) {
+    DrawTable recorder{};
+    recorder.globalLine = recordLine;
+    DrawTable* previous = CurrentDrawTable;
+    CurrentDrawTable = &recorder;
+    ResetViewClip();
+    SetClipWindow(0, 999, 0, 999);
+    MFDViewport* viewport = mfdCreateViewport(1000, 1000, 500, 500, 1000, 1000, 0, 0, nullptr, 0);
+    mfdSelectViewport(viewport);
+    const std::int32_t savedWindow[4] = {HudWindow[0], HudWindow[1], HudWindow[2], HudWindow[3]};
+    struct Case {
+        std::int32_t window[4];  // x1, x2, y1, y2
+        double angle;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        // Centre (0, 0); 200/pi = 63.66 along x, the cosine's 4e-15 truncated away.
+        {{-500, 499, -500, 499}, 3.14159265358979323846 / 2,
+         {"73,10 53,-10", "73,-10 53,10", "63,-10 73,0", "73,0 63,10", "63,10 53,0", "53,0 63,-10"}},
+        // Centre (200, 0); the offset lies along y.
+        {{100, 300, -100, 100}, 0.0,
+         {"210,73 190,53", "210,53 190,73", "200,53 210,63", "210,63 200,73", "200,73 190,63", "190,63 200,53"}},
+        // Truncated toward zero on both axes: (-45.0, -45.0) of 63.66 at 225 degrees.
+        {{-500, 499, -500, 499}, 3.14159265358979323846 * 1.25,
+         {"-35,-35 -55,-55", "-35,-55 -55,-35", "-45,-55 -35,-45", "-35,-45 -45,-35", "-45,-35 -55,-45",
+          "-55,-45 -45,-55"}},
+    };
+    for (const Case& c : cases) {
+        for (int i = 0; i < 4; ++i) HudWindow[i] = c.window[i];
+        lines.clear();
+        hudDrawBearingMarker(c.angle);
+        EXPECT_EQ(lines, c.lines) << c.angle;
+    }
+    for (int i = 0; i < 4; ++i) HudWindow[i] = savedWindow[i];
+    mfdFreeViewport(viewport);
+    CurrentDrawTable = previous;
+    ResetViewClip();
+}
+
 // ---- the horizon ------------------------------------------------------------------------------------------------
 
 TEST(ArtiLayoutTest, CurveScalesAndSrightLadder) {

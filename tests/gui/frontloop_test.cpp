@@ -276,7 +276,7 @@ TEST(Wint, LaterRegionWinsAnOverlapAndBordersHit) {
     region.y = 20;
     region.width = 100;
     region.height = 100;
-    ASSERT_TRUE(wintAllocForRegion(&region, 2));
+    wintAllocForRegion(&region, 2);
     const std::int16_t first[4] = {0, 0, 50, 50};
     const std::int16_t second[4] = {40, 40, 60, 60};
     ASSERT_NE(wintAdd(1, first, nullptr, nullptr, &region), nullptr);

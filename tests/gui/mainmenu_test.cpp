@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "acmi/acmi.h"
 #include "core/gametime.h"
 #include "gui/frontloop.h"
 #include "gui/guialloc.h"
@@ -22,6 +23,7 @@
 #include "render/font.h"
 #include "render/logbase.h"
 #include "render/swdraw.h"
+#include "sim/gamestate.h"
 #include "hwacl/tables.h"
 #include "sound/frontend_pending.h"
 #include "tests/support/fatal_throw.h"
@@ -325,6 +327,17 @@ TEST_F(MainMenuTest, ExitQuitsAndUnbuiltScreensComeBackToTheMenu) {
     EXPECT_EQ(MainMenuBuilt, 1) << "the pictures are loaded again";
     EXPECT_EQ(MainMenu.backgroundPixels, firstBackground) << "from an emptied pool";
     EXPECT_EQ(at(650, 110), 200) << "the item stays lit";
+}
+
+TEST_F(MainMenuTest, TheRecorderItemOpensTheViewerInItsMenuMode) {
+    ReadMainMenuFile(writeMenu(areas(1, "ACMI")).c_str(), &region_);
+    OpenMainMenu();
+    finishSlide();
+    SetACMIMode(2);  // as a debrief screen leaves it
+    hover(650, 110, true);
+    EXPECT_EQ(GetACMIMode(), 0) << "the viewer from the main menu";
+    EXPECT_EQ(PlayState, 0) << "no recording: back to the menu";
+    EXPECT_EQ(CurrentGuiWindowCode, SCREEN_MAIN_MENU);
 }
 
 TEST_F(MainMenuTest, MissingFullScreenPictureIsFatal) {

@@ -360,9 +360,24 @@ TEST(NeutralSideTest, AppendedAfterTheDeclaredSidesWithEveryoneElse) {
 }
 
 TEST(DefaultMissionFilesTest, NamesModeAndState) {
+    // What a campaign flight left behind.
     PlayState = 6;
     GameMode = 3;
+    LevelEnd = PauseRequest = Paused = 1;
+    ViewSuspended = AwacsMapShown = AwacsCommand = QuitWhileAirborne = 1;
+    DesignatedPlayerPlane = PlayerPlaneId = 7;
+    PlayerFlightId = 2;
     SetDefaultMissionFiles();
+    EXPECT_EQ(LevelEnd, 0);
+    EXPECT_EQ(PauseRequest, 0);
+    EXPECT_EQ(Paused, 0);
+    EXPECT_EQ(ViewSuspended, 0);
+    EXPECT_EQ(AwacsMapShown, 0);
+    EXPECT_EQ(AwacsCommand, 0);
+    EXPECT_EQ(QuitWhileAirborne, 0);
+    EXPECT_EQ(DesignatedPlayerPlane, -1);
+    EXPECT_EQ(PlayerPlaneId, -1);
+    EXPECT_EQ(PlayerFlightId, -1);
     EXPECT_STREQ(PdlFileName, "defmiss.pdl");
     EXPECT_STREQ(MdlFileName, "defmiss.mdl");
     EXPECT_STREQ(UdlFileName, "defmiss.udl");

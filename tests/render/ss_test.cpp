@@ -4,6 +4,7 @@
 // one empty level, served by the shape clump, whose size (near limit) and
 // sort-bias (info) words the tests choose.
 #include "render/ss.h"
+#include "avionics/views.h"
 
 #include <gtest/gtest.h>
 
@@ -444,6 +445,24 @@ TEST_F(SuperShapes, BlockDirectoryIsSearchedFromItsFirstEntry) {
     std::int16_t plain = load("noblocks", program("end"));
     EXPECT_EQ(ssFindBlock(plain, 0), nullptr) << "no directory, no blocks";
     EXPECT_EQ(ssGetSequenceTable(plain), TemplateSlots[templateOf(plain)].image + SSD_POINTS + 12);
+}
+
+TEST_F(SuperShapes, ViewDistanceIsTheFirstWordOfTheViewDistBlock) {
+    const std::int16_t viewed = load("viewed", program("end\nblock VIEW_DIST\nword 300 7"));
+    const std::int16_t negative = load("negative", program("end\nblock VIEW_DIST\nword -2"));
+    const std::int16_t other = load("other", program("end\nblock COLLISION_BOXES\nword 44"));
+    const std::int16_t plain = load("plain", program("end"));
+    EXPECT_EQ(GetShapeViewDist(viewed), 300);
+    EXPECT_EQ(GetShapeViewDist(negative), -2) << "a signed word";
+    EXPECT_EQ(GetShapeViewDist(other), 0) << "another block is not the viewing distance";
+    EXPECT_EQ(GetShapeViewDist(plain), 0) << "no blocks";
+    EXPECT_EQ(GetShapeViewDist(0), 0);
+    EXPECT_EQ(GetShapeViewDist(-1), 0);
+    writeFile("ss/ssinfo.lab", "COLLISION_BOXES 1\n");
+    ssClose();
+    ssInitialise();
+    const std::int16_t unlabelled = load("viewed", program("end\nblock VIEW_DIST\nword 300"));
+    EXPECT_EQ(GetShapeViewDist(unlabelled), 0) << "a label list without VIEW_DIST";
 }
 
 TEST_F(SuperShapes, ListsAreReadOnceAndChecked) {

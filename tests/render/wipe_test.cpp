@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "avionics/camera_pending.h"
+#include "avionics/views.h"
 #include "hwacl/tables.h"
 #include "render/logbase.h"
 #include "render/palette_pending.h"

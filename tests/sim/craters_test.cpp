@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "avionics/camera_pending.h"
+#include "avionics/views.h"
 #include "core/memory.h"
 #include "render/camshake_pending.h"
 #include "render/ss.h"

@@ -37,7 +37,10 @@
 #include "missions/readpdl.h"
 #include "net/commain.h"
 #include "platform/window.h"
+#include "render/font.h"
 #include "render/picture.h"
+#include "render/textwin.h"
+#include "tests/render/font_fixture.h"
 #include "sim/clouds.h"
 #include "sim/flights.h"
 #include "sim/gamestate.h"
@@ -550,6 +553,54 @@ TEST(LoadStatusTest, TheBarFillsSegmentsUpToTheOverallPercentage) {
         if (i * 100 / 417 <= 25 && i % 28 < 26) expected.push_back(i);
     EXPECT_EQ(columns, expected);
     EXPECT_EQ(columns.back(), 108);
+}
+
+struct LoadGlyph {
+    int colour, width, x, y;
+    bool operator==(const LoadGlyph&) const = default;
+};
+std::vector<LoadGlyph> loadGlyphs;
+
+TEST(LoadStatusTest, TheStepsTextIsCentredOnTheBarOverItsShadow) {
+    DrawTable table = recordingTable();
+    table.bitGlyph = table.bitGlyphClipped = [](const GlyphRecord& g) {
+        loadGlyphs.push_back({TextState.textColour, g.width, TextState.textX, TextState.textY});
+    };
+    DrawTable* saved = CurrentDrawTable;
+    CurrentDrawTable = &table;
+    ResetFontTextState();
+    SetTextWindow(0, 799, 0, 599);
+    FontFixture fixture;  // height 8; a width of its own for every character of the text
+    fixture.widths = {{'A', 5}, {'B', 9}, {' ', 3}, {'-', 4}, {'5', 6}, {'0', 7}, {'%', 8}};
+    const std::string image = fixture.image();
+    BitmapFont* font = ReadFontImage(reinterpret_cast<const std::uint8_t*>(image.data()), image.size());
+    ASSERT_NE(font, nullptr);
+    SetFont(font);
+    ResetLoadStatus();
+    char message[3] = "AB";
+    ShowLoadStatus(message, 0, 100, 100);
+    std::strcpy(message, "BA");  // the step keeps its own text: the caller's buffer may change or go
+    loadGlyphs.clear();
+    ReportLoadProgress(50);
+    const std::string text = "AB - 50%";
+    const int width = GetTextWidth(text.c_str());
+    ASSERT_EQ(loadGlyphs.size(), 2 * text.size());
+    for (std::size_t pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "shadow" : "text");
+        const LoadGlyph& first = loadGlyphs[pass * text.size()];
+        EXPECT_EQ(first.colour, pass == 0 ? 0 : 254);
+        EXPECT_EQ(first.x, (pass == 0 ? 403 : 402) - width / 2) << "centred on the bar";
+        EXPECT_EQ(first.y, (pass == 0 ? 564 : 563) + 4) << "lowered by half the font's height";
+        for (std::size_t i = 0; i < text.size(); ++i)
+            EXPECT_EQ(loadGlyphs[pass * text.size() + i].width, fixture.widths[static_cast<unsigned char>(text[i])])
+                << "character " << i << " of \"" << text << "\"";
+    }
+    ResetFontTextState();
+    FreeFont(font);
+    loadGlyphs.clear();
+    ReportLoadProgress(100);
+    EXPECT_TRUE(loadGlyphs.empty()) << "without a font the bar alone";
+    CurrentDrawTable = saved;
 }
 
 TEST(LoadStatusTest, AnEmptyStepReportsNothing) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "avionics/avionics.h"
 #include "avionics/level_pending.h"
 #include "avionics/statustext_pending.h"
 #include "avionics/views.h"
@@ -20,11 +21,13 @@
 #include "sim/world.h"
 #include "sim/overlays.h"
 #include "acmi/acmi.h"
+#include "cockpit/hudvars.h"
 #include "cockpit/smallfont.h"
 #include "core/capflags.h"
 #include "core/datapath.h"
 #include "core/gametime.h"
 #include "gui/bitmaps.h"
+#include "input/controls.h"
 #include "input/keycmds.h"
 #include "planner/awacs.h"
 #include "planner/awacstally.h"
@@ -189,6 +192,44 @@ TEST(DrawCockpitReadouts, TheCamerasRoutineWithAPlayerPlaneOutsideTheSmartView) 
     EXPECT_EQ(readoutsDrawn, 1);
     FreePlanes();
     camera.Insts = savedInsts;
+    PlayerPlaneId = savedPlayer;
+}
+
+// The avionics' cockpit pass runs first, in every view: it marks its first
+// pass after the reset and computes the engine RPM readout.
+TEST(DrawCockpitReadouts, RunTheAvionicsCockpitPassFirst) {
+    const ObjectId savedPlayer = PlayerPlaneId;
+    const PlayerControlStateRecord savedControls = PlayerControlState;
+    CameraRecord& camera = CurrentCameraRecord();
+    const ViewInstsFn savedInsts = camera.Insts;
+    camera.Insts = countReadouts;
+    emmInit();
+    AllocPlaneTable();
+    AllocPlanes();
+    ResetPlanes();
+    CreatePlane(0, 5, 0, 0, 0, 0, 0);
+    for (EngineControlState& engine : PlayerControlState.engines) {
+        engine.on = 1;
+        engine.values[0] = 0.0;
+        engine.values[1] = 0.3;  // RPM 0.3 x 100 + 1
+    }
+    for (const std::uint8_t demoView : {0, 1}) {
+        SCOPED_TRACE(demoView ? "smart view" : "cockpit readouts");
+        DemoViewFlag = demoView;
+        PlayerPlaneId = -1;
+        AvionicsFirstFrame = 0;
+        RPM = 0;
+        DrawCockpitReadouts();
+        EXPECT_EQ(AvionicsFirstFrame, 0) << "no player plane: no pass";
+        PlayerPlaneId = 0;
+        DrawCockpitReadouts();
+        EXPECT_EQ(AvionicsFirstFrame, 1);
+        EXPECT_EQ(RPM, 31);
+    }
+    DemoViewFlag = 0;
+    FreePlanes();
+    camera.Insts = savedInsts;
+    PlayerControlState = savedControls;
     PlayerPlaneId = savedPlayer;
 }
 

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "avionics/views.h"
+#include "core/startup.h"
+#include "gui/frontloop.h"
 #include "sim/gamestate.h"
 #include "sound/beeps.h"
 #include "sound/vocal_pending.h"
@@ -127,6 +129,35 @@ TEST_F(BeepsTest, LosingFocusPausesAndPausedGameStaysPaused) {
     SoundActivationCallback(1);
     SoundActivationCallback(0);
     EXPECT_EQ(render(1)[0], 1300);
+}
+
+TEST_F(BeepsTest, FocusIsIgnoredWindowedAndWhileTheFrontEndEnds) {
+    struct Case {
+        const char* what;
+        std::uint8_t normalMode, normalModeSound, quitting;
+    };
+    const Case cases[] = {
+        {"\"normal_mode\" cleared the full-screen flag", 0, 1, 0},
+        {"\"normal_mode\" cleared the sound's flag", 1, 0, 0},
+        {"the front end is ending", 1, 1, 1},
+    };
+    loadBeeps(4);
+    PlayBeep(0);
+    StartNoise();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NormalModeFlag = c.normalMode;
+        NormalModeSoundFlag = c.normalModeSound;
+        FrontEndQuit = c.quitting;
+        SoundActivationCallback(1);
+        EXPECT_EQ(pausedByFocus, 0);
+        EXPECT_EQ(render(1)[0], 1300) << "the beep plays on";
+    }
+    NormalModeFlag = NormalModeSoundFlag = 1;
+    FrontEndQuit = 0;
+    SoundActivationCallback(1);
+    EXPECT_EQ(render(1)[0], 0) << "full screen: losing focus pauses";
+    SoundActivationCallback(0);
 }
 
 TEST_F(BeepsTest, InterfaceEffectsPlayAndCheckTheirNumber) {
