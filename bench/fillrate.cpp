@@ -1,7 +1,8 @@
 // Fill rate of the software scan converter: a full-screen quad (800 x 600)
 // through ScanPolygon with FlatSpan and with ShadedSpan, in bytes per second
 // against memcpy of the same 480,000 bytes. The flat fill should reach at
-// least half of memcpy's rate; the shaded one is recorded.
+// least half of memcpy's rate, the shaded one at least a quarter of the flat
+// one's (bench/drawpaths.sh prints the ratio).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

@@ -2,7 +2,8 @@
 // an 800 x 600 target, unclipped and cut by the text window's top; run from
 // the build folder, whose fonts/ the build makes), and
 // StretchMemory at 1:1 (800 x 600) against memcpy of the same 480,000 bytes,
-// and 640 x 480 scaled to 800 x 600.
+// and 640 x 480 scaled to 800 x 600, which should cost at most three times
+// the 1:1 copy (bench/drawpaths.sh prints the ratio).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -58,7 +59,8 @@ BENCHMARK(BM_PrintUnclipped);
 BENCHMARK(BM_PrintCutByTop);
 
 void stretch(benchmark::State& state, int sourceWidth, int sourceHeight) {
-    std::vector<std::uint8_t> source(static_cast<std::size_t>(sourceWidth) * sourceHeight, 7);
+    std::vector<std::uint8_t> source(static_cast<std::size_t>(sourceWidth) * sourceHeight);
+    for (std::size_t i = 0; i < source.size(); ++i) source[i] = static_cast<std::uint8_t>(i * 31 + (i >> 9));
     std::vector<std::uint8_t> target(800 * 600, 0);
     SetStretchSource(1, source.data(), sourceWidth, sourceHeight);
     SetStretchSourceRect(0, 0, sourceWidth, sourceHeight);

@@ -1,5 +1,8 @@
 #include "render/drawlist.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "cockpit/mfd_pending.h"
 #include "core/memory.h"
 #include "hwacl/hwacl.h"
@@ -36,6 +39,30 @@ std::int16_t drawKeys[DRAW_LIST_CAPACITY];
 std::int16_t scratchKeys[DRAW_LIST_CAPACITY];
 std::int16_t scratchKeyPayload[DRAW_LIST_CAPACITY];
 std::uint16_t scratchIndex[DRAW_LIST_CAPACITY];
+// Set while drawKeys holds, in ascending order, the draw keys of positions
+// 0..2998 as the last re-sort of the full list left them; cleared by
+// anything that reorders the positions or empties the list.
+bool drawKeysSorted = false;
+
+// The next item of a full list: the record at the last position has been
+// refilled and the other positions are still in draw-key order. A stable
+// sort of that list puts the last position's entry behind every entry whose
+// draw key is not larger and moves those after it up by one, which is what
+// a search and one move of each array give, without sorting 3000 keys for
+// every item past the 3000th.
+void addToSortedFullList(std::int16_t key) {
+    constexpr std::size_t last = DRAW_LIST_CAPACITY - 1;
+    const std::uint16_t item = DrawListIndex[last];
+    const std::int16_t drawKey = ComputeDrawKey(DrawListItems[item]);
+    const std::size_t at = static_cast<std::size_t>(std::upper_bound(drawKeys, drawKeys + last, drawKey) - drawKeys);
+    const std::size_t moved = last - at;
+    std::memmove(drawKeys + at + 1, drawKeys + at, moved * sizeof drawKeys[0]);
+    std::memmove(DrawListKeys + at + 1, DrawListKeys + at, moved * sizeof DrawListKeys[0]);
+    std::memmove(DrawListIndex + at + 1, DrawListIndex + at, moved * sizeof DrawListIndex[0]);
+    drawKeys[at] = drawKey;
+    DrawListKeys[at] = key;
+    DrawListIndex[at] = item;
+}
 
 void (*shapePointCallback)(std::int32_t, std::int32_t) = nullptr;
 
@@ -116,6 +143,7 @@ void bresenham(int colour, int x0, int y0, int x1, int y1) {
 
 void ClearDrawList() {
     DrawListCount = 0;
+    drawKeysSorted = false;
     PolygonsDrawn = 0;
     DrawListCurrent = DrawListItems;
     if (HorizonCopyFlag) {
@@ -134,6 +162,10 @@ void AddDrawItem(std::int16_t key) {
         DrawListIndex[n] = static_cast<std::uint16_t>(n);
         DrawListKeys[n] = key;
         if (n < DRAW_LIST_CAPACITY - 1) return;
+    } else if (drawKeysSorted) {
+        addToSortedFullList(key);
+        DrawListCurrent = &DrawListItems[DrawListIndex[DRAW_LIST_CAPACITY - 1]];
+        return;
     } else {
         DrawListKeys[DRAW_LIST_CAPACITY - 1] = key;
     }
@@ -142,6 +174,7 @@ void AddDrawItem(std::int16_t key) {
     ComputeDrawKeys(drawKeys);
     RadixSortByKey2(drawKeys, DrawListKeys, DrawListIndex, scratchKeys, scratchKeyPayload, scratchIndex,
                     DRAW_LIST_CAPACITY);
+    drawKeysSorted = true;
     DrawListCurrent = &DrawListItems[DrawListIndex[DRAW_LIST_CAPACITY - 1]];
 }
 
@@ -149,6 +182,7 @@ void FlushDrawList() {
     std::int32_t count = DrawListCount;
     if (count <= 0) return;
     RadixSortByKey(DrawListKeys, DrawListIndex, scratchKeys, scratchIndex, static_cast<std::uint16_t>(count));
+    drawKeysSorted = false;
     DrawListFirstItem = DrawListFirstItem == 2 ? 0 : 1;
     for (std::int32_t position = count - 1; position >= 0; --position) {
         drawItem(DrawListItems[DrawListIndex[position]]);
@@ -272,6 +306,7 @@ void SegmentLevelCrossing(std::int32_t* outX, std::int32_t* outZ) {
 
 void ResetDrawList() {
     DrawListCount = 0;
+    drawKeysSorted = false;
     DrawListCurrent = DrawListItems;
     PolygonsDrawn = 0;
     DrawListFirstItem = 0;

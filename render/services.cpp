@@ -232,19 +232,20 @@ void RadixSortByKey2(std::int16_t* keys, std::int16_t* payload1, std::uint16_t* 
     radixSort(keys, payload1, payload2, scratchKeys, scratchPayload1, scratchPayload2, count);
 }
 
+std::int16_t ComputeDrawKey(const DrawItem& item) {
+    std::int32_t size = ShapeSize(item.shape);
+    if (size > 2000) size = 2000;
+    std::int32_t depth = static_cast<std::int16_t>(static_cast<std::uint32_t>(item.z) >> 16);
+    if (depth < 0) depth = -depth;
+    std::int32_t key = depth - size;
+    if (key < -32000) key = -32000;
+    if (key > 32000) key = 32000;
+    if (size > 1000) key = 0;
+    return static_cast<std::int16_t>(key);
+}
+
 void ComputeDrawKeys(std::int16_t* keysOut) {
-    for (std::int32_t i = 0; i < DrawListCount; ++i) {
-        const DrawItem& item = DrawListItems[DrawListIndex[i]];
-        std::int32_t size = ShapeSize(item.shape);
-        if (size > 2000) size = 2000;
-        std::int32_t depth = static_cast<std::int16_t>(static_cast<std::uint32_t>(item.z) >> 16);
-        if (depth < 0) depth = -depth;
-        std::int32_t key = depth - size;
-        if (key < -32000) key = -32000;
-        if (key > 32000) key = 32000;
-        if (size > 1000) key = 0;
-        keysOut[i] = static_cast<std::int16_t>(key);
-    }
+    for (std::int32_t i = 0; i < DrawListCount; ++i) keysOut[i] = ComputeDrawKey(DrawListItems[DrawListIndex[i]]);
 }
 
 std::uint8_t GetPixel(std::int32_t x, std::int32_t y) { return Logbase.buffer[Logbase.rowTable[y] + x]; }

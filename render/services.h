@@ -47,6 +47,8 @@ void RadixSortByKey2(std::int16_t* keys, std::int16_t* payload1, std::uint16_t* 
 // units, absolute) less its shape's size (at most 2000), within -32000..32000;
 // 0 when the size is above 1000.
 void ComputeDrawKeys(std::int16_t* keysOut);
+// The draw key of one item, as ComputeDrawKeys gives it.
+std::int16_t ComputeDrawKey(const DrawItem& item);
 
 // Byte at row y, column x of the current drawing target; unclipped.
 std::uint8_t GetPixel(std::int32_t x, std::int32_t y);

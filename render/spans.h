@@ -3,7 +3,8 @@
 // SpanRoutine (render/swscan.h): it reads SpanLeft and SpanRight and
 // writes row (left y >> 16), columns (left x >> 16) .. (right x >> 16) of the
 // current Logbase. Colours come from the shape interpreter's state: the
-// polygon colour, and its colour row (identity while null) for shades.
+// polygon colour, and its colour row of 256 entries (identity while null)
+// for shades.
 // Whatever the ends say, nothing is written outside the target.
 #pragma once
 

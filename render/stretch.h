@@ -27,5 +27,7 @@ void SetStretchDestRect(std::int32_t x, std::int32_t y, std::int32_t w, std::int
 void StretchBlit();
 // The memory-source handler: steps of source / destination in 12.20 fixed
 // point (64-bit); nothing when a rectangle is empty, has a negative origin or
-// runs outside its surface.
+// runs outside its surface. Rectangles that share bytes of one bitmap are
+// copied pixel by pixel in row order, so later rows read what earlier rows
+// wrote.
 void StretchMemory();

@@ -127,6 +127,72 @@ TEST_F(DrawList, TheItemAfterTheListFillsReplacesTheLargestDrawKey) {
     EXPECT_EQ(std::count(drawn.begin(), drawn.end(), 2999), 0);
 }
 
+// The list past 3000 items against a plain model of it: every add from the
+// 3000th on computes every position's draw key and re-sorts the positions
+// stably by it, and a flush sorts them stably by key. Depths and keys repeat
+// a lot so that ties decide the order; a flush in the middle reorders the
+// positions (the current record stays) before more items come.
+TEST_F(DrawList, AFullListKeepsTheOrderOfAStableReSortAfterEveryItem) {
+    struct Entry {
+        std::int16_t key;
+        std::uint16_t item;
+        std::int16_t drawKey;
+    };
+    std::vector<Entry> model;
+    auto reSortByDrawKey = [&] {
+        std::stable_sort(model.begin(), model.end(),
+                         [](const Entry& a, const Entry& b) { return a.drawKey < b.drawKey; });
+    };
+    auto sortByKey = [&] {
+        std::stable_sort(model.begin(), model.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    };
+    auto expectListMatchesModel = [&](int added) {
+        ASSERT_EQ(DrawListCount, static_cast<std::int32_t>(model.size())) << added;
+        ASSERT_EQ(DrawListCurrent, &DrawListItems[model.back().item]) << added;
+        for (std::size_t p = 0; p < model.size(); ++p)
+            if (DrawListIndex[p] != model[p].item || DrawListKeys[p] != model[p].key)
+                FAIL() << "position " << p << " after " << added << " items holds item " << DrawListIndex[p]
+                       << " key " << DrawListKeys[p] << ", not item " << model[p].item << " key " << model[p].key;
+    };
+    std::uint32_t seed = 7;
+    auto next = [&seed](std::uint32_t range) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % range;
+    };
+    int added = 0;
+    auto addBoth = [&] {
+        const auto key = static_cast<std::int16_t>(next(16));
+        // Negative depths count by their size, so both signs share draw keys.
+        const auto depth = static_cast<std::int16_t>(static_cast<int>(next(64)) - 32);
+        if (model.size() < DRAW_LIST_CAPACITY) {
+            ASSERT_EQ(DrawListCurrent, &DrawListItems[model.size()]);
+            model.push_back({key, static_cast<std::uint16_t>(model.size()), 0});
+        } else {
+            model.back().key = key;
+        }
+        addItem(++added, key, 0, depth);
+        if (model.size() < DRAW_LIST_CAPACITY) return;
+        for (Entry& entry : model) entry.drawKey = ComputeDrawKey(DrawListItems[entry.item]);
+        reSortByDrawKey();
+    };
+    for (int i = 0; i < DRAW_LIST_CAPACITY + 300; ++i) {
+        ASSERT_NO_FATAL_FAILURE(addBoth());
+        if (i >= DRAW_LIST_CAPACITY - 1) {
+            ASSERT_NO_FATAL_FAILURE(expectListMatchesModel(added));
+        }
+    }
+    FlushDrawList();
+    sortByKey();
+    std::vector<std::int32_t> expected;
+    for (auto e = model.rbegin(); e != model.rend(); ++e) expected.push_back(DrawListItems[e->item].x);
+    EXPECT_EQ(drawn, expected);
+    // Adding after a flush, without clearing, re-sorts from the flushed order.
+    for (int i = 0; i < 50; ++i) {
+        ASSERT_NO_FATAL_FAILURE(addBoth());
+        ASSERT_NO_FATAL_FAILURE(expectListMatchesModel(added));
+    }
+}
+
 TEST_F(DrawList, ClearCarriesTheHorizonPairForward) {
     HorizonPair.next[0] = 4;
     HorizonPair.current[0] = 3;

@@ -375,6 +375,58 @@ TEST(StretchBlit, WideRowsStepWithoutOverflow) {
     for (int i = 0; i < 4096; ++i) ASSERT_EQ(target[i], source[i / 2]) << i;
 }
 
+// Every pixel of the destination against the plain nearest-neighbour rule
+// (destination column c reads source column c x step >> 20, the step in
+// 12.20), for rectangles inside larger surfaces at many sizes: up and down,
+// narrower than 16 columns, widths around multiples of 16, one to one, and
+// rows read again. Nothing outside the destination rectangle changes.
+TEST(StretchBlit, MatchesThePlainRuleAtManySizes) {
+    const struct {
+        int sw, sh, dw, dh;
+    } sizes[] = {{640, 480, 800, 600}, {320, 200, 800, 600}, {17, 5, 33, 9},    {16, 3, 16, 7},   {16, 2, 17, 3},
+                 {15, 4, 40, 4},       {31, 2, 32, 2},       {100, 10, 37, 4},  {64, 1, 1000, 1}, {33, 7, 33, 7},
+                 {200, 3, 150, 9},     {40, 40, 799, 2},     {47, 3, 48, 3},    {48, 2, 95, 5}};
+    for (const auto& size : sizes) {
+        const int sourceWidth = size.sw + 5, sourceHeight = size.sh + 3;
+        const int targetWidth = size.dw + 7, targetHeight = size.dh + 2;
+        Bytes source(static_cast<std::size_t>(sourceWidth) * sourceHeight);
+        for (std::size_t i = 0; i < source.size(); ++i) source[i] = static_cast<std::uint8_t>(i * 131 + (i >> 8));
+        Bytes target(static_cast<std::size_t>(targetWidth) * targetHeight, 0xA5), expected = target;
+        const std::int64_t xstep = (static_cast<std::int64_t>(size.sw) << 20) / size.dw;
+        const std::int64_t ystep = (static_cast<std::int64_t>(size.sh) << 20) / size.dh;
+        for (int r = 0; r < size.dh; ++r)
+            for (int c = 0; c < size.dw; ++c)
+                expected[static_cast<std::size_t>(r + 1) * targetWidth + 3 + c] =
+                    source[static_cast<std::size_t>(1 + ((r * ystep) >> 20)) * sourceWidth + 2 + ((c * xstep) >> 20)];
+        SetStretchSource(1, source.data(), sourceWidth, sourceHeight);
+        SetStretchSourceRect(2, 1, size.sw, size.sh);
+        SetStretchDest(1, target.data(), targetWidth, targetHeight);
+        SetStretchDestRect(3, 1, size.dw, size.dh);
+        StretchBlit();
+        ASSERT_EQ(target, expected) << size.sw << "x" << size.sh << " to " << size.dw << "x" << size.dh;
+    }
+}
+
+// Source and destination rectangles in one bitmap: pixel by pixel in row
+// order, so later rows read what earlier rows wrote.
+TEST(StretchBlit, OverlappingRectanglesCopyPixelByPixelInOrder) {
+    constexpr int width = 64, height = 32;
+    Bytes bitmap(width * height);
+    for (std::size_t i = 0; i < bitmap.size(); ++i) bitmap[i] = static_cast<std::uint8_t>(i * 37);
+    Bytes expected = bitmap;
+    const std::int64_t xstep = (std::int64_t{20} << 20) / 30, ystep = (std::int64_t{10} << 20) / 15;
+    for (int r = 0; r < 15; ++r)
+        for (int c = 0; c < 30; ++c)
+            expected[static_cast<std::size_t>(2 + r) * width + 5 + c] =
+                expected[static_cast<std::size_t>((r * ystep) >> 20) * width + ((c * xstep) >> 20)];
+    SetStretchSource(1, bitmap.data(), width, height);
+    SetStretchSourceRect(0, 0, 20, 10);
+    SetStretchDest(1, bitmap.data(), width, height);
+    SetStretchDestRect(5, 2, 30, 15);
+    StretchBlit();
+    EXPECT_EQ(bitmap, expected);
+}
+
 }  // namespace
 
 namespace {

@@ -377,6 +377,75 @@ TEST_F(ScanTest, ShadedSpanCutAtTheTargetKeepsItsShades) {
     EXPECT_EQ(pixel(4, 1), 8);
 }
 
+// ShadedSpan against the plain rule, pixel by pixel, on a 400-pixel target:
+// rising and falling shades through the wrap of the colour index and of the
+// 32-bit shade, steps up to and past one colour a pixel, lengths around
+// multiples of 32, ends cut by the target, with a colour row and without.
+TEST_F(ScanTest, ShadedSpanWritesThePixelsOfThePlainRule) {
+    constexpr int wide = 400;
+    std::vector<std::uint8_t> screen(2 * wide), expected(2 * wide);
+    Logbase.buffer = screen.data();
+    BuildRowTable(wide, 2);
+    Logbase.width = wide;
+    Logbase.height = 2;
+    std::uint8_t colours[256];
+    std::uint32_t seed = 99;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed;
+    };
+    for (std::uint8_t& c : colours) c = static_cast<std::uint8_t>(next() >> 20);
+    struct Case {
+        std::int32_t xl, xr, leftShade, rightShade;
+    };
+    std::vector<Case> cases = {
+        {0, 299, 240 << 16, (240 << 16) + 299 * 0x3000},     // rising through 255 -> 0
+        {5, 305, 0x100000, -0x200000},                       // falling through 0 -> 255, negative shades
+        {0, 100, 0, 100 * 0xFFFF},                           // just under one colour a pixel
+        {0, 100, 100 * 0xFFFF, 0},                           // falling as steeply
+        {0, 100, 0, 100 * 0x10000},                          // one colour a pixel
+        {3, 200, 0x7FFF0000, 0x7FFFFFFF},                   // nearly flat, near the top of 32 bits
+        {0, 300, -0x10000, 0x30000},                         // 32-bit wrap of the shade itself
+        {0, 399, 0xFFFF, 0xFFFF},                            // no step at all
+        {-37, 250, 0x40000, 0x400000},                       // cut on the left
+        {100, 450, 0x8000, 0xF00000},                        // cut on the right
+        {-20, 420, 0x500000, 0x10000},                       // cut on both sides
+        {0, 30, 1 << 16, 20 << 16},   {0, 31, 1 << 16, 20 << 16}, {0, 32, 1 << 16, 20 << 16},
+        {0, 63, 7 << 16, 50 << 16},   {0, 64, 7 << 16, 50 << 16}, {1, 65, 50 << 16, 7 << 16},
+    };
+    for (int i = 0; i < 300; ++i) {
+        const auto xl = static_cast<std::int32_t>(next() % 440) - 20;
+        const auto length = static_cast<std::int32_t>(next() % 400);
+        const auto left = static_cast<std::int32_t>(next());
+        const auto step = static_cast<std::int32_t>(next() % 0x28000) - 0x14000;
+        const auto right = static_cast<std::int32_t>(left + static_cast<std::int64_t>(step) * length);
+        cases.push_back({xl, xl + length, left, right});
+    }
+    const std::uint8_t* const rows[] = {colours, nullptr};
+    for (const std::uint8_t* row : rows) {
+        ShapeState.colourRow = row;
+        for (const Case& c : cases) {
+            for (std::size_t i = 0; i < screen.size(); ++i) screen[i] = expected[i] = static_cast<std::uint8_t>(i * 7);
+            const std::int32_t n = c.xr - c.xl;
+            if (n > 0) {
+                const auto step = static_cast<std::uint32_t>(
+                    static_cast<std::int32_t>((static_cast<std::int64_t>(c.rightShade) - c.leftShade) / n));
+                for (std::int32_t x = std::max(c.xl, 0); x <= std::min(c.xr, wide - 1); ++x) {
+                    const std::uint32_t shade =
+                        static_cast<std::uint32_t>(c.leftShade) + step * static_cast<std::uint32_t>(x - c.xl);
+                    const std::uint32_t index = (shade >> 16) & 0xFF;
+                    expected[wide + x] = row != nullptr ? row[index] : static_cast<std::uint8_t>(index);
+                }
+            }
+            SpanLeft = {c.xl * 0x10000, 1 << 16, 0, 0, c.leftShade, 0};
+            SpanRight = {c.xr * 0x10000, 1 << 16, 0, 0, c.rightShade, 0};
+            ShadedSpan();
+            ASSERT_EQ(screen, expected) << "span " << c.xl << ".." << c.xr << " shades " << c.leftShade << ".."
+                                        << c.rightShade << (row ? " with" : " without") << " a colour row";
+        }
+    }
+}
+
 TEST_F(ScanTest, ScannedPixelsCoverTheTriangleOnce) {
     RasterPolygon& p = polygon({{10, 10}, {20, 20}, {0, 20}}, FlatSpan);
     PrepareScan(p);
