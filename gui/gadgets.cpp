@@ -152,6 +152,7 @@ std::recursive_mutex& GuiLock() {
 // ---- slot allocator -------------------------------------------------------------------
 
 void ResetSlotList(SlotList& list, SlotNode* nodes, int capacity) {
+    if (capacity < 0) capacity = 0;  // a negative capacity is an empty list
     list.nodes = nodes;
     list.capacity = capacity;
     list.usedHead = -1;

@@ -11,6 +11,7 @@
 #include "gui/guialloc.h"
 #include "gui/guievent.h"
 #include "gui/guiwin.h"
+#include "gui/ownerdraw.h"
 #include "gui/level_pending.h"
 #include "gui/mainmenu.h"
 #include "gui/msgbox.h"
@@ -41,36 +42,60 @@ const char* const CustomGadgetNames[CUSTOM_GADGETS] = {
     "guns",   "a2a",      "a2g",        "cust_weap",  "t1",
 };
 
+const char* const CustomSummaryHeadings[CUSTOM_SUMMARY_COLUMNS] = {"Mobile", "Number", "Range", "Altitude", "Weapons"};
+const char* const CustomRangeNames[4] = {"Short", "Medium", "Long", "Random"};
+const char* const CustomAltitudeNames[4] = {"Low", "Medium", "High", "Random"};
+const char* const CustomWeaponNames[4] = {"Guns", "Air", "Ground", "Custom"};
+
 GuiWindow CustomWindow;
 std::uint8_t CustomWindowBuilt = 0;
 
 namespace {
 
 constexpr std::uint8_t NET_STATUS_JOINED = 2;
+constexpr int CUSTOM_PAK_WINDOW_ID = 59;
 
-// The push buttons of the window, by gadget id.
+// The buttons of the window, by gadget id: leave, fly, add and delete push;
+// the others are the choices, toggles in the exclusion groups of the
+// description's exclude lists, the chosen one of each group lit.
 constexpr std::int32_t CUSTOM_BUTTONS[] = {0,  1,  9,  10, 11, 12, 13, 14, 28, 29, 30, 31, 32, 33, 34, 35,
                                            36, 41, 42, 43, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59};
-ButtonRecord customButtons[sizeof CUSTOM_BUTTONS / sizeof CUSTOM_BUTTONS[0]];
+constexpr int CUSTOM_BUTTON_COUNT = sizeof CUSTOM_BUTTONS / sizeof CUSTOM_BUTTONS[0];
+OwnerDrawRecord customButtons[CUSTOM_BUTTON_COUNT];
+bool isPushButton(std::int32_t id) { return id == 0 || id == 1 || id == 13 || id == 14; }
+
+// The labels of the rows of choices.
+constexpr std::int32_t CUSTOM_LABELS[] = {37, 38, 39, 44, 45, 46, 47, 60};
+GuiText customLabels[sizeof CUSTOM_LABELS / sizeof CUSTOM_LABELS[0]];
+
+OwnerDrawRecord* buttonOf(std::int32_t id) {
+    for (int i = 0; i < CUSTOM_BUTTON_COUNT; ++i)
+        if (CUSTOM_BUTTONS[i] == id) return &customButtons[i];
+    return nullptr;
+}
+
+// Lights the button `first + chosen` of the group first .. first + count - 1
+// (and so turns the group's others off); a choice outside the group lights none.
+void markGroup(std::int32_t first, int count, int chosen) {
+    if (chosen >= 0 && chosen < count) {
+        if (OwnerDrawRecord* button = buttonOf(first + chosen)) SetOwnerDrawState(button, 1);
+        return;
+    }
+    for (int k = 0; k < count; ++k)
+        if (OwnerDrawRecord* button = buttonOf(first + k)) SetOwnerDrawState(button, 0);
+}
 
 // The summary table: a region with four colours of its own.
 BitmapRegion summaryRegion;
 constexpr int SUMMARY_GADGET = 19;
-constexpr int SUMMARY_ROW = 18;
 constexpr int SUMMARY_BASELINE = 13;  // text is printed on its baseline
-constexpr int SUMMARY_FONT = 2;
 enum : int { SUMMARY_BACK = 0, SUMMARY_TEXT = 1, SUMMARY_BAR = 2, SUMMARY_RULE = 3 };
 constexpr std::uint8_t SUMMARY_COLOURS[4 * 3] = {212, 208, 200, 16, 16, 16, 150, 210, 30, 90, 90, 90};
-const char* const RANGE_NAMES[4] = {"Short", "Medium", "Long", "Random"};
-const char* const ALTITUDE_NAMES[4] = {"Low", "Medium", "High", "Random"};
-const char* const WEAPON_NAMES[4] = {"Guns", "Air", "Ground", "Custom"};
 
-// The type list: a region of five columns of type names; the edited entry's
-// type on the bar.
+// The type list: a region of columns of type names; the edited entry's type
+// on the bar.
 BitmapRegion typeRegion;
 constexpr int TYPE_GADGET = 40;
-constexpr int TYPE_COLUMNS = 5;
-constexpr int TYPE_COLUMN_WIDTH = 86;
 std::int32_t typesShown[CUSTOM_TYPE_LIST_MAX];
 int typesShownCount = 0;
 
@@ -100,18 +125,19 @@ void summaryRows(std::uint8_t side, int& y) {
         i = e.next;
         if (e.side != side) continue;
         if (summaryDrawnCount < CUSTOM_ENTRIES) summaryDrawn[summaryDrawnCount++] = SummaryRow{y, e.index};
-        if (e.index == CustomDetails.edited) FillRect(SUMMARY_BAR, 4, y, 96, y + SUMMARY_ROW - 2);
+        if (e.index == CustomDetails.edited) FillRect(SUMMARY_BAR, 4, y, CustomSummaryColumnX[1] - 4, y + CUSTOM_LIST_ROW - 2);
         const int text = y + SUMMARY_BASELINE;
-        PrintAt(SUMMARY_TEXT, 10, text, typeName(e));
+        const int* column = CustomSummaryColumnX;
+        PrintAt(SUMMARY_TEXT, column[0], text, typeName(e));
         char number[16];
         std::snprintf(number, sizeof number, "x %d", e.number);
-        PrintAt(SUMMARY_TEXT, 100, text, number);
-        PrintAt(SUMMARY_TEXT, 190, text, RANGE_NAMES[e.range & 3]);
+        PrintAt(SUMMARY_TEXT, column[1], text, number);
+        PrintAt(SUMMARY_TEXT, column[2], text, CustomRangeNames[e.range & 3]);
         if (e.kind == CUSTOM_AIRCRAFT) {
-            PrintAt(SUMMARY_TEXT, 240, text, ALTITUDE_NAMES[e.altitude & 3]);
-            PrintAt(SUMMARY_TEXT, 290, text, WEAPON_NAMES[e.weapons & 3]);
+            PrintAt(SUMMARY_TEXT, column[3], text, CustomAltitudeNames[e.altitude & 3]);
+            PrintAt(SUMMARY_TEXT, column[4], text, CustomWeaponNames[e.weapons & 3]);
         }
-        y += SUMMARY_ROW;
+        y += CUSTOM_LIST_ROW;
     }
 }
 
@@ -119,25 +145,25 @@ void summaryRows(std::uint8_t side, int& y) {
 // PENDING: the aircraft and unit icons of each row (a count stands in for
 // them) and the scroll bar are not made yet.
 void drawSummary() {
-    if (!CustomWindowBuilt || !summaryRegion.pixels || !GuiBitmapFonts[SUMMARY_FONT]) return;
+    BitmapFont* font = LoadFont(CUSTOM_LIST_FONT_NAME, CUSTOM_LIST_FONT_SIZE);
+    if (!CustomWindowBuilt || !summaryRegion.pixels || !font) return;
     summaryDrawnCount = 0;
     PushLogbase();
     SelectBitmapRegion(&summaryRegion);
     std::memset(summaryRegion.pixels, SUMMARY_BACK,
                 static_cast<std::size_t>(summaryRegion.width) * static_cast<std::size_t>(summaryRegion.height));
-    SetFont(GuiBitmapFonts[SUMMARY_FONT]);
+    SetFont(font);
     int y = 2;
-    const int columns[5] = {10, 100, 190, 240, 290};
-    const char* const headers[5] = {"Mobile", "Number", "Range", "Altitude", "Weapons"};
-    for (int k = 0; k < 5; ++k) PrintAt(SUMMARY_TEXT, columns[k], y + SUMMARY_BASELINE, headers[k]);
-    y += SUMMARY_ROW;
+    for (int k = 0; k < CUSTOM_SUMMARY_COLUMNS; ++k)
+        PrintAt(SUMMARY_TEXT, CustomSummaryColumnX[k], y + SUMMARY_BASELINE, CustomSummaryHeadings[k]);
+    y += CUSTOM_LIST_ROW;
     summaryRule(y);
     PrintAt(SUMMARY_TEXT, 10, y + SUMMARY_BASELINE, "Allies");
-    y += SUMMARY_ROW;
+    y += CUSTOM_LIST_ROW;
     summaryRows(CUSTOM_ALLIED, y);
     summaryRule(y);
     PrintAt(SUMMARY_TEXT, 10, y + SUMMARY_BASELINE, "Enemies");
-    y += SUMMARY_ROW;
+    y += CUSTOM_LIST_ROW;
     summaryRows(CUSTOM_ENEMY, y);
     PopLogbase();
     ShowBitmapRegion(&summaryRegion);
@@ -194,6 +220,9 @@ void customWeapons() {
     OpenPackageSelection(e->type, e->loads);
     e->weapons = CUSTOM_CUSTOM_LOADS;
     CustomScreenChoices.weapons = CUSTOM_CUSTOM_LOADS;
+    // Without a package selection screen to show, this screen stays (else
+    // the player would face an empty desktop with no way back).
+    if (CustomWindowBuilt && CurrentGuiWindowCode != CUSTOM_PAK_WINDOW_ID) RevealWindow(&CustomWindow);
 }
 
 // The allied entries of a network game: one aircraft entry of the player's
@@ -268,9 +297,14 @@ void BuildCustomCombat() {
     if (CustomWindowBuilt || !described()) return;
     CustomWindow.windowId = CUSTOM_WINDOW_ID;
     AddWinfoWindow(&CustomWindow);
-    for (std::size_t i = 0; i < sizeof CUSTOM_BUTTONS / sizeof CUSTOM_BUTTONS[0]; ++i) {
+    for (int i = 0; i < CUSTOM_BUTTON_COUNT; ++i) {
         customButtons[i].gadgetId = CUSTOM_BUTTONS[i];
-        AddWinfoButton(&customButtons[i], &CustomWindow, BUTTON_KIND_PUSH);
+        AddWinfoOwnerDraw(&customButtons[i], &CustomWindow, isPushButton(CUSTOM_BUTTONS[i]) ? OWNERDRAW_PUSH : OWNERDRAW_TOGGLE);
+    }
+    ApplyExcludeLists(&CustomWindow);
+    for (std::size_t i = 0; i < sizeof CUSTOM_LABELS / sizeof CUSTOM_LABELS[0]; ++i) {
+        customLabels[i].gadgetId = CUSTOM_LABELS[i];
+        AddWinfoText(&customLabels[i], &CustomWindow);
     }
     summaryRegion.gadgetId = SUMMARY_GADGET;
     AddWinfoBitmapRegion(&summaryRegion, &CustomWindow);
@@ -328,11 +362,30 @@ void OpenCustomCombatScreen() {
     RevealWindow(&CustomWindow);
     drawSummary();
     drawTypeList();
+    MarkCustomChoices();
+}
+
+void MarkCustomChoices() {
+    if (!CustomWindowBuilt) return;
+    constexpr int LOCATION_BUTTON[3] = {0, 2, 1};  // Desert, Sea, Hills to desert, hills, sea
+    const std::uint8_t location = CustomDetails.location;
+    markGroup(28, 3, location < 3 ? LOCATION_BUTTON[location] : -1);
+    markGroup(31, 3, CustomDetails.timeOfDay);
+    markGroup(34, 3, CustomDetails.advantage);
+    const CustomChoices& c = CustomScreenChoices;
+    markGroup(41, 3, c.kind);
+    markGroup(9, 4, c.number - 1);
+    markGroup(48, 4, c.range);
+    // Ground vehicles and ships have no altitude or weapons to choose.
+    const bool aircraft = c.kind == CUSTOM_AIRCRAFT;
+    markGroup(52, 4, aircraft ? c.altitude : -1);
+    markGroup(56, 4, aircraft ? c.weapons : -1);
 }
 
 // The list of the screen's current kind.
 static void drawTypeList() {
-    if (!CustomWindowBuilt || !typeRegion.pixels || !GuiBitmapFonts[SUMMARY_FONT]) return;
+    BitmapFont* font = LoadFont(CUSTOM_LIST_FONT_NAME, CUSTOM_LIST_FONT_SIZE);
+    if (!CustomWindowBuilt || !typeRegion.pixels || !font) return;
     const std::uint8_t kind =
         CustomScreenChoices.kind <= CUSTOM_SHIPS ? CustomScreenChoices.kind : std::uint8_t{CUSTOM_AIRCRAFT};
     typesShownCount = CustomTypeList(kind, typesShown);
@@ -341,15 +394,15 @@ static void drawTypeList() {
     SelectBitmapRegion(&typeRegion);
     std::memset(typeRegion.pixels, SUMMARY_BACK,
                 static_cast<std::size_t>(typeRegion.width) * static_cast<std::size_t>(typeRegion.height));
-    SetFont(GuiBitmapFonts[SUMMARY_FONT]);
-    const int rows = typeRegion.height / SUMMARY_ROW;
+    SetFont(font);
+    const int rows = typeRegion.height / CUSTOM_LIST_ROW;
     for (int i = 0; i < typesShownCount && rows > 0; ++i) {
-        const int x = (i / rows) * TYPE_COLUMN_WIDTH, y = (i % rows) * SUMMARY_ROW;
+        const int x = (i / rows) * CUSTOM_TYPE_COLUMN_WIDTH, y = (i % rows) * CUSTOM_LIST_ROW;
         CustomEntry shown{};
         shown.kind = kind;
         shown.type = typesShown[i];
         if (edited && edited->kind == kind && edited->type == typesShown[i])
-            FillRect(SUMMARY_BAR, x, y, x + TYPE_COLUMN_WIDTH - 4, y + SUMMARY_ROW - 2);
+            FillRect(SUMMARY_BAR, x, y, x + CUSTOM_TYPE_COLUMN_WIDTH - 4, y + CUSTOM_LIST_ROW - 2);
         PrintAt(SUMMARY_TEXT, x + 2, y + SUMMARY_BASELINE, typeName(shown));
     }
     PopLogbase();
@@ -360,8 +413,8 @@ static void drawTypeList() {
 static void clickTypeList() {
     const int x = CustomWindow.mouseX - typeRegion.x, y = CustomWindow.mouseY - typeRegion.y;
     if (x < 0 || y < 0 || x >= typeRegion.width || y >= typeRegion.height) return;
-    const int rows = typeRegion.height / SUMMARY_ROW;
-    const int i = (x / TYPE_COLUMN_WIDTH) * rows + y / SUMMARY_ROW;
+    const int rows = typeRegion.height / CUSTOM_LIST_ROW;
+    const int i = (x / CUSTOM_TYPE_COLUMN_WIDTH) * rows + y / CUSTOM_LIST_ROW;
     if (rows > 0 && i < typesShownCount) SelectCustomType(typesShown[i]);
 }
 
@@ -370,7 +423,7 @@ static void clickSummary() {
     const int x = CustomWindow.mouseX - summaryRegion.x, y = CustomWindow.mouseY - summaryRegion.y;
     if (x < 0 || y < 0 || x >= summaryRegion.width || y >= summaryRegion.height) return;
     for (int i = 0; i < summaryDrawnCount; ++i)
-        if (y >= summaryDrawn[i].top && y < summaryDrawn[i].top + SUMMARY_ROW) SelectCustomEntryRow(summaryDrawn[i].entry);
+        if (y >= summaryDrawn[i].top && y < summaryDrawn[i].top + CUSTOM_LIST_ROW) SelectCustomEntryRow(summaryDrawn[i].entry);
 }
 
 int CustomEvent(GuiEvent* event) {
@@ -413,6 +466,8 @@ int CustomEvent(GuiEvent* event) {
     copyFirstChangedChoice();
     drawSummary();
     drawTypeList();
+    // A refused choice (an allied entry's kind, say) lights its old button again.
+    MarkCustomChoices();
     return 0;
 }
 

@@ -38,3 +38,23 @@ void LoadCustomEntryIntoScreen();
 void StoreCustomEntryFromScreen();
 // Clicking a summary row: the row's entry becomes the edited one.
 void SelectCustomEntryRow(int entry);
+// Lights the chosen button of every row of choices: the location, time of day
+// and advantage of the record, the kind, number, range, altitude and weapons
+// of the edited entry (no altitude or weapons for ground vehicles and ships).
+void MarkCustomChoices();
+
+// The layout of the two lists the screen draws itself, in the bitmap font
+// below: the summary table's columns (x in the "slots" region) with their
+// headings, and the type list's columns (in the "mobsel" region, as many as
+// its width holds), both in rows of CUSTOM_LIST_ROW pixels.
+constexpr const char* CUSTOM_LIST_FONT_NAME = "univers";
+constexpr int CUSTOM_LIST_FONT_SIZE = 13;
+constexpr int CUSTOM_LIST_ROW = 18;
+constexpr int CUSTOM_SUMMARY_COLUMNS = 5;
+constexpr int CustomSummaryColumnX[CUSTOM_SUMMARY_COLUMNS] = {10, 100, 190, 240, 290};
+extern const char* const CustomSummaryHeadings[CUSTOM_SUMMARY_COLUMNS];
+constexpr int CUSTOM_TYPE_COLUMN_WIDTH = 86;
+// The names of the range, altitude and weapons choices, by value.
+extern const char* const CustomRangeNames[4];
+extern const char* const CustomAltitudeNames[4];
+extern const char* const CustomWeaponNames[4];

@@ -61,7 +61,11 @@ void onWeapon(Parser* parser) {
     }
     KdlCurrentWeapon = static_cast<int>(choice);
     descRequireWord(parser, "CFG", kdlFile);
-    std::snprintf(team().weaponName[KdlCurrentWeapon], TEAM_WEAPON_NAME_SIZE, "%s", parser->token);
+    // The name keeps at most its first 49 characters.
+    char* name = team().weaponName[KdlCurrentWeapon];
+    const std::size_t length = strnlen(parser->token, TEAM_WEAPON_NAME_SIZE - 1);
+    std::memcpy(name, parser->token, length);
+    name[length] = '\0';
     descNoMoreArgs(parser, kdlFile);
 }
 

@@ -546,6 +546,14 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) inline voi
     }
 }
 
+// _mm512_shuffle_i64x2 with every lane kept: the zero-masking form takes a
+// defined pass-through vector where the plain one takes an undefined one
+// (which gcc reports as maybe used uninitialized); the result is the same.
+template <int Select>
+__attribute__((target("avx512f"), always_inline)) inline __m512i shuffleLanes(__m512i a, __m512i b) {
+    return _mm512_maskz_shuffle_i64x2(0xFF, a, b, Select);
+}
+
 // 64 pixels: each plane is looked up for 64 indices by two 128-byte permutes
 // and a blend on the index's top bit, and the four byte vectors are
 // interleaved into 64 entries.
@@ -570,14 +578,14 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) inline voi
     __m512i r2 = _mm512_unpacklo_epi16(pairs01High, pairs23High);  // 8-11
     __m512i r3 = _mm512_unpackhi_epi16(pairs01High, pairs23High);  // 12-15
     // Transpose the 4 x 4 grid of 128-bit lanes into pixel order.
-    __m512i t0 = _mm512_shuffle_i64x2(r0, r1, 0x44);
-    __m512i t1 = _mm512_shuffle_i64x2(r0, r1, 0xEE);
-    __m512i t2 = _mm512_shuffle_i64x2(r2, r3, 0x44);
-    __m512i t3 = _mm512_shuffle_i64x2(r2, r3, 0xEE);
-    _mm512_storeu_si512(out, _mm512_shuffle_i64x2(t0, t2, 0x88));
-    _mm512_storeu_si512(out + 16, _mm512_shuffle_i64x2(t0, t2, 0xDD));
-    _mm512_storeu_si512(out + 32, _mm512_shuffle_i64x2(t1, t3, 0x88));
-    _mm512_storeu_si512(out + 48, _mm512_shuffle_i64x2(t1, t3, 0xDD));
+    __m512i t0 = shuffleLanes<0x44>(r0, r1);
+    __m512i t1 = shuffleLanes<0xEE>(r0, r1);
+    __m512i t2 = shuffleLanes<0x44>(r2, r3);
+    __m512i t3 = shuffleLanes<0xEE>(r2, r3);
+    _mm512_storeu_si512(out, shuffleLanes<0x88>(t0, t2));
+    _mm512_storeu_si512(out + 16, shuffleLanes<0xDD>(t0, t2));
+    _mm512_storeu_si512(out + 32, shuffleLanes<0x88>(t1, t3));
+    _mm512_storeu_si512(out + 48, shuffleLanes<0xDD>(t1, t3));
 }
 
 // Rows of `width` pixels with the processors' byte permutes, 64 pixels a

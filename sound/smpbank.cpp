@@ -38,14 +38,19 @@ bool hasVolume = false;
 bool sawMaxSamples = false;
 std::uint32_t entries = 0;
 
+// Paths relative to the base directory: with KBT unset the base is the
+// current directory, where a leading separator would name the file system's root.
+// A file of a sample set's folder.
 void samplesPath(char* out, std::size_t size, const char* set, const char* name, const char* extension) {
-    // Relative to the base directory: with KBT unset the base is the current
-    // directory, where a leading separator would name the file system's root.
     char relative[DataPathMax];
-    if (set)
-        std::snprintf(relative, sizeof relative, "samples\\%s\\%s.%s", set, name, extension);
-    else
-        std::snprintf(relative, sizeof relative, "samples\\%s.%s", name, extension);
+    std::snprintf(relative, sizeof relative, "samples\\%s\\%s.%s", set, name, extension);
+    MakeBasePath(out, size, relative);
+}
+
+// A file of the samples folder itself.
+void samplesRootPath(char* out, std::size_t size, const char* name, const char* extension) {
+    char relative[DataPathMax];
+    std::snprintf(relative, sizeof relative, "samples\\%s.%s", name, extension);
     MakeBasePath(out, size, relative);
 }
 
@@ -154,7 +159,7 @@ void smpSetLoadCallbacks(SmpLoadStart start, SmpLoadProgress progress) {
 
 void smpLoadBankSet() {
     char path[DataPathMax];
-    samplesPath(path, sizeof path, nullptr, "banks", "cfg");
+    samplesRootPath(path, sizeof path, "banks", "cfg");
     static ParseKeyword keywords[] = {{"MaxBanks", onMaxBanks}, {nullptr, nullptr}};
     cfgHasBanks = false;
     const bool diskOnly = std::getenv("DEBUG_SFXBANK") != nullptr;

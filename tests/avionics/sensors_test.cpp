@@ -192,8 +192,12 @@ TEST_F(SensorsTest, GroundRadarContactsDependOnEmconAndTheUnitsSubclass) {
         // Sensor bits only: a radar hit also puts the group in the side's picture (0x20).
         EXPECT_EQ(flagsOf(4000, OBJECT_GBASED) & 0x1F, c.tank & 0x1F);
         EXPECT_EQ(flagsOf(4001, OBJECT_SHIP) & 0x1F, c.ship & 0x1F);
-        if (c.tank == -1) EXPECT_EQ(flagsOf(4000, OBJECT_GBASED), -1);
-        if (c.ship == -1) EXPECT_EQ(flagsOf(4001, OBJECT_SHIP), -1);
+        if (c.tank == -1) {
+            EXPECT_EQ(flagsOf(4000, OBJECT_GBASED), -1);
+        }
+        if (c.ship == -1) {
+            EXPECT_EQ(flagsOf(4001, OBJECT_SHIP), -1);
+        }
     }
     EXPECT_EQ(GroupSlots[0]->sideKnowledge[OURS] & 1, 1);
 }

@@ -2,6 +2,7 @@
 // trigger lines, the creators and the exclusion groups they make.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -11,6 +12,7 @@
 #include "gui/controls.h"
 #include "gui/ownerdraw.h"
 #include "gui/winfo.h"
+#include "platform/font.h"
 #include "tests/gui/guifixture.h"
 #include "tests/support/fatal_throw.h"
 #include "tests/support/workdir.h"
@@ -19,6 +21,7 @@ namespace {
 
 constexpr int GUIEDIT = 33;
 constexpr int UPDATE = 9;
+constexpr int MESSAGE_BOX = 42;
 
 class WinfoTest : public GuiThreadTest {
 protected:
@@ -251,6 +254,80 @@ TEST_F(WinfoTest, OurDescriptionFileLoads) {
     EXPECT_GE(windows, 1);
     EXPECT_GE(WinfoStore.bitmapIds[4], 0);
     EXPECT_NE(WinfoStore.bitmaps[WinfoStore.bitmapIds[4]].pixels, nullptr);
+}
+
+// Every window of our descriptions, walked as a whole so a screen added later
+// is covered too: each gadget lies inside its window; each text (a caption, a
+// label) fits its box in its font, with 2 pixels to spare on either side; and
+// no two gadgets that show something of their own (a text or a bitmap region)
+// overlap.
+TEST_F(WinfoTest, EveryTextOfOurDescriptionsFitsItsBoxInsideItsWindow) {
+    setenv("KBT", Q71_BINARY_DIR, 1);
+    resetBaseDir();
+    std::string file = std::string(Q71_BINARY_DIR) + "/q71data/windesc.win";
+    std::int32_t windows = 0;
+    int result = LoadWindowDescriptions(file.c_str(), &windows);
+    unsetenv("KBT");
+    resetBaseDir();
+    ASSERT_EQ(result, 1);
+    ASSERT_TRUE(plat::fontAvailable());
+    // The window system's face for a gadget without a font, else its system font.
+    auto fontOf = [](const WinfoGadget& g) {
+        if (g.font < 0 || g.font >= WINFO_SYSTEM_FONTS) return 0;
+        const WinFont& font = WinfoStore.systemFonts[g.font];
+        const int id = plat::fontOpen(font.face, font.height, font.weight);
+        EXPECT_GT(id, 0) << "system font " << g.font;
+        return id;
+    };
+    auto pictureName = [](const std::string& text) {
+        const std::size_t dot = text.rfind('.');
+        std::string extension = dot == std::string::npos ? "" : text.substr(dot + 1);
+        for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return extension == "pcx" || extension == "lbm";  // a BMPFILE region's picture, not a text
+    };
+    int texts = 0;
+    for (int i = 0; i < windows; ++i) {
+        const Winfo& w = WinfoStore.windows[i];
+        std::vector<const WinfoGadget*> shown;
+        for (int k = 0; k < w.gadgetCount; ++k) {
+            const WinfoGadget& g = *WinfoGadgetAt(i, k);
+            const std::string where = "window " + std::to_string(w.windowId) + " gadget " + std::to_string(g.gadgetId);
+            // The message box (mphelp) is sized and laid out for its message when shown.
+            if (g.width > 0 && g.height > 0 && w.windowId != MESSAGE_BOX) {
+                EXPECT_TRUE(g.x >= 0 && g.y >= 0 && g.x + g.width <= w.width && g.y + g.height <= w.height)
+                    << where << " at " << g.x << "," << g.y << " size " << g.width << "x" << g.height
+                    << " leaves its window of " << w.width << "x" << w.height;
+            }
+            const std::string text = g.text;
+            if (!text.empty() && !pictureName(text)) {
+                ++texts;
+                const int font = fontOf(g);
+                // A text with a FORMAT box is laid out in it; others in the gadget's rectangle.
+                const bool boxed = g.formatA > 0 && g.formatB > 0;
+                const int boxWidth = boxed ? g.formatA : g.width, boxHeight = boxed ? g.formatB : g.height;
+                const int width = plat::fontTextWidthOf(font, text.c_str(), static_cast<int>(text.size()));
+                EXPECT_LE(width + 4, boxWidth) << where << " \"" << text << "\" is " << width << " pixels wide";
+                EXPECT_LE(plat::fontCellHeightOf(font), boxHeight) << where << " \"" << text << "\"";
+            }
+            if (g.width > 0 && g.height > 0 && (!text.empty() || g.formatA > 0)) shown.push_back(&g);
+        }
+        // A bitmap region may carry a control wholly inside it (a button on a
+        // full-screen picture); any other overlap hides one gadget's text.
+        auto regionHolds = [](const WinfoGadget& region, const WinfoGadget& g) {
+            return region.text[0] == '\0' && region.formatA > 0 && g.x >= region.x && g.y >= region.y &&
+                   g.x + g.width <= region.x + region.width && g.y + g.height <= region.y + region.height;
+        };
+        for (std::size_t a = 0; a < shown.size() && w.windowId != MESSAGE_BOX; ++a)
+            for (std::size_t b = a + 1; b < shown.size(); ++b) {
+                const WinfoGadget& p = *shown[a];
+                const WinfoGadget& q = *shown[b];
+                const bool apart = p.x + p.width <= q.x || q.x + q.width <= p.x || p.y + p.height <= q.y ||
+                                   q.y + q.height <= p.y;
+                EXPECT_TRUE(apart || regionHolds(p, q) || regionHolds(q, p))
+                    << "window " << w.windowId << ": gadgets " << p.gadgetId << " and " << q.gadgetId << " overlap";
+            }
+    }
+    EXPECT_GT(texts, 40);  // the walk reached the screens' captions
 }
 
 }  // namespace

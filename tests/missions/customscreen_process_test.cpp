@@ -1,7 +1,8 @@
 // The custom combat screen in the running program: the main menu's CUSTOM
-// item shows the screen's window with its summary table and type list, a
-// click on a type changes the edited entry's type, a click on a row edits
-// that entry, and Cancel goes back to the menu.
+// item shows the screen's window with its summary table and type list (the
+// whole screen against its reference picture), a click on a type changes the
+// edited entry's type, a click on a row edits that entry, and Cancel goes back
+// to the menu.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -10,8 +11,10 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "tests/support/gamerun.h"
+#include "tests/support/golden.h"
 
 namespace fs = std::filesystem;
 
@@ -51,10 +54,10 @@ TEST(CustomScreenProcessTest, MenuItemShowsTheScreenRowsPickEntriesAndCancelRetu
     const fs::path script = root / "script.txt", screen = root / "custom.ppm", typed = root / "typed.ppm",
                    picked = root / "picked.ppm", menu = root / "menu.ppm";
     // CUSTOM is the menu's last item; SU27 the type list's eleventh name; the
-    // allied row the table's first; Cancel the screen's bottom-left button.
-    std::ofstream(script) << "wait 80\npress 650 518\nwait 20\ndump " << screen.string() << "\npress 40 500\nwait 10\ndump "
-                          << typed.string() << "\npress 500 258\nwait 10\ndump " << picked.string()
-                          << "\npress 68 556\nwait 40\ndump " << menu.string() << "\nclose\n";
+    // allied row the table's first; Cancel the button under the table.
+    std::ofstream(script) << "wait 80\npress 650 518\nwait 20\ndump " << screen.string() << "\npress 40 518\nwait 10\ndump "
+                          << typed.string() << "\npress 500 89\nwait 10\ndump " << picked.string()
+                          << "\npress 498 576\nwait 40\ndump " << menu.string() << "\nclose\n";
     setenv("Q71_INPUT", script.c_str(), 1);
     const GameProcess game = startGame(root, Q71_BINARY_DIR, {}, nullptr);
     const GameRun run = finishGame(game, 120000);
@@ -67,24 +70,31 @@ TEST(CustomScreenProcessTest, MenuItemShowsTheScreenRowsPickEntriesAndCancelRetu
     ASSERT_EQ(back.width, 800);
     // The window's plain background, with the Fly and Desert buttons drawn on
     // it; back in the menu its picture is there instead.
-    const long ground = shown.at(400, 400), fly = shown.at(728, 556), desert = shown.at(68, 76);
-    EXPECT_EQ(shown.at(600, 450), ground);
+    const long ground = shown.at(600, 450), fly = shown.at(742, 576), desert = shown.at(114, 40);
+    EXPECT_EQ(shown.at(700, 400), ground);
     EXPECT_NE(fly, ground);
     EXPECT_NE(desert, ground);
-    EXPECT_NE(back.at(400, 400), ground);
-    EXPECT_NE(back.at(728, 556), fly);
+    EXPECT_NE(back.at(600, 450), ground);
+    EXPECT_NE(back.at(742, 576), fly);
     // The summary table beside the buttons: the edited entry (the default
     // enemy pair, the second row) stands on the green bar, the allied row not.
-    EXPECT_EQ(shown.at(470, 300), 0x96D21E);
-    EXPECT_NE(shown.at(470, 258), 0x96D21E);
+    EXPECT_EQ(shown.at(470, 131), 0x96D21E);
+    EXPECT_NE(shown.at(470, 89), 0x96D21E);
     // The type list marks the edited enemy's type (Q71, its sixth name); a
     // click on SU27 gives the enemy entry that type.
-    EXPECT_EQ(shown.at(30, 412), 0x96D21E);
-    EXPECT_NE(shown.at(30, 500), 0x96D21E);
-    EXPECT_EQ(chosen.at(30, 500), 0x96D21E);
-    EXPECT_NE(chosen.at(30, 412), 0x96D21E);
+    EXPECT_EQ(shown.at(30, 428), 0x96D21E);
+    EXPECT_NE(shown.at(30, 518), 0x96D21E);
+    EXPECT_EQ(chosen.at(30, 518), 0x96D21E);
+    EXPECT_NE(chosen.at(30, 428), 0x96D21E);
     // A click on the allied row makes it the edited entry.
-    EXPECT_EQ(clicked.at(470, 258), 0x96D21E);
-    EXPECT_NE(clicked.at(470, 300), 0x96D21E);
+    EXPECT_EQ(clicked.at(470, 89), 0x96D21E);
+    EXPECT_NE(clicked.at(470, 131), 0x96D21E);
+    // The whole screen as it opens: the lit choices of the default fight, the
+    // table and the type list (review a changed reference as a picture).
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(shown.width) * shown.height);
+    for (int y = 0; y < shown.height; ++y)
+        for (int x = 0; x < shown.width; ++x)
+            pixels[static_cast<std::size_t>(y) * shown.width + x] = static_cast<std::uint32_t>(shown.at(x, y));
+    EXPECT_TRUE(matchesGolden("tests/missions/golden/custom_screen.png", pixels.data(), shown.width, shown.height));
     fs::remove_all(root);
 }

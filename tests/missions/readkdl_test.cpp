@@ -34,13 +34,14 @@ int weaponType(const char* name) {
 TEST_F(ReadKdlTest, ReadsTeamsWeaponsAndLimits) {
     const std::string path = kdl(
         "; rules\n"
-        "team RED\nWEAPON 2 LIGHT\nPYLON 19 " + std::string(WeaponKeywords[1]) + "\nWIN_CONDITION SCORE_LIMIT\n"
+        "team RED\nWEAPON 3 " + std::string(60, 'W') + "\nWEAPON 2 LIGHT\nPYLON 19 " + std::string(WeaponKeywords[1]) + "\nWIN_CONDITION SCORE_LIMIT\n"
         "TEAM BLUE\nWIN_CONDITION TIME_LIMIT\n"
         "SCORE_LIMIT 500\nTIME_LIMIT 30 extra\nPLAYER_RESTART 1\nEND_CONDITION TIME_LIMIT\nGAME_OPEN 1\nCOOP 1\n");
     EXPECT_EQ(LoadKdlFile(path.c_str()), 1);
     const TeamRules& red = TeamRulesTable[1];
     EXPECT_EQ(red.present, 2);
     EXPECT_STREQ(red.weaponName[2], "LIGHT");
+    EXPECT_EQ(std::string(red.weaponName[3]), std::string(49, 'W'));  // a longer name keeps 49 characters
     EXPECT_EQ(red.weaponLoad[2][19], 1);
     EXPECT_EQ(red.winCondition, 1);
     EXPECT_EQ(TeamRulesTable[4].winCondition, 2);

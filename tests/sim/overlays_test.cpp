@@ -289,7 +289,9 @@ TEST(TextWidthSmallFont, SpacesGlyphsAndCharactersWithoutGlyphs) {
     for (int c = 0; c < 256; ++c) {
         const int glyph = SmallFontGlyph(static_cast<unsigned char>(c));
         EXPECT_TRUE(glyph == SMALL_FONT_NO_GLYPH || (glyph >= 0 && glyph < SMALL_FONT_GLYPHS)) << c;
-        if (glyph >= 0) EXPECT_GT(SmallFontWidths[glyph], 0) << c;
+        if (glyph >= 0) {
+            EXPECT_GT(SmallFontWidths[glyph], 0) << c;
+        }
     }
 }
 

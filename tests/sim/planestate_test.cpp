@@ -347,8 +347,9 @@ TEST_F(PlaneStateTest, AiModeEntryRulesTable) {
             EXPECT_EQ(plane->timer, c.timer) << c.what;
             EXPECT_EQ((plane->status & PLANE_PROBE_WANTED) != 0, c.mode == 16) << c.what;
         }
-        if (c.mode <= 31)
+        if (c.mode <= 31) {
             EXPECT_FALSE(plane->status & (PLANE_BRAKE_WANTED | PLANE_DRAG_CHUTE)) << c.what;
+        }
     }
     EXPECT_EQ(SetPlaneAIMode(3, 9), 0) << "a missing plane";
 }
@@ -368,7 +369,7 @@ TEST_F(PlaneStateTest, ParkingAndAwacsModesRunTheirSequences) {
 
     Plane* awacs = makePlane(2, 56);
     makeFlight({2});
-    for (const auto [mode, sequence] : {std::pair{AI_PATROLLING, 66}, std::pair{AI_CRUISING, 66}, std::pair{AI_LANDING, 67}}) {
+    for (const auto& [mode, sequence] : {std::pair{AI_PATROLLING, 66}, std::pair{AI_CRUISING, 66}, std::pair{AI_LANDING, 67}}) {
         Fake.calls.clear();
         SetPlaneAIMode(2, static_cast<std::uint8_t>(mode));
         EXPECT_EQ(Fake.calls.back(), "ssRunSequence " + n(awacs->shape) + " " + n(sequence)) << int(mode);

@@ -299,7 +299,9 @@ TEST(WeaponTypeTableTest, KeywordsAreTheRowNamesButForTheExceptions) {
         excepted.insert(type);
     }
     for (int type = 1; type <= 120; ++type) {
-        if (!excepted.count(type)) EXPECT_STREQ(WeaponKeywords[type], WeaponTypeTable[type].name) << type;
+        if (!excepted.count(type)) {
+            EXPECT_STREQ(WeaponKeywords[type], WeaponTypeTable[type].name) << type;
+        }
         EXPECT_EQ(MatchWeaponKeyword(WeaponKeywords[type]), type);
     }
     EXPECT_EQ(WeaponTypeTable[0].name, nullptr);
