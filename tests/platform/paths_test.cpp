@@ -121,9 +121,9 @@ TEST_F(HostPaths, AFolderChangedBetweenTwoLookupsIsListedAnew) {
         const char* host;
     };
     const Case cases[] = {
-        {"an entry added", [] { writeText("data/beta.TXT", "b"); }, "DATA\BETA.txt", "data/beta.TXT"},
-        {"the entry removed", [] { fs::remove("data/Alpha.txt"); }, "data\ALPHA.TXT", "data/ALPHA.TXT"},
-        {"the entry renamed", [] { fs::rename("data/Alpha.txt", "data/alpha.TXT"); }, "data\ALPHA.TXT",
+        {"an entry added", [] { writeText("data/beta.TXT", "b"); }, "DATA\\BETA.txt", "data/beta.TXT"},
+        {"the entry removed", [] { fs::remove("data/Alpha.txt"); }, "data\\ALPHA.TXT", "data/ALPHA.TXT"},
+        {"the entry renamed", [] { fs::rename("data/Alpha.txt", "data/alpha.TXT"); }, "data\\ALPHA.TXT",
          "data/alpha.TXT"},
         {"another folder in its place at the same time",
          [] {
@@ -133,7 +133,7 @@ TEST_F(HostPaths, AFolderChangedBetweenTwoLookupsIsListedAnew) {
              writeText("data/ALPHA.txt", "new");
              fs::last_write_time("data", time);
          },
-         "data\alpha.txt", "data/ALPHA.txt"},
+         "data\\alpha.txt", "data/ALPHA.txt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -142,8 +142,8 @@ TEST_F(HostPaths, AFolderChangedBetweenTwoLookupsIsListedAnew) {
         fs::create_directory("data");
         writeText("data/Alpha.txt", "a");
         settle("data");
-        ASSERT_EQ(plat::hostPath("data\ALPHA.TXT", false), "data/Alpha.txt");
-        ASSERT_EQ(plat::hostPath("DATA\BETA.txt", false), "data/BETA.txt") << "not there yet";
+        ASSERT_EQ(plat::hostPath("data\\ALPHA.TXT", false), "data/Alpha.txt");
+        ASSERT_EQ(plat::hostPath("DATA\\BETA.txt", false), "data/BETA.txt") << "not there yet";
         c.change();
         EXPECT_EQ(plat::hostPath(c.game, false), c.host);
     }

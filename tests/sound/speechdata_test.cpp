@@ -147,6 +147,7 @@ TEST_F(SpeechDataTest, TheArchivedSpeechSetSpeaksAsItsLooseFiles) {
     };
     const auto speak = [this]() {
         Heard heard;
+        EXPECT_EQ(InitSamplePlayer(), 1);
         InitSpeech();
         LoadSpeechData();
         EXPECT_EQ(speechLoaded, 1);
@@ -160,12 +161,11 @@ TEST_F(SpeechDataTest, TheArchivedSpeechSetSpeaksAsItsLooseFiles) {
         }
         heard.messages.assign(SpeechBanks[0].data, SpeechBanks[0].data + SpeechBanks[0].size);
         resetSpeechForTests();
-        smpCloseBank(speechPlayer.bank);
+        smpResetForTests();
         speechPlayer = SamplePlayer{};
         resetSpeechConverterForTests();
         return heard;
     };
-    ASSERT_EQ(InitSamplePlayer(), 1);
     ASSERT_EQ(DatFile2, nullptr);
     const Heard loose = speak();
     ASSERT_EQ(loose.phrases.size(), 5u);
