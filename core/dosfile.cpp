@@ -731,15 +731,15 @@ int dosLoadRaw(const char* name, void* destination, std::uint32_t capacity) {
             return datfileLoadRaw(name, destination, capacity, archive);
         }
     }
-    std::uint32_t size = dosStoredSize(name);
-    if (size == 0 || size > capacity) {
-        return 0;
-    }
+    // A loose file is measured through the handle that reads it.
     int handle = FileOpenRead(name);
     if (handle < 0) {
         return 0;
     }
-    bool whole = readExactly(destination, static_cast<long>(size), handle);
+    long length = FileSeekEnd(0, handle);
+    FileSeekStart(0, handle);
+    bool whole = length > 0 && static_cast<unsigned long>(length) <= capacity &&
+                 readExactly(destination, length, handle);
     FileClose(handle);
     return whole ? 1 : 0;
 }
