@@ -1,7 +1,11 @@
 #include "core/diskfile.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "core/bytes.h"
 #include "core/fatal.h"
@@ -11,6 +15,56 @@
 #include "platform/paths.h"
 
 namespace {
+
+// The last plain file GetDiskFileSize measured, held whole, so that the load
+// which follows a measure (and the measures that loaders repeat) reads
+// memory instead of opening the file again. A hit needs the file as it was
+// read: the same identity (core/files.h) under the same game path, so any
+// write or replace in between is seen and the file read anew. A file changed
+// less than FileSettleSeconds before it was read is not kept: a change in the
+// same tick of the file system's clock could leave its times as they were.
+struct MeasuredFile {
+    bool held = false;
+    std::string name;
+    FileIdentity identity;
+    std::vector<std::uint8_t> bytes;
+};
+constexpr std::int64_t FileSettleSeconds = 2;
+// Larger files are measured and loaded from the disk each time.
+constexpr long MeasuredFileMax = 4 << 20;
+MeasuredFile measured;
+std::mutex measuredMutex;
+
+// The held bytes when they are still the file's, else null.
+const std::vector<std::uint8_t>* heldBytes(const char* name) {
+    if (!measured.held || measured.name != name) return nullptr;
+    FileIdentity now;
+    if (!FileIdentityOf(name, &now) || !(now == measured.identity)) {
+        measured = MeasuredFile{};
+        return nullptr;
+    }
+    return &measured.bytes;
+}
+
+// Reads the rest of a plain file whose length is known into the held file,
+// when it qualifies; the handle is left anywhere.
+void holdFile(const char* name, int handle, long length) {
+    measured = MeasuredFile{};
+    FileIdentity identity;
+    if (length > MeasuredFileMax || !FileHandleIdentity(handle, &identity)) return;
+    if (identity.size != length) return;
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    if (identity.modifiedSeconds + FileSettleSeconds >= static_cast<std::int64_t>(now.tv_sec)) return;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
+    std::uint8_t more = 0;
+    FileSeekStart(0, handle);
+    if (FileRead(bytes.data(), length, handle) != length || FileRead(&more, 1, handle) != 0) return;
+    measured.held = true;
+    measured.name = name;
+    measured.identity = identity;
+    measured.bytes = std::move(bytes);
+}
 
 // Reads the packed header of an open file and rewinds it. bytes: how many of
 // the 8 header bytes the file had.
@@ -29,18 +83,33 @@ PackedHeader readHeader(int handle, std::uint8_t (&head)[8], long& bytes) {
 }  // namespace
 
 std::uint32_t GetDiskFileSize(const char* name) {
+    std::lock_guard<std::mutex> lock(measuredMutex);
+    if (const std::vector<std::uint8_t>* held = heldBytes(name)) return static_cast<std::uint32_t>(held->size());
     int handle = FileOpenRead(name);
     if (handle < 0) return 0;
     std::uint8_t head[8];
     long bytes = 0;
     readHeader(handle, head, bytes);
     long length = FileSeekEnd(0, handle);
+    if (length <= 0) {
+        FileClose(handle);
+        return 0;
+    }
+    const PackedInfo info = inspectPacked(head, static_cast<std::size_t>(bytes), static_cast<std::uint64_t>(length));
+    if (info.kind == PackedKind::Plain) holdFile(name, handle, length);
     FileClose(handle);
-    if (length <= 0) return 0;
-    return inspectPacked(head, static_cast<std::size_t>(bytes), static_cast<std::uint64_t>(length)).loadSize;
+    return info.loadSize;
 }
 
 int LoadDiskFile(const char* name, void* destination, std::uint32_t capacity) {
+    {
+        std::lock_guard<std::mutex> lock(measuredMutex);
+        if (const std::vector<std::uint8_t>* held = heldBytes(name)) {
+            if (held->size() != capacity) return 0;
+            std::memcpy(destination, held->data(), held->size());
+            return 1;
+        }
+    }
     int handle = FileOpenRead(name);
     if (handle < 0) return 0;
     // The file is measured again through the handle that reads it, and must

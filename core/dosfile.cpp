@@ -112,9 +112,11 @@ StringResult readTableString(DatFile* archive, char** out) {
     return StringResult::Ok;
 }
 
-// Reads the first bytes of a member into the one-entry cache and leaves the
-// archive positioned at the member's start. Bytes past the member's end read
-// as 0, so a short member never borrows its neighbour's bytes.
+// Reads the first bytes of a member into the one-entry cache (the disk only
+// when the member is not the cached one); the archive's position is then
+// anywhere, so a reader of the member seeks to its start itself. Bytes past
+// the member's end read as 0, so a short member never borrows its
+// neighbour's bytes.
 PackedInfo readMemberHeader(const DirEntry* entry, DatFile* archive) {
     if (entry->offset != archive->headerOffset || entry->size != archive->headerSize) {
         std::memset(archive->header, 0, sizeof archive->header);
@@ -127,7 +129,6 @@ PackedInfo readMemberHeader(const DirEntry* entry, DatFile* archive) {
         archive->headerOffset = entry->offset;
         archive->headerSize = entry->size;
     }
-    FileSeekStart(static_cast<long>(entry->offset), archive->handle);
     std::size_t headBytes = entry->size < sizeof archive->header ? entry->size : sizeof archive->header;
     return inspectPacked(archive->header, headBytes, entry->size);
 }
@@ -466,6 +467,7 @@ std::uint32_t datfileEntrySize(const DirEntry* entry, DatFile* archive) {
 
 int datfileLoadEntry(const DirEntry* entry, void* destination, DatFile* archive) {
     PackedInfo info = readMemberHeader(entry, archive);
+    FileSeekStart(static_cast<long>(entry->offset), archive->handle);
     auto* out = static_cast<std::uint8_t*>(destination);
     switch (info.kind) {
         case PackedKind::JR: {
@@ -729,15 +731,15 @@ int dosLoadRaw(const char* name, void* destination, std::uint32_t capacity) {
             return datfileLoadRaw(name, destination, capacity, archive);
         }
     }
-    std::uint32_t size = dosStoredSize(name);
-    if (size == 0 || size > capacity) {
-        return 0;
-    }
+    // A loose file is measured through the handle that reads it.
     int handle = FileOpenRead(name);
     if (handle < 0) {
         return 0;
     }
-    bool whole = readExactly(destination, static_cast<long>(size), handle);
+    long length = FileSeekEnd(0, handle);
+    FileSeekStart(0, handle);
+    bool whole = length > 0 && static_cast<unsigned long>(length) <= capacity &&
+                 readExactly(destination, length, handle);
     FileClose(handle);
     return whole ? 1 : 0;
 }

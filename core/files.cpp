@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <sys/stat.h>
 
 #include "core/fatal.h"
 #include "platform/paths.h"
@@ -106,6 +107,36 @@ long FileLength(const char* name) {
     long length = FileSeekEnd(0, handle);
     FileClose(handle);
     return length;
+}
+
+namespace {
+
+bool identityOf(const struct stat& info, FileIdentity* out) {
+    if (!S_ISREG(info.st_mode)) return false;
+    out->device = static_cast<std::uint64_t>(info.st_dev);
+    out->inode = static_cast<std::uint64_t>(info.st_ino);
+    out->size = static_cast<std::int64_t>(info.st_size);
+    out->modifiedSeconds = static_cast<std::int64_t>(info.st_mtim.tv_sec);
+    out->modifiedNanoseconds = info.st_mtim.tv_nsec;
+    out->changedSeconds = static_cast<std::int64_t>(info.st_ctim.tv_sec);
+    out->changedNanoseconds = info.st_ctim.tv_nsec;
+    return true;
+}
+
+}  // namespace
+
+bool FileIdentityOf(const char* name, FileIdentity* out) {
+    if (readSource || !name) return false;
+    struct stat info;
+    const std::string path = plat::hostPath(name, false);
+    return ::stat(path.c_str(), &info) == 0 && identityOf(info, out);
+}
+
+bool FileHandleIdentity(int handle, FileIdentity* out) {
+    std::FILE* stream = streamOf(handle);
+    if (readSource || !stream) return false;
+    struct stat info;
+    return ::fstat(::fileno(stream), &info) == 0 && identityOf(info, out);
 }
 
 void FileSetReadSource(FileReadSource source) { readSource = source; }

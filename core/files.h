@@ -45,6 +45,25 @@ long FileLength(const char* name);
 // Closes every open handle (tests and shutdown).
 void CloseAllFiles();
 
+// What tells one state of a disk file from another: the file (device and
+// inode), its length and its modification and status-change times. Writing
+// the file in place moves the times, replacing it changes the inode.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modifiedSeconds = 0;
+    long modifiedNanoseconds = 0;
+    std::int64_t changedSeconds = 0;
+    long changedNanoseconds = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+// The identity of the regular file the game path names, or of the file an
+// open handle reads; false when there is none, and always while a read
+// source is installed (its streams are not disk files).
+bool FileIdentityOf(const char* name, FileIdentity* out);
+bool FileHandleIdentity(int handle, FileIdentity* out);
+
 // Where FileOpenRead takes its streams from instead of the disk, for harnesses
 // that run a reader thousands of times a second (the fuzz targets): the source
 // returns a stream open for reading, or null for a file that does not exist.

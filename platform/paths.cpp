@@ -5,12 +5,15 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -24,14 +27,6 @@ char foldAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool equalFolded(const char* a, const std::string& b) {
-    std::size_t i = 0;
-    for (; a[i] != '\0' && i < b.size(); ++i) {
-        if (foldAscii(a[i]) != foldAscii(b[i])) return false;
-    }
-    return a[i] == '\0' && i == b.size();
-}
-
 std::string joinPath(const std::string& base, const std::string& name) {
     if (base.empty()) return name;
     if (base.back() == '/') return base + name;
@@ -43,20 +38,73 @@ bool pathExists(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0;
 }
 
+std::string foldedName(const char* name) {
+    std::string folded(name);
+    for (char& c : folded) c = foldAscii(c);
+    return folded;
+}
+
+// A directory's names by their case-folded form (the byte-wise smallest name
+// of each form), kept while the directory stays as it was listed: the same
+// directory (device and inode) with the same modification time, which every
+// entry added, removed or renamed moves on. A listing is kept only when the
+// directory had not changed for ListingSettleSeconds before it was read, so a
+// change in the same tick of the file system's clock as the last one (which
+// would leave the time as it was) cannot go unseen.
+struct Listing {
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec modified{};
+    std::unordered_map<std::string, std::string> byFolded;
+};
+constexpr time_t ListingSettleSeconds = 2;
+std::mutex listingsMutex;
+std::unordered_map<std::string, Listing> listings;
+
+bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+// The folded match of component in directory (empty when none), from the
+// kept listing when it is still the directory's, else from a new listing.
+std::string findFolded(const std::string& directory, const std::string& component) {
+    const std::string path = directory.empty() ? "." : directory;
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::string();
+    const std::string folded = foldedName(component.c_str());
+    std::lock_guard<std::mutex> lock(listingsMutex);
+    auto kept = listings.find(path);
+    if (kept != listings.end()) {
+        const Listing& l = kept->second;
+        if (l.device == info.st_dev && l.inode == info.st_ino && sameTime(l.modified, info.st_mtim)) {
+            auto match = l.byFolded.find(folded);
+            return match == l.byFolded.end() ? std::string() : match->second;
+        }
+        listings.erase(kept);
+    }
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    DIR* dir = ::opendir(path.c_str());
+    if (!dir) return std::string();
+    Listing listing;
+    listing.device = info.st_dev;
+    listing.inode = info.st_ino;
+    listing.modified = info.st_mtim;
+    while (const dirent* entry = ::readdir(dir)) {
+        std::string& best = listing.byFolded[foldedName(entry->d_name)];
+        if (best.empty() || std::strcmp(entry->d_name, best.c_str()) < 0) best = entry->d_name;
+    }
+    ::closedir(dir);
+    auto match = listing.byFolded.find(folded);
+    std::string result = match == listing.byFolded.end() ? std::string() : match->second;
+    if (info.st_mtim.tv_sec + ListingSettleSeconds < now.tv_sec) listings[path] = std::move(listing);
+    return result;
+}
+
 // The name in `directory` that equals `component` without regard to ASCII case:
 // the exact name when it exists, else the byte-wise smallest folded match,
 // else an empty string.
 std::string findComponent(const std::string& directory, const std::string& component) {
     if (pathExists(joinPath(directory, component))) return component;
-    DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
-    if (!dir) return std::string();
-    std::string best;
-    while (const dirent* entry = ::readdir(dir)) {
-        if (!equalFolded(entry->d_name, component)) continue;
-        if (best.empty() || std::strcmp(entry->d_name, best.c_str()) < 0) best = entry->d_name;
-    }
-    ::closedir(dir);
-    return best;
+    return findFolded(directory, component);
 }
 
 bool makeDirectories(const std::string& path) {
@@ -142,7 +190,14 @@ std::string hostPath(const char* gamePath, bool forWrite) {
         components.push_back(std::move(component));
     }
 
+    // Most names are written as they are on the disk: when the path exists as
+    // written, every component is its own exact match, so the walk below
+    // would give this same path.
     std::string path = base;
+    for (const std::string& component : components) path = joinPath(path, component);
+    if (!components.empty() && pathExists(path)) return path;
+
+    path = base;
     bool found = true;
     for (std::size_t i = 0; i < components.size(); ++i) {
         const std::string& component = components[i];

@@ -1,12 +1,13 @@
 // q71archive: builds a data archive ("kbt.dat", "kbt1st.dat") from files.
 //
-//   q71archive -o OUT [-k KIND] [-C DIR] [-p plain|ra|jr] PATH... [-p ...] PATH...
+//   q71archive [-q] -o OUT [-k KIND] [-C DIR] [-p plain|ra|jr] PATH... [-p ...] PATH...
 //
 // Each PATH is taken relative to DIR (default: the current directory); a
 // directory adds every file below it. A member is named by its path relative
 // to DIR, lower case, with "\" separators ("q71data\lev\a.txt"), which is the
 // name the game asks for below its base directory. -p sets the packing of the
-// paths that follow it (default plain); -k the hash kind (default 3).
+// paths that follow it (default plain); -k the hash kind (default 3). The
+// members are listed on standard output, unless -q leaves only the summary.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -23,7 +24,7 @@ namespace fs = std::filesystem;
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: q71archive -o OUT [-k KIND] [-C DIR] [-p plain|ra|jr] PATH...\n");
+    std::fprintf(stderr, "usage: q71archive [-q] -o OUT [-k KIND] [-C DIR] [-p plain|ra|jr] PATH...\n");
     return 2;
 }
 
@@ -98,10 +99,13 @@ int main(int argc, char** argv) {
     ArchiveLayout layout;
     MemberPacking packing = MemberPacking::Plain;
     std::vector<ArchiveMemberSource> members;
+    bool quiet = false;
     for (int i = 1; i < argc; ++i) {
         std::string word = argv[i];
         bool hasValue = i + 1 < argc;
-        if (word == "-o" && hasValue) {
+        if (word == "-q") {
+            quiet = true;
+        } else if (word == "-o" && hasValue) {
             output = argv[++i];
         } else if (word == "-k" && hasValue) {
             layout.hashKind = static_cast<std::uint32_t>(std::strtoul(argv[++i], nullptr, 0));
@@ -135,7 +139,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "q71archive: %s\n", error.c_str());
         return 1;
     }
-    for (const ArchiveMemberInfo& member : info) {
+    for (std::size_t i = 0; !quiet && i < info.size(); ++i) {
+        const ArchiveMemberInfo& member = info[i];
         std::printf("%08X %10u %-5s %s\n", member.hash, member.storedSize, packingName(member.stored),
                     member.name.c_str());
     }

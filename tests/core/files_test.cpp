@@ -2,6 +2,7 @@
 // a scratch folder made current for each test.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -285,6 +286,50 @@ TEST_F(Files, FileChangedSinceItWasMeasuredIsAFailedLoad) {
         size = GetDiskFileSize("changing.dat");
         block.assign(size, 0);
         EXPECT_EQ(LoadDiskFile("changing.dat", block.data(), size), 1);
+    }
+}
+
+// A measured file is held for the loads that follow it, so a loader that
+// measures, measures again and loads opens it once. Between two loads the
+// file changes in each way a file can: the second load reads it anew. The
+// file is made to look long unchanged first, as the game's data files are,
+// so that it is held at all.
+TEST_F(Files, AFileChangedBetweenTwoLoadsIsReadAnew) {
+    const auto settle = [](const fs::path& path) {
+        fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    };
+    const Bytes before(300, 'a');
+    struct Case {
+        const char* what;
+        void (*change)();
+        Bytes after;  // empty: the file is gone
+    };
+    const Case cases[] = {
+        {"rewritten in place, same size", [] { writeBytes("ss.dat", Bytes(300, 'b')); }, Bytes(300, 'b')},
+        {"rewritten in place, other size", [] { writeBytes("ss.dat", Bytes(301, 'c')); }, Bytes(301, 'c')},
+        {"replaced at the same size and time",
+         [] {
+             writeBytes("new.dat", Bytes(300, 'd'));
+             fs::last_write_time("new.dat", fs::last_write_time("ss.dat"));
+             fs::rename("new.dat", "ss.dat");
+         },
+         Bytes(300, 'd')},
+        {"saved by the game", [] { SaveDiskFile("SS.DAT", Bytes(300, 'e').data(), 300); }, Bytes(300, 'e')},
+        {"removed", [] { fs::remove("ss.dat"); }, Bytes()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes("ss.dat", before);
+        settle("ss.dat");
+        int result = 0;
+        EXPECT_EQ(GetDiskFileSize("ss.dat"), 300u);
+        EXPECT_EQ(load("ss.dat", &result), before);
+        EXPECT_EQ(result, 1);
+        Bytes wrong(301, 0);
+        EXPECT_EQ(LoadDiskFile("ss.dat", wrong.data(), 301), 0) << "a block of another size";
+        c.change();
+        EXPECT_EQ(load("ss.dat", &result), c.after);
+        EXPECT_EQ(result, c.after.empty() ? 0 : 1);
     }
 }
 

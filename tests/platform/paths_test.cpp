@@ -2,6 +2,7 @@
 // directory, and the whole-file replace.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -102,6 +103,50 @@ TEST_F(HostPaths, WrittenLowerFoundUpper) {
     EXPECT_FALSE(plat::hostFileExists("custom.pdl"));
     fs::create_directory("dir");
     EXPECT_FALSE(plat::hostFileExists("DIR")) << "a directory is not a file";
+}
+
+// A folder's listing is kept for the folded lookups that follow; a change of
+// the folder between two lookups (an entry added, removed or renamed, or
+// another folder in its place) is seen by the second one. The folder is made
+// to look long unchanged first, as the game's data folders are, so that its
+// listing is kept at all.
+TEST_F(HostPaths, AFolderChangedBetweenTwoLookupsIsListedAnew) {
+    const auto settle = [](const fs::path& path) {
+        fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    };
+    struct Case {
+        const char* what;
+        void (*change)();
+        const char* game;
+        const char* host;
+    };
+    const Case cases[] = {
+        {"an entry added", [] { writeText("data/beta.TXT", "b"); }, "DATA\\BETA.txt", "data/beta.TXT"},
+        {"the entry removed", [] { fs::remove("data/Alpha.txt"); }, "data\\ALPHA.TXT", "data/ALPHA.TXT"},
+        {"the entry renamed", [] { fs::rename("data/Alpha.txt", "data/alpha.TXT"); }, "data\\ALPHA.TXT",
+         "data/alpha.TXT"},
+        {"another folder in its place at the same time",
+         [] {
+             const auto time = fs::last_write_time("data");
+             fs::rename("data", "old");
+             fs::create_directory("data");
+             writeText("data/ALPHA.txt", "new");
+             fs::last_write_time("data", time);
+         },
+         "data\\alpha.txt", "data/ALPHA.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all("data");
+        fs::remove_all("old");
+        fs::create_directory("data");
+        writeText("data/Alpha.txt", "a");
+        settle("data");
+        ASSERT_EQ(plat::hostPath("data\\ALPHA.TXT", false), "data/Alpha.txt");
+        ASSERT_EQ(plat::hostPath("DATA\\BETA.txt", false), "data/BETA.txt") << "not there yet";
+        c.change();
+        EXPECT_EQ(plat::hostPath(c.game, false), c.host);
+    }
 }
 
 TEST_F(HostPaths, DriveLettersLandInTheStateDirectory) {

@@ -14,6 +14,7 @@
 #include "cockpit/pq.h"
 #include "core/bytes.h"
 #include "core/datapath.h"
+#include "core/dosfile.h"
 #include "missions/gameopts.h"
 #include "sim/gamestate.h"
 #include "sim/objects.h"
@@ -131,6 +132,61 @@ TEST_F(SpeechDataTest, AMessageIsRecordedAndHeardInEveryVoice) {
     EXPECT_NE(byVoice[0], byVoice[1]);
     // The squelch that closes every message is recorded too.
     EXPECT_GT(speechPlayer.bank->samples[0]->dataSize, 0);
+}
+
+// The build packs the speech set into the base directory's archive, which
+// the data-file layer reads before the loose files: a message spoken from the
+// archive is made of the same phrases with the same recorded bytes as one
+// spoken from the loose files, and with DEBUG_SPEECH the loose files are read
+// even while the archive is open.
+TEST_F(SpeechDataTest, TheArchivedSpeechSetSpeaksAsItsLooseFiles) {
+    struct Heard {
+        std::vector<int> phrases;
+        std::vector<std::vector<std::uint8_t>> recordings;
+        std::vector<std::uint8_t> messages;
+    };
+    const auto speak = [this]() {
+        Heard heard;
+        EXPECT_EQ(InitSamplePlayer(), 1);
+        InitSpeech();
+        LoadSpeechData();
+        EXPECT_EQ(speechLoaded, 1);
+        std::int32_t words[AV_DATA_WORDS] = {0, 1, 0};
+        AVM record{};
+        EXPECT_EQ(CompileSpeechPhrases(2, 0, words, &record), 1);
+        heard.phrases.assign(record.phrases, record.phrases + record.phraseCount);
+        for (int n : heard.phrases) {
+            const Sample* sample = speechPlayer.bank->samples[n];
+            heard.recordings.emplace_back(sample->data, sample->data + sample->dataSize);
+        }
+        heard.messages.assign(SpeechBanks[0].data, SpeechBanks[0].data + SpeechBanks[0].size);
+        resetSpeechForTests();
+        smpResetForTests();
+        speechPlayer = SamplePlayer{};
+        resetSpeechConverterForTests();
+        return heard;
+    };
+    ASSERT_EQ(DatFile2, nullptr);
+    const Heard loose = speak();
+    ASSERT_EQ(loose.phrases.size(), 5u);
+
+    DatFile2 = datfileOpen("kbt.dat", true);
+    ASSERT_NE(DatFile2, nullptr) << "the build's archive";
+    char path[DataPathMax];
+    MakeBasePath(path, "samples\\speech\\messages.bin");
+    EXPECT_NE(datfileFind(path, DatFile2), nullptr);
+    const Heard archived = speak();
+    setenv("DEBUG_SPEECH", "1", 1);
+    const Heard debug = speak();
+    unsetenv("DEBUG_SPEECH");
+    datfileClose(DatFile2);
+    DatFile2 = nullptr;
+
+    for (const Heard* heard : {&archived, &debug}) {
+        EXPECT_EQ(heard->phrases, loose.phrases);
+        EXPECT_EQ(heard->recordings, loose.recordings);
+        EXPECT_EQ(heard->messages, loose.messages);
+    }
 }
 
 // A queued radio message is spoken: converted from the recordings on the

@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# Start-up of the game, headless, against the time cat takes to read every
+# file the game opens before its first front-end frame, all in one run with a
+# warm cache. Usage: bench/startup.sh [build folder] (default build-release;
+# a Release build). Needs hyperfine and strace.
+#
+# Three commands are timed by hyperfine, each through a small sh script so
+# that all three pay the same shell start:
+#   cat          cat of the file list below, to /dev/null;
+#   first frame  the game from its start to its first front-end frame: the
+#                input script's first line dumps the desktop into a FIFO,
+#                and once the dump has been read the game is killed;
+#   whole        the game with an input script that closes at the first
+#                frame, start to exit (the shut-down included).
+# The file list is every regular file the game opened before the first frame
+# (from strace: openat calls that succeeded, shared libraries and /proc,
+# /sys and /dev left out), each once. Peak memory is the largest resident
+# size of a run that shows the menu for 50 frames and closes.
+set -euo pipefail
+
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$top/build-release}" && pwd)
+runs=${Q71_BENCH_RUNS:-10}
+for tool in hyperfine strace; do
+  command -v "$tool" >/dev/null || { echo "startup.sh: $tool is needed" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/state" "$work/runtime"
+chmod 700 "$work/runtime"
+env_line="cd '$build' && export KBT='$build' XDG_STATE_HOME='$work/state' XDG_RUNTIME_DIR='$work/runtime'"
+
+printf 'close\n' >"$work/close.txt"
+printf 'dump %s\nclose\n' "$work/frame.fifo" >"$work/frame.txt"
+printf 'dump %s\nclose\n' "$work/marker.ppm" >"$work/marker.txt"
+printf 'wait 50\nclose\n' >"$work/menu.txt"
+
+# The files opened before the first frame.
+(eval "$env_line" && strace -f -qq -e trace=openat -o "$work/strace.txt" \
+  ./q71 Q71_VIDEO=headless Q71_INPUT="$work/marker.txt" >/dev/null 2>&1)
+awk -v marker="$work/marker.ppm" '
+  index($0, marker) { exit }
+  /openat\(/ && !/= -1/ {
+    if (match($0, /"[^"]*"/)) {
+      path = substr($0, RSTART + 1, RLENGTH - 2)
+      if (path ~ /^\/(proc|sys|dev)\// || path ~ /\.so(\.[0-9]+)*$/ || path ~ /ld\.so\.cache$/) next
+      print path
+    }
+  }' "$work/strace.txt" |
+  (cd "$build" && while IFS= read -r path; do [ -f "$path" ] && realpath "$path"; done) |
+  sort -u >"$work/files.txt"
+file_count=$(wc -l <"$work/files.txt")
+file_bytes=$(tr '\n' '\0' <"$work/files.txt" | du -cb --files0-from=- | tail -1 | cut -f1)
+
+{
+  printf 'exec cat --'
+  while IFS= read -r path; do printf " '%s'" "$path"; done <"$work/files.txt"
+  printf ' >/dev/null\n'
+} >"$work/cat.sh"
+cat >"$work/frame.sh" <<EOF
+$env_line
+rm -f '$work/frame.fifo' && mkfifo '$work/frame.fifo'
+./q71 Q71_VIDEO=headless Q71_INPUT='$work/frame.txt' >/dev/null 2>&1 &
+game=\$!
+timeout 60 cat '$work/frame.fifo' >/dev/null
+kill -KILL \$game
+wait \$game || true
+EOF
+cat >"$work/whole.sh" <<EOF
+$env_line
+exec ./q71 Q71_VIDEO=headless Q71_INPUT='$work/close.txt' >/dev/null 2>&1
+EOF
+
+hyperfine -N --warmup 3 --runs "$runs" --export-json "$work/times.json" \
+  -n cat "sh $work/cat.sh" \
+  -n "first frame" "sh $work/frame.sh" \
+  -n whole "sh $work/whole.sh" >&2
+
+peak_kib=$( (eval "$env_line" && /usr/bin/time -f '%M' ./q71 Q71_VIDEO=headless Q71_INPUT="$work/menu.txt" \
+  2>&1 >/dev/null) | tail -1)
+
+jq -r --arg files "$file_count" --arg bytes "$file_bytes" --arg peak "$peak_kib" '
+  (.results | map({(.command): .mean}) | add) as $t
+  | "files opened before the first frame: \($files) (\($bytes) bytes)",
+    "cat of those files:        \($t.cat * 1000 | . * 100 | round / 100) ms",
+    "start to first frame:      \($t["first frame"] * 1000 | . * 100 | round / 100) ms  (\($t["first frame"] / $t.cat | . * 100 | round / 100) x cat)",
+    "start, first frame, close: \($t.whole * 1000 | . * 100 | round / 100) ms  (\($t.whole / $t.cat | . * 100 | round / 100) x cat)",
+    "peak resident size at the menu: \(($peak | tonumber) / 1024 | . * 10 | round / 10) MiB"
+' "$work/times.json"
