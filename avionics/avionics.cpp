@@ -53,7 +53,6 @@ std::uint8_t LastHudMode = 0;
 namespace {
 
 constexpr std::uint8_t HUD_ILS = 2;
-constexpr std::uint8_t HUD_AA = 3;
 constexpr std::uint8_t HUD_REF = 6;
 constexpr std::uint8_t WING_TANK_WEAPON = 69;
 constexpr double METRES_TO_NM = 0.0005394;

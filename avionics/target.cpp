@@ -30,7 +30,6 @@ ObjectId NearestTankerId = -1;
 
 namespace {
 
-constexpr std::uint8_t HUD_ILS = 2;
 constexpr std::uint8_t HUD_AA = 3;
 constexpr std::uint8_t HUD_AG = 4;
 constexpr std::uint8_t HUD_REF = 6;

@@ -69,7 +69,6 @@ const char* const WEAPON_NAMES[4] = {"Guns", "Air", "Ground", "Custom"};
 // type on the bar.
 BitmapRegion typeRegion;
 constexpr int TYPE_GADGET = 40;
-constexpr int TYPE_COLUMNS = 5;
 constexpr int TYPE_COLUMN_WIDTH = 86;
 std::int32_t typesShown[CUSTOM_TYPE_LIST_MAX];
 int typesShownCount = 0;

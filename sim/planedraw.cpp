@@ -37,7 +37,6 @@ namespace {
 constexpr double ANGLE_FACTOR_SURFACE = 10430.06004055038;
 constexpr double ANGLE_FACTOR_DOOR = 10430.3783505;
 constexpr std::int64_t DECOY_TRAIL = -3000;  // world units along the plane's nose axis
-constexpr int FIRST_PART_SLOT = 21;
 constexpr int LAST_PART_SLOT = 48;
 constexpr int SHARED_FIRST = 41, SHARED_LAST = 46;
 constexpr int COCKPIT_SEQUENCE = 127;  // hides the outside of the own plane in the cockpit

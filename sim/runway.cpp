@@ -52,8 +52,6 @@ RunwaySlots* slotsOf(int airbase, int runway) {
     return &base->runwaySlots[runway];
 }
 
-std::int16_t* word(RunwaySlots& s, int w) { return &s.words[w]; }
-
 bool flightIsActive(std::int16_t id) {
     const Flight* flight = GetFlightSlot(id);
     return flight && flight->mode != AI_BLANK && flight->active;

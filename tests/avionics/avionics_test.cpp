@@ -204,8 +204,8 @@ TEST_F(AvionicsTest, RpmFromTheEnginesAnd51ShowsAs50) {
         {0, 0, 1.25, 0.5, 0},
     };
     for (const Case& c : cases) {
-        PlayerControlState.engines[0] = {c.leftOn, {c.first, c.second}};
-        PlayerControlState.engines[1] = {c.rightOn, {c.first, c.second}};
+        PlayerControlState.engines[0] = {c.leftOn, {c.first, c.second}, 0.0};
+        PlayerControlState.engines[1] = {c.rightOn, {c.first, c.second}, 0.0};
         UpdateNavReadouts();
         EXPECT_EQ(RPM, c.rpm);
     }
