@@ -21,3 +21,10 @@ endfunction()
 function(q71_library folder)
   q71_library_at(${folder} ${folder})
 endfunction()
+
+# The own code of a test program or fuzz target (not the libraries it tests):
+# unoptimised, which compiles it several times faster; the code under test keeps
+# the build type's optimisation. The sanitizers still instrument it.
+function(q71_test_code target)
+  target_compile_options(${target} PRIVATE -O0)
+endfunction()

@@ -304,8 +304,11 @@ void BuildResponseCurves(float red, float green, float blue) {
         const double bias = std::clamp(static_cast<double>(biases[c]), 0.0, 1.0);
         for (int i = 0; i < 64; ++i) {
             const double u = i / 63.0;
-            // A bias of 0 would divide by zero: it gives the darkest curve (0 but at the top).
-            const double value = bias <= 0.0 ? (i == 63 ? 63.0 : 0.0) : 63.0 * u / ((1.0 / bias - 2.0) * (1.0 - u) + 1.0);
+            // The ends would divide by zero (a bias of 0 everywhere, 1 at black): a bias of 0
+            // gives the darkest curve (0 but at the top), 1 the brightest (63 but at black).
+            const double value = bias <= 0.0   ? (i == 63 ? 63.0 : 0.0)
+                                 : bias >= 1.0 ? (i == 0 ? 0.0 : 63.0)
+                                               : 63.0 * u / ((1.0 / bias - 2.0) * (1.0 - u) + 1.0);
             ResponseCurves[c][i] = static_cast<std::uint8_t>(std::clamp(value, 0.0, 63.0));
         }
     }

@@ -11,10 +11,11 @@ packages=(
   libespeak-ng-dev
 )
 if [ "${Q71_SETUP_TESTS:-0}" = 1 ]; then
-  # Tests: the fuzz targets need clang and its sanitizer runtimes; the
+  # Tests: the test build compiles with clang and its sanitizer runtimes and
+  # links with lld; ccache keeps its objects for the next run; the
   # screenshot test reads pictures back with ImageMagick and netpbm; zlib is the
   # decoder benchmark's yardstick.
-  packages+=(clang libclang-rt-14-dev imagemagick netpbm zlib1g-dev xvfb xauth)
+  packages+=(clang libclang-rt-14-dev lld ccache imagemagick netpbm zlib1g-dev xvfb xauth)
 fi
 
 missing=()

@@ -1,33 +1,54 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs the tests: the GoogleTest suites under
-# AddressSanitizer and UndefinedBehaviorSanitizer, after a short run of
-# each fuzz target built with clang's libFuzzer (the suites run last so their
+# Sets up, builds and runs the tests. One build serves them all: clang
+# compiles the libraries once under AddressSanitizer and
+# UndefinedBehaviorSanitizer with libFuzzer's coverage instrumentation; the
+# fuzz targets (which alone get libFuzzer's main) and the GoogleTest suites
+# link the same libraries. Every sanitizer finding stops the program. Each
+# fuzz target gets a short smoke run, then the suites run (last, so their
 # summary closes the output).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 Q71_SETUP_TESTS=1 "$top/scripts/setup.sh"
 jobs=$(nproc)
+build="$top/build-check"
 
 # No library includes a header of a layer above it.
 "$top/scripts/check_layers.sh"
 
-# Fuzz targets: a bounded smoke run so they keep building and stay clean.
-if ls "$top"/fuzz/*.cpp >/dev/null 2>&1; then
-  CC=clang CXX=clang++ cmake -S "$top" -B "$top/build-fuzz" -G Ninja -DQ71_FUZZ=ON >/dev/null
-  cmake --build "$top/build-fuzz" -j "$jobs"
-  for target in "$top"/build-fuzz/fuzz/fuzz_*; do
-    [ -x "$target" ] || continue
-    echo "fuzz smoke: $(basename "$target")"
-    "$target" -runs=20000 -seed=1 -max_len=4096 >/dev/null 2>&1 || { echo "fuzz target failed: $target"; "$target" -runs=20000 -seed=1 -max_len=4096 2>&1 | tail -40; exit 1; }
-  done
+# ccache, when installed, keeps the compiled objects outside the clone (its
+# default folder, or CCACHE_DIR), so a later run on the same machine reuses
+# them. Paths under the clone are hashed relative to it.
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+  export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$top}"
+  # The precompiled test header is cached too.
+  export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 
-cmake -S "$top" -B "$top/build-test" -G Ninja -DQ71_TESTS=ON -DQ71_SANITIZE=ON >/dev/null
-cmake --build "$top/build-test" -j "$jobs"
+CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja \
+  -DQ71_TESTS=ON -DQ71_SANITIZE=ON -DQ71_FUZZ=ON "${launcher[@]}" >/dev/null
+cmake --build "$build" -j "$jobs"
+
+# Fuzz targets: a bounded smoke run of each so they keep building and stay
+# clean, as many at once as there are cores.
+fuzz_smoke() {
+  local target=$1
+  if ! "$target" -runs=20000 -seed=1 -max_len=4096 >/dev/null 2>&1; then
+    echo "fuzz target failed: $target"
+    "$target" -runs=20000 -seed=1 -max_len=4096 2>&1 | tail -40
+    return 1
+  fi
+  echo "fuzz smoke: $(basename "$target")"
+}
+export -f fuzz_smoke
+find "$build/fuzz" -maxdepth 1 -name 'fuzz_*' -type f -executable -print0 | sort -z |
+  xargs -0 -r -n 1 -P "$jobs" bash -c 'fuzz_smoke "$0"'
+
 # The presenter needs a display: its test runs once more under a virtual one.
 if command -v xvfb-run >/dev/null 2>&1; then
   echo "presenter under a virtual display:"
-    (cd "$top/build-test" && LSAN_OPTIONS="suppressions=$top/tests/lsan.supp" \
+  (cd "$build" && LSAN_OPTIONS="suppressions=$top/tests/lsan.supp" \
     xvfb-run -a ./tests/test_platform --gtest_filter='*Presenter*' | tail -1)
 fi
-(cd "$top/build-test" && ctest -j "$jobs" --output-on-failure --timeout 300)
+(cd "$build" && ctest -j "$jobs" --output-on-failure --timeout 300)

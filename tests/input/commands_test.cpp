@@ -170,6 +170,8 @@ TEST_F(CommandTest, BrightnessReachesItsLimitsInTheSoftwareRenderer) {
     BuildResponseCurves(0.0f, 1.0f, 0.5f);
     EXPECT_EQ(ResponseCurves[0][40], 0);
     EXPECT_EQ(ResponseCurves[1][1], 63);
+    EXPECT_EQ(ResponseCurves[1][0], 0) << "black stays black at the brightest";
+    EXPECT_EQ(ResponseCurves[0][63], 63) << "white stays white at the darkest";
 }
 
 TEST_F(CommandTest, HudColourWrapsAndDetailWraps) {

@@ -77,11 +77,11 @@ TEST_F(FontTest, FileImageGivesHeaderAndGlyphRecords) {
     EXPECT_EQ(GetFontHeight(font_), 8);
     EXPECT_EQ(GetFontWidth(font_), 6);
     EXPECT_EQ(GetFontDescent(font_), 2);
-    EXPECT_EQ(font_->glyphs['A'].width, 5);
-    EXPECT_EQ(font_->glyphs['A'].height, 8);
-    ASSERT_NE(font_->glyphs['A'].pixels, nullptr);
-    EXPECT_EQ(font_->glyphs['A'].pixels[0], 0xF8);
-    EXPECT_EQ(font_->glyphs['Z'].pixels, nullptr);
+    EXPECT_EQ(font_->glyphs[static_cast<unsigned char>('A')].width, 5);
+    EXPECT_EQ(font_->glyphs[static_cast<unsigned char>('A')].height, 8);
+    ASSERT_NE(font_->glyphs[static_cast<unsigned char>('A')].pixels, nullptr);
+    EXPECT_EQ(font_->glyphs[static_cast<unsigned char>('A')].pixels[0], 0xF8);
+    EXPECT_EQ(font_->glyphs[static_cast<unsigned char>('Z')].pixels, nullptr);
 }
 
 TEST_F(FontTest, UnusableImagesAreRefused) {
@@ -353,7 +353,7 @@ TEST_F(GlyphPixelTest, EveryShippedFontLoadsAndPrints) {
         ASSERT_NE(font, nullptr) << shipped.name << " " << shipped.size;
         EXPECT_EQ(GetFontHeight(font), shipped.size);
         EXPECT_EQ((font->flags & FONT_FLAG_PROPORTIONAL) != 0, shipped.proportional) << shipped.name;
-        EXPECT_GT(font->glyphs['W'].width, font->glyphs['.'].width * (shipped.proportional ? 1 : 0));
+        EXPECT_GT(font->glyphs[static_cast<unsigned char>('W')].width, font->glyphs[static_cast<unsigned char>('.')].width * (shipped.proportional ? 1 : 0));
         EXPECT_NE(font->glyphs[0xE9].pixels, nullptr);
         SetFont(font);
         SetTextWindow(0, 31, 0, 15);

@@ -156,10 +156,10 @@ TEST_F(SoftwareSetTest, UnclippedSlotsNeverWriteOutsideTheTarget) {
         TextState.currentFont = font;
         TextState.textX = 28;
         TextState.textY = 14;
-        (flags == 2 ? table_.bitGlyph : table_.byteGlyph)(font->glyphs['A']);
+        (flags == 2 ? table_.bitGlyph : table_.byteGlyph)(font->glyphs[static_cast<unsigned char>('A')]);
         TextState.textX = -3;
         TextState.textY = 2;
-        (flags == 2 ? table_.bitGlyph : table_.byteGlyph)(font->glyphs['B']);
+        (flags == 2 ? table_.bitGlyph : table_.byteGlyph)(font->glyphs[static_cast<unsigned char>('B')]);
         TextState.currentFont = nullptr;
         FreeFont(font);
     }

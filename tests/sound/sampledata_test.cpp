@@ -18,6 +18,8 @@ protected:
         setenv("KBT", Q71_BINARY_DIR, 1);
         resetBaseDir();
     }
+    // The player list keeps these until TearDown shuts it down: they outlive the test body.
+    SamplePlayer players[5];
 };
 
 TEST_F(SampleDataTest, EverySetOpensWithItsRecordings) {
@@ -27,7 +29,6 @@ TEST_F(SampleDataTest, EverySetOpensWithItsRecordings) {
         int channels;
         int recorded;
     } sets[] = {{"sfx", 109, 16, 26}, {"beeps", 9, 10, 9}, {"noise", 1, 2, 1}, {"gui", 6, 4, 6}, {"betty", 61, 2, 61}};
-    SamplePlayer players[5];
     int p = 0;
     for (const auto& s : sets) {
         SamplePlayer& player = players[p++];
