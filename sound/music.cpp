@@ -74,6 +74,7 @@ void cfgSoundFont(Parser* parser) {
 void cfgMaxSongs(Parser* parser) {
     const int n = ParseInt(parser);
     if (n <= 0) FatalError("No songs defined");
+    if (n > MUSIC_MAX_SONGS) FatalError("Too many songs");
     P.songs = std::make_unique<Song[]>(static_cast<std::size_t>(n));
     P.maxSongs = n;
     P.songsDefined = 0;
@@ -92,6 +93,7 @@ void cfgMaxStreams(Parser* parser) {
     Song& song = cfgCurrentSong("not in song");
     const int n = ParseInt(parser);
     if (n <= 0) FatalError("MaxStreams 0");
+    if (n > MUSIC_MAX_STREAMS) FatalError("Too many streams");
     song.streams = std::make_unique<MidiStream[]>(static_cast<std::size_t>(n));
     song.maxStreams = n;
     song.position = 0;

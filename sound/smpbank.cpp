@@ -67,7 +67,7 @@ void onMaxBanks(Parser* p) {
 
 void onMaxChannels(Parser* p) {
     const std::int32_t n = ParseInt(p);
-    if (n <= 0) FatalError("MaxChannels:%d", n);
+    if (n <= 0 || n > SMP_MAX_CHANNELS) FatalError("MaxChannels:%d", n);
     if (!cfgPlayer->fixedChannelCount) cfgPlayer->channelCount = n;
     cfgHasChannels = true;
 }

@@ -56,6 +56,10 @@ TEST_F(SampleBankTest, ConfigurationErrors) {
     write("samples/c/c.cfg", "MaxChannels 0\n");
     EXPECT_EQ(openError("c"), "MaxChannels:0");
     smpResetForTests();
+    // A count no set needs would ask for gigabytes of channel records.
+    write("samples/c/c.cfg", "MaxChannels 2147483647\n");
+    EXPECT_EQ(openError("c"), "MaxChannels:2147483647");
+    smpResetForTests();
     char path[260];
     MakeBasePath(path, sizeof path, "\\samples\\none\\none.cfg");
     EXPECT_EQ(openError("none"), std::string("ERROR: Unable to find ") + path);
