@@ -86,7 +86,10 @@ void readPictureRect(Parser* parser, char (&path)[MAIN_MENU_PATH_CHARS], std::in
 
 void kwNumAreas(Parser* parser) {
     const std::int32_t n = ParseInt(parser);
-    if (n < 0 || n > 1000) FatalError("Unable to alloc %d active areas : %d bytes", n, n * static_cast<int>(sizeof(MainMenuArea)));
+    // The byte count is a 64-bit product: the count is the file's, any 32-bit value.
+    if (n < 0 || n > MAIN_MENU_MAX_AREAS)
+        FatalError("Unable to alloc %d active areas : %lld bytes", n,
+                   static_cast<long long>(n) * static_cast<long long>(sizeof(MainMenuArea)));
     delete[] MainMenu.areas;
     MainMenu.areas = n ? new MainMenuArea[static_cast<std::size_t>(n)] : nullptr;
     MainMenu.capacity = n;
