@@ -357,6 +357,32 @@ TEST_F(SessionEngineTest, TheEighthJoinerIsRefused) {
     EXPECT_EQ(join().engine.state(), SessionState::Refused);
 }
 
+TEST_F(SessionEngineTest, OneAddressAndPortTakesOneSeatHoweverOftenItJoins) {
+    Node& a = join();
+    ASSERT_EQ(a.engine.state(), SessionState::Member);
+    for (int again = 0; again < SESSION_MAX_MEMBERS; ++again) {
+        a.engine.startJoin(host.address, wire.now);
+        wire.deliverAll();
+        ASSERT_EQ(a.engine.state(), SessionState::Member);
+        EXPECT_EQ(a.engine.localId(), 2) << "the seat it holds, given again";
+    }
+    EXPECT_EQ(host.engine.memberIds(), (std::vector<std::int32_t>{2}));
+    EXPECT_EQ(join().engine.state(), SessionState::Member) << "the other six seats stay free";
+}
+
+TEST_F(SessionEngineTest, SendToReachesTheOneMemberOnly) {
+    Node& a = join();
+    Node& b = join();
+    a.events();
+    b.events();
+    std::uint8_t payload[2] = {7, 9};
+    EXPECT_TRUE(host.engine.sendTo(3, payload, sizeof payload, true, wire.now));
+    EXPECT_FALSE(host.engine.sendTo(5, payload, sizeof payload, true, wire.now)) << "no such member";
+    wire.deliverAll();
+    EXPECT_TRUE(a.dataMarks().empty());
+    EXPECT_EQ(b.dataMarks(), std::vector<int>{7});
+}
+
 // ---- on sockets -----------------------------------------------------------------------
 
 bool waitForEvent(UdpSession& session, SessionEvent& out, std::uint32_t limitMs = 3000) {
