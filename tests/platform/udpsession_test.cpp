@@ -360,12 +360,15 @@ TEST_F(SessionEngineTest, TheEighthJoinerIsRefused) {
 TEST_F(SessionEngineTest, OneAddressAndPortTakesOneSeatHoweverOftenItJoins) {
     Node& a = join();
     ASSERT_EQ(a.engine.state(), SessionState::Member);
+    const std::uint8_t joinRequest[SESSION_HEADER_BYTES] = {SESSION_MAGIC, SK_JOIN};
     for (int again = 0; again < SESSION_MAX_MEMBERS; ++again) {
-        a.engine.startJoin(host.address, wire.now);
-        wire.deliverAll();
-        ASSERT_EQ(a.engine.state(), SessionState::Member);
-        EXPECT_EQ(a.engine.localId(), 2) << "the seat it holds, given again";
+        wire.flying.clear();
+        host.engine.receive(joinRequest, sizeof joinRequest, a.address, wire.now);
+        ASSERT_EQ(wire.flying.size(), 1u);
+        EXPECT_EQ(wire.flying.front().bytes[1], SK_ACCEPT);
+        EXPECT_EQ(wire.flying.front().bytes[12], 2) << "the seat it holds, given again";
     }
+    wire.flying.clear();
     EXPECT_EQ(host.engine.memberIds(), (std::vector<std::int32_t>{2}));
     EXPECT_EQ(join().engine.state(), SessionState::Member) << "the other six seats stay free";
 }
