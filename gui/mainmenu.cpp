@@ -168,6 +168,11 @@ void drawMenuBar() {
 
 void loadMainMenuPictures() {
     if (MainMenu.background[0]) {
+        // The menu cannot be shown without its background: an empty or cut
+        // file is said, not drawn black.
+        std::int16_t width = 0, height = 0;
+        if (!GetPictureSize(MainMenu.background, &width, &height))
+            FatalError("Unable to load file %s", MainMenu.background);
         LoadPictureToBlocks(MainMenu.background, MainMenu.backgroundX, MainMenu.backgroundY, MainMenu.backgroundW,
                             MainMenu.backgroundH, &MainMenu.backgroundPalette, nullptr, &MainMenu.backgroundPixels);
         drawBackground();
@@ -431,6 +436,9 @@ void ResetMainMenu() {
 void ReadMainMenuFile(const char* fileName, BitmapRegion* region) {
     MainMenu.region = region;
     ParseKeywordFile(menuKeywords, fileName);
+    // Fewer areas than announced: the file was cut short.
+    if (MainMenu.count < MainMenu.capacity)
+        FatalError("Only %d of %d active areas in %s.", MainMenu.count, MainMenu.capacity, fileName);
 }
 
 std::int32_t BackgroundGetGagetId(const char* name) {
