@@ -269,10 +269,11 @@ SymbolShape* LoadMFDShapes(const char* name, std::int32_t scale) {
                 FatalError("LoadMFDShapes() - PT before SHAPE at line %d in %s", lineNumber, path);
                 return nullptr;
             }
+            // A lone "-" (a line cut after its sign) counts as no number.
             const std::int32_t x = ParseInt(parser);
-            bool numbers = !ParseNotNumber();
+            bool numbers = !ParseNotNumber() && std::strcmp(parser->token, "-") != 0;
             const std::int32_t y = ParseInt(parser);
-            if (!numbers || ParseNotNumber()) {
+            if (!numbers || ParseNotNumber() || std::strcmp(parser->token, "-") == 0) {
                 FatalError("LoadMFDShapes() - PT without its two numbers at line %d in %s", lineNumber, path);
                 return nullptr;
             }
