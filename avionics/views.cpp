@@ -395,8 +395,17 @@ void ReadGenSeqs() {
                 static_cast<std::int32_t>(scaledNumber(parser, 32.0, INT32_MIN, INT32_MAX, SEQUENCES_FILE, count));
             ++steps;
         }
+        // The text ended before the sequence's END: the file was cut short.
+        if (!open) {
+            FatalError("ReadGenSeqs(), Views : No END to sequence %d in seq4.dat", count);
+            return;
+        }
         sequence.StepView[steps] = SEQUENCE_END;
         ++count;
+    }
+    if (count == 0) {
+        FatalError("ReadGenSeqs(), Views : No sequence in seq4.dat");
+        return;
     }
     CameraRecord& camera = CurrentCameraRecord();
     camera.Reinit = 1;

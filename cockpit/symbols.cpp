@@ -231,6 +231,10 @@ SymbolShape* LoadMFDShapes(const char* name, std::int32_t scale) {
         FatalError("LoadMFDShapes() - unable to open parser");
         return nullptr;
     }
+    // An empty file, or one cut short (inside a group, or within a line of
+    // numbers), is no symbol file: the pages would draw without their pictures.
+    int records = 0;
+    bool inGroup = false;
     for (;;) {
         ParseReadLine(parser);
         if (parser->line[0] == '\0') break;
@@ -250,8 +254,11 @@ SymbolShape* LoadMFDShapes(const char* name, std::int32_t scale) {
             group->hooks = nullptr;
             group->next = SymbolGroups;
             SymbolGroups = group;
+            ++records;
+            inGroup = true;
         } else if (strcasecmp(keyword, "SHAPE") == 0) {
             const std::int32_t kind = ParseInt(parser);
+            ++records;
             SymbolShape* shape = takeRecord(shapePool, "xShape:\nEmmGetAdress failed to allocate memory to shape");
             if (shape == nullptr) return nullptr;
             *shape = SymbolShape{nullptr, currentShapes, nullptr, static_cast<std::uint8_t>(kind)};
@@ -262,8 +269,14 @@ SymbolShape* LoadMFDShapes(const char* name, std::int32_t scale) {
                 FatalError("LoadMFDShapes() - PT before SHAPE at line %d in %s", lineNumber, path);
                 return nullptr;
             }
+            // A lone "-" (a line cut after its sign) counts as no number.
             const std::int32_t x = ParseInt(parser);
+            bool numbers = !ParseNotNumber() && std::strcmp(parser->token, "-") != 0;
             const std::int32_t y = ParseInt(parser);
+            if (!numbers || ParseNotNumber() || std::strcmp(parser->token, "-") == 0) {
+                FatalError("LoadMFDShapes() - PT without its two numbers at line %d in %s", lineNumber, path);
+                return nullptr;
+            }
             SymbolPoint* point = takeRecord(pointPool, "xPoint:\nEmmGetAdress failed to allocate memory to point");
             if (point == nullptr) return nullptr;
             *point = SymbolPoint{nullptr, currentShapes->points, scaled(x), scaled(y)};
@@ -290,7 +303,16 @@ SymbolShape* LoadMFDShapes(const char* name, std::int32_t scale) {
             SymbolGroups->hooks = currentHooks;
             currentShapes = nullptr;
             currentHooks = nullptr;
+            inGroup = false;
         }
+    }
+    if (records == 0) {
+        FatalError("LoadMFDShapes() - %s is empty", path);
+        return nullptr;
+    }
+    if (inGroup) {
+        FatalError("LoadMFDShapes() - %s ends inside a GROUP at line %d", path, static_cast<int>(parser->lineNumber));
+        return nullptr;
     }
     return currentShapes;
 }

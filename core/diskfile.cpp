@@ -159,6 +159,11 @@ int LoadDiskFile(const char* name, void* destination, std::uint32_t capacity) {
     return result;
 }
 
+bool TrySaveDiskFile(const char* name, const void* buffer, long count) {
+    const std::size_t bytes = count > 0 ? static_cast<std::size_t>(count) : 0;
+    return plat::replaceFile(plat::hostPath(name, true), buffer, bytes) == plat::ReplaceResult::Done;
+}
+
 int SaveDiskFile(const char* name, const void* buffer, long count) {
     std::string path = plat::hostPath(name, true);
     std::size_t bytes = count > 0 ? static_cast<std::size_t>(count) : 0;

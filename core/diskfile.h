@@ -30,3 +30,6 @@ int LoadDiskFile(const char* name, void* destination, std::uint32_t capacity);
 // so the old contents survive a failure half-way. Returns 0; failure is fatal
 // "unable to create %s" or "unable to write %s".
 int SaveDiskFile(const char* name, const void* buffer, long count);
+// As SaveDiskFile, for saves the program goes on without (settings): a
+// failure is no fatal error but false, with the old file as it was.
+bool TrySaveDiskFile(const char* name, const void* buffer, long count);

@@ -87,7 +87,10 @@ void readPictureRect(Parser* parser, char (&path)[MAIN_MENU_PATH_CHARS], std::in
 
 void kwNumAreas(Parser* parser) {
     const std::int32_t n = ParseInt(parser);
-    if (n < 0 || n > 1000) FatalError("Unable to alloc %d active areas : %d bytes", n, n * static_cast<int>(sizeof(MainMenuArea)));
+    // The byte count is a 64-bit product: the count is the file's, any 32-bit value.
+    if (n < 0 || n > MAIN_MENU_MAX_AREAS)
+        FatalError("Unable to alloc %d active areas : %lld bytes", n,
+                   static_cast<long long>(n) * static_cast<long long>(sizeof(MainMenuArea)));
     delete[] MainMenu.areas;
     MainMenu.areas = n ? new MainMenuArea[static_cast<std::size_t>(n)] : nullptr;
     MainMenu.capacity = n;
@@ -166,6 +169,11 @@ void drawMenuBar() {
 
 void loadMainMenuPictures() {
     if (MainMenu.background[0]) {
+        // The menu cannot be shown without its background: an empty or cut
+        // file is said, not drawn black.
+        std::int16_t width = 0, height = 0;
+        if (!GetPictureSize(MainMenu.background, &width, &height))
+            FatalError("Unable to load file %s", MainMenu.background);
         LoadPictureToBlocks(MainMenu.background, MainMenu.backgroundX, MainMenu.backgroundY, MainMenu.backgroundW,
                             MainMenu.backgroundH, &MainMenu.backgroundPalette, nullptr, &MainMenu.backgroundPixels);
         drawBackground();
@@ -429,6 +437,9 @@ void ResetMainMenu() {
 void ReadMainMenuFile(const char* fileName, BitmapRegion* region) {
     MainMenu.region = region;
     ParseKeywordFile(menuKeywords, fileName);
+    // Fewer areas than announced: the file was cut short.
+    if (MainMenu.count < MainMenu.capacity)
+        FatalError("Only %d of %d active areas in %s.", MainMenu.count, MainMenu.capacity, fileName);
 }
 
 std::int32_t BackgroundGetGagetId(const char* name) {

@@ -15,6 +15,8 @@ struct Wint;
 
 constexpr int MAIN_MENU_PATH_CHARS = 128;
 constexpr int MAIN_MENU_HOT_REGIONS = 12;
+// Most areas NUM_ACTIVE_AREAS may ask for; more is the reader's fatal.
+constexpr int MAIN_MENU_MAX_AREAS = 1000;
 constexpr int MAIN_MENU_AREA_SPACING = 150;  // slide-in: pixels between areas
 constexpr int MAIN_MENU_SLIDE_STEP = 64;     // slide-in: pixels a step
 constexpr int MAIN_MENU_SLIDE_TICKS = 2;     // slide-in: ticks between steps

@@ -52,6 +52,7 @@ std::int32_t windowOffset = 0;
 struct Reader {
     const char* fileName = "";
     int depth = 0;
+    const char* currentFile = "";  // the file being read, an OPEN_FILE's while it is read
     bool inBlock = false;
     // counting pass
     int windows = 0, gadgets = 0, excludes = 0, tooltips = 0, backgrounds = 0, bitmaps = 0;
@@ -189,9 +190,21 @@ void kwAt(Parser* parser) {
     }
 }
 
+// A side pair of DIM or BMPDIM: numbers within first..WINFO_MAX_SIDE, else the
+// file is broken and the screen would later fail making a picture of that size.
+void readSides(Parser* parser, const char* keyword, std::int32_t first, std::int32_t& w, std::int32_t& h) {
+    w = ParseInt(parser);
+    bool numbers = !ParseNotNumber();
+    h = ParseInt(parser);
+    numbers = numbers && !ParseNotNumber();
+    if (!numbers || w < first || h < first || w > WINFO_MAX_SIDE || h > WINFO_MAX_SIDE)
+        FatalError("Winfos Info file error %s at line %hd of %s", keyword, static_cast<short>(parser->lineNumber),
+                   reader.currentFile);
+}
+
 void kwDim(Parser* parser) {
-    std::int32_t w = ParseInt(parser);
-    std::int32_t h = ParseInt(parser);
+    std::int32_t w = 0, h = 0;
+    readSides(parser, "DIM", 0, w, h);
     if (reader.target == Target::Window) {
         if (Winfo* window = currentWindow()) {
             window->width = w;
@@ -206,8 +219,8 @@ void kwDim(Parser* parser) {
 }
 
 void kwBmpDim(Parser* parser) {
-    std::int32_t w = ParseInt(parser);
-    std::int32_t h = ParseInt(parser);
+    std::int32_t w = 0, h = 0;
+    readSides(parser, "BMPDIM", 1, w, h);
     if (reader.target == Target::Window) {
         if (Winfo* window = currentWindow()) {
             window->tileWidth = w;
@@ -607,9 +620,14 @@ void readFile(const char* name, ParseKeyword* table) {
     DosHandle file = dosOpen(name);
     if (file < 0) FatalError("ERROR: Unable to open windows desc file - %s", name);
     struct Depth {
-        ~Depth() { --reader.depth; }
+        const char* outer = reader.currentFile;
+        ~Depth() {
+            --reader.depth;
+            reader.currentFile = outer;
+        }
     } depth;
     ++reader.depth;
+    reader.currentFile = name;
     ParserFile open{file, ParseNew(file)};
     open.parser->keywords = table;
     for (;;) {

@@ -14,7 +14,10 @@
 struct BitmapFont;
 
 constexpr int WINFO_BITMAP_IDS = 200;
-constexpr int WINFO_BITMAP_MAX_SIDE = 1024;  // a DEFINE_BITMAP side beyond it defines an empty bitmap
+constexpr int WINFO_BITMAP_MAX_SIDE = 1024;
+// Largest side a DIM or BMPDIM may give a window or gadget (the desktop is
+// 800 x 600); a larger one, or one that is no number, is the reader's fatal.
+constexpr int WINFO_MAX_SIDE = 4096;  // a DEFINE_BITMAP side beyond it defines an empty bitmap
 constexpr int WINFO_HELP_PAGES = 60;
 constexpr int WINFO_SYSTEM_FONTS = 10;
 constexpr int WINFO_EXCLUDE_MEMBERS = 256;

@@ -14,6 +14,7 @@
 #include "core/capflags.h"
 #include "core/diskfile.h"
 #include "core/parsecfg.h"
+#include "core/windebug.h"
 #include "gui/options_pending.h"
 #include "hwacl/hwacl.h"
 #include "input/joystick.h"
@@ -315,6 +316,25 @@ bool readCfgText(std::uint32_t size, std::vector<char>& text) {
     return true;
 }
 
+// Set while a failed save has been reported: a run of failed saves (a
+// read-only or full folder, a key pressed again and again) says so once.
+bool saveFailureReported = false;
+
+// Writes GAME.CFG; a failure keeps the old file and the game running, and
+// is told on the debug channel and standard error. true when written.
+bool saveCfgText(const char* text) {
+    if (TrySaveDiskFile(GAME_CFG_FILE, text, static_cast<long>(std::strlen(text)))) {
+        saveFailureReported = false;
+        return true;
+    }
+    if (saveFailureReported) return false;
+    saveFailureReported = true;
+    WinDebugPrintf(0, "unable to write %s: the settings were not saved\n", GAME_CFG_FILE);
+    std::fprintf(stderr, "unable to write %s: the settings were not saved\n", GAME_CFG_FILE);
+    std::fflush(stderr);
+    return false;
+}
+
 }  // namespace
 
 char* NextCfgLine(char* line) {
@@ -340,7 +360,7 @@ void WriteGameCfg(int full) {
     const std::uint32_t size = GetDiskFileSize(GAME_CFG_FILE);
     if (size == 0) {
         // Missing or empty: create it; a file that cannot be created is skipped.
-        if (plat::replaceFile(plat::hostPath(GAME_CFG_FILE, true), "", 0) != plat::ReplaceResult::Done) return;
+        if (!saveCfgText("")) return;
     }
     std::vector<char> text;
     if (!readCfgText(size, text)) return;  // changed under us: keep it as it is
@@ -422,7 +442,7 @@ void WriteGameCfg(int full) {
     byteLine("RECORDER", RecorderMode);
     replaceLine(text, "HELPPATH", std::string("HELPPATH=") + HelpPath + "\r\n");
     byteLine("DIFFICULTY", static_cast<std::int8_t>(GameOptions[OPTION_REALISM]));
-    SaveDiskFile(GAME_CFG_FILE, text.data(), static_cast<long>(std::strlen(text.data())));
+    saveCfgText(text.data());
 }
 
 void TrimGameCfg() {
@@ -432,7 +452,7 @@ void TrimGameCfg() {
     if (!LoadDiskFile(GAME_CFG_FILE, text.data(), size)) return;
     const std::size_t length = std::strlen(text.data());
     if (length == size) return;  // no zero byte: nothing to cut
-    SaveDiskFile(GAME_CFG_FILE, text.data(), static_cast<long>(length));
+    saveCfgText(text.data());
 }
 
 void LoadGameSettings() {

@@ -221,7 +221,9 @@ void hostInfoRequest(const ReceivedPacket& packet) {
     std::uint8_t data[PLAYER_INFO_BYTES];
     writeLe32(data, static_cast<std::uint32_t>(id));
     writeCommsPlayer(data + 4, CommsPlayers[index]);
-    commsSendSys(data, sizeof data, PKT_PLAYER_INFO);
+    // The answer goes to the asker alone: a request must not make the host
+    // send to every member.
+    commsSendSysTo(packet.sender, data, sizeof data, PKT_PLAYER_INFO);
 }
 
 void playerInfo(const ReceivedPacket& packet) {
@@ -501,6 +503,13 @@ void commsSendSys(const std::uint8_t* data, std::uint16_t length, std::uint8_t k
     if (length > CommsInfo.maxData)
         FatalError("comms: Sys Data packet too long (%d). Max = %d\n", length, CommsInfo.maxData);
     CommsRoutines.commsBroadcast(data, length, kind, 0);
+}
+
+void commsSendSysTo(std::int32_t id, const std::uint8_t* data, std::uint16_t length, std::uint8_t kind) {
+    if (CommsInfo.linkLost || !CommsRoutines.commsSendTo) return;
+    if (length > CommsInfo.maxData)
+        FatalError("comms: Sys Data packet too long (%d). Max = %d\n", length, CommsInfo.maxData);
+    CommsRoutines.commsSendTo(id, data, length, kind, 0);
 }
 
 void commsSendData(const std::uint8_t* data, std::uint16_t length, std::uint8_t flag) {

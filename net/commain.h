@@ -165,6 +165,10 @@ struct CommsDriver {
     void (*commsCloseSession)();
     // True when the id is a current member of the session (null: none is).
     bool (*isSessionPlayer)(std::int32_t id);
+    // One packet of the kind to the member with the id alone (an answer to
+    // its request); 0 when it is no member. Null: such answers are not sent.
+    std::uint8_t (*commsSendTo)(std::int32_t id, const std::uint8_t* data, std::uint16_t length, std::uint8_t kind,
+                                std::uint8_t flag);
 };
 extern CommsDriver CommsRoutines;
 
@@ -224,6 +228,8 @@ void commsAddBlock(const std::uint8_t* data, std::uint16_t length);
 // Mode 0 guaranteed, 1 not; an empty block sends nothing.
 void commsSendBlock(std::uint8_t mode);
 void commsSendSys(const std::uint8_t* data, std::uint16_t length, std::uint8_t kind);
+// A system packet to one member alone (the host's answer to a request).
+void commsSendSysTo(std::int32_t id, const std::uint8_t* data, std::uint16_t length, std::uint8_t kind);
 void commsSendData(const std::uint8_t* data, std::uint16_t length, std::uint8_t flag);
 void ResetComms();
 void commsClose();

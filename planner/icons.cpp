@@ -188,8 +188,8 @@ void kwIcon(Parser* parser) {
     record.textColour = currentTextColour;
     openRecord = &record;
     ParseUntil(parser, "END");
-    // A block the text ended inside stays open no longer.
-    openRecord = nullptr;
+    // The text ended inside the block: the file was cut short.
+    if (openRecord) FatalError("missing END in icon file line %d", static_cast<int>(parser->lineNumber));
 }
 
 void kwFrom(Parser* parser) {
@@ -343,6 +343,9 @@ int ReadIconDescFile(const char* path, std::int32_t* count) {
     if (handle == -1) FatalError("ERROR: Unable to open icon desc file - %s", path);
     ParseKeywordFile(handle, iconKeywords, fileError);
     openRecord = nullptr;
+    // Fewer records than NUM_ICONS announced: the file was emptied or cut short.
+    if (IconRecordsDone < IconRecordCount)
+        FatalError("too few icons in file %d, num_icons %d", IconRecordsDone, IconRecordCount);
     if (count) *count = IconRecordsDone;
     return 1;
 }

@@ -4,12 +4,12 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
 #include <unistd.h>
 
+#include "platform/paths.h"
 #include "platform/window.h"
 
 namespace plat {
@@ -104,15 +104,28 @@ bool loadInputScript(const std::string& text, std::string* error) {
 bool startInputScript() {
     const char* path = std::getenv("Q71_INPUT");
     if (!path || !*path) return false;
-    std::ifstream file(path, std::ios::binary);
+    // Only a regular file, opened as data files are: a FIFO or a device such
+    // as /dev/zero would block start-up or read without end.
+    std::FILE* file = openHostFile(path, "rb");
     if (!file) {
         std::fprintf(stderr, "Q71_INPUT: cannot read %s\n", path);
         return false;
     }
-    std::stringstream text;
-    text << file.rdbuf();
+    std::string text(INPUT_SCRIPT_MAX_BYTES + 1, '\0');
+    const std::size_t got = std::fread(text.data(), 1, text.size(), file);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) {
+        std::fprintf(stderr, "Q71_INPUT: cannot read %s\n", path);
+        return false;
+    }
+    if (got > INPUT_SCRIPT_MAX_BYTES) {
+        std::fprintf(stderr, "Q71_INPUT: %s: longer than %zu bytes\n", path, INPUT_SCRIPT_MAX_BYTES);
+        return false;
+    }
+    text.resize(got);
     std::string error;
-    if (!loadInputScript(text.str(), &error)) {
+    if (!loadInputScript(text, &error)) {
         std::fprintf(stderr, "Q71_INPUT: %s: bad %s\n", path, error.c_str());
         return false;
     }

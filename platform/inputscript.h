@@ -15,13 +15,16 @@
 //   close           the display's close request
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace plat {
 
 // Reads the script named by Q71_INPUT, if set; false when set but unreadable
 // or holding a line it does not know (the reason goes to standard error).
+// Only a regular file of at most INPUT_SCRIPT_MAX_BYTES is read.
 bool startInputScript();
+constexpr std::size_t INPUT_SCRIPT_MAX_BYTES = 1u << 20;
 // Reads the script from text (tests).
 bool loadInputScript(const std::string& text, std::string* error);
 // Runs the script's lines up to the next wait or its end, or counts one frame

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <new>
 #include <string>
@@ -65,6 +67,20 @@ struct MidiSynth {
 };
 
 namespace {
+// A sound-font file as the card takes it: a "RIFF" form of kind "sfbk" whose
+// size is the file's. An empty or cut file is refused, as the card would.
+bool wholeSoundFont(const std::string& path, off_t fileSize) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    unsigned char head[12] = {};
+    const bool read = std::fread(head, 1, sizeof head, file) == sizeof head;
+    std::fclose(file);
+    if (!read || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "sfbk", 4) != 0) return false;
+    const std::uint64_t formSize = static_cast<std::uint64_t>(head[4]) | static_cast<std::uint64_t>(head[5]) << 8 |
+                                   static_cast<std::uint64_t>(head[6]) << 16 | static_cast<std::uint64_t>(head[7]) << 24;
+    return formSize + 8 == static_cast<std::uint64_t>(fileSize);
+}
+
 void loadBankInto(MidiSynth* m) {
     if (m->bankFont >= 0 || bankFile.empty()) return;
     const int id = fluid_synth_sfload(m->synth, bankFile.c_str(), 0);
@@ -234,7 +250,7 @@ std::int32_t aweManager(std::uint32_t device, std::int32_t request, std::uintptr
             const std::string name(block->name, block->length);
             struct stat info {};
             if (stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
-                static_cast<std::uint64_t>(info.st_size) > AWE_MEMORY_BYTES)
+                static_cast<std::uint64_t>(info.st_size) > AWE_MEMORY_BYTES || !wholeSoundFont(name, info.st_size))
                 return 1;
             bankFile = name;
             bankBytes = static_cast<std::uint32_t>(info.st_size);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
+#include <signal.h>
 #include <fcntl.h>
 #include <mutex>
 #include <pwd.h>
@@ -263,7 +264,55 @@ std::FILE* openHostFile(const std::string& hostPath, const char* mode) {
     return stream;
 }
 
+namespace {
+
+// When this process started, to the second: a temporary file older than that
+// cannot be one this process is writing.
+const std::time_t ProcessStart = std::time(nullptr);
+
+// The pid in a name "<base>.<pid>.tmp", or -1 when the name is not of that form.
+long temporaryOwner(const char* name, const std::string& base) {
+    const std::size_t length = std::strlen(name);
+    if (length <= base.size() + 5 || std::strncmp(name, base.c_str(), base.size()) != 0 || name[base.size()] != '.' ||
+        std::strcmp(name + length - 4, ".tmp") != 0)
+        return -1;
+    long pid = 0;
+    for (std::size_t i = base.size() + 1; i < length - 4; ++i) {
+        if (name[i] < '0' || name[i] > '9' || pid > 99999999) return -1;
+        pid = pid * 10 + (name[i] - '0');
+    }
+    return pid;
+}
+
+// Removes the temporary files of the target that an earlier writer left
+// behind when it was killed or stopped by a file-size limit: regular files
+// named "<target>.<pid>.tmp" of another pid whose process is gone, or made
+// before this process started (the pid has been used again since).
+void removeStaleTemporaries(const std::string& hostTarget) {
+    const std::size_t slash = hostTarget.rfind('/');
+    const std::string directory =
+        slash == std::string::npos ? "." : (slash == 0 ? "/" : hostTarget.substr(0, slash));
+    const std::string base = slash == std::string::npos ? hostTarget : hostTarget.substr(slash + 1);
+    if (base.empty()) return;
+    DIR* dir = ::opendir(directory.c_str());
+    if (!dir) return;
+    const long self = static_cast<long>(::getpid());
+    while (const dirent* entry = ::readdir(dir)) {
+        const long pid = temporaryOwner(entry->d_name, base);
+        if (pid < 0 || pid == self) continue;
+        const std::string path = joinPath(directory, entry->d_name);
+        struct stat info;
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+        const bool ownerGone = pid == 0 || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
+        if (ownerGone || info.st_mtime < ProcessStart) ::unlink(path.c_str());
+    }
+    ::closedir(dir);
+}
+
+}  // namespace
+
 ReplaceResult replaceFile(const std::string& hostTarget, const void* data, std::size_t size) {
+    removeStaleTemporaries(hostTarget);
     std::string temporary = hostTarget + "." + std::to_string(static_cast<long>(::getpid())) + ".tmp";
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return ReplaceResult::CannotCreate;

@@ -180,7 +180,9 @@ VersionInfo versionInfo() { return VersionInfo{2, 4, 0, 1381}; }
 
 std::string runtimeDirectory() {
     const char* xdg = std::getenv("XDG_RUNTIME_DIR");
-    if (xdg && xdg[0] == '/') return std::string(xdg) + "/q71";
+    // A variable naming no existing folder is ignored, as the XDG rules ask.
+    struct stat info;
+    if (xdg && xdg[0] == '/' && ::stat(xdg, &info) == 0 && S_ISDIR(info.st_mode)) return std::string(xdg) + "/q71";
     return stateDirectory();
 }
 

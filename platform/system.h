@@ -127,8 +127,8 @@ InstanceLockResult takeInstanceLock(const std::string& name, std::string* reason
 void releaseInstanceLock();
 
 // The per-user directory for lock files: $XDG_RUNTIME_DIR/q71 when that
-// variable holds an absolute path, else the state directory. Not created by
-// this call.
+// variable holds the absolute path of an existing folder, else the state
+// directory. Not created by this call.
 std::string runtimeDirectory();
 
 }  // namespace plat

@@ -401,26 +401,38 @@ void SessionEngine::tick(std::uint32_t now) {
     }
 }
 
+bool SessionEngine::sendUser(Member& member, const std::uint8_t* bytes, std::size_t size, bool guaranteed,
+                             std::uint32_t now) {
+    if (!guaranteed) {
+        sendRaw(member, SK_DATA, 0, CHANNEL_USER, member.nextPlain++, 0, bytes, size, now);
+        return true;
+    }
+    if (sendGuaranteed(member, CHANNEL_USER, bytes, size, now)) return true;
+    // A member that acknowledges nothing for this long is gone.
+    if (host_) {
+        removeMember(member, true, now);
+    } else if (member.id == hostId_) {
+        lose();
+    }
+    return false;
+}
+
 bool SessionEngine::sendToAll(const std::uint8_t* bytes, std::size_t size, bool guaranteed, std::uint32_t now) {
     if (state_ != SessionState::Member || size > SESSION_MAX_PAYLOAD) return false;
     bool all = true;
     for (Member& member : members_) {
-        if (!member.used) continue;
-        if (!guaranteed) {
-            sendRaw(member, SK_DATA, 0, CHANNEL_USER, member.nextPlain++, 0, bytes, size, now);
-            continue;
-        }
-        if (sendGuaranteed(member, CHANNEL_USER, bytes, size, now)) continue;
+        if (!member.used || sendUser(member, bytes, size, guaranteed, now)) continue;
         all = false;
-        // A member that acknowledges nothing for this long is gone.
-        if (host_) {
-            removeMember(member, true, now);
-        } else if (member.id == hostId_) {
-            lose();
-            return false;
-        }
+        if (state_ != SessionState::Member) return false;
     }
     return all;
+}
+
+bool SessionEngine::sendTo(std::int32_t id, const std::uint8_t* bytes, std::size_t size, bool guaranteed,
+                           std::uint32_t now) {
+    if (state_ != SessionState::Member || size > SESSION_MAX_PAYLOAD) return false;
+    Member* member = findById(id);
+    return member && sendUser(*member, bytes, size, guaranteed, now);
 }
 
 void SessionEngine::leave() {
@@ -579,6 +591,10 @@ void UdpSession::wait(std::uint32_t ms) {
 
 bool UdpSession::sendToAll(const void* bytes, std::size_t size, bool guaranteed) {
     return engine_.sendToAll(static_cast<const std::uint8_t*>(bytes), size, guaranteed, msClock());
+}
+
+bool UdpSession::sendTo(std::int32_t id, const void* bytes, std::size_t size, bool guaranteed) {
+    return engine_.sendTo(id, static_cast<const std::uint8_t*>(bytes), size, guaranteed, msClock());
 }
 
 void UdpSession::leave() { engine_.leave(); }

@@ -101,6 +101,9 @@ public:
     // payload is too large, or a member has too many unacknowledged datagrams
     // (that member is then dropped: on a client, the host, so the session is lost).
     bool sendToAll(const std::uint8_t* bytes, std::size_t size, bool guaranteed, std::uint32_t now);
+    // Sends to the one member with the id (an answer meant for its asker
+    // alone); false when it is no member or as sendToAll.
+    bool sendTo(std::int32_t id, const std::uint8_t* bytes, std::size_t size, bool guaranteed, std::uint32_t now);
     // The oldest waiting event; false when none.
     bool popEvent(SessionEvent& out);
     // A client says it leaves, the host ends the session; then Closed.
@@ -148,6 +151,9 @@ private:
     Member* findById(std::int32_t id);
     Member* addMember(std::int32_t id, const PeerAddress& address, std::uint32_t now);
     void removeMember(Member& member, bool announce, std::uint32_t now);
+    // One user datagram to a member; false when it could not go (the member
+    // acknowledges nothing and is dropped, or the session is lost).
+    bool sendUser(Member& member, const std::uint8_t* bytes, std::size_t size, bool guaranteed, std::uint32_t now);
     void lose();
     bool pushEvent(SessionEventKind kind, std::int32_t player, const std::uint8_t* data, std::size_t size,
                    bool guaranteed);
@@ -199,6 +205,7 @@ public:
     // Waits until a datagram arrives or a timer is due, at most ms; then pumps.
     void wait(std::uint32_t ms);
     bool sendToAll(const void* bytes, std::size_t size, bool guaranteed);
+    bool sendTo(std::int32_t id, const void* bytes, std::size_t size, bool guaranteed);
     bool popEvent(SessionEvent& out) { return engine_.popEvent(out); }
     // Leaves (client) or ends (host) the session; the socket stays until destruction.
     void leave();

@@ -249,6 +249,12 @@ int readpcx(Picture& picture, const std::uint8_t* bytes, std::size_t size) {
             }
             if (reader.failed()) break;
         }
+        // The data ran out before the picture's last row: a file cut short is
+        // no picture (not one whose rows end in black).
+        if (reader.failed()) {
+            FreeMem(pixels);
+            return 0;
+        }
         std::memcpy(pixels + static_cast<std::size_t>(y) * width, row, static_cast<std::size_t>(width));
     }
     if (!buffer.guardsKept()) {

@@ -62,6 +62,7 @@ struct TemplateReader {
     int runwayCounter = 0;
     int nodeCounter = 0;    // "anc"
     int helipadCounter = 0;
+    const char* path = "";  // the file being read, for the fatal texts
 };
 TemplateReader reader;
 NodeConnections connectionTable[MAX_AIRBASE_NODES];
@@ -201,6 +202,13 @@ void onNode(Parser* parser) {
     row.count = 0;
     for (std::int32_t c = 0; c < n; ++c) {
         const std::int32_t target = ParseInt(parser);
+        // A count beyond the numbers on the line is a broken file, not a long
+        // list: stop at the line's end instead of reading past it.
+        if (parser->token[0] == '\0') {
+            FatalError("ERROR: %d node connections but %d on the line in airbase template file %s - line %d", n, c,
+                       reader.path, static_cast<int>(parser->lineNumber));
+            return;
+        }
         if (c >= MAX_NODE_CONNECTIONS) {
             if (c == MAX_NODE_CONNECTIONS) trace("Too many connections - airbase %d node %d", reader.current, index);
             continue;
@@ -289,6 +297,7 @@ void ReadAirbaseTemplates(const char* path) {
     for (AirbaseTemplate& templ : AirbaseTemplates) templ = AirbaseTemplate{};
     AirbaseTemplateCount = 0;
     reader = TemplateReader{};
+    reader.path = path;
     std::memset(connectionTable, 0, sizeof connectionTable);
     if (dosFileSize(path) == 0) {
         FatalError("ERROR: Unable to find airbase template file - %s", path);

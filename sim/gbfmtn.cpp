@@ -195,6 +195,12 @@ void ReadGBasedFormations(const char* path) {
         return;
     }
     ParseKeywordFile(handle, FormationKeywords, onParseError);
+    // A file without formations, or one that ends inside one, was emptied or cut short.
+    if (currentFormation) {
+        FatalError("FORMATION without END_FORMATION at the end of %s", path);
+        return;
+    }
+    if (FormationCount == 0) FatalError("No FORMATION in %s", path);
 }
 
 const FormationPlace* GetGBasedFormation(int formationId) {

@@ -566,6 +566,11 @@ void ReadSmoke(const char* name) {
         ParseNextToken(open.parser);
         ParseDispatch(open.parser);
     }
+    // A file that ends inside a definition was cut short.
+    if (OpenDef >= 0) {
+        FatalError("DEFSMOKE without ENDSMOKE at the end of %s, line %hd", file, lineOf());
+        return;
+    }
     // A file without some MAX line still gets every pool, at its default size.
     if (!SmokeDefs) allocPool(SmokeDefs, MaxSmokeDefs, DEFAULT_SMOKE_DEFS, "Unable to allocate %d smokedefs at line %hd");
     if (!Particles) allocPool(Particles, MaxParticles, DEFAULT_PARTICLES, "Unable to allocate %d particles at line %hd");

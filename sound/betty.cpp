@@ -61,6 +61,8 @@ void readBettyTimeouts() {
     timeoutCount = 0;
     std::memset(warningTimeout, 0, sizeof warningTimeout);
     ParseKeywordFile(file, keywords, nullptr);
+    // One line per warning: fewer means the file was emptied or cut short.
+    if (timeoutCount < BETTY_WARNINGS) FatalError("Too few timeout values in %s", timeoutFile);
 }
 
 void InitBetty() {

@@ -68,12 +68,16 @@ void cfgSoundFont(Parser* parser) {
         char name[80];
         QueryAweBank(name, sizeof name);
         P.streamSelector = LoadSoundFont(parser->token) ? 1 : 0;
+        // The music goes on with the synth's own instruments; the bank that
+        // would not load (empty, cut short) is named on the debug channel.
+        if (!P.streamSelector) WinDebugPrintf(4, "Unable to load sound font %s\n", parser->token);
     }
 }
 
 void cfgMaxSongs(Parser* parser) {
     const int n = ParseInt(parser);
     if (n <= 0) FatalError("No songs defined");
+    if (n > MUSIC_MAX_SONGS) FatalError("Too many songs");
     P.songs = std::make_unique<Song[]>(static_cast<std::size_t>(n));
     P.maxSongs = n;
     P.songsDefined = 0;
@@ -92,6 +96,7 @@ void cfgMaxStreams(Parser* parser) {
     Song& song = cfgCurrentSong("not in song");
     const int n = ParseInt(parser);
     if (n <= 0) FatalError("MaxStreams 0");
+    if (n > MUSIC_MAX_STREAMS) FatalError("Too many streams");
     song.streams = std::make_unique<MidiStream[]>(static_cast<std::size_t>(n));
     song.maxStreams = n;
     song.position = 0;
@@ -345,6 +350,10 @@ void ReadMusicCfg() {
     if (file == -1) FatalError("ERROR: Unable to open %s", path);
     ParseKeywordFile(file, MusicKeywords, nullptr);
     if (debug) dosSetSearch(search);
+    // A file emptied of its songs, or cut short inside or before one.
+    if (P.maxSongs <= 0) FatalError("No songs defined");
+    if (cfgSong >= 0) FatalError("Song %d : no [EndSong]", cfgSong + 1);
+    if (P.songsDefined < P.maxSongs) FatalError("Too few songs");
     cfgSong = -1;
 }
 

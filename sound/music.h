@@ -19,6 +19,11 @@
 
 // Highest number of themes a song may hold (one bit each of a 32-bit mask).
 constexpr int MUSIC_MAX_THEMES = 32;
+// Most songs music.cfg's MaxSongs and streams a song's MaxStreams may ask
+// for (our music uses a handful); larger counts are the reader's fatal
+// "Too many songs" and "Too many streams".
+constexpr int MUSIC_MAX_SONGS = 256;
+constexpr int MUSIC_MAX_STREAMS = 256;
 // Each fade step changes a theme's level by this much, at most every
 // MUSIC_FADE_INTERVAL_MS.
 constexpr int MUSIC_FADE_STEP = 10;

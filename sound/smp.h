@@ -16,6 +16,10 @@ using SoundBuffer = plat::AudioBuffer;
 constexpr int SMP_MAX_PLAYERS = 10;
 constexpr int SMP_MAX_INSTANCES = 32;
 constexpr int SMP_MAX_BANKS = 32;
+// Most channels a set's MaxChannels may ask for (our sets use 16 at most; the
+// sfx player takes at most 32 from GAME.CFG); a larger count is the
+// configuration's fatal "MaxChannels:%d".
+constexpr std::int32_t SMP_MAX_CHANNELS = 256;
 constexpr std::int32_t SMP_SILENCE = -10000;  // hundredths of a dB
 
 struct SampleBank;

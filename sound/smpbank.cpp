@@ -72,7 +72,7 @@ void onMaxBanks(Parser* p) {
 
 void onMaxChannels(Parser* p) {
     const std::int32_t n = ParseInt(p);
-    if (n <= 0) FatalError("MaxChannels:%d", n);
+    if (n <= 0 || n > SMP_MAX_CHANNELS) FatalError("MaxChannels:%d", n);
     if (!cfgPlayer->fixedChannelCount) cfgPlayer->channelCount = n;
     cfgHasChannels = true;
 }
@@ -205,9 +205,8 @@ void smpReadBankFile(const char* path, const char* set, SampleBank* bank) {
     readBank = nullptr;
     if (!sawMaxSamples && sampleType == 0) FatalError("Couldn't read cfg:%d", 0);
     if (!sawMaxSamples) FatalError("Missing MaxSamples = in cfg file %s", set);
-    // A file with fewer entries than its table: the rest hold their numbers
-    // and play nothing, so every number below sampleCount names a sample.
-    for (std::uint32_t i = entries; i < bank->sampleCount; ++i) bank->samples[i] = smpNewSample("", 0, 0, 0, 0, 0, 0, 0, 0);
+    // Fewer entries than the table holds: the file was cut short.
+    if (entries < bank->sampleCount) FatalError("Too few sample in cfg file %s", set);
 }
 
 void smpOpenBank(SamplePlayer* player, const char* set, const char* title) {

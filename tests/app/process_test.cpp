@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -186,4 +187,65 @@ TEST_F(Q71Process, WithoutKbtdebugNoDebugReportIsWritten) {
     plat::releaseInstanceLock();
     EXPECT_EQ(r.status, 255);
     EXPECT_FALSE(fs::exists(root / "cwd" / "debug.txt"));
+}
+
+namespace {
+
+// A base directory of links to the build's data tree, but for one file at
+// `relative`, which is a copy holding the first `keep` bytes of the built one.
+fs::path baseWithShortFile(const fs::path& root, const fs::path& relative, std::uintmax_t keep) {
+    const fs::path built = fs::path(Q71_BINARY_DIR);
+    fs::path from = built, to = root / "base";
+    fs::create_directories(to);
+    for (auto part = relative.begin(); part != relative.end(); ++part) {
+        for (const fs::directory_entry& entry : fs::directory_iterator(from))
+            if (entry.path().filename() != *part && !fs::exists(to / entry.path().filename()))
+                fs::create_symlink(entry.path(), to / entry.path().filename());
+        from /= *part;
+        to /= *part;
+        if (std::next(part) != relative.end()) fs::create_directories(to);
+    }
+    std::ifstream in(from, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream(to, std::ios::binary) << bytes.substr(0, static_cast<std::size_t>(keep));
+    return root / "base";
+}
+
+}  // namespace
+
+// Each file the start-up cannot do without, emptied or cut to half its
+// length: the game stops and its message names the file (or, for the icon
+// and sequence files, what the reader calls it).
+TEST_F(Q71Process, EmptyOrHalfDataFilesAreSaidNotAccepted) {
+    struct Case {
+        const char* file;
+        bool empty;
+        const char* said;
+    } cases[] = {
+        {"iff/256/menubg.pcx", true, "Unable to load file"},
+        {"iff/256/menubg.pcx", false, "Unable to load file"},
+        {"huddle/mrq.fig", true, "mrq.fig is empty"},
+        {"huddle/mrq.fig", false, "mrq.fig ends inside a GROUP"},
+        {"huddle/q71_plan.fig", true, "q71_plan.fig is empty"},
+        {"huddle/q71_plan.fig", false, "PT without its two numbers"},
+        {"q71data/gbfmtn.txt", true, "Unable to find file gbfmtn.txt"},
+        {"q71data/gbfmtn.txt", false, "FORMATION without END_FORMATION at the end of"},
+        {"q71data/mainmenu.txt", true, "Unable to find file mainmenu.txt"},
+        {"q71data/mainmenu.txt", false, "of 12 active areas in"},
+        {"q71data/icondesc.txt", true, "Unable to find file icondesc.txt"},
+        {"q71data/icondesc.txt", false, "missing END in icon file"},
+        {"q71data/seq4.dat", true, "Cannot open seq4.dat"},
+        {"q71data/seq4.dat", false, "No END to sequence"},
+        {"q71data/smoke.dat", true, "Unable to find file smoke.dat"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.empty ? " emptied" : " cut to half"));
+        const fs::path caseRoot = root / "case";
+        fs::remove_all(caseRoot);
+        const std::uintmax_t keep = c.empty ? 0 : fs::file_size(fs::path(Q71_BINARY_DIR) / c.file) / 2;
+        const std::string kbt = "KBT=" + baseWithShortFile(caseRoot, c.file, keep).string();
+        ChildRun r = run({}, {kbt});
+        EXPECT_EQ(r.status, 255) << r.err;
+        EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+    }
 }

@@ -255,8 +255,13 @@ TEST_F(ViewsTest, SequencesReadStepsAndIgnoreTheTenthBlock) {
     EXPECT_EQ(seqFatal(ten + "END\n"), "ReadGenSeqs(), Views : Too many steps in sequence 0");
     std::string nine = "# S\nn N\nk K\nl L\n";
     for (int i = 0; i < 9; ++i) nine += "A 1 0\n";
-    EXPECT_EQ(seqFatal(nine), "") << "nine steps fit; the end of the file closes the block";
+    EXPECT_EQ(seqFatal(nine + "END\n"), "") << "nine steps fit";
     EXPECT_EQ(CameraSequence[0].StepView[9], SEQUENCE_END);
+    // A file cut short, inside a block or before its first, or emptied.
+    EXPECT_EQ(seqFatal(nine), "ReadGenSeqs(), Views : No END to sequence 0 in seq4.dat");
+    EXPECT_EQ(seqFatal("# S\nn N\nk K\nl L\nA 1 0\nEND\n# T\nn N\nk"),
+              "ReadGenSeqs(), Views : No END to sequence 1 in seq4.dat");
+    EXPECT_EQ(seqFatal("; nothing left but a comment\n"), "ReadGenSeqs(), Views : No sequence in seq4.dat");
     std::filesystem::remove(dir_ / "q71data" / "seq4.dat");
     ThrowingFatalScope scope;
     EXPECT_FATAL(ReadGenSeqs(), "ReadGenSeqs(), Views : Cannot open seq4.dat");

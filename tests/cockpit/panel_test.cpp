@@ -546,7 +546,14 @@ TEST_F(SymbolTest, BadFilesAreFatal) {
     struct Case {
         std::string text, message;
     } cases[] = {
-        {"SHAPE 1\nPT 1 1\nGROUP a\n; fine so far\nSHAPE 3\n", ""},
+        {"SHAPE 1\nPT 1 1\nGROUP a\n; fine so far\nSHAPE 3\nENDGROUP\n", ""},
+        // A file emptied or cut short inside a group.
+        {"", "LoadMFDShapes() - " + path + " is empty"},
+        {"; only a comment\n", "LoadMFDShapes() - " + path + " is empty"},
+        {"GROUP a\nSHAPE 3\nPT 0 0\nENDGROUP\nGROUP b\nSHAPE 3\n", "LoadMFDShapes() - " + path + " ends inside a GROUP at line 7"},
+        {"SHAPE 3\nPT 0 0\nPT 10", "LoadMFDShapes() - PT without its two numbers at line 3 in " + path},
+        {"SHAPE 3\nPT", "LoadMFDShapes() - PT without its two numbers at line 2 in " + path},
+        {"SHAPE 3\nPT 0 -300\nPT 40 -", "LoadMFDShapes() - PT without its two numbers at line 3 in " + path},
         {"PT 1 1\n", "LoadMFDShapes() - PT before SHAPE at line 1 in " + path},
         {"SHAPE 1\nENDGROUP\n", "LoadMFDShapes() - ENDGROUP before GROUP at line 2 in " + path},
         {"GROUP " + longName + "\n", "LoadMFDShapes() - group name too long at line 1 in " + path},

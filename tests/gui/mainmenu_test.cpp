@@ -110,6 +110,10 @@ protected:
 };
 
 TEST_F(MainMenuTest, DefinitionFileCases) {
+    // The byte count of the largest count, past 32 bits.
+    const std::string hugeCount = "Unable to alloc 2147483647 active areas : " +
+                                  std::to_string(2147483647LL * static_cast<long long>(sizeof(MainMenuArea))) + " bytes";
+    const std::string cutShort = "Only 1 of 2 active areas in " + (dir_ / "menu.txt").string() + ".";
     struct Case {
         std::string text;
         const char* fatal;  // null: read
@@ -122,6 +126,8 @@ TEST_F(MainMenuTest, DefinitionFileCases) {
         {"NUM_ACTIVE_AREAS 1\nACTIVE_AREA EXIT\nEND_ACTIVE_AREA\nACTIVE_AREA HELP\n",
          "Max number of active areas 1 exceeded.", 0},
         {"ACTIVE_XYWH 1 2 3 4\n", "Max number of active areas 0 exceeded.", 0},
+        {"NUM_ACTIVE_AREAS 2147483647\n", hugeCount.c_str(), 0},
+        {"NUM_ACTIVE_AREAS 2\nACTIVE_AREA EXIT\nEND_ACTIVE_AREA\nACTIVE_AREA HELP\n", cutShort.c_str(), 0},
         {"BITMAP " + std::string(120, 'p') + ".pcx AT 0 0 DIM 1 1\nNUM_ACTIVE_AREAS 0\n", nullptr, -1},
     };
     for (const Case& c : cases) {

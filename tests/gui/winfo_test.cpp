@@ -121,6 +121,32 @@ TEST_F(WinfoTest, FatalTextsNameTheirTriggerLine) {
     EXPECT_FATAL(LoadWindowDescriptions("no_such_desc.win", nullptr), "ERROR: Unable to find windows desc file - no_such_desc.win");
 }
 
+TEST_F(WinfoTest, SidesThatAreNoNumberOrTooLargeAreFatalWithFileAndLine) {
+    // Such sides once went on to the screens, whose picture of that size
+    // failed as if the disk were full.
+    struct Case {
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {"WINDOW WND_GUIEDIT\nDIM 800 xyz\n", "Winfos Info file error DIM at line 2 of "},
+        {"WINDOW WND_GUIEDIT\nDIM 2147483647 10\n", "Winfos Info file error DIM at line 2 of "},
+        {"WINDOW WND_GUIEDIT\nDIM -1 10\n", "Winfos Info file error DIM at line 2 of "},
+        {"WINDOW WND_GUIEDIT\nBMPDIM 0 10\n", "Winfos Info file error BMPDIM at line 2 of "},
+        {"WINDOW WND_GUIEDIT\nGADGET BTN_UPDATE_APPLY\nBMPDIM 10 4097\n", "Winfos Info file error BMPDIM at line 3 of "},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ResetWindowDescriptions();
+        path_ = writeTestFile("winfo", "fatal.win", c.text);
+        c.message += path_;
+        EXPECT_FATAL(LoadWindowDescriptions(path_.c_str(), nullptr), c.message);
+    }
+    ResetWindowDescriptions();
+    load("WINDOW WND_GUIEDIT\nDIM 0 600\nBMPDIM 4096 1\nEND_WINDOW\n");
+    EXPECT_EQ(WinfoStore.windows[0].height, 600);
+    EXPECT_EQ(WinfoStore.windows[0].tileWidth, 4096);
+}
+
 TEST_F(WinfoTest, AReloadWithLargerCountsIsRefusedNotWrittenPast) {
     load("WINDOW WND_GUIEDIT\nEND_WINDOW\n");
     path_ = writeTestFile("winfo", "bigger.win", "WINDOW WND_GUIEDIT\nEND_WINDOW\nWINDOW WND_UPDATE\nEND_WINDOW\n");

@@ -279,3 +279,29 @@ TEST_F(GameCfgFileTest, TrimCutsAtTheFirstZeroByteWithin2048Bytes) {
         EXPECT_EQ(file(), expected) << c.text.size();
     }
 }
+
+TEST_F(GameCfgFileTest, AFailedSaveKeepsTheOldFileAndTheGameAndSaysSoOnce) {
+    put("DETAIL=1\r\n");
+    // A folder in the temporary file's place: no one, root included, can
+    // write the new file, as in a read-only or full folder.
+    const fs::path blocker = fs::current_path() / ("GAME.CFG." + std::to_string(::getpid()) + ".tmp");
+    fs::create_directory(blocker);
+    ThrowingFatalScope noFatal;
+    testing::internal::CaptureStderr();
+    WriteGameCfg(0);
+    WriteGameCfg(1);
+    TrimGameCfg();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "unable to write GAME.CFG: the settings were not saved\n");
+    EXPECT_EQ(file(), "DETAIL=1\r\n");
+    // Once the folder takes the file again, the next save writes it and a
+    // later failure is told again.
+    fs::remove(blocker);
+    WriteGameCfg(0);
+    EXPECT_NE(lastValue("REZ"), "<none>");
+    fs::create_directory(blocker);
+    testing::internal::CaptureStderr();
+    WriteGameCfg(0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "unable to write GAME.CFG: the settings were not saved\n");
+    fs::remove(blocker);
+}

@@ -161,6 +161,24 @@ TEST_F(CommsCore, HostAdmitsAClientOnItsSecondHello) {
     EXPECT_EQ(CommsPlayers[2].commsId, -1) << "one record for the client";
 }
 
+TEST_F(CommsCore, AnInformationRequestIsAnsweredToTheAskerAlone) {
+    openHost();
+    driver.setPlayers({1, 2, 3});
+    driver.deliver(PKT_HELLO, 3, helloBytes(3, "THIRD"));
+    commsPoll();
+    driver.sent.clear();
+    driver.deliver(PKT_INFO_REQUEST, 3, idBytes(1));
+    driver.deliver(PKT_INFO_REQUEST, 2, idBytes(3));
+    driver.deliver(PKT_INFO_REQUEST, 2, idBytes(9));  // no such player: no answer
+    commsPoll();
+    ASSERT_EQ(driver.sent.size(), 2u);
+    EXPECT_EQ(driver.sent[0].kind, PKT_PLAYER_INFO);
+    EXPECT_EQ(driver.sent[0].to, 3) << "not a broadcast";
+    EXPECT_EQ(std::vector<std::uint8_t>(driver.sent[0].data.begin(), driver.sent[0].data.begin() + 4), idBytes(1));
+    EXPECT_EQ(driver.sent[1].to, 2);
+    EXPECT_EQ(std::vector<std::uint8_t>(driver.sent[1].data.begin(), driver.sent[1].data.begin() + 4), idBytes(3));
+}
+
 TEST_F(CommsCore, HelloThatSpeaksForAnotherIsIgnored) {
     driver.localId = 1;
     driver.setPlayers({1, 2, 3});

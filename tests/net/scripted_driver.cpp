@@ -35,6 +35,12 @@ std::uint8_t scriptedBroadcast(const std::uint8_t* data, std::uint16_t length, s
     return 1;
 }
 
+std::uint8_t scriptedSendTo(std::int32_t id, const std::uint8_t* data, std::uint16_t length, std::uint8_t kind,
+                           std::uint8_t flag) {
+    Scripted->sent.push_back({kind, flag, std::vector<std::uint8_t>(data, data + length), id});
+    return 1;
+}
+
 void scriptedGetNewData() {
     for (ReceiveList* list : {&SystemList, &GameList}) {
         for (int i = 0; i < list->count; ++i) *PacketSlots[list->slots[i]].state = SLOT_FREE;
@@ -83,7 +89,8 @@ std::vector<SentPacket> ScriptedDriver::sentOf(std::uint8_t kind) const {
 
 void installScriptedDriver(CommsDriver& routines) {
     routines = CommsDriver{scriptedInitialise, scriptedReset,      scriptedStartListening, scriptedStopListening,
-                           scriptedBroadcast,  scriptedGetNewData, scriptedCloseSession,   scriptedIsPlayer};
+                           scriptedBroadcast,  scriptedGetNewData, scriptedCloseSession,   scriptedIsPlayer,
+                           scriptedSendTo};
 }
 
 std::vector<std::uint8_t> commsPlayerBytes(std::int32_t id, const char* name, std::uint8_t index) {

@@ -1,6 +1,6 @@
 // Test support: a transport for the comms core that the test scripts. Packets
 // queued with deliver() are handed out by the next commsGetNewData; every
-// broadcast is recorded; the clock is a number the test moves.
+// send (to all or to one member) is recorded; the clock is a number the test moves.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,7 @@ struct SentPacket {
     std::uint8_t kind;
     std::uint8_t flag;
     std::vector<std::uint8_t> data;
+    std::int32_t to = -1;  // the one member it went to; -1 every member
 };
 
 struct ScriptedDriver {

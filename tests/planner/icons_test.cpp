@@ -114,6 +114,9 @@ TEST_F(IconTest, DescriptionFaultsStopWithTheirTextsAndLines) {
         {head + "FROM 1 1\n", "Icon file error FROM at line 4"},
         {head + "ICON KBT_LOGO\nICON WP1\n", "Icon file error ICON at line 5"},
         {"OPEN_FILE none.txt\n", "ERROR: Unable to find windows desc file - none.txt"},
+        // Cut short: inside a block, or before the announced records.
+        {head + "ICON KBT_LOGO\nFROM 0 0\nWID", "missing END in icon file line 7"},
+        {head + "ICON KBT_LOGO FROM 0 0 TO 1 1 END\n", "too few icons in file 1, num_icons 2"},
     };
     for (const auto& [text, fatal] : cases) EXPECT_EQ(readDesc(text), fatal) << text;
     EXPECT_FATAL(ReadIconDescFile("/nonexistent/icondesc.txt", nullptr),

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/exclusive.h"
@@ -82,3 +83,52 @@ TEST(InputScript, DumpsTheDesktopAtItsCurrentSize) {
 }
 
 }  // namespace
+
+namespace {
+
+// Runs startInputScript with Q71_INPUT naming path; what it said on standard error.
+std::string startWith(const std::string& path, bool* started) {
+    ::setenv("Q71_INPUT", path.c_str(), 1);
+    testing::internal::CaptureStderr();
+    *started = plat::startInputScript();
+    ::unsetenv("Q71_INPUT");
+    return testing::internal::GetCapturedStderr();
+}
+
+}  // namespace
+
+TEST(InputScript, OnlyARegularFileOfAtMostOneMebibyteIsRead) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("q71_inputscript_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string fifo = (dir / "fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string longest = (dir / "longest.txt").string(), longer = (dir / "longer.txt").string();
+    // Comment lines of 64 bytes: the whole file is read and parsed, or refused.
+    const std::string line = "#" + std::string(62, '-') + "\n";
+    {
+        std::ofstream out(longest, std::ios::binary);
+        for (std::size_t i = 0; i < plat::INPUT_SCRIPT_MAX_BYTES / line.size(); ++i) out << line;
+    }
+    std::filesystem::copy_file(longest, longer);
+    std::ofstream(longer, std::ios::app) << "\n";
+    struct Case {
+        std::string path;
+        bool started;
+        std::string said;
+    } cases[] = {
+        {"/dev/zero", false, "Q71_INPUT: cannot read /dev/zero\n"},
+        {fifo, false, "Q71_INPUT: cannot read " + fifo + "\n"},
+        {dir.string(), false, "Q71_INPUT: cannot read " + dir.string() + "\n"},
+        {longer, false, "Q71_INPUT: " + longer + ": longer than 1048576 bytes\n"},
+        {longest, true, ""},
+    };
+    for (const Case& c : cases) {
+        bool started = false;
+        EXPECT_EQ(startWith(c.path, &started), c.said) << c.path;
+        EXPECT_EQ(started, c.started) << c.path;
+    }
+    EXPECT_FALSE(plat::inputScriptFrame()) << "the script of comments alone ends at its first frame";
+    std::filesystem::remove_all(dir);
+}

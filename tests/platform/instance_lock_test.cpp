@@ -136,7 +136,9 @@ TEST_F(InstanceLock, OnlyAPrivateRegularLockFileIsTrusted) {
 
     // Without a usable runtime directory the lock lives in the state directory,
     // made private to the player as well.
-    for (const char* value : {static_cast<const char*>(nullptr), "relative/run"}) {
+    const std::string missing = (root_ / "no_such_run").string(), file = (root_ / "run_file").string();
+    std::ofstream(file) << "";
+    for (const char* value : {static_cast<const char*>(nullptr), "relative/run", missing.c_str(), file.c_str()}) {
         if (value) {
             ::setenv("XDG_RUNTIME_DIR", value, 1);
         } else {

@@ -2,6 +2,7 @@
 // directory, and the whole-file replace.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "core/diskfile.h"
@@ -233,6 +235,32 @@ TEST_F(HostPaths, ReplaceFileSwapsWholeContents) {
         ++files;
     }
     EXPECT_EQ(files, 2) << "a failed replace removes its temporary file";
+}
+
+TEST_F(HostPaths, ReplaceFileRemovesItsStaleTemporaries) {
+    // A pid that no process holds: a child that has ended and been reaped.
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ASSERT_GT(child, 0);
+    ::waitpid(child, nullptr, 0);
+    const std::string dead = std::to_string(child), live = std::to_string(::getppid());
+    writeText("target.cfg", "old");
+    writeText("target.cfg." + dead + ".tmp", "killed half-way");
+    writeText("target.cfg." + live + ".tmp", "being written by a live process now");
+    writeText("target.cfg.1.tmp", "before this process started, the pid used again since");
+    fs::last_write_time("target.cfg.1.tmp", fs::file_time_type::clock::now() - std::chrono::hours(24));
+    writeText("target.cfg.x1.tmp", "not ours");
+    writeText("other.cfg." + dead + ".tmp", "another file's");
+    fs::create_directory("target.cfg.2.tmp");
+    EXPECT_EQ(plat::replaceFile("target.cfg", "new", 3), plat::ReplaceResult::Done);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(".")) left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    std::vector<std::string> expected = {"other.cfg." + dead + ".tmp", "target.cfg", "target.cfg." + live + ".tmp",
+                                         "target.cfg.2.tmp", "target.cfg.x1.tmp"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
+    EXPECT_EQ(readText("target.cfg"), "new");
 }
 
 TEST_F(HostPaths, OpenHostFileRefusesDirectories) {

@@ -357,6 +357,35 @@ TEST_F(SessionEngineTest, TheEighthJoinerIsRefused) {
     EXPECT_EQ(join().engine.state(), SessionState::Refused);
 }
 
+TEST_F(SessionEngineTest, OneAddressAndPortTakesOneSeatHoweverOftenItJoins) {
+    Node& a = join();
+    ASSERT_EQ(a.engine.state(), SessionState::Member);
+    const std::uint8_t joinRequest[SESSION_HEADER_BYTES] = {SESSION_MAGIC, SK_JOIN};
+    for (int again = 0; again < SESSION_MAX_MEMBERS; ++again) {
+        wire.flying.clear();
+        host.engine.receive(joinRequest, sizeof joinRequest, a.address, wire.now);
+        ASSERT_EQ(wire.flying.size(), 1u);
+        EXPECT_EQ(wire.flying.front().bytes[1], SK_ACCEPT);
+        EXPECT_EQ(wire.flying.front().bytes[12], 2) << "the seat it holds, given again";
+    }
+    wire.flying.clear();
+    EXPECT_EQ(host.engine.memberIds(), (std::vector<std::int32_t>{2}));
+    EXPECT_EQ(join().engine.state(), SessionState::Member) << "the other six seats stay free";
+}
+
+TEST_F(SessionEngineTest, SendToReachesTheOneMemberOnly) {
+    Node& a = join();
+    Node& b = join();
+    a.events();
+    b.events();
+    std::uint8_t payload[2] = {7, 9};
+    EXPECT_TRUE(host.engine.sendTo(3, payload, sizeof payload, true, wire.now));
+    EXPECT_FALSE(host.engine.sendTo(5, payload, sizeof payload, true, wire.now)) << "no such member";
+    wire.deliverAll();
+    EXPECT_TRUE(a.dataMarks().empty());
+    EXPECT_EQ(b.dataMarks(), std::vector<int>{7});
+}
+
 // ---- on sockets -----------------------------------------------------------------------
 
 bool waitForEvent(UdpSession& session, SessionEvent& out, std::uint32_t limitMs = 3000) {

@@ -199,7 +199,12 @@ TEST(PictureReaders, PcxRunsPalettesAndRefusals) {
                           {"3 planes", pcxHeader(3, 2, 8, 3, 4)},
                           {"bytes per line below the width", pcxHeader(3, 2, 8, 1, 2)},
                           {"wider than 8192", pcxHeader(9000, 1, 8, 1, 9000)},
-                          {"short header", Bytes(50, 0)}};
+                          {"short header", Bytes(50, 0)},
+                          {"cut inside its rows", [] {
+                               Bytes cut = pcxHeader(3, 2, 8, 1, 4);
+                               cut.insert(cut.end(), {0xC3, 0xC5, 1, 7, 0xC0});
+                               return cut;
+                           }()}};
     for (const Case& c : cases) EXPECT_EQ(Read(c.file, true).result, 0) << c.name;
 }
 

@@ -172,6 +172,17 @@ TEST_F(TemplateTest, NodeFaultsTraceAndKeepTheNodesInTheirTables) {
     EXPECT_EQ(AirbaseTemplates[1].nodes[1].routeDistance[0], 0);
 }
 
+TEST_F(TemplateTest, AConnectionCountBeyondTheLineIsFatalWithTheLine) {
+    const std::string path = writeTestFile("abtempl", "airbase.dat",
+                                           "AIRBASE_TYPE ASYUT_AIRBASE\n"
+                                           "NUM_AIRBASE_NODES 2\n"
+                                           "AIRBASE_NODE TAXI 0 0 0 0 2147483647 1\n"
+                                           "AIRBASE_NODE TAXI 0 0 0 0 1 0\n"
+                                           "END_AIRBASE\n");
+    EXPECT_FATAL(ReadAirbaseTemplates(path.c_str()),
+                 "ERROR: 2147483647 node connections but 1 on the line in airbase template file " + path + " - line 3");
+}
+
 TEST_F(TemplateTest, TemplatesBeyondTwentyAreDroppedWithTheirTrace) {
     std::string text;
     for (int i = 0; i < 21; ++i) text += "AIRBASE_TYPE GENERIC_1\nNUM_AIRBASE_NODES 1\nAIRBASE_NODE APRON 1 0 0 0 0\nEND_AIRBASE\n";

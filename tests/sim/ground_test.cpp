@@ -191,6 +191,10 @@ TEST(FormationFileTest, FatalMessages) {
         {thirteen, "More than 12 FPOS in " + path + " at line 14"},
         {"FPOS 1, 1, NONE, 0\n", "FPOS before FORMATION in " + path + " at line 1"},
         {"FORMATION WEDGE\nFPOS 1, 1, NONE, 1e999\n", "GBased Formation file error 1e999 at line 2"},
+        // Emptied of its formations, or cut short inside one.
+        {"; nothing but a comment\n", "No FORMATION in " + path},
+        {"FORMATION WEDGE\nEND_FORMATION\nFORMATION COLUMN\nFPOS 1, 1, NONE, 0\n",
+         "FORMATION without END_FORMATION at the end of " + path},
     };
     for (const Case& c : cases) {
         fixture("fbad.txt", c.text);

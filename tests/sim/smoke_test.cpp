@@ -103,6 +103,7 @@ TEST_F(SmokeTest, FileFaultsAreFatalWithTheirLine) {
          "Too many DEFSMOKES at line 32, incread MAXDEF"},
         {until33, "Too many UNTIL statements at line 34"},
         {"\n\nENDSMOKE\n", "ENDSMOKE without DEFSMOKE at line 3"},
+        {def("A", "") + "DEFSMOKE B\nVEL 1 1", "DEFSMOKE without ENDSMOKE at the end of smoke.dat, line 6"},
         {"DEFSMOKE A\nVEL 1 1 1\nENDSMOKE\n", "No shapes specified at line 3"},
         {"MAXDEFS -5\n", "Unable to allocate -5 smokedefs at line 1"},
         {"MAXPARTICLES -1\n", "Unable to allocate -1 particles at line 1"},

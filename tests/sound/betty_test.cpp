@@ -32,7 +32,9 @@ protected:
             writeWav("betty", "w" + std::to_string(n), makeWav(constant(200, static_cast<std::int16_t>((n + 1) * 1000))));
         }
         writeSet("betty", 2, bank);
-        write("q71data/bbtimout.cfg", "Timeout 0\nTimeout 5\nTimeout 0\nTimeout 0\nTimeout 0\n");
+        std::string timeouts = "Timeout 0\nTimeout 5\n";
+        for (int n = 2; n < BETTY_WARNINGS; ++n) timeouts += "Timeout 0\n";
+        write("q71data/bbtimout.cfg", timeouts);
         // The timeout file is looked for in "q71data" below the current
         // directory first: the fixture's, not the build's.
         previousDir = std::filesystem::current_path();
@@ -140,6 +142,11 @@ TEST_F(BettyTest, BadWarningNumbersAndTimeoutFile) {
     for (int i = 0; i < 69; ++i) many += "Timeout 1\n";
     write("q71data/bbtimout.cfg", many);
     EXPECT_EQ(fatalMessageOf([] { readBettyTimeouts(); }), "Too many timeout values in bbtimout.cfg");
+    // Emptied of its values, or cut short: one line per warning is needed.
+    for (const char* text : {"; no values\n", "Timeout 5\nTimeout 5\nTime"}) {
+        write("q71data/bbtimout.cfg", text);
+        EXPECT_EQ(fatalMessageOf([] { readBettyTimeouts(); }), "Too few timeout values in bbtimout.cfg") << text;
+    }
 }
 
 TEST_F(BettyTest, NoPlayerPlaneOrSpeechOffSaysNothing) {

@@ -95,6 +95,13 @@ TEST_F(MusicTest, MusicCfgErrorsAreFatalWithTheirTexts) {
         {"no songs", "MaxSongs 0\n", "No songs defined"},
         {"a song within a song", "MaxSongs 2\n[BeginSong]\n[BeginSong]\n", "can't define a song within a song"},
         {"one song too many", "MaxSongs 1\n[BeginSong]\n[EndSong]\n[BeginSong]\n", "Too many songs"},
+        {"more songs than the player holds", "MaxSongs 2147483647\n", "Too many songs"},
+        {"more streams than a song holds", song + "MaxStreams 2147483647\n", "Too many streams"},
+        // Emptied, or cut short inside a song or before the last.
+        {"a file of comments", "; nothing else\n", "No songs defined"},
+        {"a file cut inside a song", song + "MaxStreams 1\nStream 0 a.mds\nMaxTh", "Song 1 : no [EndSong]"},
+        {"a file cut before its last song", "MaxSongs 2\n[BeginSong]\nMaxStreams 1\nStream 0 a.mds\n[EndSong]\n",
+         "Too few songs"},
         {"streams outside a song", "MaxSongs 1\nMaxStreams 2\n", "not in song"},
         {"no streams", song + "MaxStreams 0\n", "MaxStreams 0"},
         {"a stream after the ending", song + "MaxStreams 3\nEndStream 0 e.mds\nStream 0 a.mds\n",

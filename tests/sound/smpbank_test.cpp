@@ -31,6 +31,8 @@ TEST_F(SampleBankTest, BankFileErrors) {
         {"SampleType 3\nMaxSamples 1\nSample a\n", "Don't know how to load type 3 samples"},
         {"SampleType 0\n", "SetSampleType:0"},
         {"SampleType 1\nMaxSamples -2\n", "MaxChannels:-2"},
+        // A bank cut short: fewer entries than its table.
+        {"SampleType 1\nMaxSamples 3\nSample a 0 1 0 0 0 0 1\nSample b 0 1", "Too few sample in cfg file b"},
         {"BankLoadingName x\n", "Couldn't read cfg:0"},
         {"SampleType 1\nMaxSamples 1\nSample a 0 1 0 0 0 0 33\n", "Sample a of set b asks for 33 instances (32 at most)"},
         {"SampleType 1\nMaxSamples 1\nSample gone 1 1 0 0 0 0 1\n", ""},  // filled in below
@@ -55,6 +57,10 @@ TEST_F(SampleBankTest, ConfigurationErrors) {
     smpResetForTests();
     write("samples/c/c.cfg", "MaxChannels 0\n");
     EXPECT_EQ(openError("c"), "MaxChannels:0");
+    smpResetForTests();
+    // A count no set needs would ask for gigabytes of channel records.
+    write("samples/c/c.cfg", "MaxChannels 2147483647\n");
+    EXPECT_EQ(openError("c"), "MaxChannels:2147483647");
     smpResetForTests();
     char path[260];
     MakeBasePath(path, sizeof path, "\\samples\\none\\none.cfg");
@@ -91,7 +97,8 @@ TEST_F(SampleBankTest, EntriesFieldsVolumesAndShortFiles) {
     writeSet("e", 3,
              "BankLoadingName whatever\nHasVolume\nSampleType 1\nMaxSamples 5\n"
              "Sample tone 1 7 1 90 1 0 1 3\n"
-             "Sample skip 0 2 0 10 0 0 0 1\n");
+             "Sample skip 0 2 0 10 0 0 0 1\n"
+             "Sample n2 0 1 0 0 0 0 0 0\nSample n3 0 1 0 0 0 0 0 0\nSample n4 0 1 0 0 0 0 0 0\n");
     writeWav("e", "tone", makeWav(constant(10, 5), 1, 11025, 8, true));
     ASSERT_EQ(smpOpenPlayer(&p, "e"), 1);
     EXPECT_EQ(p.channelCount, 3);
@@ -112,7 +119,7 @@ TEST_F(SampleBankTest, EntriesFieldsVolumesAndShortFiles) {
     EXPECT_EQ(b->poolSize, 4);
     EXPECT_EQ(b->poolUsed, 3);
     EXPECT_EQ(b->samples[1]->load, 0);
-    // Entries the file does not list are empty and play nothing.
+    // Entries that load nothing keep their numbers and play nothing.
     for (int n = 2; n < 5; ++n) {
         ASSERT_NE(b->samples[n], nullptr);
         int channel = 9;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/midi.h"
@@ -84,6 +85,21 @@ TEST_F(SoundFontTest, AwedMakesFailuresFatal) {
     setenv("AWED", "1", 1);
     EXPECT_EQ(fatalMessageOf([] { LoadSoundFont("missing.sf2"); }), "couldn't get load sound font");
     EXPECT_EQ(SoundFontLoaded, 0);
+}
+
+TEST_F(SoundFontTest, AnEmptyOrCutBankIsNotLoaded) {
+    // Our bank cut to half its length, and emptied: the card takes neither,
+    // so the music plays on the synth's own instruments.
+    const std::filesystem::path ours = std::filesystem::path(Q71_BINARY_DIR) / "mrq3512.sf2";
+    std::filesystem::copy_file(ours, dir / "mrq3512.sf2");
+    std::filesystem::resize_file(dir / "mrq3512.sf2", std::filesystem::file_size(ours) / 2);
+    std::ofstream(dir / "mrq3.sf2");
+    ASSERT_EQ(OpenAweManager(), 1);
+    EXPECT_EQ(LoadSoundFont("mrq3512.sf2"), 0);
+    EXPECT_EQ(LoadSoundFont("mrq3.sf2"), 0);
+    EXPECT_EQ(SoundFontLoaded, 0);
+    std::uint32_t size = 0;
+    EXPECT_EQ(fatalMessageOf([&] { GetSoundFontSize("mrq3.sf2", &size); }), "Can't find file mrq3.sf2");
 }
 
 TEST_F(SoundFontTest, OurBankFromTheBuildIsTheOneTheStartUpLoads) {

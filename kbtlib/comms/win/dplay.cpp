@@ -115,9 +115,10 @@ std::uint8_t dpInitialise() {
     return 0;
 }
 
-std::uint8_t dpBroadcast(const std::uint8_t* data, std::uint16_t length, std::uint8_t kind, std::uint8_t flag) {
-    if (!Session || length > COMMS_MAX_DATA) return 1;
-    std::uint8_t packet[PACKET_HEADER_BYTES + COMMS_MAX_DATA];
+namespace {
+
+// The packet header and data as they go out; the packet's length.
+std::size_t buildPacket(std::uint8_t* packet, const std::uint8_t* data, std::uint16_t length, std::uint8_t kind) {
     PacketHeader header;
     header.kind = kind;
     header.time = CommsInfo.comms_time;
@@ -126,8 +127,23 @@ std::uint8_t dpBroadcast(const std::uint8_t* data, std::uint16_t length, std::ui
     header.linked = CommsInfo.linked != 0;
     writePacketHeader(packet, header);
     if (length) std::memcpy(packet + PACKET_HEADER_BYTES, data, length);
-    Session->sendToAll(packet, PACKET_HEADER_BYTES + length, flag != 0);
+    return PACKET_HEADER_BYTES + length;
+}
+
+}  // namespace
+
+std::uint8_t dpBroadcast(const std::uint8_t* data, std::uint16_t length, std::uint8_t kind, std::uint8_t flag) {
+    if (!Session || length > COMMS_MAX_DATA) return 1;
+    std::uint8_t packet[PACKET_HEADER_BYTES + COMMS_MAX_DATA];
+    Session->sendToAll(packet, buildPacket(packet, data, length, kind), flag != 0);
     return 1;
+}
+
+std::uint8_t dpSendTo(std::int32_t id, const std::uint8_t* data, std::uint16_t length, std::uint8_t kind,
+                      std::uint8_t flag) {
+    if (!Session || length > COMMS_MAX_DATA) return 0;
+    std::uint8_t packet[PACKET_HEADER_BYTES + COMMS_MAX_DATA];
+    return Session->sendTo(id, packet, buildPacket(packet, data, length, kind), flag != 0) ? 1 : 0;
 }
 
 void dpGetNewData() {
@@ -214,4 +230,5 @@ void dpInstallRoutines(CommsDriver& routines) {
     routines.commsGetNewData = dpGetNewData;
     routines.commsCloseSession = dpCloseSession;
     routines.isSessionPlayer = dpIsPlayer;
+    routines.commsSendTo = dpSendTo;
 }

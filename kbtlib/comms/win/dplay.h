@@ -39,6 +39,9 @@ extern std::int16_t DpPlayerCount;
 std::uint8_t dpInitialise();
 // One packet with its header to every member; flag 1 guaranteed. True always.
 std::uint8_t dpBroadcast(const std::uint8_t* data, std::uint16_t length, std::uint8_t kind, std::uint8_t flag);
+// One packet of the kind to the member with the id alone; 0 when it is no member.
+std::uint8_t dpSendTo(std::int32_t id, const std::uint8_t* data, std::uint16_t length, std::uint8_t kind,
+                      std::uint8_t flag);
 // Releases the slots handed out last time, then moves what has arrived into
 // slots and the receive lists (at most DP_PACKETS_PER_POLL packets). A packet
 // shorter than its header, whose header length differs from the bytes behind
