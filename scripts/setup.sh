@@ -13,8 +13,9 @@ packages=(
 if [ "${Q71_SETUP_TESTS:-0}" = 1 ]; then
   # Tests: the fuzz targets need clang and its sanitizer runtimes; the
   # screenshot test reads pictures back with ImageMagick and netpbm; zlib is the
-  # decoder benchmark's yardstick.
-  packages+=(clang libclang-rt-14-dev imagemagick netpbm zlib1g-dev xvfb xauth)
+  # decoder benchmark's yardstick; the stand-in check reads definitions with
+  # Universal Ctags.
+  packages+=(clang libclang-rt-14-dev imagemagick netpbm zlib1g-dev xvfb xauth universal-ctags)
 fi
 
 missing=()

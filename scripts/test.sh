@@ -10,6 +10,8 @@ jobs=$(nproc)
 
 # No library includes a header of a layer above it.
 "$top/scripts/check_layers.sh"
+# No stand-in (*_pending.*) beside its real function; PENDING: notes in our terms.
+"$top/scripts/check_standins.py"
 
 # Fuzz targets: a bounded smoke run so they keep building and stay clean.
 if ls "$top"/fuzz/*.cpp >/dev/null 2>&1; then
