@@ -39,8 +39,7 @@ bool sawMaxSamples = false;
 std::uint32_t entries = 0;
 
 void samplesPath(char* out, std::size_t size, const char* set, const char* name, const char* extension) {
-    // Relative to the base directory: with KBT unset the base is the current
-    // directory, where a leading separator would name the file system's root.
+    // Below the base directory (with KBT unset, the program's folder).
     char relative[DataPathMax];
     if (set)
         std::snprintf(relative, sizeof relative, "samples\\%s\\%s.%s", set, name, extension);
