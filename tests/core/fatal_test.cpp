@@ -98,6 +98,24 @@ TEST_F(FatalDeathTest, BoxGetsLineEndOnlyFromTheStartupVariant) {
         ::testing::ExitedWithCode(255), "kept \\[logged 7\\]");
 }
 
+// A program without the start-up's error box (a benchmark, a tool) still
+// tells why it stopped: the message goes to standard error, once.
+TEST_F(FatalDeathTest, WithoutTheErrorBoxTheMessageGoesToStandardError) {
+    EXPECT_EXIT(
+        {
+            FatalError = FatalErrorStartup;
+            FatalError("Cannot open %s", "\\lev\\coll.dat");
+        },
+        ::testing::ExitedWithCode(255), "^Cannot open \\\\lev\\\\coll.dat\n$");
+    EXPECT_EXIT(
+        {
+            AddExitFunction(ShowFatalMessage);
+            FatalError = FatalErrorStartup;
+            FatalError("boxed");
+        },
+        ::testing::ExitedWithCode(255), "^KBT Q71 Vardex: boxed[^x]*$");
+}
+
 TEST_F(FatalDeathTest, SecondErrorFromAnExitFunctionIsAbsorbed) {
     EXPECT_EXIT(
         {
