@@ -738,7 +738,9 @@ TEST_F(StaticTargetTest, LongRangeFireWaitsForItsTimeThenFiresOnce) {
     // The picked element takes the hit (element 3, destroyed already, none);
     // its damage needs the building's shape, which this world has not.
     ASSERT_EQ(CollisionEventCount - events, pick != 3 ? 1 : 0);
-    if (pick != 3) EXPECT_EQ(CollisionEvents[events].victim, FIRST_STATIC_ID + pick);
+    if (pick != 3) {
+        EXPECT_EQ(CollisionEvents[events].victim, FIRST_STATIC_ID + pick);
+    }
     EXPECT_EQ(RuleLongRangeFire(group), 0) << "no rounds left: no firer";
     WeaponTypeTable[58].hitPercent = 90;
 

@@ -368,7 +368,7 @@ TEST_F(PlaneStateTest, ParkingAndAwacsModesRunTheirSequences) {
 
     Plane* awacs = makePlane(2, 56);
     makeFlight({2});
-    for (const auto [mode, sequence] : {std::pair{AI_PATROLLING, 66}, std::pair{AI_CRUISING, 66}, std::pair{AI_LANDING, 67}}) {
+    for (const auto& [mode, sequence] : {std::pair{AI_PATROLLING, 66}, std::pair{AI_CRUISING, 66}, std::pair{AI_LANDING, 67}}) {
         Fake.calls.clear();
         SetPlaneAIMode(2, static_cast<std::uint8_t>(mode));
         EXPECT_EQ(Fake.calls.back(), "ssRunSequence " + n(awacs->shape) + " " + n(sequence)) << int(mode);

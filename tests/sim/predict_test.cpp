@@ -156,7 +156,9 @@ TEST_F(Predict, GunSightEndsWhereARealShellIsAfterAsManyPasses) {
         for (int pass = 0; pass < steps; ++pass) {
             before = shell->pos;
             UpdateWeapons();
-            if (pass < steps - 1) ASSERT_TRUE(shell->live) << pass;
+            if (pass < steps - 1) {
+                ASSERT_TRUE(shell->live) << pass;
+            }
         }
         FrameSeconds = 0.04;
         FrameTicks = 2;
