@@ -32,4 +32,8 @@ if command -v xvfb-run >/dev/null 2>&1; then
     (cd "$top/build-test" && LSAN_OPTIONS="suppressions=$top/tests/lsan.supp" \
     xvfb-run -a ./tests/test_platform --gtest_filter='*Presenter*' | tail -1)
 fi
+# Each suite once more as one process, its tests shuffled, twice over: a test
+# that reads what another left behind fails here (fixed seeds, so a failure
+# repeats with the same order).
+"$top/scripts/run_shuffled.sh" "$top/build-test" "$jobs"
 (cd "$top/build-test" && ctest -j "$jobs" --output-on-failure --timeout 300)
