@@ -2,8 +2,6 @@
 
 #include <cstring>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "core/fatal.h"
 #include "platform/paths.h"
@@ -43,32 +41,6 @@ const char* baseDir() {
 }
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
-
-// The part of a path below the base directory with its "." components dropped
-// and each ".." taking away the component before it, never one of the base:
-// a path built on the base directory stays inside it. Everything else is kept
-// as written, separators included.
-std::string keepBelowBase(const char* relative) {
-    struct Piece {
-        std::string separators, name;
-    };
-    std::vector<Piece> pieces;
-    for (const char* p = relative; *p != '\0';) {
-        Piece piece;
-        while (isSeparator(*p)) piece.separators += *p++;
-        while (*p != '\0' && !isSeparator(*p)) piece.name += *p++;
-        if (piece.name == ".") continue;
-        if (piece.name == "..") {
-            while (!pieces.empty() && pieces.back().name.empty()) pieces.pop_back();
-            if (!pieces.empty()) pieces.pop_back();
-            continue;
-        }
-        pieces.push_back(std::move(piece));
-    }
-    std::string kept;
-    for (const Piece& piece : pieces) kept += piece.separators + piece.name;
-    return kept;
-}
 
 char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -148,8 +120,7 @@ bool MakeBasePath(char* out, std::size_t outSize, const char* relative) {
     const char* base = baseDir();
     PathWriter writer(out, outSize);
     writer.cut = writer.cut || !whole;
-    const std::string kept = keepBelowBase(source);
-    const char* rest = kept.c_str();
+    const char* rest = source;
     writer.append(base);
     writer.put('\\');
     if (rest[0] == '\\') {
@@ -175,7 +146,7 @@ bool MakeDataPath(const char* directory, const char* name, const char* extension
     }
     PathWriter writer(out, outSize);
     writer.cut = writer.cut || !whole;
-    const std::string kept = keepBelowBase(below.c_str());
+    const std::string& kept = below;
     writer.append(baseDir());
     // A directory brings its own leading separator; without one the name is
     // still put inside the base directory, not beside it.

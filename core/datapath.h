@@ -17,9 +17,6 @@ constexpr std::size_t DataPathMax = 260;
 // empty the folder that holds the program. The user's own directory keeps its
 // case: only the game's names are lower-cased.
 bool GetBaseDir(char* out, std::size_t outSize);
-// In the two builders below, the part under the base directory loses its "."
-// components and each ".." takes away the component before it but never one
-// of the base, so the path names a file inside the base directory.
 // base + "\" + relative (one leading "\" of relative dropped); the relative
 // part is lower-cased.
 bool MakeBasePath(char* out, std::size_t outSize, const char* relative);
