@@ -147,7 +147,8 @@ TEST_F(FatalDeathTest, TwoThreadsFailingAtOnceEndTheProcessOnce) {
             bothReady.set();
             FatalError("from the first thread");
         },
-        ::testing::ExitedWithCode(255), "^exit stack ran\n$");
+        // Without the error box the winner's message goes to standard error first.
+        ::testing::ExitedWithCode(255), "^from the (first|second) thread\nexit stack ran\n$");
 }
 
 namespace {
@@ -173,7 +174,7 @@ TEST_F(FatalDeathTest, ShutdownHooksRunOnceInOrderAndNullSlotsAreSkipped) {
             FatalError("broken %s", "world");
         },
         ::testing::ExitedWithCode(255),
-        "^debug \\[broken world\r\nversion 5.191 by  on Nov 16 1998\r\n\\]\ndeactivate 1 0\nstop hardware\nleave "
+        "^debug \\[broken world\r\nversion 5.191 by  on Nov 16 1998\r\n\\]\ndeactivate 1 0\nbroken world\nstop hardware\nleave "
         "exclusive\nexit stack\n$");
     // Null slots are skipped: only the two set steps run.
     EXPECT_EXIT(
