@@ -172,7 +172,7 @@ void QueueStreamBuffer();
 void ShutdownMusic();
 // How long the shut-down lets a stopped song's ending play before it cuts it:
 // the program ends within half a second of a close.
-constexpr std::uint32_t MUSIC_ENDING_GRACE_MS = 300;
+constexpr std::uint32_t MUSIC_ENDING_GRACE_MS = 100;
 // Waits for the ending only when a stop was requested and the stream runs
 // (at most MUSIC_ENDING_GRACE_MS), then frees everything.
 void CloseMidiMusic();

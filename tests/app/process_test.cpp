@@ -99,8 +99,10 @@ TEST_F(Q71Process, AnEmptyKbtMeansTheProgramFolder) {
 // ending once took seconds). GAME.CFG from the build turns the music on.
 TEST_F(Q71Process, TheGameEndsSoonAfterACloseRequest) {
     fs::copy_file(fs::path(Q71_BINARY_DIR) / "GAME.CFG", root / "cwd" / "GAME.CFG");
+    // The music's sound font is looked for in the current folder.
+    fs::create_symlink(fs::path(Q71_BINARY_DIR) / "mrq3512.sf2", root / "cwd" / "mrq3512.sf2");
     const fs::path ready = root / "ready.ppm", script = root / "close.txt";
-    std::ofstream(script) << "wait 10\ndump " << ready.string() << "\nclose\nwait 100000\n";
+    std::ofstream(script) << "wait 100\ndump " << ready.string() << "\nclose\nwait 100000\n";
     const auto start = std::chrono::system_clock::now();
     ChildRun r = run({}, {"Q71_INPUT=" + script.string()});
     const auto end = std::chrono::system_clock::now();
