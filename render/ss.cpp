@@ -406,6 +406,7 @@ std::int16_t ssLoadOriented(const char* name, int rotation) {
 bool ssIsLiveInstance(std::int16_t handle, const char* name) {
     if (handle < 0) return false;
     if (SsCallRedirect) return true;
+    if (!emmHandleLive(static_cast<EmmHandle>(handle))) return false;
     const auto* block = static_cast<const std::uint8_t*>(emmGetAdr(static_cast<EmmHandle>(handle)));
     if (!block) return false;
     const std::uint16_t index = readLe16(block + block[0] + SSI_TEMPLATE);
