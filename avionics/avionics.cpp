@@ -126,8 +126,9 @@ void InitAvionics() {
         unloadRegistered = 1;
         AddExitFunction(UnloadInstrumentations);
     }
-    // PENDING: steps 3-5, the HUD cues, the ladder set "q71" and the moving
-    // map "redsea", come with their loaders.
+    // PENDING: ResetHUDCues and the ladder set "q71" (OpenLadders,
+    // SelectLadderSet) come with the HUD cues and the ladders; the moving map
+    // "redsea" (LoadMovingMap) is loaded by the world load for now.
     LoadMFDShapes("mrq", 100);
     PlanOutline = LoadMFDShapes("q71_plan", 10);
 }
@@ -135,8 +136,9 @@ void InitAvionics() {
 void UpdateAvionics() {
     UpdateSensors();
     PruneShootList();
-    // PENDING: steps 3-5 and 7 (the player's radar locks, targeting pod, ILS
-    // approach, weapons in flight) come with their Parts.
+    // PENDING: UpdatePlayerRadarLocks, UpdateTargetingPod, UpdateApproach (in
+    // the ILS mode) and UpdateTimeToImpact, with the radar locks, the
+    // targeting pod, the approach cues and the guided weapons in flight.
     UpdateAutoEmcon();
     UpdateWarningLamps();
 }
@@ -158,8 +160,8 @@ void ResetAvionics() {
     ResetWarningText();
     ResetScreenLayouts();
     ResetShootLists();
-    // PENDING: the HUD cues and the guided weapons in flight are reset with
-    // their Parts.
+    // PENDING: ResetHUDCues and the emptying of the player's guided weapons
+    // in flight, with the HUD cues and the weapons-in-flight list.
 }
 
 void UpdateCockpitAvionics() {

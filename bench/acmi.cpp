@@ -3,7 +3,8 @@
 // and member slot full), 400 ground groups of three units near the player
 // and 997 live weapons, recorded to a temporary file. A plain frame tracks
 // one flight and one group candidate and the weapons; a sampling frame also
-// samples every slot and writes the frame's block.
+// samples every slot and writes the frame's block. The three allegiances of
+// the world are one side each.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -18,6 +19,7 @@
 #include "sim/flights.h"
 #include "sim/gamestate.h"
 #include "sim/groups.h"
+#include "sim/sides.h"
 #include "sim/weapons.h"
 #include "sim/wpalien.h"
 #include "sim/wpgbased.h"
@@ -35,6 +37,11 @@ void buildWorld(int planes) {
     setenv("KBT", dir.c_str(), 1);
     resetBaseDir();
     MsClock = benchClock;
+    // Allegiances 0-2, one side each: the recorder asks each object's side.
+    SideCount = 3;
+    for (auto& row : SideMembership)
+        for (std::uint8_t& member : row) member = 0;
+    for (int side = 0; side < 3; ++side) SideMembership[side][side] = 1;
 
     AllocPlaneTable();
     AllocPlanes();

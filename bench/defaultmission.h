@@ -1,5 +1,6 @@
 // Set-up shared by the benchmarks that launch our default mission headless
-// from the build folder (the base directory) through LaunchGame: a virtual
+// with the build folder as the base directory (KBT, unless set) through
+// LaunchGame, from any current folder: a virtual
 // clock (20 ms a frame, no sleeping), the software drawing set, the world
 // data, the interface's window requests served on this thread with the front
 // end's configuration and window descriptions (the loading picture shows in
@@ -10,6 +11,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 #include "core/datapath.h"
 #include "core/dosfile.h"
@@ -66,6 +68,9 @@ inline void start(bool renderer = false) {
     static bool started = false;
     if (started) return;
     started = true;
+    // The data tree is the build's; the program itself lives in bench/.
+    setenv("KBT", Q71_BINARY_DIR, 0);
+    resetBaseDir();
     emmInit();
     hwaclInit();  // the software drawing set, as the game's start chooses it headless
     if (renderer) Init3DStartupTables();

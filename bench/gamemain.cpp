@@ -1,5 +1,5 @@
-// The level life cycle on our data, run from the build folder (the base
-// directory): headless flights launched through LaunchGame under a virtual
+// The level life cycle on our data, with the build folder as the base
+// directory (KBT, unless set): headless flights launched through LaunchGame under a virtual
 // clock (20 ms a frame, no sleeping), and one mission reload (LoadMissionData
 // with the stores reset). The mission is our default mission, read as the
 // single-mission screen reads it; the level is red1000.

@@ -1,5 +1,6 @@
-// The mission description readers, run from the build folder (the base
-// directory, where "pdl", "udl", "mdl", "cfg" and "q71data" are built):
+// The mission description readers, with the build folder as the base
+// directory (KBT, unless set; "pdl", "udl", "mdl", "cfg" and "q71data" are
+// built there):
 // loading our default mission (player, unit and mission files after a store
 // reset), and READMDL of a generated file of 600 missions against the bare
 // keyword parser on the same file, in lines per second.
@@ -36,7 +37,7 @@
 
 namespace {
 
-// A file below the base directory (the current one when KBT is unset); the
+// A file below the base directory; the
 // name keeps its case, which the mission reader checks.
 std::string basePath(const char* folder, const char* name) {
     char path[DataPathMax];
@@ -49,6 +50,8 @@ void start() {
     if (started) return;
     started = true;
     nolevel::InstallHooks();
+    setenv("KBT", Q71_BINARY_DIR, 0);
+    resetBaseDir();
     BuildSineTables();
     ReadTurretTypes(basePath("q71data", "turrets.txt").c_str());
     int count = 0;

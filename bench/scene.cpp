@@ -1,6 +1,6 @@
 // The 3D scene of our default mission at 800 x 600, headless, one thread: the
-// mission is launched through LaunchGame from the build folder (the base
-// directory) under a virtual clock; at its third frame the eye is put 100
+// mission is launched through LaunchGame with the build folder as the base
+// directory (KBT, unless set) under a virtual clock; at its third frame the eye is put 100
 // units over the airfield tile, looking north along it, with two of the
 // mission's plane shapes placed in view, and the benchmark times the scene
 // pass (DrawScene: terrain, clouds, weapons, planes, ground units, craters)

@@ -1,11 +1,13 @@
 // The world stores' hottest lookups: GetObject and GetPlane over a mix of ids
 // (live planes, free slots, the dummy plane, ids out of range), and a full
 // GetNextPlane sweep of a sparse plane store, as the per-frame passes make.
+// The planes load no shapes (the quiet supershape calls of bench/quietworld.h).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <vector>
 
+#include "bench/quietworld.h"
 #include "core/fixmath.h"
 #include "sim/flights.h"
 #include "sim/objects.h"
@@ -16,6 +18,7 @@ namespace {
 // A plane store with every `spacing`-th of the first `planes` slots live and
 // in a flight, the dummy plane created.
 void buildStore(int planes, int spacing) {
+    SsCallRedirect = &quietworld::quietShapes;
     AllocPlaneTable();
     AllocPlanes();
     ResetPlanes();

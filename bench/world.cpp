@@ -1,10 +1,11 @@
-// The terrain on our red1000 world, run from the build folder (the base
-// directory, where "lev\" and "ss\" are built): loading the world, the fine
+// The terrain on our red1000 world, with the build folder as the base
+// directory (KBT, unless set; "lev\" and "ss\" are built there): loading the world, the fine
 // ground height at random points, and lines of sight between random points
 // 200-2000 eight-foot units up and up to 40 tiles apart, from a fixed seed.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -22,6 +23,8 @@ void start() {
     static bool started = false;
     if (started) return;
     started = true;
+    setenv("KBT", Q71_BINARY_DIR, 0);
+    resetBaseDir();
     emmInit();
     ssInitialise();
 }

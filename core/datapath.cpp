@@ -1,23 +1,33 @@
 #include "core/datapath.h"
 
 #include <cstring>
+#include <string>
 
 #include "core/fatal.h"
+#include "platform/paths.h"
 #include "platform/system.h"
 
 namespace {
 
-// The base directory once KBT has been seen set; while it is unset every call
-// looks again. A copy is kept because later environment changes may move the
-// run time's own string.
+// The base directory once KBT has been seen set (and not empty); while it is
+// unset every call looks again. A copy is kept because later environment
+// changes may move the run time's own string.
 char baseDirectory[DataPathMax];
 bool baseDirectoryKnown = false;
+
+// Without KBT the base is the folder that holds the program, so that the game
+// run from its build folder finds its data there (never "\lev\..." at the
+// root of the file system).
+const char* programFolder() {
+    static const std::string folder = plat::programDirectory();
+    return folder.c_str();
+}
 
 const char* baseDir() {
     if (!baseDirectoryKnown) {
         const char* value = plat::environmentValue("KBT");
-        if (value == nullptr) {
-            return "";
+        if (value == nullptr || value[0] == '\0') {
+            return programFolder();
         }
         std::size_t length = std::strlen(value);
         if (length >= sizeof baseDirectory) {
@@ -29,6 +39,8 @@ const char* baseDir() {
     }
     return baseDirectory;
 }
+
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
 char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -109,12 +121,10 @@ bool MakeBasePath(char* out, std::size_t outSize, const char* relative) {
     PathWriter writer(out, outSize);
     writer.cut = writer.cut || !whole;
     const char* rest = source;
-    if (base[0] != '\0') {
-        writer.append(base);
-        writer.put('\\');
-        if (rest[0] == '\\') {
-            ++rest;
-        }
+    writer.append(base);
+    writer.put('\\');
+    if (rest[0] == '\\') {
+        ++rest;
     }
     writer.appendLower(rest);
     return !writer.cut;
@@ -129,15 +139,21 @@ bool MakeDataPath(const char* directory, const char* name, const char* extension
         const char* text = inputs[i] != nullptr ? inputs[i] : "";
         whole = copyPart(parts[i], text, text + std::strlen(text)) && whole;
     }
+    std::string below = std::string(parts[0]) + parts[1];
+    if (parts[2][0] != '\0') {
+        below += '.';
+        below += parts[2];
+    }
     PathWriter writer(out, outSize);
     writer.cut = writer.cut || !whole;
+    const std::string& kept = below;
     writer.append(baseDir());
-    writer.append(parts[0]);
-    writer.append(parts[1]);
-    if (parts[2][0] != '\0') {
-        writer.put('.');
-        writer.append(parts[2]);
+    // A directory brings its own leading separator; without one the name is
+    // still put inside the base directory, not beside it.
+    if (!kept.empty() && !isSeparator(kept[0])) {
+        writer.put('\\');
     }
+    writer.append(kept.c_str());
     return !writer.cut;
 }
 

@@ -13,14 +13,16 @@ constexpr std::size_t DataPathMax = 260;
 // Every builder below writes at most outSize bytes (terminator included) and
 // cuts a longer result; it returns false when it had to cut.
 
-// Copies the base directory (the value of KBT, empty when unset) into out. The
-// user's own directory keeps its case: only the game's names are lower-cased.
+// Copies the base directory into out: the value of KBT, or when KBT is unset or
+// empty the folder that holds the program. The user's own directory keeps its
+// case: only the game's names are lower-cased.
 bool GetBaseDir(char* out, std::size_t outSize);
-// base + "\" + relative (one leading "\" of relative dropped), or relative
-// alone without a base directory; the relative part is lower-cased.
+// base + "\" + relative (one leading "\" of relative dropped); the relative
+// part is lower-cased.
 bool MakeBasePath(char* out, std::size_t outSize, const char* relative);
 // base + directory + name, then "." + extension when the extension is not
-// empty. The directory brings its own leading separator ("\lev\").
+// empty. The directory brings its own leading separator ("\lev\"); a "\" is
+// put after the base when it does not.
 bool MakeDataPath(const char* directory, const char* name, const char* extension, char* out,
                   std::size_t outSize);
 // Joins drive, directory, name and extension (any may be null or empty).

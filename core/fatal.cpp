@@ -105,11 +105,23 @@ void CutRevisionLine() {
 
 const char* RevisionLine() { return revisionLine; }
 
+namespace {
+bool errorBoxWaits();
+}  // namespace
+
 void FatalExit(const char* message) {
     if (hooks.setDeactivateMode) hooks.setDeactivateMode(1, 0);
     static std::atomic<int> reentry{0};
     if (!firstShot(reentry)) return;
-    if (message[0] != '\0') PlatformRecordFatalMessage(message);
+    if (message[0] != '\0') {
+        PlatformRecordFatalMessage(message);
+        if (!errorBoxWaits()) {
+            // No box will show it: the message goes to standard error, one line.
+            std::string line(message);
+            while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+            std::fprintf(stderr, "%s\n", line.c_str());
+        }
+    }
     FatalShutdown();
 }
 
@@ -161,6 +173,17 @@ void ClearGameThreadHandle() { Platform.gameThread = 0; }
 
 void SetFatalHooks(const FatalHooks& table) { hooks = table; }
 const FatalHooks& GetFatalHooks() { return hooks; }
+
+namespace {
+// True when the error box will show the kept message: the start-up pushed
+// ShowFatalMessage. Benchmarks and tools do not, and print it instead.
+bool errorBoxWaits() {
+    for (int n = 0; n < exitCount; ++n) {
+        if (exitStack[n] == ShowFatalMessage) return true;
+    }
+    return false;
+}
+}  // namespace
 
 int AddExitFunction(ExitFunction function) {
     if (!exitRegistered) {

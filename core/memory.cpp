@@ -219,6 +219,8 @@ void* emmGetAdr(EmmHandle handle) {
     return emmTable[handle];
 }
 
+bool emmHandleLive(EmmHandle handle) { return emmHandleInRange(handle) && emmTable[handle] != nullptr; }
+
 void emmFreeAll() {
     if (emmTable == nullptr) return;
     // Entries above the next handle are never filled; once handles have run out

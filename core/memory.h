@@ -69,6 +69,9 @@ void emmFree(EmmHandle handle);
 // The block's address (nullptr for a freed handle). Blocks never move, but
 // callers fetch the address at each use. A bad handle is fatal "emm: bad getadr (%hX) %s".
 void* emmGetAdr(EmmHandle handle);
+// True when the handle names a block in use now; never fatal (a handle kept
+// across emmFreeAll may lie beyond the handles given out since).
+bool emmHandleLive(EmmHandle handle);
 // Frees every block and gives handles out from 1 again.
 void emmFreeAll();
 // Exit function: emmFreeAll and frees the store (emmInit may then run again).

@@ -504,7 +504,7 @@ void onPackageError(Parser* parser) {
 void LoadMdlWeaponPackage(const char* package) {
     const Flight* flight = currentFlight();
     const char* planeName = flight->planeType < PLANE_TYPE_NAME_COUNT ? PlaneTypeNames[flight->planeType] : "?";
-    // Below the base directory, or the current one when KBT is unset.
+    // Below the base directory (with KBT unset, the program's folder).
     char relative[DataPathMax];
     std::snprintf(relative, sizeof relative, "cfg\\weapons\\%s.pak", planeName);
     char pakPath[DataPathMax];

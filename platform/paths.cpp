@@ -159,6 +159,16 @@ std::string stateDirectory() {
 
 bool makeStateDirectory() { return makeDirectories(stateDirectory()); }
 
+std::string programDirectory() {
+    std::vector<char> buffer(4096);
+    ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= buffer.size()) return ".";
+    std::string program(buffer.data(), static_cast<std::size_t>(length));
+    std::size_t slash = program.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : program.substr(0, slash);
+}
+
 std::string hostPath(const char* gamePath, bool forWrite) {
     if (!gamePath) return std::string();
     const char* rest = gamePath;

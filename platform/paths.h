@@ -16,6 +16,10 @@ std::string stateDirectory();
 // writable by this user only; false on failure.
 bool makeStateDirectory();
 
+// The folder that holds the running program (from /proc/self/exe, links
+// resolved), without a trailing "/"; "." when the system cannot tell.
+std::string programDirectory();
+
 // Resolves a game path to a host path:
 // - "\" and "/" both separate; empty components are skipped;
 // - a drive-letter path ("c:\q71.$$$", "d:x") lands in the state directory,

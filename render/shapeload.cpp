@@ -33,7 +33,7 @@ std::int16_t LoadShape(const char* name) {
     if (!shapeDirectoryKnown) {
         shapeDirectoryKnown = true;
         char unknown[DataPathMax];
-        // Without a base directory the shape directory is "3\" of the current one.
+        // The shape directory is "3\" below the base directory.
         MakeBasePath(unknown, "3\\unknown.3");
         SplitPath(unknown, shapeDrive, shapeDirectory, nullptr, nullptr);
     }

@@ -156,8 +156,7 @@ void ssInitialise() {
     resetSixHooks();
     SsContext.linked = -1;
     if (!listsRead) {
-        // Without a base directory the folder is below the current one: no
-        // leading separator, which would make the path absolute.
+        // The folder below the base directory.
         MakeBasePath(supershapeDirectory, "ss\\");
         ssReadShapeNames();
         ssReadLabels();
@@ -402,6 +401,19 @@ std::int16_t ssLoadOriented(const char* name, int rotation) {
     std::uint8_t* record = ssInstanceRecord(handle);
     record[SSI_FLAGS] = static_cast<std::uint8_t>(record[SSI_FLAGS] & ~SS_CHANGED);
     return handle;
+}
+
+bool ssIsLiveInstance(std::int16_t handle, const char* name) {
+    if (handle < 0) return false;
+    if (SsCallRedirect) return true;
+    if (!emmHandleLive(static_cast<EmmHandle>(handle))) return false;
+    const auto* block = static_cast<const std::uint8_t*>(emmGetAdr(static_cast<EmmHandle>(handle)));
+    if (!block) return false;
+    const std::uint16_t index = readLe16(block + block[0] + SSI_TEMPLATE);
+    if (index == 0 || index >= TemplateCount) return false;
+    char key[9];
+    ssMakeKey(name, key);
+    return std::strcmp(TemplateSlots[index].name, key) == 0;
 }
 
 void ssUnload(std::int16_t handle) {

@@ -136,6 +136,12 @@ std::int16_t ssLoad(const char* name);
 // Rotations other than 0 are fatal "supers: rotations not allowed".
 std::int16_t ssLoadOriented(const char* name, int rotation);
 void ssUnload(std::int16_t handle);
+// True while the handle still names a live instance of a template of that
+// name: a new level's engine start forgets the templates and the instance
+// memory, so a handle kept from the level before may name nothing (and must
+// not be released or used). Always true under SsCallRedirect (the fake keeps
+// its own books).
+bool ssIsLiveInstance(std::int16_t handle, const char* name);
 void ssRunSequence(std::int16_t handle, int n);
 // Runs supershape code at an address inside the instance's template image.
 void ssRunCode(std::int16_t handle, const std::uint8_t* code);

@@ -8,7 +8,6 @@ cmake -S "$top" -B "$top/build-release" -G Ninja -DCMAKE_BUILD_TYPE=Release >/de
 cmake --build "$top/build-release"
 # The game looks for its "q71data" tree below the current directory, and for
 # its other files below the base directory KBT names (as an installation sets
-# it): the build folder unless the player chose another.
+# it): unset, the folder that holds the program, the build folder here.
 cd "$top/build-release"
-export KBT="${KBT:-$top/build-release}"
 exec ./q71 "$@"

@@ -14,8 +14,9 @@ if [ "${Q71_SETUP_TESTS:-0}" = 1 ]; then
   # Tests: the test build compiles with clang and its sanitizer runtimes and
   # links with lld; ccache keeps its objects for the next run; the
   # screenshot test reads pictures back with ImageMagick and netpbm; zlib is the
-  # decoder benchmark's yardstick.
-  packages+=(clang libclang-rt-14-dev lld ccache imagemagick netpbm zlib1g-dev xvfb xauth)
+  # decoder benchmark's yardstick; the stand-in check reads definitions with
+  # Universal Ctags.
+  packages+=(clang libclang-rt-14-dev lld ccache imagemagick netpbm zlib1g-dev xvfb xauth universal-ctags)
 fi
 
 missing=()

@@ -14,6 +14,8 @@ build="$top/build-check"
 
 # No library includes a header of a layer above it.
 "$top/scripts/check_layers.sh"
+# No stand-in (*_pending.*) beside its real function; PENDING: notes in our terms.
+"$top/scripts/check_standins.py"
 
 # ccache, when installed, keeps the compiled objects outside the clone (its
 # default folder, or CCACHE_DIR), so a later run on the same machine reuses
@@ -51,4 +53,8 @@ if command -v xvfb-run >/dev/null 2>&1; then
   (cd "$build" && LSAN_OPTIONS="suppressions=$top/tests/lsan.supp" \
     xvfb-run -a ./tests/test_platform --gtest_filter='*Presenter*' | tail -1)
 fi
+# Each suite once more as one process, its tests shuffled, twice over: a test
+# that reads what another left behind fails here (fixed seeds, so a failure
+# repeats with the same order).
+"$top/scripts/run_shuffled.sh" "$build" "$jobs"
 (cd "$build" && ctest -j "$jobs" --output-on-failure --timeout 300)

@@ -34,26 +34,11 @@ void freeEveryRecord() {
     }
 }
 
-// True while the handle still names a live instance of a template of that
-// name: a new level's engine start forgets the templates and the instance
-// memory, and a handle of the level before must not be released then.
-bool liveInstanceOf(std::int16_t handle, const char* name) {
-    if (handle < 0) return false;
-    if (SsCallRedirect) return true;  // the stores' tests: the fake keeps its own books
-    const auto* block = static_cast<const std::uint8_t*>(emmGetAdr(static_cast<EmmHandle>(handle)));
-    if (!block) return false;
-    const std::uint16_t index = readLe16(block + block[0] + SSI_TEMPLATE);
-    if (index == 0 || index >= TemplateCount) return false;
-    char key[9];
-    ssMakeKey(name, key);
-    return std::strcmp(TemplateSlots[index].name, key) == 0;
-}
-
 // The slot of every record takes a new instance of the shape, releasing the
 // live one it replaces.
 void loadIntoSlot(const char* name, int slot, const char* previous) {
     for (FlakBurst& burst : FlakBursts) {
-        if (liveInstanceOf(burst.slots[slot], previous)) ssUnload(burst.slots[slot]);
+        if (ssIsLiveInstance(burst.slots[slot], previous)) ssUnload(burst.slots[slot]);
         burst.slots[slot] = ssLoad(name);
     }
 }
@@ -102,7 +87,7 @@ void FreeFlak() {
     if (!slotsReady) return;
     for (FlakBurst& burst : FlakBursts) {
         for (int n = 0; n < FLAK_SLOTS; ++n) {
-            if (liveInstanceOf(burst.slots[n], slotNames[n])) ssUnload(burst.slots[n]);
+            if (ssIsLiveInstance(burst.slots[n], slotNames[n])) ssUnload(burst.slots[n]);
             burst.slots[n] = -1;
         }
         burst.shape = -1;

@@ -57,7 +57,11 @@ std::int32_t engineUnits(std::int32_t v) { return static_cast<std::int32_t>(stat
 }  // namespace
 
 void InitParachutes() {
-    if (!ShapesLoaded) {
+    // The instances are kept from level to level, unless a new engine start
+    // has forgotten them since.
+    bool live = ShapesLoaded && ssIsLiveInstance(FigureShape, "figure");
+    for (std::int16_t shape : ChuteShapes) live = live && ssIsLiveInstance(shape, "chute");
+    if (!live) {
         for (std::int16_t& shape : ChuteShapes) shape = ssLoad("chute");
         FigureShape = ssLoad("figure");
         ShapesLoaded = true;

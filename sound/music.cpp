@@ -793,14 +793,10 @@ void CloseMidiMusic() {
     // The ending is waited for only when it can come: a stop was asked for,
     // the stream is not paused and the output still pulls it. After a fatal
     // error, or once the sound output has closed, none of that need hold. The
-    // wait is bounded by the ending's own length and 2 s.
-    if (P.stopRequested && !P.paused && P.endingPhase < 2 && endingDone && plat::audioIsOpen()) {
-        std::uint32_t limit = 2000;
-        const int g = P.currentSong.load();
-        if (g >= 0 && g < P.maxSongs && P.songs[g].streams && P.songs[g].endingIndex < P.songs[g].maxStreams)
-            limit += P.songs[g].streams[P.songs[g].endingIndex].lengthMs;
-        endingDone->waitFor(limit);
-    }
+    // program is ending: the current stream and the ending get a short grace,
+    // never their whole length (seconds), then the reset below cuts them.
+    if (P.stopRequested && !P.paused && P.endingPhase < 2 && endingDone && plat::audioIsOpen())
+        endingDone->waitFor(MUSIC_ENDING_GRACE_MS);
     // Every queued buffer comes back (the reset returns them) before the
     // headers are freed; the callback only counts them from now on.
     P.callbackMode = MusicCallbackMode::Closing;

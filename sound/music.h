@@ -175,8 +175,11 @@ void QueueStreamBuffer();
 // ---- shut-down ----
 // Exit function: stops the intro, then CloseMidiMusic.
 void ShutdownMusic();
+// How long the shut-down lets a stopped song's ending play before it cuts it:
+// the program ends within half a second of a close.
+constexpr std::uint32_t MUSIC_ENDING_GRACE_MS = 100;
 // Waits for the ending only when a stop was requested and the stream runs
-// (at most the ending's length + 2 s), then frees everything.
+// (at most MUSIC_ENDING_GRACE_MS), then frees everything.
 void CloseMidiMusic();
 
 // Back to before OpenMidiMusic (tests; closes an open stream first).

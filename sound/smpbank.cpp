@@ -38,8 +38,7 @@ bool hasVolume = false;
 bool sawMaxSamples = false;
 std::uint32_t entries = 0;
 
-// Paths relative to the base directory: with KBT unset the base is the
-// current directory, where a leading separator would name the file system's root.
+// Paths below the base directory (with KBT unset, the program's folder).
 // A file of a sample set's folder.
 void samplesPath(char* out, std::size_t size, const char* set, const char* name, const char* extension) {
     char relative[DataPathMax];

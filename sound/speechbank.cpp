@@ -29,7 +29,7 @@ bool banksLoaded = false;
 bool exitRegistered = false;
 
 void loadImage(const char* bank, const char* extension, std::uint8_t** image, std::uint32_t* size) {
-    // Relative to the base directory (with KBT unset, the current directory).
+    // Below the base directory (with KBT unset, the program's folder).
     char relative[DataPathMax];
     std::snprintf(relative, sizeof relative, "samples\\speech\\%s%s", bank, extension);
     char path[DataPathMax];

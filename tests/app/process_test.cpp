@@ -2,6 +2,7 @@
 // checks its exit status, its standard error and the error log.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <iterator>
 #include <filesystem>
@@ -109,6 +110,34 @@ TEST_F(Q71Process, WithoutADisplayOrASoundCardEachIsSaidOnce) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(count(r.err, noDisplay), 0) << r.err;
     EXPECT_EQ(count(r.err, noSound), 0) << r.err;
+}
+
+// Without a base directory the game finds its files in the folder that holds
+// the program (here the build folder), never at the file system's root.
+TEST_F(Q71Process, AnEmptyKbtMeansTheProgramFolder) {
+    ChildRun r = run({}, {"KBT="});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("Cannot open"), std::string::npos) << r.err;
+}
+
+// A close ends the game at once, music or not: the time from the close request
+// to the exit stays well under the start-up's time to the menu (the song's
+// ending once took seconds). GAME.CFG from the build turns the music on.
+TEST_F(Q71Process, TheGameEndsSoonAfterACloseRequest) {
+    fs::copy_file(fs::path(Q71_BINARY_DIR) / "GAME.CFG", root / "cwd" / "GAME.CFG");
+    // The music's sound font is looked for in the current folder.
+    fs::create_symlink(fs::path(Q71_BINARY_DIR) / "mrq3512.sf2", root / "cwd" / "mrq3512.sf2");
+    const fs::path ready = root / "ready.ppm", script = root / "close.txt";
+    std::ofstream(script) << "wait 100\ndump " << ready.string() << "\nclose\nwait 100000\n";
+    const auto start = std::chrono::system_clock::now();
+    ChildRun r = run({}, {"Q71_INPUT=" + script.string()});
+    const auto end = std::chrono::system_clock::now();
+    ASSERT_EQ(r.status, 0) << r.err;
+    // The dump and the close request come in the same frame.
+    const auto closed = std::chrono::file_clock::to_sys(fs::last_write_time(ready));
+    const double startUp = std::chrono::duration<double>(closed - start).count();
+    const double shutDown = std::chrono::duration<double>(end - closed).count();
+    EXPECT_LT(shutDown, startUp / 2) << "start-up " << startUp << " s, shut-down " << shutDown << " s";
 }
 
 TEST_F(Q71Process, EighthWordIsFatalWithoutALog) {

@@ -43,7 +43,7 @@ protected:
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         fs::current_path(dir_);
-        ::unsetenv("KBT");
+        ::setenv("KBT", dir_.c_str(), 1);  // the scratch folder is the base directory
         resetBaseDir();
         dosShutdown();
         CloseAllFiles();
@@ -52,6 +52,8 @@ protected:
     void TearDown() override {
         ClumpClose(&clump_);
         dosShutdown();
+        ::unsetenv("KBT");
+        resetBaseDir();
         fs::current_path(previous_);
         fs::remove_all(dir_);
     }
@@ -165,14 +167,15 @@ TEST_F(ClumpTest, OpenErrors) {
     Bytes data = shapeBytes(600, 4);
     write("3/a.3", bytesOf("a"));
     write("3/j.3", packJR(data.data(), data.size()));
+    const std::string base = dir_.string() + "\\";
     const struct {
         const char* list;
-        const char* message;
+        std::string message;
     } cases[] = {
-        {"a\r\nb\r\n", "clump: no file '3\\b.3'"},
-        {"a\r\nj\r\n", "clump: 3\\j.3 bad packer"},
-        {"a\r\n\r\n", "clump: no file '3\\.3'"},
-        {"a\r\r", "clump: no file '3\\.3'"},  // two CRs but one line: the second is empty
+        {"a\r\nb\r\n", "clump: no file '" + base + "3\\b.3'"},
+        {"a\r\nj\r\n", "clump: " + base + "3\\j.3 bad packer"},
+        {"a\r\n\r\n", "clump: no file '" + base + "3\\.3'"},
+        {"a\r\r", "clump: no file '" + base + "3\\.3'"},  // two CRs but one line: the second is empty
     };
     for (const auto& c : cases) {
         write("clump_t.txt", bytesOf(c.list));
@@ -199,6 +202,8 @@ TEST_F(ClumpTest, StartupClumpsOpenFromTheBuiltTree) {
     // build folder), where the reader looks when the current directory has none.
     fs::path tree = fs::path(Q71_BINARY_DIR);
     fs::current_path(tree);
+    ::setenv("KBT", tree.c_str(), 1);
+    resetBaseDir();
     for (Clump* clump : {&ShapeClump, &SuperShapeClump}) {
         SCOPED_TRACE(clump->listName);
         ASSERT_TRUE(fs::exists(tree / clump->listName));

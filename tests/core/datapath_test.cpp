@@ -11,6 +11,7 @@
 #include "core/datapath.h"
 #include "core/dosfile.h"
 #include "core/files.h"
+#include "platform/paths.h"
 #include "tests/support/fatal_throw.h"
 
 namespace fs = std::filesystem;
@@ -50,16 +51,43 @@ protected:
     fs::path dir_, previous_;
 };
 
-TEST_F(DataPathTest, WithoutKbtPathsStayRelative) {
-    char out[DataPathMax];
-    ASSERT_TRUE(GetBaseDir(out));
-    EXPECT_STREQ(out, "");
-    MakeBasePath(out, "kbt.dat");
-    EXPECT_STREQ(out, "kbt.dat");
-    MakeBasePath(out, "\\Lev\\A.TXT");
-    EXPECT_STREQ(out, "\\lev\\a.txt");
-    MakeDataPath("\\lev\\", "redsea", "env", out);
-    EXPECT_STREQ(out, "\\lev\\redsea.env");
+TEST_F(DataPathTest, WithoutKbtTheBaseIsTheProgramFolder) {
+    const std::string folder = fs::canonical("/proc/self/exe").parent_path().string();
+    for (const char* kbt : {static_cast<const char*>(nullptr), ""}) {
+        if (kbt) setBase(kbt);
+        char out[DataPathMax];
+        ASSERT_TRUE(GetBaseDir(out));
+        EXPECT_EQ(std::string(out), folder);
+        MakeBasePath(out, "kbt.dat");
+        EXPECT_EQ(std::string(out), folder + "\\kbt.dat");
+        MakeBasePath(out, "\\Lev\\A.TXT");
+        EXPECT_EQ(std::string(out), folder + "\\lev\\a.txt");
+        // Not the root's /lev/coll.dat: the folder's own.
+        MakeDataPath("\\lev\\", "coll", "dat", out);
+        EXPECT_EQ(std::string(out), folder + "\\lev\\coll.dat");
+        EXPECT_EQ(plat::hostPath(out, false), folder + "/lev/coll.dat");
+    }
+}
+
+TEST_F(DataPathTest, BasePathsNeverResolveOutsideTheBase) {
+    const std::string programFolder = fs::canonical("/proc/self/exe").parent_path().string();
+    const std::string named = (dir_ / "Base").string();
+    fs::create_directories(dir_ / "Base" / "lev");
+    // Leading separators, either kind, doubled, or none: always below the base.
+    const char* relatives[] = {"\\lev\\coll.dat", "lev\\coll.dat", "/lev/coll.dat", "\\\\lev", "kbt.dat"};
+    for (const std::string& base : {programFolder, named}) {
+        if (base == named) setBase(named);
+        const std::string inside = base + "/";
+        for (const char* relative : relatives) {
+            char out[DataPathMax];
+            ASSERT_TRUE(MakeBasePath(out, relative));
+            std::string host = plat::hostPath(out, false);
+            EXPECT_EQ(host.compare(0, inside.size(), inside), 0) << relative << " -> " << out << " -> " << host;
+            ASSERT_TRUE(MakeDataPath(relative, "name", "ext", out));
+            host = plat::hostPath(out, false);
+            EXPECT_EQ(host.compare(0, inside.size(), inside), 0) << relative << " -> " << out << " -> " << host;
+        }
+    }
 }
 
 TEST_F(DataPathTest, KbtIsUsedWithItsOwnCase) {
@@ -86,7 +114,7 @@ TEST_F(DataPathTest, KbtIsUsedWithItsOwnCase) {
 TEST_F(DataPathTest, KbtIsRememberedOnceSeenAndLookedForUntilThen) {
     char out[DataPathMax];
     GetBaseDir(out);
-    EXPECT_STREQ(out, "");
+    EXPECT_EQ(std::string(out), fs::canonical("/proc/self/exe").parent_path().string());
     ::setenv("KBT", "/first", 1);  // no reset: an unset KBT is looked for again
     GetBaseDir(out);
     EXPECT_STREQ(out, "/first");
@@ -106,7 +134,7 @@ TEST_F(DataPathTest, MakeDataPathAddsTheExtensionOnlyWhenGiven) {
         {"\\lev\\", "redsea", "", "/Data\\lev\\redsea"},
         {"\\lev\\", "redsea", "env", "/Data\\lev\\redsea.env"},
         {"\\colours\\", "Day", "col", "/Data\\colours\\Day.col"},
-        {"", "x", nullptr, "/Datax"},
+        {"", "x", nullptr, "/Data\\x"},  // inside the base, not beside it
     };
     for (const auto& c : cases) {
         char out[DataPathMax];

@@ -98,6 +98,24 @@ TEST_F(FatalDeathTest, BoxGetsLineEndOnlyFromTheStartupVariant) {
         ::testing::ExitedWithCode(255), "kept \\[logged 7\\]");
 }
 
+// A program without the start-up's error box (a benchmark, a tool) still
+// tells why it stopped: the message goes to standard error, once.
+TEST_F(FatalDeathTest, WithoutTheErrorBoxTheMessageGoesToStandardError) {
+    EXPECT_EXIT(
+        {
+            FatalError = FatalErrorStartup;
+            FatalError("Cannot open %s", "\\lev\\coll.dat");
+        },
+        ::testing::ExitedWithCode(255), "^Cannot open \\\\lev\\\\coll.dat\n$");
+    EXPECT_EXIT(
+        {
+            AddExitFunction(ShowFatalMessage);
+            FatalError = FatalErrorStartup;
+            FatalError("boxed");
+        },
+        ::testing::ExitedWithCode(255), "^KBT Q71 Vardex: boxed[^x]*$");
+}
+
 TEST_F(FatalDeathTest, SecondErrorFromAnExitFunctionIsAbsorbed) {
     EXPECT_EXIT(
         {
@@ -129,7 +147,8 @@ TEST_F(FatalDeathTest, TwoThreadsFailingAtOnceEndTheProcessOnce) {
             bothReady.set();
             FatalError("from the first thread");
         },
-        ::testing::ExitedWithCode(255), "^exit stack ran\n$");
+        // Without the error box the winner's message goes to standard error first.
+        ::testing::ExitedWithCode(255), "^from the (first|second) thread\nexit stack ran\n$");
 }
 
 namespace {
@@ -155,7 +174,7 @@ TEST_F(FatalDeathTest, ShutdownHooksRunOnceInOrderAndNullSlotsAreSkipped) {
             FatalError("broken %s", "world");
         },
         ::testing::ExitedWithCode(255),
-        "^debug \\[broken world\r\nversion 5.191 by  on Nov 16 1998\r\n\\]\ndeactivate 1 0\nstop hardware\nleave "
+        "^debug \\[broken world\r\nversion 5.191 by  on Nov 16 1998\r\n\\]\ndeactivate 1 0\nbroken world\nstop hardware\nleave "
         "exclusive\nexit stack\n$");
     // Null slots are skipped: only the two set steps run.
     EXPECT_EXIT(

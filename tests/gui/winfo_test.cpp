@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -32,10 +33,19 @@ protected:
         EXPECT_EQ(LoadWindowDescriptions(path_.c_str(), &windows), 1);
         return windows;
     }
+    // The sheet "sheet.pcx" below the base directory, which KBT names for the
+    // test (TearDown unsets it).
     std::string sheetPath() {
-        std::string path = (testWorkDir("winfo") / "sheet.pcx").string();
-        writePcx(path, 16, 8, [](int x, int y) { return y * 16 + x; }, [](int i) { return static_cast<std::uint32_t>(i * 0x010101); });
-        return path;
+        const std::string folder = testWorkDir("winfo").string();
+        writePcx(folder + "/sheet.pcx", 16, 8, [](int x, int y) { return y * 16 + x; }, [](int i) { return static_cast<std::uint32_t>(i * 0x010101); });
+        setenv("KBT", folder.c_str(), 1);
+        resetBaseDir();
+        return "sheet.pcx";
+    }
+    void TearDown() override {
+        unsetenv("KBT");
+        resetBaseDir();
+        GuiThreadTest::TearDown();
     }
     std::string path_;
 };
@@ -90,8 +100,10 @@ TEST_F(WinfoTest, PathModesPrefixFileNames) {
 TEST_F(WinfoTest, FatalTextsNameTheirTriggerLine) {
     struct Case {
         const char* text;
-        const char* message;
+        std::string message;
     };
+    // Without KBT the base directory is the folder that holds the program.
+    const std::string programFolder = std::filesystem::canonical("/proc/self/exe").parent_path().string();
     const Case cases[] = {
         // The end of the file is met on the line after the last one.
         {"WINDOW WND_GUIEDIT\nGADGET BTN_UPDATE_APPLY\nTEXT x\n", "Winfos Info file error END at line 4"},
@@ -109,7 +121,7 @@ TEST_F(WinfoTest, FatalTextsNameTheirTriggerLine) {
         {"WINDOW WND_GUIEDIT\nEND_WINDOW\nEND_WINDOW\n", "Too many winfos 2, line 3"},
         {"DEFINE_SYS_FONT ID 10 FACE Sans 12 400 NORMAL NOSHADOW\n", "Invalid system font id 10, max_id 10"},
         {"SET_CURRENT_FONT nofont 20 1\n", "Font nofont 20 not found!"},
-        {"LOAD_BACKGROUND missing_sheet.pcx SIZE 4 4\n", "Can't find file missing_sheet.pcx"},
+        {"LOAD_BACKGROUND missing_sheet.pcx SIZE 4 4\n", "Can't find file " + programFolder + "\\missing_sheet.pcx"},
         {"OPEN_FILE q71_no_such_include.win\n", "Unable to find file q71_no_such_include.win in q71data directory"},
     };
     for (const Case& c : cases) {

@@ -488,18 +488,14 @@ TEST_F(SuperShapes, ListsAreReadOnceAndChecked) {
     }
 }
 
-TEST_F(SuperShapes, WithoutABaseDirectoryTheFilesComeFromTheCurrentOne) {
+// Without KBT the base is the program's folder (no "ss" there), not the
+// current directory where the fixture's files are.
+TEST_F(SuperShapes, WithoutABaseDirectoryTheFilesOfTheCurrentOneAreNotRead) {
     install("here", assemble(program("setlocal 1 3")));
     unsetenv("KBT");
     resetBaseDir();
     ssClose();
-    ssInitialise();  // the fixture's current directory is the scratch folder
-    EXPECT_EQ(ssShapeNameCount(), 3);
-    EXPECT_EQ(ssGetBlockId("VIEW_DIST"), 5);
-    std::int16_t handle = ssLoad("here");
-    ssRunSequence(handle, 2);
-    EXPECT_EQ(local(handle, 1), 3);
-    EXPECT_FATAL(ssLoad("gone"), "ss: file ss\\gone.SSD not found");
+    EXPECT_FATAL(ssInitialise(), "ss: ssinfo.fn");  // the fixture's current directory holds one
 }
 
 // ---- instances ------------------------------------------------------------------------

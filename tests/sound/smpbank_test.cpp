@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/sound/sound_fixture.h"
+#include "tests/support/fatal_throw.h"
 
 namespace {
 
@@ -201,17 +202,17 @@ TEST_F(SampleBankTest, CompressedFormatKeepsItsDataWithoutBuffer) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(s->data), 3), "xyz");
 }
 
-TEST_F(SampleBankTest, WithoutKbtTheSetsAreFoundBelowTheCurrentDirectory) {
+// Without KBT the base is the program's folder, not the current directory.
+TEST_F(SampleBankTest, WithoutKbtTheSetsOfTheCurrentDirectoryAreNotRead) {
     writeSet("w", 2, "SampleType 1\nMaxSamples 1\nSample tone 1 1 0 0 0 0 1\n");
     writeWav("w", "tone", makeWav(constant(10, 100)));
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(dir);
     unsetenv("KBT");
     resetBaseDir();
-    const int opened = smpOpenPlayer(&p, "w");
+    const std::string folder = std::filesystem::canonical("/proc/self/exe").parent_path().string();
+    EXPECT_FATAL(smpOpenPlayer(&p, "w"), "ERROR: Unable to find " + folder + "\\samples\\w\\w.cfg");
     std::filesystem::current_path(previous);
-    ASSERT_EQ(opened, 1);
-    EXPECT_EQ(p.bank->samples[0]->dataSize, 20);
 }
 
 }  // namespace
