@@ -55,7 +55,7 @@ void pumpGetNewData() {
 bool pumpIsPlayer(std::int32_t id) { return id == 1 || id == 2; }
 void pumpInstall(CommsDriver& r) {
     r = CommsDriver{pumpInitialise, pumpReset, pumpNothing, pumpNothing, pumpBroadcast, pumpGetNewData, pumpNothing,
-                    pumpIsPlayer};
+                    pumpIsPlayer, nullptr};
 }
 
 void BM_ProcessNetMessages(benchmark::State& state) {

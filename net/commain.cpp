@@ -398,7 +398,7 @@ void commsSetDriverOverride(void (*install)(CommsDriver& routines)) { driverOver
 
 void commsSelectDriver() {
     CommsRoutines = CommsDriver{unsetInitialise, unsetReset,      unsetStartListening, unsetStopListening,
-                                unsetBroadcast,  unsetGetNewData, unsetCloseSession,   nullptr};
+                                unsetBroadcast,  unsetGetNewData, unsetCloseSession,   nullptr, nullptr};
     if (driverOverride) {
         driverOverride(CommsRoutines);
     } else if (CommsInfo.transport == 3) {

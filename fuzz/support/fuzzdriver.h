@@ -85,7 +85,7 @@ inline void getNewData() {
 }
 
 inline void install(CommsDriver& routines) {
-    routines = CommsDriver{initialise, reset, nothing, nothing, broadcast, getNewData, nothing, isPlayer};
+    routines = CommsDriver{initialise, reset, nothing, nothing, broadcast, getNewData, nothing, isPlayer, nullptr};
 }
 
 // Opens the core as host (local id 1) or client (local id 2) on the fuzz transport.
