@@ -18,7 +18,11 @@ if ls "$top"/fuzz/*.cpp >/dev/null 2>&1; then
   for target in "$top"/build-fuzz/fuzz/fuzz_*; do
     [ -x "$target" ] || continue
     echo "fuzz smoke: $(basename "$target")"
-    "$target" -runs=20000 -seed=1 -max_len=4096 >/dev/null 2>&1 || { echo "fuzz target failed: $target"; "$target" -runs=20000 -seed=1 -max_len=4096 2>&1 | tail -40; exit 1; }
+    # New inputs go to a scratch folder; the target's seeds are only read.
+    name=$(basename "$target"); corpus=$(mktemp -d)
+    run=("$target" -runs=20000 -seed=1 -max_len=4096 "$corpus" "$top/build-fuzz/fuzz/seeds/${name#fuzz_}")
+    "${run[@]}" >/dev/null 2>&1 || { echo "fuzz target failed: $target"; "${run[@]}" 2>&1 | tail -40; exit 1; }
+    rm -rf "$corpus"
   done
 fi
 
