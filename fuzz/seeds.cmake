@@ -56,6 +56,7 @@ set(seed_files
   ssd ss/beach.ssd
   sslists data/ss/ssinfo.fn
   sslists data/ss/ssinfo.lab
+  targetlist data/base/lev/campaign.trg
   tcom data/cdl/q71tcom1.txt
   tcom data/cdl/q71tcom2.txt
   turrets data/q71data/turrets.txt
