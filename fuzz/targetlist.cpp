@@ -1,8 +1,8 @@
 // libFuzzer target for the target area list ("lev\<name>.trg"): the input is
 // served from memory and read over a 400 x 400 world of empty tiles (no tile
 // has a target shape, so no element block is read: targetblock fuzzes
-// those). Every area read must lie on the target grid and be found there. A
-// fatal report ends the input cleanly.
+// those). After a whole read every area must lie on the target grid and be
+// found there. A fatal report ends the input cleanly.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -43,6 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         MakeSSTemplates("fuzz.trg");
     } catch (const FatalErrorRaised&) {
+        return 0;  // the game stops here: the grid may name the refused line's area
     }
     for (int n = 0; n < TargetAreaCount; ++n) {
         const SSTarget& area = TargetAreas[n];

@@ -172,6 +172,29 @@ TEST_F(TemplateTest, NodeFaultsTraceAndKeepTheNodesInTheirTables) {
     EXPECT_EQ(AirbaseTemplates[1].nodes[1].routeDistance[0], 0);
 }
 
+// A node whose line is missing has no connections, whatever the node of the
+// same number in an earlier table (a larger one) connected to: no route is
+// worked out through a node past this table.
+TEST_F(TemplateTest, ANodeWithoutItsLineKeepsNoLinksOfAnEarlierTable) {
+    read("AIRBASE_TYPE ASYUT_AIRBASE\n"
+         "NUM_AIRBASE_NODES 4\n"
+         "AIRBASE_NODE TAXI 0 0 0 0 1 1\n"
+         "AIRBASE_NODE TAXI 0 0 10 0 1 2\n"
+         "AIRBASE_NODE TAXI 0 0 20 0 1 3\n"
+         "AIRBASE_NODE APRON 1 0 30 0 1 2\n"
+         "END_AIRBASE\n"
+         "AIRBASE_TYPE ASYUT_AIRBASE\n"
+         "NUM_AIRBASE_NODES 3\n"
+         "AIRBASE_NODE TAXI 0 0 0 0 1 1\n"
+         "AIRBASE_NODE APRON 1 0 10 0 1 0\n"
+         "END_AIRBASE\n");
+    ASSERT_EQ(AirbaseTemplateCount, 2);
+    const AirbaseTemplate& second = AirbaseTemplates[1];
+    ASSERT_EQ(second.destinationCount, 1);
+    EXPECT_EQ(second.nodes[0].routeDistance[0], static_cast<std::int32_t>(10 * M));
+    EXPECT_EQ(second.nodes[2].routeDistance[0], TAXI_UNREACHABLE);
+}
+
 TEST_F(TemplateTest, TemplatesBeyondTwentyAreDroppedWithTheirTrace) {
     std::string text;
     for (int i = 0; i < 21; ++i) text += "AIRBASE_TYPE GENERIC_1\nNUM_AIRBASE_NODES 1\nAIRBASE_NODE APRON 1 0 0 0 0\nEND_AIRBASE\n";
