@@ -1,5 +1,6 @@
 #include "sim/abtempl.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -252,7 +253,11 @@ void onEndAirbase(Parser*) {
             const AirbaseNode& a = templ->nodes[i];
             const AirbaseNode& b = templ->nodes[row.links[c].node];
             const double dz = a.zOffset - b.zOffset, dx = a.xOffset - b.xOffset;
-            row.links[c].length = static_cast<std::int32_t>(std::sqrt(dz * dz + dx * dx));
+            // Offsets from the file may lie any distance apart: a link as long
+            // as the route tables' "unreachable" (65535 m, far past any
+            // airfield) or longer counts as that, and no route takes it.
+            row.links[c].length = static_cast<std::int32_t>(
+                std::min(std::sqrt(dz * dz + dx * dx), static_cast<double>(TAXI_UNREACHABLE)));
         }
     }
     templ->parkingCount = templ->destinationCount = 0;
