@@ -163,9 +163,9 @@ void onNumNodes(Parser* parser) {
     templ->nodes = nullptr;
     templ->nodeCount = 0;
     reader.nodeCounter = 0;
-    // The connection rows name nodes of the table they were read for: a new
-    // table (another airbase's, or this one's counted again) starts without
-    // them, or a node without its line would keep links past its table.
+    // The connection rows name nodes of the table they were read for: a table
+    // counted again within its airbase starts without them, or a node without
+    // its line would keep links past the new, smaller table.
     std::memset(connectionTable, 0, sizeof connectionTable);
     if (n == 0) return;
     templ->nodes = static_cast<AirbaseNode*>(std::calloc(static_cast<std::size_t>(n), sizeof(AirbaseNode)));

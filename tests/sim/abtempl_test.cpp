@@ -173,26 +173,24 @@ TEST_F(TemplateTest, NodeFaultsTraceAndKeepTheNodesInTheirTables) {
 }
 
 // A node whose line is missing has no connections, whatever the node of the
-// same number in an earlier table (a larger one) connected to: no route is
-// worked out through a node past this table.
-TEST_F(TemplateTest, ANodeWithoutItsLineKeepsNoLinksOfAnEarlierTable) {
+// same number connected to before its airbase counted its nodes again (to
+// fewer): no route is worked out through a node past the new table.
+TEST_F(TemplateTest, ANodeWithoutItsLineKeepsNoLinksOfATableCountedAgain) {
     read("AIRBASE_TYPE ASYUT_AIRBASE\n"
          "NUM_AIRBASE_NODES 4\n"
          "AIRBASE_NODE TAXI 0 0 0 0 1 1\n"
          "AIRBASE_NODE TAXI 0 0 10 0 1 2\n"
          "AIRBASE_NODE TAXI 0 0 20 0 1 3\n"
          "AIRBASE_NODE APRON 1 0 30 0 1 2\n"
-         "END_AIRBASE\n"
-         "AIRBASE_TYPE ASYUT_AIRBASE\n"
          "NUM_AIRBASE_NODES 3\n"
          "AIRBASE_NODE TAXI 0 0 0 0 1 1\n"
          "AIRBASE_NODE APRON 1 0 10 0 1 0\n"
          "END_AIRBASE\n");
-    ASSERT_EQ(AirbaseTemplateCount, 2);
-    const AirbaseTemplate& second = AirbaseTemplates[1];
-    ASSERT_EQ(second.destinationCount, 1);
-    EXPECT_EQ(second.nodes[0].routeDistance[0], static_cast<std::int32_t>(10 * M));
-    EXPECT_EQ(second.nodes[2].routeDistance[0], TAXI_UNREACHABLE);
+    ASSERT_EQ(AirbaseTemplateCount, 1);
+    const AirbaseTemplate& templ = AirbaseTemplates[0];
+    ASSERT_EQ(templ.destinationCount, 1);
+    EXPECT_EQ(templ.nodes[0].routeDistance[0], static_cast<std::int32_t>(10 * M));
+    EXPECT_EQ(templ.nodes[2].routeDistance[0], TAXI_UNREACHABLE);
 }
 
 // Offsets any distance apart: a link past what a route length holds is no
