@@ -391,6 +391,15 @@ DatFile* datfileOpen(const char* name, bool underBase) {
     archive->prefixCount = table.u16le() ^ key16;
     archive->extensionCount = table.u16le() ^ key16;
     archive->stringSpaceLeft = static_cast<std::uint16_t>(table.u16le() ^ key16);
+    // The counts are checked against the bytes after them before any table
+    // is sized from them: each name takes at least its length byte and each
+    // directory record its full size, so a header promising more than the
+    // file holds is refused without allocating for it.
+    const std::uint64_t least = static_cast<std::uint64_t>(archive->prefixCount) + archive->extensionCount +
+                                static_cast<std::uint64_t>(archive->dirCount) * DirEntrySize;
+    if (static_cast<std::uint64_t>(tableOffset) + sizeof counts + least > archive->length) {
+        return rejectArchive(archive, name);
+    }
 
     bool failed = false;
     archive->prefixes = static_cast<char**>(tableAlloc(sizeof(char*) * archive->prefixCount, failed));

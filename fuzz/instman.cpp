@@ -2,8 +2,9 @@
 // from memory as "hudtest\t.ins" (with a one-line HUD script "hud1.hud"
 // beside it) and read; a file that loads is then selected and every MFD is
 // drawn on each of its screens and its map, its zoom specs chosen, its
-// buttons looked up and set, and every HUD program run. A fatal report ends
-// the input cleanly; everything is freed after each input.
+// buttons looked up and set, and every HUD program run, into a software
+// screen of 640 x 400. A fatal report ends the input cleanly; everything is
+// freed after each input.
 #include <cstddef>
 #include <cstdint>
 
@@ -17,6 +18,9 @@
 #include "core/memory.h"
 #include "fuzz/support/fuzzinput.h"
 #include "fuzz/support/memfiles.h"
+#include "hwacl/tables.h"
+#include "render/logbase.h"
+#include "render/swdraw.h"
 
 namespace {
 DisplayCommandRow noCommands[1] = {{nullptr, nullptr}};
@@ -40,7 +44,21 @@ void exercise(Instrumentation* inst) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool once = (emmInit(), true);
+    // The MFDs draw (their mouse pointer too) through the software set into
+    // a screen-sized target.
+    static DrawTable draw;
+    static FrameTable frame;
+    static std::uint8_t screen[640 * 400];
+    static const bool once = [] {
+        emmInit();
+        InstallSoftwareSet(draw, frame, nullptr);
+        CurrentDrawTable = &draw;
+        Logbase.buffer = screen;
+        Logbase.width = 640;
+        Logbase.height = 400;
+        BuildRowTable(640, 400);
+        return true;
+    }();
     (void)once;
     FatalError = ThrowingFatalError;
     memfiles::install({{"hudtest\\t.ins", data, size}, {"hudtest\\hud1.hud", hudScript, sizeof hudScript - 1}});

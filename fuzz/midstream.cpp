@@ -12,6 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static bool started = false;
     if (!started) {
         plat::midiFakeLogOnly(true);
+        plat::midiFakeInlineCallbacks(true);  // a stream per input starts no thread
         plat::audioOpen(plat::AudioDevice::Manual);
         started = true;
     }

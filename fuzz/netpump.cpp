@@ -3,8 +3,9 @@
 // is fuzzed as it lands. No message may reach the fatal path, read outside its
 // packet or stop the pump. Seeds are in fuzz/seeds/netpump (game packets
 // from session players: a weapon's launch, removal and hit; a flare's and a
-// chaff's launch with their spoof, and the same spoof from a machine that
-// does not fly the plane).
+// chaff's launch with their spoof, the same spoof from a machine that
+// does not fly the plane, and a launch stamped with the lowest time or
+// flying at the highest speed a peer can send).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

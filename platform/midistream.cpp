@@ -28,6 +28,7 @@ std::mutex globalLock;
 MidiStream* openStream = nullptr;
 bool fakeLogOnly = false;
 bool fakeOpenFails = false;
+bool fakeInlineCallbacks = false;
 std::mutex logLock;
 std::vector<MidiLogEntry> logEntries;
 
@@ -58,7 +59,11 @@ struct MidiStream {
     int undelivered = 0;
     bool stop = false;
     std::condition_variable wake, delivered;
-    std::thread thread;
+    std::thread thread;  // not started for a stream whose callbacks come inline
+    // Inline callbacks only: a delivery is running on the caller's thread, and
+    // a close from inside one left the stream for that delivery to free.
+    bool delivering = false;
+    bool closed = false;
 
     double samplesPerTick() const {
         return static_cast<double>(tempo) * AUDIO_RATE / (1.0e6 * static_cast<double>(division));
@@ -152,6 +157,40 @@ void callbackLoop(MidiStream* s) {
     }
 }
 
+// A stream without a thread: the done list is delivered on the caller's
+// thread. A callback that closes the stream leaves it to be freed here.
+void deliverInline(MidiStream* s) {
+    std::unique_lock<std::mutex> guard(s->lock);
+    if (s->delivering) return;  // a callback syncing its own stream
+    s->delivering = true;
+    while (!s->done.empty() && !s->stop) {
+        MidiHeader* h = s->done.front();
+        s->done.pop_front();
+        --s->undelivered;
+        guard.unlock();
+        try {
+            if (s->callback) s->callback(s, h ? MIDI_MOM_DONE : MIDI_MOM_POSITIONCB, s->instance, h);
+        } catch (...) {
+            guard.lock();
+            s->delivering = false;
+            const bool free = s->closed;
+            guard.unlock();
+            if (free) {
+                if (s->synth) midiClose(s->synth);
+                delete s;
+            }
+            throw;
+        }
+        guard.lock();
+    }
+    s->delivering = false;
+    if (s->closed) {
+        guard.unlock();
+        if (s->synth) midiClose(s->synth);
+        delete s;
+    }
+}
+
 }  // namespace
 
 MidiResult midiStreamOpen(MidiStream** out, MidiStreamCallbackFn callback, std::uintptr_t instance) {
@@ -172,7 +211,7 @@ MidiResult midiStreamOpen(MidiStream** out, MidiStreamCallbackFn callback, std::
     }
     s->callback = callback;
     s->instance = instance;
-    s->thread = std::thread(callbackLoop, s);
+    if (!fakeInlineCallbacks) s->thread = std::thread(callbackLoop, s);
     audioSetBlockSource(render, s);
     openStream = s;
     *out = s;
@@ -193,7 +232,15 @@ MidiResult midiStreamClose(MidiStream* s) {
     }
     s->wake.notify_all();
     for (MidiHeader* h : s->queue) h->flags &= ~MIDI_HDR_INQUEUE;
-    if (std::this_thread::get_id() == s->thread.get_id()) {
+    {
+        // Closed from inside an inline callback: the delivery frees it.
+        std::lock_guard<std::mutex> guard(s->lock);
+        if (s->delivering) {
+            s->closed = true;
+            return MIDI_OK;
+        }
+    }
+    if (s->thread.joinable() && std::this_thread::get_id() == s->thread.get_id()) {
         // Closed from inside a callback (the fatal path): the thread still
         // runs this call, so it is let go and the stream is kept for it.
         s->thread.detach();
@@ -296,8 +343,13 @@ std::uint32_t midiOutGetVolume(const MidiStream* s) {
 bool midiOutVolumeSupported() { return true; }
 
 void midiStreamSync(MidiStream* s) {
+    if (!s) return;
+    if (!s->thread.joinable()) {
+        deliverInline(s);
+        return;
+    }
     // The callback thread cannot wait for its own callback to return.
-    if (!s || std::this_thread::get_id() == s->thread.get_id()) return;
+    if (std::this_thread::get_id() == s->thread.get_id()) return;
     std::unique_lock<std::mutex> guard(s->lock);
     s->delivered.wait(guard, [s] { return s->undelivered == 0 || s->stop; });
 }
@@ -311,6 +363,11 @@ std::uint64_t midiStreamSampleTime(const MidiStream* s) {
 void midiFakeLogOnly(bool on) {
     std::lock_guard<std::mutex> global(globalLock);
     fakeLogOnly = on;
+}
+
+void midiFakeInlineCallbacks(bool on) {
+    std::lock_guard<std::mutex> global(globalLock);
+    fakeInlineCallbacks = on;
 }
 
 void midiFakeOpenFails(bool on) {

@@ -88,6 +88,10 @@ std::uint64_t midiStreamSampleTime(const MidiStream* stream);
 // While set, streams open without a synth: short messages are logged with
 // their sample time instead of sounding.
 void midiFakeLogOnly(bool on);
+// While set, streams open without a callback thread: midiStreamSync
+// delivers their callbacks on its caller's thread (fuzz targets and tests
+// that open a stream per case start no thread each).
+void midiFakeInlineCallbacks(bool on);
 // While set, midiStreamOpen answers MIDI_ERR_NODEVICE (a busy device).
 void midiFakeOpenFails(bool on);
 struct MidiLogEntry {

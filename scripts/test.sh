@@ -34,14 +34,21 @@ cmake --build "$build" -j "$jobs"
 
 # Fuzz targets: a bounded smoke run of each so they keep building and stay
 # clean, as many at once as there are cores.
+# New inputs go to a scratch folder; the target's seeds are only read.
 fuzz_smoke() {
-  local target=$1
-  if ! "$target" -runs=20000 -seed=1 -max_len=4096 >/dev/null 2>&1; then
+  local target=$1 name corpus status=0
+  name=$(basename "$target")
+  corpus=$(mktemp -d)
+  local run=("$target" -runs=20000 -seed=1 -max_len=4096 "$corpus" "$(dirname "$target")/seeds/${name#fuzz_}")
+  if ! "${run[@]}" >/dev/null 2>&1; then
     echo "fuzz target failed: $target"
-    "$target" -runs=20000 -seed=1 -max_len=4096 2>&1 | tail -40
-    return 1
+    "${run[@]}" 2>&1 | tail -40
+    status=1
+  else
+    echo "fuzz smoke: $name"
   fi
-  echo "fuzz smoke: $(basename "$target")"
+  rm -rf "$corpus"
+  return $status
 }
 export -f fuzz_smoke
 find "$build/fuzz" -maxdepth 1 -name 'fuzz_*' -type f -executable -print0 | sort -z |

@@ -1,5 +1,6 @@
 #include "sim/abtempl.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -163,6 +164,10 @@ void onNumNodes(Parser* parser) {
     templ->nodes = nullptr;
     templ->nodeCount = 0;
     reader.nodeCounter = 0;
+    // The connection rows name nodes of the table they were read for: a table
+    // counted again within its airbase starts without them, or a node without
+    // its line would keep links past the new, smaller table.
+    std::memset(connectionTable, 0, sizeof connectionTable);
     if (n == 0) return;
     templ->nodes = static_cast<AirbaseNode*>(std::calloc(static_cast<std::size_t>(n), sizeof(AirbaseNode)));
     if (!templ->nodes) {
@@ -256,7 +261,11 @@ void onEndAirbase(Parser*) {
             const AirbaseNode& a = templ->nodes[i];
             const AirbaseNode& b = templ->nodes[row.links[c].node];
             const double dz = a.zOffset - b.zOffset, dx = a.xOffset - b.xOffset;
-            row.links[c].length = static_cast<std::int32_t>(std::sqrt(dz * dz + dx * dx));
+            // Offsets from the file may lie any distance apart: a link as long
+            // as the route tables' "unreachable" (65535 m, far past any
+            // airfield) or longer counts as that, and no route takes it.
+            row.links[c].length = static_cast<std::int32_t>(
+                std::min(std::sqrt(dz * dz + dx * dx), static_cast<double>(TAXI_UNREACHABLE)));
         }
     }
     templ->parkingCount = templ->destinationCount = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "ai/zones.h"
 #include "avionics/rwr_pending.h"
@@ -542,25 +543,36 @@ void ExtrapolateNetWeapon(Weapon* weapon) {
     if (Paused) return;
     // The synchronised network clock, in which the senders stamp their packets.
     const std::int32_t now = CommsInfo.comms_time;
-    // A clock step backwards counts nothing; a long silence counts 3 s.
-    std::int32_t elapsed = now - weapon->lastNetUpdate;
-    if (elapsed < 0) elapsed = 0;
-    if (elapsed > 3000) elapsed = 3000;
+    // A clock step backwards counts nothing; a long silence counts 3 s. The
+    // stamp is the sender's, any 32-bit value: the age is taken in 64 bits.
+    const std::int64_t elapsed =
+        std::clamp<std::int64_t>(static_cast<std::int64_t>(now) - weapon->lastNetUpdate, 0, 3000);
     weapon->lastNetUpdate = now;
-    weapon->extrapolatedTime += elapsed;
+    weapon->extrapolatedTime += static_cast<std::int32_t>(elapsed);
     if (weapon->extrapolatedTime > 999) {
         weapon->extrapolatedTime = 1000;
         DeleteWeapon(weapon);
         return;
     }
     weapon->previousPos = weapon->pos;
-    const double distance = weapon->speed * KNOTS_TO_MPS * elapsed / 1000.0;
+    // The speed is the sender's too: the new position is found in doubles
+    // (exact for whole numbers this size), and a weapon carried past what a
+    // coordinate holds is far off every map: it is gone.
+    const double distance = weapon->speed * KNOTS_TO_MPS * static_cast<double>(elapsed) / 1000.0;
     const V3 step = direction(static_cast<Angle>(weapon->heading) * ANGLE_UNITS_TO_RAD,
                               -static_cast<std::int16_t>(weapon->pitch) * ANGLE_UNITS_TO_RAD) *
                     (distance * METRES_TO_WORLD_UNITS);
-    weapon->pos.z += truncInt(step.x);
-    weapon->pos.x += truncInt(step.y);
-    weapon->pos.y += truncInt(step.z);
+    const double z = weapon->pos.z + std::trunc(step.x);
+    const double x = weapon->pos.x + std::trunc(step.y);
+    const double y = weapon->pos.y + std::trunc(step.z);
+    constexpr double LOWEST = std::numeric_limits<std::int32_t>::min();
+    constexpr double HIGHEST = std::numeric_limits<std::int32_t>::max();
+    for (const double v : {x, y, z})
+        if (!(v >= LOWEST && v <= HIGHEST)) {
+            DeleteWeapon(weapon);
+            return;
+        }
+    weapon->pos = IntVector{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), static_cast<std::int32_t>(z)};
 }
 
 void ClearMissileWarnings() { MissileWarning = RadarMissileWarning = InfraRedMissileWarning = 0; }

@@ -131,6 +131,7 @@ void cfgMaxThemes(Parser* parser) {
     song.themes = std::make_unique<Theme[]>(static_cast<std::size_t>(std::max(n, 1)));
     song.maxThemes = n;
     song.themeCount = 0;
+    cfgLatestTheme = -1;  // the themes before this line are gone
 }
 
 void cfgTheme(Parser* parser) {
@@ -150,7 +151,8 @@ void cfgChannel(Parser* parser) {
     const int channel = ParseInt(parser);
     const int volume = ParseInt(parser);
     if (channel < 1 || channel > 16) FatalError("Bad channel id");
-    if (cfgLatestTheme < 0) FatalError("Invalid theme id");
+    // Only a theme of this song's present table takes channels.
+    if (cfgLatestTheme < 0 || cfgLatestTheme >= song.themeCount) FatalError("Invalid theme id");
     Theme& theme = song.themes[cfgLatestTheme];
     theme.channelMask = static_cast<std::uint16_t>(theme.channelMask | 1u << (channel - 1));
     theme.channelVolumes[channel - 1] = static_cast<std::uint8_t>(std::clamp(volume, 0, 127));

@@ -3,6 +3,8 @@
 // sender only, the incoming-missile link, and what the receivers drop.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "core/gametime.h"
@@ -12,6 +14,7 @@
 #include "render/ss.h"
 #include "sim/collev.h"
 #include "sim/gamestate.h"
+#include "sim/weaponflight.h"
 #include "sim/weapons.h"
 #include "sim/world.h"
 #include "sim/wpalien.h"
@@ -318,6 +321,46 @@ TEST_F(NetWeapon, EveryPeersWeaponIsFoundWithMorePeersThanTheIndexHolds) {
     EXPECT_EQ(CountLiveWeapons(), PEERS);
     for (int n = 0; n < PEERS; ++n) receive({6, 0xE0, 0x15}, 20 + n);
     EXPECT_EQ(CountLiveWeapons(), 0);
+}
+
+// The sender's time stamp and speed take any 32-bit value: the age is
+// clamped without overflow, and a step past what a coordinate holds ends the
+// weapon instead of wrapping its position.
+TEST_F(NetWeapon, ExtrapolationTakesAnyStampAndSpeedOfAPeer) {
+    constexpr std::int32_t LOW = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t HIGH = std::numeric_limits<std::int32_t>::max();
+    const std::int32_t x = 3 << 19, y = -100000, z = 5 << 19;
+    struct Case {
+        const char* what;
+        std::int32_t stamp, now, speed;
+        bool live;
+        double moved;  // world units, when live
+    };
+    const Case cases[] = {
+        {"the lowest stamp: a long silence", LOW, 5000, 900, false, 0},
+        {"the clock set back to its lowest: no age", HIGH, LOW, 900, true, 0},
+        {"the highest stamp: no age", HIGH, 5000, 900, true, 0},
+        {"the highest speed", 4500, 5000, HIGH, false, 0},
+        {"the lowest speed", 4500, 5000, LOW, false, 0},
+        {"900 knots for 500 ms", 4500, 5000, 900, true, 900 * 0.514444 * 0.5 * 104.9868766404},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CommsInfo.comms_time = 5000;
+        receive(missile(x, y, z, 5600, -1, WEAPON_TYPE_AIM120C, c.speed), 2);
+        Weapon* w = FindNetWeapon(2, 5600);
+        ASSERT_NE(w, nullptr);
+        w->lastNetUpdate = c.stamp;
+        CommsInfo.comms_time = c.now;
+        ExtrapolateNetWeapon(w);
+        EXPECT_EQ(w->live != 0, c.live);
+        if (c.live) {
+            const double moved = std::hypot(double(w->pos.x) - x, double(w->pos.y) - y, double(w->pos.z) - z);
+            EXPECT_NEAR(moved, c.moved, 1 + c.moved * 0.01);
+            EXPECT_EQ(w->lastNetUpdate, c.now);
+        }
+        DeleteWeapon(w);
+    }
 }
 
 }  // namespace

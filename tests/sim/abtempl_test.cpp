@@ -183,6 +183,42 @@ TEST_F(TemplateTest, AConnectionCountBeyondTheLineIsFatalWithTheLine) {
                  "ERROR: 2147483647 node connections but 1 on the line in airbase template file " + path + " - line 3");
 }
 
+// A node whose line is missing has no connections, whatever the node of the
+// same number connected to before its airbase counted its nodes again (to
+// fewer): no route is worked out through a node past the new table.
+TEST_F(TemplateTest, ANodeWithoutItsLineKeepsNoLinksOfATableCountedAgain) {
+    read("AIRBASE_TYPE ASYUT_AIRBASE\n"
+         "NUM_AIRBASE_NODES 4\n"
+         "AIRBASE_NODE TAXI 0 0 0 0 1 1\n"
+         "AIRBASE_NODE TAXI 0 0 10 0 1 2\n"
+         "AIRBASE_NODE TAXI 0 0 20 0 1 3\n"
+         "AIRBASE_NODE APRON 1 0 30 0 1 2\n"
+         "NUM_AIRBASE_NODES 3\n"
+         "AIRBASE_NODE TAXI 0 0 0 0 1 1\n"
+         "AIRBASE_NODE APRON 1 0 10 0 1 0\n"
+         "END_AIRBASE\n");
+    ASSERT_EQ(AirbaseTemplateCount, 1);
+    const AirbaseTemplate& templ = AirbaseTemplates[0];
+    ASSERT_EQ(templ.destinationCount, 1);
+    EXPECT_EQ(templ.nodes[0].routeDistance[0], static_cast<std::int32_t>(10 * M));
+    EXPECT_EQ(templ.nodes[2].routeDistance[0], TAXI_UNREACHABLE);
+}
+
+// Offsets any distance apart: a link past what a route length holds is no
+// route, and its length is worked out without overflow.
+TEST_F(TemplateTest, ALinkTooLongToTaxiIsNoRoute) {
+    read("AIRBASE_TYPE ASYUT_AIRBASE\n"
+         "NUM_AIRBASE_NODES 3\n"
+         "AIRBASE_NODE TAXI 0 0 -2000000000 0 2 1 2\n"
+         "AIRBASE_NODE APRON 1 0 2000000000 0 1 0\n"
+         "AIRBASE_NODE TAXI 0 0 -2000000010 0 1 0\n"
+         "END_AIRBASE\n");
+    const AirbaseTemplate& templ = AirbaseTemplates[0];
+    ASSERT_EQ(templ.destinationCount, 1);
+    EXPECT_EQ(templ.nodes[0].routeDistance[0], TAXI_UNREACHABLE);
+    EXPECT_EQ(templ.nodes[2].routeDistance[0], TAXI_UNREACHABLE);
+}
+
 TEST_F(TemplateTest, TemplatesBeyondTwentyAreDroppedWithTheirTrace) {
     std::string text;
     for (int i = 0; i < 21; ++i) text += "AIRBASE_TYPE GENERIC_1\nNUM_AIRBASE_NODES 1\nAIRBASE_NODE APRON 1 0 0 0 0\nEND_AIRBASE\n";

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gui/msgbox.h"
@@ -116,6 +117,9 @@ TEST_F(MusicTest, MusicCfgErrorsAreFatalWithTheirTexts) {
         {"more themes than a mask holds", song + "MaxThemes 33\n", "Too many themes"},
         {"channel 17", song + "MaxThemes 1\nTheme 1 100\nChannel 17 100\n", "Bad channel id"},
         {"channel 0", song + "MaxThemes 1\nTheme 1 100\nChannel 0 100\n", "Bad channel id"},
+        {"a channel before any theme", song + "MaxThemes 1\nChannel 1 100\n", "Invalid theme id"},
+        {"a channel after the themes were counted again",
+         song + "MaxThemes 2\nTheme 1 100\nTheme 2 100\nMaxThemes 1\nChannel 1 100\n", "Invalid theme id"},
         {"one mapping too many", "NumThemeMaps 1\nMap 0 1\nMap 1 1\n", "Too many mappings"},
         {"an intro inside a song", song + "[BeginIntro]\n", "Bad mapping syntax"},
         {"an intro inside an intro", "[BeginIntro]\n[BeginIntro]\n", "Bad mapping syntax"},
@@ -519,6 +523,54 @@ TEST_F(MusicTest, ANoteOfAStreamIsHeardInTheMix) {
     plat::midiStreamSync(stream);
     EXPECT_TRUE(header.flags & plat::MIDI_HDR_DONE);
     EXPECT_EQ(plat::midiStreamClose(stream), plat::MIDI_OK);
+}
+
+// A stream opened for inline callbacks starts no thread: its callbacks wait
+// for midiStreamSync and run on the thread that syncs, and one that closes
+// the stream from inside leaves it to the delivery to free.
+struct Heard {
+    std::vector<std::uint32_t> messages;
+    std::vector<std::thread::id> threads;
+    bool closeOnDone = false;
+};
+void hear(plat::MidiStream* stream, std::uint32_t message, std::uintptr_t instance, plat::MidiHeader*) {
+    auto* heard = reinterpret_cast<Heard*>(instance);
+    heard->messages.push_back(message);
+    heard->threads.push_back(std::this_thread::get_id());
+    if (heard->closeOnDone && message == plat::MIDI_MOM_DONE) plat::midiStreamClose(stream);
+}
+
+TEST_F(MusicTest, InlineCallbacksComeOnTheSyncingThread) {
+    plat::midiFakeInlineCallbacks(true);
+    const std::string events = musictree::blockBytes({{0, 0x90u | 60u << 8 | 100u << 16 | plat::MIDI_EVENT_CALLBACK},
+                                                      {0, 0x80u | 60u << 8}});
+    std::vector<std::int16_t> out(2 * 512);
+    for (const bool closeOnDone : {false, true}) {
+        SCOPED_TRACE(closeOnDone ? "closed from inside the callback" : "closed after the sync");
+        Heard heard;
+        heard.closeOnDone = closeOnDone;
+        plat::MidiStream* stream = nullptr;
+        ASSERT_EQ(plat::midiStreamOpen(&stream, hear, reinterpret_cast<std::uintptr_t>(&heard)), plat::MIDI_OK);
+        plat::MidiHeader header;
+        header.data = reinterpret_cast<const std::uint8_t*>(events.data());
+        header.bufferLength = header.bytesRecorded = static_cast<std::uint32_t>(events.size());
+        plat::midiOutPrepareHeader(stream, &header);
+        plat::midiStreamOut(stream, &header);
+        plat::midiStreamRestart(stream);
+        plat::audioRender(out.data(), 512);
+        EXPECT_TRUE(heard.messages.empty()) << "nothing delivers before the sync";
+        plat::midiStreamSync(stream);
+        EXPECT_EQ(heard.messages, (std::vector<std::uint32_t>{plat::MIDI_MOM_POSITIONCB, plat::MIDI_MOM_DONE}));
+        for (const std::thread::id id : heard.threads) EXPECT_EQ(id, std::this_thread::get_id());
+        if (!closeOnDone) {
+            EXPECT_EQ(plat::midiStreamClose(stream), plat::MIDI_OK);
+        }
+        // Closed either way: another stream opens.
+        plat::MidiStream* next = nullptr;
+        ASSERT_EQ(plat::midiStreamOpen(&next, nullptr, 0), plat::MIDI_OK);
+        EXPECT_EQ(plat::midiStreamClose(next), plat::MIDI_OK);
+    }
+    plat::midiFakeInlineCallbacks(false);
 }
 
 }  // namespace
