@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/fatal.h"
 #include "platform/paths.h"
@@ -84,6 +85,54 @@ struct PathWriter {
 
 bool isEmpty(const char* text) { return text == nullptr || text[0] == '\0'; }
 
+// A path below the base climbs with ".." only as far as the base itself: each
+// ".." takes back the folder named before it, and one with nothing before it
+// is dropped; "." segments go. A path without such segments is left as it is
+// (its separators too), so "..\a2a2.pyl" from a package folder still names
+// its neighbour, and no data file can name a file outside the base.
+std::string keepBelowBase(const char* path) {
+    std::string result(path);
+    std::vector<std::string> segments(1);
+    bool dots = false;
+    for (const char* p = path;; ++p) {
+        if (*p == '\0' || isSeparator(*p)) {
+            const std::string& last = segments.back();
+            if (last == "." || last == "..") dots = true;
+            if (*p == '\0') break;
+            segments.emplace_back();
+        } else {
+            segments.back() += *p;
+        }
+    }
+    if (!dots) return result;
+    std::vector<std::string> kept;
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        const std::string& segment = segments[i];
+        if (segment == ".") continue;
+        if (segment == "..") {
+            // Take back the last named folder (leading empty segments keep a
+            // leading separator and are never taken back).
+            for (std::size_t k = kept.size(); k-- > 0;) {
+                if (!kept[k].empty()) {
+                    kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(k));
+                    break;
+                }
+            }
+            continue;
+        }
+        kept.push_back(segment);
+    }
+    // A path that ended in a folder keeps its closing separator.
+    const std::string& tail = segments.back();
+    if ((tail == "." || tail == "..") && !kept.empty() && !kept.back().empty()) kept.emplace_back();
+    result.clear();
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        if (i > 0) result += '\\';
+        result += kept[i];
+    }
+    return result;
+}
+
 // Copies [begin, end) into out (DataPathMax bytes), cut to fit; out may be
 // null. false when it had to cut.
 bool copyPart(char* out, const char* begin, const char* end) {
@@ -126,7 +175,7 @@ bool MakeBasePath(char* out, std::size_t outSize, const char* relative) {
     if (rest[0] == '\\') {
         ++rest;
     }
-    writer.appendLower(rest);
+    writer.appendLower(keepBelowBase(rest).c_str());
     return !writer.cut;
 }
 
@@ -146,7 +195,7 @@ bool MakeDataPath(const char* directory, const char* name, const char* extension
     }
     PathWriter writer(out, outSize);
     writer.cut = writer.cut || !whole;
-    const std::string& kept = below;
+    const std::string kept = keepBelowBase(below.c_str());
     writer.append(baseDir());
     // A directory brings its own leading separator; without one the name is
     // still put inside the base directory, not beside it.

@@ -74,20 +74,46 @@ TEST_F(DataPathTest, BasePathsNeverResolveOutsideTheBase) {
     const std::string named = (dir_ / "Base").string();
     fs::create_directories(dir_ / "Base" / "lev");
     // Leading separators, either kind, doubled, or none: always below the base.
-    const char* relatives[] = {"\\lev\\coll.dat", "lev\\coll.dat", "/lev/coll.dat", "\\\\lev", "kbt.dat"};
+    // Climbing with ".." stops at the base.
+    const char* relatives[] = {"\\lev\\coll.dat", "lev\\coll.dat", "/lev/coll.dat", "\\\\lev", "kbt.dat",
+                               "..\\..\\etc\\passwd", "\\lev\\..\\..\\..\\x", "/../../x", "lev/./../../x"};
     for (const std::string& base : {programFolder, named}) {
         if (base == named) setBase(named);
         const std::string inside = base + "/";
         for (const char* relative : relatives) {
             char out[DataPathMax];
             ASSERT_TRUE(MakeBasePath(out, relative));
-            std::string host = plat::hostPath(out, false);
+            // Judged on the host path with its dots resolved, as the file system would.
+            std::string host = fs::path(plat::hostPath(out, false)).lexically_normal().string();
             EXPECT_EQ(host.compare(0, inside.size(), inside), 0) << relative << " -> " << out << " -> " << host;
             ASSERT_TRUE(MakeDataPath(relative, "name", "ext", out));
-            host = plat::hostPath(out, false);
+            host = fs::path(plat::hostPath(out, false)).lexically_normal().string();
             EXPECT_EQ(host.compare(0, inside.size(), inside), 0) << relative << " -> " << out << " -> " << host;
         }
     }
+}
+
+// A ".." inside the base takes back the folder before it, as a package file
+// naming its neighbour ("..\\a2a2.pyl") expects; "." goes.
+TEST_F(DataPathTest, DotsInsideTheBaseResolveAsFolders) {
+    setBase("/games/q71");
+    const struct {
+        const char* relative;
+        const char* based;
+    } cases[] = {
+        {"\\q71data\\packages\\..\\a2a2.pyl", "/games/q71\\q71data\\a2a2.pyl"},
+        {"lev\\.\\coll.dat", "/games/q71\\lev\\coll.dat"},
+        {"lev\\sub\\..", "/games/q71\\lev\\"},
+        {"..\\kbt.dat", "/games/q71\\kbt.dat"},
+    };
+    for (const auto& c : cases) {
+        char out[DataPathMax];
+        ASSERT_TRUE(MakeBasePath(out, c.relative));
+        EXPECT_STREQ(out, c.based) << c.relative;
+    }
+    char out[DataPathMax];
+    ASSERT_TRUE(MakeDataPath("\\q71data\\packages\\", "..\\a2a2", "pyl", out));
+    EXPECT_STREQ(out, "/games/q71\\q71data\\a2a2.pyl");
 }
 
 TEST_F(DataPathTest, KbtIsUsedWithItsOwnCase) {
