@@ -600,15 +600,29 @@ void recordLine() {
                     "," + std::to_string(l.y1 - 500));
 }
 
-TEST_F(SymbolTest, ShapesDrawTheirLinesClosedForKindThree) {
+// Lines go to the recorder through a 1000 x 1000 MFD viewport centred at
+// (500, 500); the draw table and the clip come back at the end of the scope.
+struct RecordedViewport {
     DrawTable recorder{};
-    recorder.globalLine = recordLine;
     DrawTable* previous = CurrentDrawTable;
-    CurrentDrawTable = &recorder;
-    ResetViewClip();
-    SetClipWindow(0, 999, 0, 999);
-    MFDViewport* viewport = mfdCreateViewport(1000, 1000, 500, 500, 1000, 1000, 0, 0, nullptr, 0);
-    mfdSelectViewport(viewport);
+    MFDViewport* viewport = nullptr;
+    RecordedViewport() {
+        recorder.globalLine = recordLine;
+        CurrentDrawTable = &recorder;
+        ResetViewClip();
+        SetClipWindow(0, 999, 0, 999);
+        viewport = mfdCreateViewport(1000, 1000, 500, 500, 1000, 1000, 0, 0, nullptr, 0);
+        mfdSelectViewport(viewport);
+    }
+    ~RecordedViewport() {
+        mfdFreeViewport(viewport);
+        CurrentDrawTable = previous;
+        ResetViewClip();
+    }
+};
+
+TEST_F(SymbolTest, ShapesDrawTheirLinesClosedForKindThree) {
+    RecordedViewport recorded;
     loadFig("GROUP a\nSHAPE 3\nPT 0 0\nPT 10 0\nPT 10 10\nENDGROUP\n", 50);
     lines.clear();
     mfdDrawShapes(7, FindMFDGroup("a", 50)->shapes, 100, 200);
@@ -620,20 +634,10 @@ TEST_F(SymbolTest, ShapesDrawTheirLinesClosedForKindThree) {
     lines.clear();
     mfdDrawDashedLine(7, 0, 0, 30, 0);
     EXPECT_EQ(lines, (std::vector<std::string>{"0,0 3,0", "6,0 9,0", "12,0 15,0", "18,0 21,0", "24,0 27,0"}));
-    mfdFreeViewport(viewport);
-    CurrentDrawTable = previous;
-    ResetViewClip();
 }
 
 TEST_F(SymbolTest, BearingMarkerIsACrossInADiamondAroundTheHudCentre) {
-    DrawTable recorder{};
-    recorder.globalLine = recordLine;
-    DrawTable* previous = CurrentDrawTable;
-    CurrentDrawTable = &recorder;
-    ResetViewClip();
-    SetClipWindow(0, 999, 0, 999);
-    MFDViewport* viewport = mfdCreateViewport(1000, 1000, 500, 500, 1000, 1000, 0, 0, nullptr, 0);
-    mfdSelectViewport(viewport);
+    RecordedViewport recorded;
     const std::int32_t savedWindow[4] = {HudWindow[0], HudWindow[1], HudWindow[2], HudWindow[3]};
     struct Case {
         std::int32_t window[4];  // x1, x2, y1, y2
@@ -659,9 +663,6 @@ TEST_F(SymbolTest, BearingMarkerIsACrossInADiamondAroundTheHudCentre) {
         EXPECT_EQ(lines, c.lines) << c.angle;
     }
     for (int i = 0; i < 4; ++i) HudWindow[i] = savedWindow[i];
-    mfdFreeViewport(viewport);
-    CurrentDrawTable = previous;
-    ResetViewClip();
 }
 
 // ---- the horizon ------------------------------------------------------------------------------------------------

@@ -279,16 +279,21 @@ TEST_F(WinfoTest, TextTablesHaveTheirCountsAndExamples) {
     }
 }
 
-TEST_F(WinfoTest, OurDescriptionFileLoads) {
-    // The data tree's own files, as the game reads them at start (base directory the build folder).
+// Loads the data tree's own window descriptions as the game reads them at
+// start (base directory the build folder); the loader's result.
+int loadOurDescriptions(std::int32_t* windows) {
     setenv("KBT", Q71_BINARY_DIR, 1);
     resetBaseDir();  // the base directory is read once and kept
     std::string file = std::string(Q71_BINARY_DIR) + "/q71data/windesc.win";
-    std::int32_t windows = 0;
-    int result = LoadWindowDescriptions(file.c_str(), &windows);
+    int result = LoadWindowDescriptions(file.c_str(), windows);
     unsetenv("KBT");
     resetBaseDir();
-    ASSERT_EQ(result, 1);
+    return result;
+}
+
+TEST_F(WinfoTest, OurDescriptionFileLoads) {
+    std::int32_t windows = 0;
+    ASSERT_EQ(loadOurDescriptions(&windows), 1);
     EXPECT_GE(windows, 1);
     EXPECT_GE(WinfoStore.bitmapIds[4], 0);
     EXPECT_NE(WinfoStore.bitmaps[WinfoStore.bitmapIds[4]].pixels, nullptr);
@@ -300,14 +305,8 @@ TEST_F(WinfoTest, OurDescriptionFileLoads) {
 // no two gadgets that show something of their own (a text or a bitmap region)
 // overlap.
 TEST_F(WinfoTest, EveryTextOfOurDescriptionsFitsItsBoxInsideItsWindow) {
-    setenv("KBT", Q71_BINARY_DIR, 1);
-    resetBaseDir();
-    std::string file = std::string(Q71_BINARY_DIR) + "/q71data/windesc.win";
     std::int32_t windows = 0;
-    int result = LoadWindowDescriptions(file.c_str(), &windows);
-    unsetenv("KBT");
-    resetBaseDir();
-    ASSERT_EQ(result, 1);
+    ASSERT_EQ(loadOurDescriptions(&windows), 1);
     ASSERT_TRUE(plat::fontAvailable());
     // The window system's face for a gadget without a font, else its system font.
     auto fontOf = [](const WinfoGadget& g) {
