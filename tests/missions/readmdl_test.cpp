@@ -493,7 +493,8 @@ TEST_F(MdlTest, StandardPackageLoadsThePylonsOfItsFile) {
     };
     const std::string pak = base().string() + "\\cfg\\weapons\\";
     const Case cases[] = {
-        {"A2A2", "ERROR: Unable to find mission file - " + pak + "../a2a2.pyl"},
+        // "..\" takes back the package folder: the file is looked for in cfg.
+        {"A2A2", "ERROR: Unable to find mission file - " + base().string() + "\\cfg\\a2a2.pyl"},
         {"A2A1S", "Could not identify package file A2A1S\nin readmdl"},
         {"FERRY", "ERROR: Unable to find mission file - " + pak},
     };
