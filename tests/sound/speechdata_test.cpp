@@ -145,7 +145,7 @@ TEST_F(SpeechDataTest, TheArchivedSpeechSetSpeaksAsItsLooseFiles) {
         std::vector<std::vector<std::uint8_t>> recordings;
         std::vector<std::uint8_t> messages;
     };
-    const auto speak = [this]() {
+    const auto speak = []() {
         Heard heard;
         EXPECT_EQ(InitSamplePlayer(), 1);
         InitSpeech();
