@@ -17,6 +17,7 @@
 #include "sim/airbase.h"
 #include "sim/cg_targ.h"
 #include "sim/chkcol.h"
+#include "sim/colldata.h"
 #include "sim/gamestate.h"
 #include "sim/gbvtypes.h"
 #include "sim/groups.h"
@@ -142,6 +143,7 @@ void WorldTest::SetUp() {
     InitRefuellers();
     for (GBased*& slot : GBasedSlots) slot = nullptr;
     InitWeaponLists();
+    ClearCollisionData();  // a play-out's explosion types would throw debris
     for (Group*& slot : GroupSlots) slot = nullptr;
     // Tests place their own group records in any slot below 400.
     numGroups = max_groups;
