@@ -6,6 +6,7 @@
 #include "ai/ai_pending.h"
 #include "ai/aimode.h"
 #include "ai/radio.h"
+#include "ai/zones.h"
 #include "avionics/pod_pending.h"
 #include "cockpit/targetpoint_pending.h"
 #include "core/fixmath.h"
@@ -144,6 +145,7 @@ void WorldTest::SetUp() {
     for (GBased*& slot : GBasedSlots) slot = nullptr;
     InitWeaponLists();
     ClearCollisionData();  // a play-out's explosion types would throw debris
+    InitZones();           // the zones of an earlier store's flights
     for (Group*& slot : GroupSlots) slot = nullptr;
     // Tests place their own group records in any slot below 400.
     numGroups = max_groups;
