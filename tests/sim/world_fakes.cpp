@@ -129,6 +129,11 @@ void SwitchRadarOn(ObjectId plane) { record("SwitchRadarOn " + std::to_string(pl
 
 void WorldTest::SetUp() {
     Fake = WorldFake{};
+    // The instances are the fake's: no real shapes nor labels of a play-out
+    // (a test that used the real shapes may have stopped before putting the
+    // redirect back).
+    ssClose();
+    SsCallRedirect = &fakeSsCalls;
     GameMode = 2;
     NetGameActive = 0;
     CoopGame = 0;
