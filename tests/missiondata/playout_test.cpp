@@ -97,6 +97,8 @@ protected:
         TimeWarp = 0;
         LaunchGuard = 0;
         LevelEnd = 0;
+        PlayerState = PlayerStateRecord{};  // an earlier play-out's view (its player's death)
+        TimeSlices = TimeSliceState{};      // the slices' accumulators as the program starts them
         Seen = Track{};
         LevelFrameHook = recordFrame;
         table.showFrameTriple = [] {};
