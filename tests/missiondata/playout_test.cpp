@@ -5,6 +5,7 @@
 // menu ends it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -99,6 +100,7 @@ protected:
         LevelEnd = 0;
         PlayerState = PlayerStateRecord{};  // an earlier play-out's view (its player's death)
         TimeSlices = TimeSliceState{};      // the slices' accumulators as the program starts them
+        std::copy(std::begin(ViewTable), std::end(ViewTable), savedViews);  // a test may read the game's views
         Seen = Track{};
         LevelFrameHook = recordFrame;
         table.showFrameTriple = [] {};
@@ -133,6 +135,7 @@ protected:
         LoadWindowDescriptions(FrontEndConfig.windowsDesc, nullptr);
     }
     void TearDown() override {
+        std::copy(std::begin(savedViews), std::end(savedViews), ViewTable);
         LevelFrameHook = nullptr;
         CurrentDrawTable = savedTable;
         clock.restore();
@@ -146,6 +149,7 @@ protected:
     DrawTable* savedTable = nullptr;
     ThrowingFatalScope fatalScope;  // a fatal error fails the test with its message
     playout::VirtualClock clock;
+    ViewEntry savedViews[VIEW_TABLE_SIZE];
 };
 
 // 5000 frames, 100 simulated seconds: the player's flight is placed at its
