@@ -100,7 +100,10 @@ protected:
         LevelEnd = 0;
         PlayerState = PlayerStateRecord{};  // an earlier play-out's view (its player's death)
         TimeSlices = TimeSliceState{};      // the slices' accumulators as the program starts them
-        std::copy(std::begin(ViewTable), std::end(ViewTable), savedViews);  // a test may read the game's views
+        // A test may read the game's views and leave the camera on one.
+        std::copy(std::begin(ViewTable), std::end(ViewTable), savedViews);
+        std::copy(std::begin(CameraRecords), std::end(CameraRecords), savedCameras);
+        savedCamera = CurrentCamera;
         Seen = Track{};
         LevelFrameHook = recordFrame;
         table.showFrameTriple = [] {};
@@ -136,6 +139,8 @@ protected:
     }
     void TearDown() override {
         std::copy(std::begin(savedViews), std::end(savedViews), ViewTable);
+        std::copy(std::begin(savedCameras), std::end(savedCameras), CameraRecords);
+        CurrentCamera = savedCamera;
         LevelFrameHook = nullptr;
         CurrentDrawTable = savedTable;
         clock.restore();
@@ -150,6 +155,8 @@ protected:
     ThrowingFatalScope fatalScope;  // a fatal error fails the test with its message
     playout::VirtualClock clock;
     ViewEntry savedViews[VIEW_TABLE_SIZE];
+    CameraRecord savedCameras[CAMERA_RECORDS];
+    std::uint8_t savedCamera = 0;
 };
 
 // 5000 frames, 100 simulated seconds: the player's flight is placed at its
