@@ -100,6 +100,7 @@ protected:
         LevelEnd = 0;
         PlayerState = PlayerStateRecord{};  // an earlier play-out's view (its player's death)
         TimeSlices = TimeSliceState{};      // the slices' accumulators as the program starts them
+        ResetPlanePartAngles();             // a drawn plane's turned flaps and doors
         // A test may read the game's views and leave the camera on one.
         std::copy(std::begin(ViewTable), std::end(ViewTable), savedViews);
         std::copy(std::begin(CameraRecords), std::end(CameraRecords), savedCameras);
