@@ -40,7 +40,7 @@ void unlink(PriorityQueue* queue, PQNode* node) {
 }  // namespace
 
 void InitQueues() {
-    for (PriorityQueue& queue : Queues) queue = PriorityQueue{};
+    FreeQueueStores();  // a second start forgets no store
     if (!queuesReady) AddExitFunction(FreeQueueStores);
     queuesReady = true;
 }

@@ -29,8 +29,8 @@ struct PriorityQueue {
     std::int32_t capacity;
 };
 
-// Marks the seven headers free with no store (first use; registers the
-// store release at exit).
+// Marks the seven headers free with no store, releasing any store they held
+// (first use; registers the store release at exit).
 void InitQueues();
 // Marks all seven free again (end of each flight); their stores stay.
 void ResetQueues();

@@ -18,6 +18,7 @@
 #include "render/logbase.h"
 #include "render/palette_pending.h"
 #include "render/picture.h"
+#include "render/textwin.h"
 #include "render/viewclip.h"
 
 IconRecord* IconRecords = nullptr;
@@ -416,15 +417,18 @@ void LoadIconFiles() {
         if (r.text[0] == '\0') continue;
         const std::int32_t w = r.right - r.left, h = r.bottom - r.top;
         const ClipWindowRecord savedClip = ClipWindow;
+        const TextWindowRecord savedText = TextWindow;  // text is cut by its own window
         BitmapFont* savedFont = CurrentFont();
         PushLogbase();
         SetLogbase(r.pixels, w, h);
         SetClipWindow(0, w - 1, 0, h - 1);
+        SetTextWindow(0, w - 1, 0, h - 1);
         if (r.font) SetFont(r.font);
         PrintfAligned(r.textColour, w / 2, h / 2 - 1, 5, 5, "%s", r.text);
         PopLogbase();
         if (savedFont) SetFont(savedFont);
         SetClipWindow(savedClip.left, savedClip.right, savedClip.top, savedClip.bottom);
+        TextWindow = savedText;
     }
 }
 

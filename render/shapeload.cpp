@@ -29,7 +29,11 @@ void joinPath(char (&out)[DataPathMax], const char* a, const char* b, const char
 }  // namespace
 
 std::int16_t LoadShape(const char* name) {
-    if (ShapeTable.count == 0) shapeTableStart();
+    if (ShapeTable.count == 0) {
+        // A new table (a new level) looks below the base directory of now.
+        shapeTableStart();
+        shapeDirectoryKnown = false;
+    }
     if (!shapeDirectoryKnown) {
         shapeDirectoryKnown = true;
         char unknown[DataPathMax];

@@ -166,6 +166,7 @@ void ssInitialise() {
 }
 
 void ssClose() {
+    ssEndAreaWalk();  // it points into the instances and images freed here
     shapeNames.clear();
     labels.clear();
     freeTemplates();

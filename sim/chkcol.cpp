@@ -148,6 +148,8 @@ int ssSelectAreas(std::int16_t instance) {
     return loadEntry(start);
 }
 
+void ssEndAreaWalk() { walk = AreaWalk{}; }
+
 int ssNextArea() {
     if (walk.entry < 0) return 0;
     return loadEntry(walk.entry + 2 * entryWord(0));

@@ -32,6 +32,9 @@ const char* ssSelectedAreaBlock();
 int ssSelectAreas(std::int16_t instance);
 // Moves to the next area entry: 1 while there is one.
 int ssNextArea();
+// Forgets the walk: no area is current (the super shapes close and free the
+// instances and images it points into).
+void ssEndAreaWalk();
 // Word 1 of the current entry (0 without one).
 std::int16_t ssGetAreaNumber();
 // The current area's damage (0 without one or without local state).

@@ -156,19 +156,19 @@ void readLookup(Parser* parser, const char* start, const char* end, std::uint8_t
     }
 }
 
+}  // namespace
+
 // Every load starts from no explosion types (a type without a block throws
 // nothing) and the default look-ups.
-void setDefaults() {
+void ClearCollisionData() {
     std::memset(ExplosionTypes, 0, sizeof ExplosionTypes);
     std::memset(StaticExplosionType, EXPLO_BL_M, sizeof StaticExplosionType);
     std::memset(PlaneExplosionType, EXPLO_AC_M, sizeof PlaneExplosionType);
     std::memset(GBasedExplosionType, EXPLO_GB_M, sizeof GBasedExplosionType);
 }
 
-}  // namespace
-
 void ReadCollisionData(Parser* parser) {
-    setDefaults();
+    ClearCollisionData();
     ParseReadLine(parser);
     ParseNextToken(parser);  // label
     ParseNextToken(parser);
@@ -197,7 +197,7 @@ void ReadCollisionData(Parser* parser) {
 }
 
 void LoadCollisionData() {
-    setDefaults();
+    ClearCollisionData();
     char path[DataPathMax];
     MakeBasePath(path, "\\lev\\coll.dat");
     ParserFile file{dosOpen(path), nullptr};

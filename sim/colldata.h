@@ -55,6 +55,9 @@ extern std::uint8_t DefaultExplosionType;
 void LoadCollisionData();
 // The reading itself, from an open parser (tests and fuzzing).
 void ReadCollisionData(Parser* parser);
+// No explosion types (a plane's kill throws no debris) and the default
+// look-ups: where every read starts.
+void ClearCollisionData();
 // The explosion type of a static element kind, plane type or unit type; the
 // default for one outside its look-up (unknown kinds included).
 int GetStaticExplosionType(int kind);

@@ -208,10 +208,16 @@ Weapon* CreateWeapon(std::int32_t x, std::int32_t y, std::int32_t z, Angle pitch
     Weapon* weapon = AllocWeapon();
     if (!weapon) return nullptr;
     if (type >= WEAPON_TYPE_FIRST_SHRAPNEL) ++ShrapnelCount;
-    WeaponPredictorFlag = 0;
-    InitWeapon(weapon, x, y, z, pitch, heading, roll, speed, type, target, launcher, releaseKind);
-    weapon->owner = localNetId();
-    WeaponPredictorFlag = 1;
+    {
+        // A real weapon's set-up; the flag is back up however InitWeapon
+        // leaves (its fatal error, too).
+        struct RealWeapon {
+            RealWeapon() { WeaponPredictorFlag = 0; }
+            ~RealWeapon() { WeaponPredictorFlag = 1; }
+        } real;
+        InitWeapon(weapon, x, y, z, pitch, heading, roll, speed, type, target, launcher, releaseKind);
+        weapon->owner = localNetId();
+    }
     if (launcher == PlayerPlaneId && launcher >= 0) RecordReleasedWeapon(weapon->permanentId);
     if (NetGameActive && !(weapon->flags & WEAPON_NOT_ANNOUNCED)) {
         SendNetMissile(weapon);

@@ -241,7 +241,8 @@ void SetSpeechPostProcess(int step) { postProcess = step; }
 
 void SubmitSpeechConversion(Sample** samples, std::uint32_t tableSize, const std::int32_t* numbers, int count,
                             std::uint8_t** writePosition) {
-    if (count <= 0 || !threadStarted || !writePosition || !samples) {
+    // Without a place to write (or anything to convert) there is no job.
+    if (count <= 0 || !threadStarted || !writePosition || !*writePosition || !samples) {
         markIdle();
         return;
     }

@@ -28,7 +28,9 @@ int SetSpeechOutputFormat(std::uint32_t capacity, int quality);
 void SetSpeechPostProcess(int step);
 // Decodes the listed samples of the table (numbers outside it are skipped) to
 // *writePosition and advances it by what it wrote; the position must have the
-// capacity in bytes after it. A count of 0 only marks the converter idle.
+// capacity in bytes after it. A count of 0, or no write position, only marks
+// the converter idle. The table, the samples and the position stay in use
+// until the converter is idle again.
 void SubmitSpeechConversion(Sample** samples, std::uint32_t tableSize, const std::int32_t* numbers, int count,
                             std::uint8_t** writePosition);
 int IsSpeechConverterIdle();

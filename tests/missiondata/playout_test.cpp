@@ -5,6 +5,7 @@
 // menu ends it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -97,6 +98,13 @@ protected:
         TimeWarp = 0;
         LaunchGuard = 0;
         LevelEnd = 0;
+        PlayerState = PlayerStateRecord{};  // an earlier play-out's view (its player's death)
+        TimeSlices = TimeSliceState{};      // the slices' accumulators as the program starts them
+        ResetPlanePartAngles();             // a drawn plane's turned flaps and doors
+        // A test may read the game's views and leave the camera on one.
+        std::copy(std::begin(ViewTable), std::end(ViewTable), savedViews);
+        std::copy(std::begin(CameraRecords), std::end(CameraRecords), savedCameras);
+        savedCamera = CurrentCamera;
         Seen = Track{};
         LevelFrameHook = recordFrame;
         table.showFrameTriple = [] {};
@@ -131,6 +139,9 @@ protected:
         LoadWindowDescriptions(FrontEndConfig.windowsDesc, nullptr);
     }
     void TearDown() override {
+        std::copy(std::begin(savedViews), std::end(savedViews), ViewTable);
+        std::copy(std::begin(savedCameras), std::end(savedCameras), CameraRecords);
+        CurrentCamera = savedCamera;
         LevelFrameHook = nullptr;
         CurrentDrawTable = savedTable;
         clock.restore();
@@ -144,6 +155,9 @@ protected:
     DrawTable* savedTable = nullptr;
     ThrowingFatalScope fatalScope;  // a fatal error fails the test with its message
     playout::VirtualClock clock;
+    ViewEntry savedViews[VIEW_TABLE_SIZE];
+    CameraRecord savedCameras[CAMERA_RECORDS];
+    std::uint8_t savedCamera = 0;
 };
 
 // 5000 frames, 100 simulated seconds: the player's flight is placed at its

@@ -13,8 +13,10 @@
 #include "core/parser.h"
 #include "core/datapath.h"
 #include "hwacl/tables.h"
+#include "render/font.h"
 #include "render/logbase.h"
 #include "render/swdraw.h"
+#include "render/textwin.h"
 #include "render/palette_pending.h"
 #include "render/picture.h"
 #include "tests/gui/guifixture.h"
@@ -60,6 +62,8 @@ protected:
     void SetUp() override {
         FreeIcons();
         ResetPictures();
+        ResetFontTextState();  // an earlier test's fonts, pen and cuts
+        SetTextWindow(0, 319, 0, 199);
         savedDraw_ = CurrentDrawTable;
         savedFrame_ = CurrentFrameTable;
         InstallSoftwareSet(draw_, frame_, nullptr);
@@ -68,6 +72,7 @@ protected:
     }
     void TearDown() override {
         FreeIcons();
+        ResetFontTextState();
         ResetLogbaseState();
         CurrentDrawTable = savedDraw_;
         CurrentFrameTable = savedFrame_;
@@ -230,7 +235,12 @@ TEST_F(IconTest, TextIsBurntInOnceCentred) {
         << "the micro font comes from the built data tree";
     unsetenv("KBT");
     resetBaseDir();
+    // The screen's text window lies elsewhere: the icon's text is not cut by
+    // it, and it is the same afterwards.
+    SetTextWindow(100, 200, 100, 150);
     ASSERT_EQ(loadIcons(), "");
+    EXPECT_EQ(TextWindow.left, 100);
+    EXPECT_EQ(TextWindow.bottom, 150);
     const std::uint8_t* p = IconRecords[0].pixels;
     int left = 16, right = -1;
     for (int y = 0; y < 8; ++y)

@@ -149,6 +149,19 @@ TEST_F(CollisionAreas, ShapeWithoutTheBlockHasNoAreas) {
     EXPECT_FATAL(ssReplaceAreaBoxes(5), "no collision area to replace");
 }
 
+TEST_F(CollisionAreas, ClosingTheSuperShapesEndsTheWalk) {
+    std::int16_t house = load("house", kHouse);
+    ASSERT_EQ(ssSelectAreas(house), 1);
+    ssClose();  // frees the instance and the image the walk was in
+    std::int16_t a = 0, b = 0, c = 0;
+    EXPECT_EQ(ssGetAreaNumber(), 0);
+    EXPECT_EQ(ssGetAreaDamage(), 0);
+    EXPECT_EQ(ssGetAreaWords(&a, &b, &c), 0);
+    EXPECT_EQ(ssNextArea(), 0);
+    EXPECT_EQ(ssFirstAreaBox(), -1);
+    EXPECT_FATAL(ssReplaceAreaBoxes(5), "no collision area to replace");
+}
+
 TEST_F(CollisionAreas, DamageRunsTheCodeOfTheQuarterEntered) {
     struct Step {
         int start, amount;

@@ -190,6 +190,7 @@ void recordPresent(int) { presented.push_back(Logbase.buffer); }
 
 TEST_F(LogbaseTest, ShowFramePresentsAndReturnsToTheScreen) {
     std::uint8_t bitmap[4];
+    presented.clear();  // an earlier run's frames
     PresentHandler = recordPresent;
     SetLogbase(bitmap, 2, 2);
     ShowFrameTriple();

@@ -36,6 +36,7 @@ protected:
     void SetUp() override {
         ShapeEngine::SetUp();
         saved_ = std::filesystem::current_path();
+        std::filesystem::remove_all(testWorkDir("shapetab"));  // an earlier test's shapes
         dir_ = testWorkDir("shapetab");
         std::filesystem::current_path(dir_);
     }

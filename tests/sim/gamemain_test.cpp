@@ -122,6 +122,9 @@ protected:
         LaunchGuard = 0;
         LevelEnd = 0;
         Log = FrameLog{};
+        // The slices' accumulators run on from play-out to play-out (only
+        // the program's start sets them): each test starts from that state.
+        TimeSlices = TimeSliceState{};
         LevelFrameHook = recordFrame;
         // The shape fakes of this test program give the terrain tiles no
         // collision blocks: the flat sea answers the flight models' ground.

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "core/datapath.h"
 #include "cockpit/instman.h"
@@ -34,11 +36,26 @@ TEST(LoadWorldTest, AllocatesTheStoresWithTheDummyPlaneAndFreesThemAtExit) {
     // The engine's first start (step 1) registers its own exit functions:
     // start it once here, so that only FreeQ71 is counted below.
     Init3D(nullptr);
+    // FreeQ71, the instrument files' unloading by the avionics start-up and
+    // the speech banks' release: registered once a process, so counted in a
+    // process of its own (an earlier test of this one may have loaded).
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const int before = ExitFunctionCount();
+            LoadWorldData();
+            const int first = ExitFunctionCount() - before;
+            LoadWorldData();
+            const int second = ExitFunctionCount() - before;
+            std::fprintf(stderr, "registered %d then %d\n", first, second);
+            std::_Exit(first == 3 && second == 3 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "registered 3 then 3");
+    GTEST_FLAG_SET(death_test_style, style);
     const int exitFunctions = ExitFunctionCount();
     LoadWorldData();
-    // FreeQ71, the instrument files' unloading by the avionics start-up and
-    // the speech banks' release.
-    EXPECT_EQ(ExitFunctionCount(), exitFunctions + 3);
+    EXPECT_LE(ExitFunctionCount(), exitFunctions + 3);
     EXPECT_GT(SpeechBanks[0].count, 0u);
     EXPECT_EQ(EngineState, ENGINE_OPEN);
     ASSERT_NE(allyplanes, nullptr);
@@ -61,8 +78,9 @@ TEST(LoadWorldTest, AllocatesTheStoresWithTheDummyPlaneAndFreesThemAtExit) {
 
     // A second load (as each "dont_load_world" flight does) replaces the stores
     // cleanly and registers nothing more.
+    const int afterFirst = ExitFunctionCount();
     LoadWorldData();
-    EXPECT_EQ(ExitFunctionCount(), exitFunctions + 3);
+    EXPECT_EQ(ExitFunctionCount(), afterFirst);
 
     FreeQ71();
     EXPECT_EQ(allyplanes, nullptr);

@@ -170,6 +170,7 @@ TEST_F(WeaponStore, ALaunchStartsItsShapeAndItsFirstPhase) {
     const std::string shape = std::to_string(w->shape);
     EXPECT_EQ(Fake.calls, (std::vector<std::string>{"ssRunSequence " + shape + " 0", "ssReset " + shape}));
     EXPECT_FATAL(launch(5), "bad missile handle: id 5 Zhandle -1");
+    EXPECT_EQ(WeaponPredictorFlag, 1) << "the predictors' flag is back up after the fatal set-up";
 }
 
 TEST_F(WeaponStore, APlaneLauncherGivesItsAttitudeToTheDisplayAngles) {

@@ -6,6 +6,7 @@
 #include "ai/ai_pending.h"
 #include "ai/aimode.h"
 #include "ai/radio.h"
+#include "ai/zones.h"
 #include "avionics/pod_pending.h"
 #include "cockpit/targetpoint_pending.h"
 #include "core/fixmath.h"
@@ -17,6 +18,7 @@
 #include "sim/airbase.h"
 #include "sim/cg_targ.h"
 #include "sim/chkcol.h"
+#include "sim/colldata.h"
 #include "sim/gamestate.h"
 #include "sim/gbvtypes.h"
 #include "sim/groups.h"
@@ -127,6 +129,11 @@ void SwitchRadarOn(ObjectId plane) { record("SwitchRadarOn " + std::to_string(pl
 
 void WorldTest::SetUp() {
     Fake = WorldFake{};
+    // The instances are the fake's: no real shapes nor labels of a play-out
+    // (a test that used the real shapes may have stopped before putting the
+    // redirect back).
+    ssClose();
+    SsCallRedirect = &fakeSsCalls;
     GameMode = 2;
     NetGameActive = 0;
     CoopGame = 0;
@@ -142,6 +149,8 @@ void WorldTest::SetUp() {
     InitRefuellers();
     for (GBased*& slot : GBasedSlots) slot = nullptr;
     InitWeaponLists();
+    ClearCollisionData();  // a play-out's explosion types would throw debris
+    InitZones();           // the zones of an earlier store's flights
     for (Group*& slot : GroupSlots) slot = nullptr;
     // Tests place their own group records in any slot below 400.
     numGroups = max_groups;

@@ -2,6 +2,7 @@
 // channel checks, the player limit and a missing output device.
 #include <gtest/gtest.h>
 
+#include "sound/speechcvt.h"
 #include "tests/sound/sound_fixture.h"
 
 namespace {
@@ -289,6 +290,8 @@ TEST_F(SamplePlayerTest, ConversionTakesOnlyCompressedSpeechSets) {
     }
     bank.sampleCount = 0;
     EXPECT_EQ(fatalMessageOf([&] { smpConvertSample(&player, numbers, 1, &at); }), "Unknown sample type");
+    // The converter may hold this test's table: it ends with the converter idle.
+    EXPECT_TRUE(waitSpeechConverterIdle(20000));
 }
 
 }  // namespace

@@ -78,6 +78,13 @@ TEST_F(SpeechConverterTest, EmptyListOnlyMarksIdle) {
     ASSERT_EQ(InitDSPConverter(SPEECH_CAPACITY, 0), 1);
     StoredSample one(2);
     EXPECT_EQ(convert({&one.sample}, {}), 0);
+    // No write position: no job either, and the converter is idle at once.
+    std::uint8_t* nowhere = nullptr;
+    Sample* table[1] = {&one.sample};
+    const std::int32_t first[1] = {0};
+    SubmitSpeechConversion(table, 1, first, 1, &nowhere);
+    EXPECT_EQ(IsSpeechConverterIdle(), 1);
+    EXPECT_EQ(nowhere, nullptr);
 }
 
 TEST_F(SpeechConverterTest, JobThatWouldFillTheCapacityIsAbandonedWhole) {
