@@ -15,7 +15,7 @@ export LSAN_OPTIONS="suppressions=$top/tests/lsan.supp"
 # Suites some of whose tests still read what an earlier test of the same
 # program left behind: CTest runs them one test per process, and they are left
 # out here until each of their tests sets up and tears down what it reads.
-order_dependent=" test_missiondata test_planner test_render test_sim test_sound "
+order_dependent=" test_sim "
 start=$(date +%s)
 # shellcheck disable=SC2016
 printf '%s\n' "$build"/tests/test_* | xargs -P "$jobs" -I{} sh -c '
