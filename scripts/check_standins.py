@@ -10,8 +10,8 @@
    file and are left out. tests/, bench/, fuzz/, tools/ and build folders are
    not the game and are not read.
 2. A PENDING: comment says what will replace the stand-in in the game's own
-   terms: it never cites a section of a design document ("Part 2.141",
-   "piece-01", "the spec").
+   terms: it never cites a design document or a numbered section of one
+   ("section 2.141", "the design document", "see 5.112").
 
 Reads the definitions with Universal Ctags. Usage:
     check_standins.py [SOURCE_DIR]
@@ -26,7 +26,8 @@ import sys
 SKIPPED = ('tests', 'bench', 'fuzz', 'tools', '.git')
 SOURCES = ('.cpp', '.cc', '.h', '.hpp')
 # A citation of a design document's sections in a PENDING: comment.
-CITATION = re.compile(r'\bParts?\b|\b[Pp]iece-\d|\b[Ss]pec(ification)?\b')
+# Section numbers are a subsystem number, a dot and three digits.
+CITATION = re.compile(r'\b\d{1,2}\.\d{3}\b|\b[Ss]ections? \d|\b[Dd]esign (document|doc)s?\b')
 
 
 def game_sources(root):

@@ -73,10 +73,10 @@ class StaleStandins(unittest.TestCase):
 
 class PendingWording(unittest.TestCase):
     def test_citations_fail(self):
-        for text in ('// PENDING: the crater probe of Part 2.141.\n',
-                     '// PENDING: the HUD cues, which come\n// with their Parts.\n',
-                     '// PENDING: what piece-01 lists.\n',
-                     '/* PENDING: as the spec says. */\n'):
+        for text in ('// PENDING: the crater probe of 2.141.\n',
+                     '// PENDING: the HUD cues, which come\n// with section 8.111.\n',
+                     '// PENDING: what the design document lists.\n',
+                     '/* PENDING: as section 5.112 says. */\n'):
             with self.subTest(text):
                 code, out = run_check({'sim/craters.cpp': text})
                 self.assertEqual(code, 1, out)
@@ -85,7 +85,7 @@ class PendingWording(unittest.TestCase):
     def test_plain_wording_passes(self):
         text = ('// PENDING: ProbeTileColour, until the drawing layer answers: the parts\n'
                 '// of the tile are not read.\n'
-                'int x;  // Part of the score, not a marker.\n')
+                'int x;  // A section of the score, not a marker.\n')
         code, out = run_check({'sim/craters.cpp': text})
         self.assertEqual(code, 0, out)
 
