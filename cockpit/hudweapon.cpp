@@ -1,6 +1,7 @@
 #include "cockpit/hudweapon.h"
 
 #include "cockpit/hudvars.h"
+#include "core/vecmath.h"
 #include "sim/gamestate.h"
 #include "sim/release.h"
 #include "sim/stations.h"
@@ -13,13 +14,12 @@ std::int32_t HudLaunchRange = 0;
 namespace {
 
 constexpr std::uint8_t HUD_MODE_REFUEL = 6;
-constexpr double METRES_TO_EIGHT_FOOT = 0.4101049868766;
 constexpr std::uint8_t TYPE_S225 = 8;
 constexpr std::uint8_t TYPE_R77 = 13;
 constexpr std::uint8_t TYPE_R77R = 14;
 
 std::int32_t toEightFoot(double metres) {
-    const double units = metres * METRES_TO_EIGHT_FOOT;
+    const double units = metres * METRES_TO_EIGHT_FEET;
     if (!(units == units) || units <= 0.0) return 0;  // no reach (or an estimate gone bad)
     if (units >= 2147483647.0) return INT32_MAX;
     return static_cast<std::int32_t>(units);
