@@ -18,9 +18,7 @@
 #include "core/memory.h"
 #include "fuzz/support/fuzzinput.h"
 #include "fuzz/support/memfiles.h"
-#include "hwacl/tables.h"
-#include "render/logbase.h"
-#include "render/swdraw.h"
+#include "tests/support/swscreen.h"
 
 namespace {
 DisplayCommandRow noCommands[1] = {{nullptr, nullptr}};
@@ -46,20 +44,13 @@ void exercise(Instrumentation* inst) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // The MFDs draw (their mouse pointer too) through the software set into
     // a screen-sized target.
-    static DrawTable draw;
-    static FrameTable frame;
     static std::uint8_t screen[640 * 400];
     static const bool once = [] {
         emmInit();
-        InstallSoftwareSet(draw, frame, nullptr);
-        CurrentDrawTable = &draw;
-        Logbase.buffer = screen;
-        Logbase.width = 640;
-        Logbase.height = 400;
-        BuildRowTable(640, 400);
         return true;
     }();
     (void)once;
+    static SoftwareScreen software(screen, 640, 400);
     FatalError = ThrowingFatalError;
     memfiles::install({{"hudtest\\t.ins", data, size}, {"hudtest\\hud1.hud", hudScript, sizeof hudScript - 1}});
     ResetInstrumentManager();
