@@ -20,9 +20,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The CD thread is held in its first wait until the test lets it go.
+// The CD thread is held in its first wait until the test lets it go; it says
+// when it is there.
 plat::Event* release = nullptr;
+plat::Event* reached = nullptr;
 CdWaitResult heldWait(std::uint32_t) {
+    reached->set();
     release->wait();
     return CdWaitResult::Interrupted;
 }
@@ -38,11 +41,15 @@ TEST(DeviceChange, ADiscArrivingResumesTheCdThreadAndARemovalPausesIt) {
     resetBaseDir();
     plat::audioOpen(plat::AudioDevice::Manual);
     ASSERT_EQ(InitCD(), 2);
-    plat::Event held(true, false);
+    plat::Event held(true, false), there(true, false);
     release = &held;
+    reached = &there;
     CdThreadWait = heldWait;
     CdMusicOn = 1;
     StartCdThread(1);
+    // The thread has played the track and waits in the held wait, so no play
+    // of its own can meet the disc's removal below (a failed play ends it).
+    ASSERT_TRUE(there.waitFor(10000));
     PauseCdThread(1);
     ASSERT_EQ(CdThreadSuspended.load(), 1);
 
@@ -59,8 +66,7 @@ TEST(DeviceChange, ADiscArrivingResumesTheCdThreadAndARemovalPausesIt) {
     EXPECT_EQ(OnDeviceChange(plat::DBT_DEVICEARRIVAL, 1), 1);
     EXPECT_EQ(CdThreadSuspended.load(), 1) << "music off: the arrival does nothing";
 
-    // Stopped as the game stops it: the thread may be held at its pause point
-    // (the removal can pause it before it reaches the held wait).
+    // Stopped as the game stops it, then let out of the held wait.
     StopCdThread();
     held.set();
     EXPECT_EQ(WaitForCdThreadEnd(10000), 1);
