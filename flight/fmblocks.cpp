@@ -79,7 +79,7 @@ void stepEulerAngles(double& heading, double& pitch, double& roll, const Vector3
 double stiffDamping(double acceleration, double rate, double target, double derivative, double length,
                     double inertia) {
     const FlightModelState& fm = w.fm;
-    double dampingPerRate = length * length * (derivative * fm.dynamicPressure * w.params.referenceArea) /
+    double dampingPerRate = length * length * (derivative * fm.dynamicPressure * w.referenceArea) /
                             (fm.trueAirspeed * 2.0 * inertia);
     double timeConstant = -1.0 / dampingPerRate;
     // Only a real, stable time constant: with no damping derivative T is
@@ -187,7 +187,7 @@ void RunEngines() {
         fm.fuelFlow += flow;
         thrustMoment += (ep.thrustPoint.z - w.centreOfGravity.z) * thrust;
     }
-    double reference = fm.dynamicPressure * p.referenceArea * p.meanChord;
+    double reference = fm.dynamicPressure * w.referenceArea * w.referenceChord;
     w.thrustMomentCoefficient = reference > 0.0 ? thrustMoment / reference : 0.0;
     if (fm.fuelMass <= 0.0) {
         for (EngineRecord& e : fm.engines) {

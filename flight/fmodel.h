@@ -163,6 +163,52 @@ constexpr std::uint8_t FM_OPT1_YAW_DAMPING = 1u << 1;
 constexpr std::uint8_t FM_OPT1_PITCH_DAMPING = 1u << 2;  // also the pitch-rate authority
 constexpr std::uint8_t FM_OPT1_ROLL_DAMPING = 1u << 3;
 
+// One panel of a lifting surface (the wing's and the horizontal tail's right
+// half; the whole fin), in metres: x forward from the aft end of the fuselage,
+// the span coordinate outward from the plane of symmetry (up for the fin),
+// z down. Then the component's mass data for the inertia estimation.
+struct SurfacePlanform {
+    double rootSpan, rootZ, rootTrailingX, rootLeadingX;
+    double tipSpan, tipZ, tipTrailingX, tipLeadingX;
+    double massFactor;               // share of the empty mass
+    Vector3 componentInertia;        // kg m2, estimated
+};
+
+// Span stations and chords (m) of a control surface on its planform.
+struct ControlSpan {
+    double innerStation, innerChord, outerStation, outerChord;
+};
+
+// The fuselage, in metres.
+struct BodyShape {
+    double afterbodyLength, bodyLength, noseLength;
+    double massCentreX;              // x of the fuselage's mass centre
+    double radius;
+    double massFactor;               // share of the empty mass
+};
+
+// The variant's aerodynamic scalars the derivative estimation reads.
+struct AeroScalars {
+    double cleanMaxLift;             // maximum lift coefficient, clean
+    double zeroAlphaLift;            // lift coefficient at zero angle of attack, clean
+    double flapLiftIncrement, flapTravel;              // at full flap (rad)
+    double leadingEdgeLiftIncrement, leadingEdgeTravel;  // at full leading-edge flap (rad)
+    double liftRate;                 // lift coefficient per rad/s of angle-of-attack rate
+    double zeroLiftDrag;             // subsonic
+    double waveDragRise, waveDragStartMach, waveDragEndMach;
+    double yawDampingLift;           // yaw damping per CL^2
+    double yawDampingDrag;           // yaw damping per zero-lift drag coefficient
+    double positiveLoadLimit, negativeLoadLimit;  // g, the pitch-rate authority's
+};
+
+// A point of the airframe that meets the ground (body axes, m).
+struct ContactPoint {
+    Vector3 point;
+    double spring;                   // N/m
+    double damping;                  // N s/m
+};
+constexpr int FM_CONTACT_POINTS = 10;
+
 // The selected variant's parameters; cleared by every initialisation.
 struct FlightModelParameters {
     std::uint8_t options[2];
@@ -173,20 +219,54 @@ struct FlightModelParameters {
     Vector3 emptyInertia;            // Ix, Iy, Iz kg m2 (principal)
     Vector3 pilotPoint;              // m, body axes
     double fuelTankFore, fuelTankAft;  // x of the fuel tank's ends, m
-    double referenceArea;            // S, m2
-    double span;                     // b, m
-    double meanChord;                // c, m
     Vector3 referenceLength;         // per axis (roll, pitch, yaw) for the stiff damping, m
     double rollRateGain;             // roll-rate command at full stick, rad/s
     double yawGain;                  // yaw-rate command at full pedal, rad/s
     double downwashGradient;
     double autoThrottleIntegral;     // state of the auto-throttle between steps
+    // The airframe's planforms and controls (the seat has the wing and the
+    // flaperon only).
+    SurfacePlanform wing, horizontalTail, verticalTail;
+    ControlSpan aileronSpan, stabilatorSpan, rudderSpan, flaperonSpan;
+    BodyShape body;
+    Vector3 bodyInertia;             // kg m2, estimated
+    double contentsMassFactor;       // the fuselage's second share of the empty mass
+    AeroScalars aero;
+    int contactCount;
+    ContactPoint contacts[FM_CONTACT_POINTS];
+    double ejectionTimer;            // s: the seat's phase timer
 };
 
-// The aerodynamic derivatives the rigid body reads (per rad, the damping ones
-// per unit of rate x length / 2V).
+// Geometry of one surface, rebuilt every step (m, m2, rad).
+struct SurfaceGeometry {
+    double sectionLiftSlope;         // per rad
+    double area;                     // both halves for the wing and the horizontal tail
+    double span;                     // likewise
+    double meanChord;                // mean of root and tip chord
+    double aspectRatio;
+    double taperRatio;
+    double leadingEdgeSweep, halfChordSweep, quarterChordSweep;  // positive swept back
+    double aeroCentreX;              // x of the panel's aerodynamic centre
+    double dihedral;
+};
+
+struct ControlGeometry {
+    double chordRatio;               // control chord over surface chord, mean of the two stations
+};
+
+struct BodyGeometry {
+    double diameter, crossSection, volume, projectedArea, wettedArea, finenessRatio;
+};
+
+// The aerodynamic derivatives of the step (per rad and non-dimensional; the
+// rates enter as p b / 2V, q c / 2V, r b / 2V).
 struct AeroDerivatives {
-    double rollDamping, pitchDamping, yawDamping;
+    double wingLiftSlope, tailLiftSlope, totalLiftSlope, liftRateCoefficient, stabilatorLiftPower;
+    double flapLiftPerRadian, leadingEdgeLiftPerRadian, liftFor1g, maxLift, minLift, zeroAlphaLift;
+    double inducedDragFactor, zeroLiftDrag;
+    double sideForceSlope, rudderSideForce, yawStability, yawDamping, rudderYawPower;
+    double pitchDamping, pitchStability, stabilatorPitchPower, zeroAlphaPitch;
+    double rollDamping, aileronRollPower, dihedralEffect, rudderRollPower, flaperonRollPower, stabilatorRollPower;
 };
 
 // The model's working set: a copy of the record, the step's signals and the
@@ -207,7 +287,14 @@ struct FlightModelWorkspace {
     Vector3 centreOfGravity;
     Vector3 inertia;                 // Ix, Iy, Iz
     double thrustMomentCoefficient;
+    // The step's airframe geometry and reference values: S (m2), b, c (m),
+    // the horizontal tail's area Sh (m2).
+    SurfaceGeometry wingGeometry, tailGeometry, finGeometry;
+    ControlGeometry aileronGeometry, stabilatorGeometry, rudderGeometry, flaperonGeometry;
+    BodyGeometry bodyGeometry;
+    double referenceArea, referenceSpan, referenceChord, tailArea;
     AeroDerivatives derivatives;
+    double gearMomentCoefficient;    // gear pitching moment / (q S c), for the control laws
     // Pitch-rate commands at full aft and full forward stick, rad/s.
     double fullAftPitchRate, fullForwardPitchRate;
     FlightModelParameters params;

@@ -1,5 +1,8 @@
 #include "flight/fmvariant.h"
 
+#include "flight/aeroest.h"
+#include "flight/fmgear.h"
+#include "flight/fminertia.h"
 #include "flight/fmodel.h"
 #include "sim/gamestate.h"
 
@@ -27,24 +30,19 @@ void setSpoolFromThrottle(FlightModelState& state) {
     }
 }
 
-// PENDING: BuildAeroGeometry, the flow angles, EstimateAeroDerivatives and the
-// pitch-rate authority (aerodynamic build-up and derivative estimation). Until
-// they come the flow angles are 0 and the derivatives stay as set.
+// The first block's aerodynamic part: geometry, flow angles, derivatives and,
+// where the variant asks for it, the pitch-rate authority.
 void estimateAerodynamics() {
-    w.fm.angleOfAttack = 0.0;
-    w.fm.sideslip = 0.0;
-    w.wingAlpha = 0.0;
-    w.tailAlpha = 0.0;
-    w.alphaRate = 0.0;
+    BuildAeroGeometry();
+    UpdateFlowAngles();
+    EstimateAeroDerivatives();
+    if (w.params.options[1] & FM_OPT1_PITCH_DAMPING) UpdatePitchRateAuthority();
 }
 // PENDING: the autopilot and the auto-throttle (control laws).
 void runAutopilot() {}
 void runAutoThrottle() {}
 // PENDING: nose-wheel steering (control laws); the wheel stays straight.
 void steerNoseWheel() { w.fm.noseWheelAngle = 0.0; }
-// PENDING: landing gear and ground contact; no gear force, the on-ground bit
-// is left as the hand-over set it.
-void runGroundContact() {}
 // PENDING: the control-law selector (ground, reverted and normal laws, flaps,
 // leading edges, speed brake). Until it comes the surfaces the laws write
 // stay neutral; flaps and speed brake stay where they are.
@@ -75,7 +73,7 @@ void StepPlayerAircraft() {
     runAutoThrottle();
     RunEngines();
     steerNoseWheel();
-    runGroundContact();
+    RunGroundContact();
     selectControlLaws();
     applyAerodynamicForces();
     ApplyEngineForces();
@@ -86,8 +84,8 @@ void StepPlayerAircraft() {
 
 void InitPlayerAircraftModel(FlightModelState& state) {
     FlightModelParameters& p = w.params;
+    // The derivatives lie outside the parameters: the first step estimates them.
     p = {};
-    w.derivatives = {};
     w.fullAftPitchRate = 0.0;
     w.fullForwardPitchRate = 0.0;
     p.options[0] = FM_OPT0_AFTERBURNER | FM_OPT0_FLAP_SCHEDULE;
@@ -108,56 +106,56 @@ void InitPlayerAircraftModel(FlightModelState& state) {
         e.afterburnerFuelCoefficient = 0.0005;
     }
     p.emptyMass = 14970.0;
-    // PENDING: the empty centre of gravity and inertia (and the engines'
-    // inertias) come from the airframe mass estimation; until then figures of
-    // the airframe's size stand in.
-    p.emptyCentreOfGravity = {9.2, 0.0, 0.0};
-    p.emptyInertia = {32000.0, 170000.0, 195000.0};
     p.pilotPoint = {15.6, 0.0, -1.1};
     p.fuelTankFore = 12.5;
     p.fuelTankAft = 6.5;
-    p.referenceArea = Q71_REFERENCE_AREA;
-    p.span = Q71_SPAN;
-    p.meanChord = Q71_MEAN_CHORD;
     p.referenceLength = {Q71_SPAN, Q71_MEAN_CHORD, Q71_SPAN};
     p.rollRateGain = 4.71238884;
     p.yawGain = 0.0;
     p.downwashGradient = 0.75;
+    // Planforms (m): root span, root z, root trailing and leading x, tip
+    // span, tip z, tip trailing and leading x; then the mass share.
+    p.wing = {0.0, -0.49, 2.45, 12.25, 6.78, 0.0, 4.5, 6.16, 0.25, {}};
+    p.horizontalTail = {1.96, -0.24, 0.0, 3.84, 4.46, -0.24, 0.46, 1.69, 0.02, {}};
+    p.verticalTail = {-0.53, 0.0, 0.8, 7.0, 3.69, 0.0, 3.0, 4.8, 0.03, {}};
+    p.aileronSpan = {4.52, 0.79, 5.92, 0.79};
+    p.stabilatorSpan = {1.96, 3.84, 4.46, 1.23};
+    p.rudderSpan = {0.68, 1.45, 3.69, 1.45};
+    p.flaperonSpan = {2.03, 1.19, 4.52, 1.19};
+    p.body = {16.55, 16.55 + 2.45, 2.45, 11.0, 0.73, 0.3};
+    p.contentsMassFactor = 0.14;
+    AeroScalars& a = p.aero;
+    a.cleanMaxLift = 0.9;
+    a.zeroAlphaLift = 0.0;
+    a.flapLiftIncrement = 0.5;
+    a.flapTravel = 0.61086522;
+    a.leadingEdgeLiftIncrement = 0.3;
+    a.leadingEdgeTravel = 0.5235987599999999;
+    a.liftRate = -0.5;
+    a.zeroLiftDrag = 0.015;
+    a.waveDragRise = 0.008;
+    a.waveDragStartMach = 0.85;
+    a.waveDragEndMach = 1.1;
+    a.yawDampingLift = -0.009;
+    a.yawDampingDrag = -0.4;
+    a.positiveLoadLimit = 9.0;
+    a.negativeLoadLimit = -3.5;
+    // Where the airframe meets the ground without its wheels: nose, three
+    // belly points, tail bumper, wing tips, tail tips and the fin's tip.
+    const double belly = 500000.0, bellyDamping = 120000.0;
+    const double tips = 300000.0, tipDamping = 60000.0;
+    p.contactCount = 10;
+    const ContactPoint contacts[10] = {
+        {{18.6, 0.0, 0.4}, belly, bellyDamping},   {{13.0, 0.0, 0.75}, belly, bellyDamping},
+        {{9.0, 0.0, 0.8}, belly, bellyDamping},    {{4.5, 0.0, 0.75}, belly, bellyDamping},
+        {{0.3, 0.0, 0.5}, belly, bellyDamping},    {{5.33, -6.78, 0.0}, tips, tipDamping},
+        {{5.33, 6.78, 0.0}, tips, tipDamping},     {{1.08, -4.46, -0.24}, tips, tipDamping},
+        {{1.08, 4.46, -0.24}, tips, tipDamping},   {{3.9, 0.0, -3.69}, tips, tipDamping},
+    };
+    for (int i = 0; i < 10; ++i) p.contacts[i] = contacts[i];
     state.stepRoutine = StepPlayerAircraft;
     state.modelNumber = 3;
     state.attitudeMode = 0;
     setSpoolFromThrottle(state);
-}
-
-// PENDING: the ejection sequence (phase timer and phases, the seat rocket,
-// the seat's drag and parachute, its contact point). Until it comes the seat
-// falls as a rigid body under gravity alone.
-void StepEjectionSeat() {
-    ClearForceSums();
-    UpdateFmAtmosphere();
-    UpdateMassProperties();
-    BuildAttitudeMatrix();
-    UpdateAirData();
-    SumForcesAndMoments();
-    IntegrateRatesAndVelocity();
-    IntegratePositionAndAttitude();
-}
-
-void InitEjectionSeatModel(FlightModelState& state) {
-    FlightModelParameters& p = w.params;
-    p = {};
-    w.derivatives = {};
-    w.fullAftPitchRate = 0.0;
-    w.fullForwardPitchRate = 0.0;
-    p.options[0] = FM_OPT0_THRUST_VECTORING;
-    p.engineCount = 1;
-    p.engines[0].maxDryThrust = 5000.0;
-    p.engines[0].dryFuelCoefficient = 0.0005;
-    p.emptyMass = 100.0;
-    p.emptyInertia = {2500.0, 2500.0, 2500.0};
-    state.engines[0].vectorPitch = 1.7453292;
-    state.fuelMass = 2.0;
-    state.stepRoutine = StepEjectionSeat;
-    state.modelNumber = 5;
-    state.attitudeMode = 0;
+    EstimateAirframeInertia();
 }

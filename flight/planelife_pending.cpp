@@ -9,4 +9,3 @@ __attribute__((weak)) int IsInViewEnvelope(ObjectId id, const Vector3& point, do
     const double de = point.y - plane->fmPosition.y;
     return dn * dn + de * de < radius * radius ? 1 : 0;
 }
-__attribute__((weak)) void StartEjection() {}

@@ -1,6 +1,6 @@
-// PENDING: the flight-model services that the plane store's state changes
-// call: the visual envelope (least form: the point lies within the radius of
-// the plane, horizontally) and the ejection seat's model (nothing). The
+// PENDING: IsInViewEnvelope, the visual envelope that the plane store's state
+// changes call (least form: the point lies within the radius of the plane,
+// horizontally). The ejection seat's start is flight/fmeject.h's. The
 // player's flight-model reset on a new plane is flight/timeskip_pending.h's.
 #pragma once
 
@@ -10,4 +10,3 @@
 
 // 1 when the plane can see the point (metres: north, east, down) within radius.
 int IsInViewEnvelope(ObjectId plane, const Vector3& point, double radius);
-void StartEjection();

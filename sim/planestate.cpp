@@ -18,6 +18,7 @@
 #include "core/vecmath.h"
 #include "flight/atmosphere.h"
 #include "flight/damage_pending.h"
+#include "flight/fmeject.h"
 #include "flight/planelife_pending.h"
 #include "input/forcefeed.h"
 #include "net/commain.h"

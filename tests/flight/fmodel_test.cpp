@@ -149,9 +149,9 @@ TEST(FlightModelSelect, VariantThreeSetsItsRoutineAndSpools) {
     EXPECT_EQ(s.engines[0].spool, 1.0);
     EXPECT_EQ(FlightModel.params.engineCount, 2);
     EXPECT_EQ(FlightModel.params.emptyMass, 14970.0);
-    EXPECT_EQ(FlightModel.params.referenceArea, 77.70);
-    EXPECT_EQ(FlightModel.params.span, 13.56);
-    EXPECT_EQ(FlightModel.params.meanChord, 5.73);
+    EXPECT_EQ(FlightModel.params.referenceLength.x, 13.56);
+    EXPECT_EQ(FlightModel.params.referenceLength.y, 5.73);
+    EXPECT_EQ(FlightModel.params.referenceLength.z, 13.56);
     EXPECT_GT(FlightModel.params.emptyInertia.x, 0.0);
     EXPECT_GT(FlightModel.params.emptyInertia.y, 0.0);
     EXPECT_GT(FlightModel.params.emptyInertia.z, 0.0);
@@ -448,15 +448,17 @@ TEST(FlightModelRigidBody, MomentsWithGyroscopicCoupling) {
     EXPECT_NEAR(s.bodyAcceleration.x, 3000.0 / 16000.0, 1e-12);
     EXPECT_NEAR(s.bodyAcceleration.z, -40000.0 / 16000.0 + G, 1e-12);
     // The pilot feels the 40 kN upward force (2.5 m/s2) and the roll-rate term
-    // of his seat 1.1 m above the centre of gravity.
-    EXPECT_NEAR(s.pilotLoadFactor, (0.25 * -1.1 + 2.5) / G, 1e-12);
+    // of his seat 1.1 m above the reference line.
+    double seatHeight = -1.1 - FlightModel.params.emptyCentreOfGravity.z;
+    EXPECT_NEAR(s.pilotLoadFactor, (0.25 * seatHeight + 2.5) / G, 1e-12);
 
     // A full tank adds its bar to pitch and yaw, not to roll.
     s = restingAircraft(-3000.0);
     s.fuelMass = 6000.0;
     s.externalMoment = {1000.0, 1000.0, 1000.0};
     StepFlightModel(dt, s);
-    double bar = 6000.0 * (6.0 * 6.0 / 12.0 + (9.5 - 9.2) * (9.5 - 9.2));
+    double offset = 9.5 - FlightModel.params.emptyCentreOfGravity.x;
+    double bar = 6000.0 * (6.0 * 6.0 / 12.0 + offset * offset);
     EXPECT_NEAR(s.angularAcceleration.x, 1000.0 / I.x, 1e-12);
     EXPECT_NEAR(s.angularAcceleration.y, 1000.0 / (I.y + bar), 1e-12);
     EXPECT_NEAR(s.angularAcceleration.z, 1000.0 / (I.z + bar), 1e-12);
@@ -471,50 +473,52 @@ TEST(FlightModelRigidBody, RatesAreClamped) {
     EXPECT_EQ(s.bodyRates.z, -PI);
 }
 
-// Stiff damping: with a real damping derivative a step longer than the time
-// constant reaches toward the target rate exactly; with none (no derivative
-// estimated) the rate is not frozen but follows the moments.
+// Stiff damping with the step's estimated derivatives: a step longer than the
+// axis's time constant reaches toward the target rate exactly, a shorter one
+// leaves the axis to its moments.
 TEST(FlightModelRigidBody, StiffDamping) {
-    const double dt = 0.1;
+    const double q = 0.5 * 1.225 * 200.0 * 200.0;
+    auto timeConstant = [&](double derivative, double length, double inertia) {
+        return -1.0 / (length * length * (derivative * q * FlightModel.referenceArea) / (200.0 * 2.0 * inertia));
+    };
+    bool sawExact = false, sawMoments = false;
+    for (double dt : {2.0, 0.01}) {
+        SCOPED_TRACE(dt);
+        FlightModelState s = restingAircraft(0.0);
+        s.groundLevel = 1000.0;
+        s.bodyVelocity = {200.0, 0.0, 0.0};
+        s.rollStick = 0.5;
+        s.bodyRates = {0.0, 0.0, 0.4};
+        s.externalMoment = {8000.0, 0.0, 0.0};
+        StepFlightModel(dt, s);
+        const Vector3& inertia = FlightModel.params.emptyInertia;
+        double rollT = timeConstant(FlightModel.derivatives.rollDamping, 13.56, inertia.x);
+        double yawT = timeConstant(FlightModel.derivatives.yawDamping, 13.56, inertia.z);
+        ASSERT_GT(rollT, 0.0);
+        ASSERT_GT(yawT, 0.0);
+        if (dt >= rollT) {
+            sawExact = true;
+            EXPECT_NEAR(s.bodyRates.x, 0.5 * 4.71238884 * (1.0 - std::exp(-dt / rollT)), 1e-9);
+        } else {
+            sawMoments = true;
+            EXPECT_NEAR(s.bodyRates.x, dt * 8000.0 / inertia.x, 1e-9);
+        }
+        // The yaw gain is 0: the yaw rate decays toward 0.
+        if (dt >= yawT)
+            EXPECT_NEAR(s.bodyRates.z, 0.4 * std::exp(-dt / yawT), 1e-9);
+        else
+            EXPECT_NEAR(s.bodyRates.z, 0.4, 1e-9);
+    }
+    EXPECT_TRUE(sawExact);
+    EXPECT_TRUE(sawMoments);
+    // Not on the ground (here on the belly): the moments alone.
     FlightModelState s = restingAircraft(0.0);
-    s.groundLevel = 1000.0;
+    s.groundLevel = 0.5;
     s.bodyVelocity = {200.0, 0.0, 0.0};
     s.rollStick = 0.5;
-    s.externalMoment = {8000.0, 0.0, 0.0};
-    StepFlightModel(dt, s);
-    EXPECT_NEAR(s.bodyRates.x, dt * 8000.0 / FlightModel.params.emptyInertia.x, 1e-12);
-
-    s = restingAircraft(0.0);
-    s.groundLevel = 1000.0;
-    s.bodyVelocity = {200.0, 0.0, 0.0};
-    s.rollStick = 0.5;
-    s.bodyRates = {0.0, 0.0, 0.4};
-    FlightModel.derivatives.rollDamping = -0.4;
-    FlightModel.derivatives.yawDamping = -3.0;
-    StepFlightModel(dt, s);
-    double q = 0.5 * 1.225 * 200.0 * 200.0;
-    double rollT = -1.0 / (13.56 * 13.56 * (-0.4 * q * 77.70) / (200.0 * 2.0 * FlightModel.params.emptyInertia.x));
-    ASSERT_LT(rollT, dt);
-    EXPECT_NEAR(s.bodyRates.x, 0.5 * 4.71238884 * (1.0 - std::exp(-dt / rollT)), 1e-9);
-    // The yaw gain is 0: the yaw rate decays toward 0.
-    double yawT = -1.0 / (13.56 * 13.56 * (-3.0 * q * 77.70) / (200.0 * 2.0 * FlightModel.params.emptyInertia.z));
-    ASSERT_LT(yawT, dt);
-    EXPECT_NEAR(s.bodyRates.z, 0.4 * std::exp(-dt / yawT), 1e-9);
-    // A time constant longer than the step leaves the axis to its moments.
-    s.bodyRates = {0.0, 0.0, 0.4};
-    FlightModel.derivatives.yawDamping = -0.2;
-    StepFlightModel(dt, s);
-    EXPECT_NEAR(s.bodyRates.z, 0.4, 1e-12);
-    // Not below 10 m/s, not on the ground.
-    s = restingAircraft(0.0);
-    s.groundLevel = 1000.0;
-    s.bodyVelocity = {200.0, 0.0, 0.0};
-    s.statusFlags = FM_STATUS_ON_GROUND;
-    s.rollStick = 0.5;
-    FlightModel.derivatives.rollDamping = -0.4;
-    StepFlightModel(dt, s);
-    EXPECT_EQ(s.bodyRates.x, 0.0);
-    FlightModel.derivatives = {};
+    StepFlightModel(0.1, s);
+    EXPECT_TRUE(s.statusFlags & FM_STATUS_ON_GROUND);
+    EXPECT_NEAR(s.bodyRates.x, 0.0, 1e-9);
 }
 
 // Attitude mode switches at 60 degrees of true pitch and back below 30, with
