@@ -21,6 +21,8 @@ constexpr double STANDING_HEIGHT = 0.5;         // m: the pilot's down coordinat
 // like a critically damped pendulum of 2 rad/s.
 constexpr double CANOPY_STIFFNESS = 4.0;        // per s^2
 constexpr double CANOPY_DAMPING = 4.0;          // per s
+// In free fall the air damps the seat's tumbling with a time constant of 1 s.
+constexpr double FREE_FALL_DAMPING = 1.0;       // per s
 
 // Quadratic drag of an area on the air-relative velocity; never more than
 // stops the seat within the sub-step (a canopy opening at 50 m/s would
@@ -44,6 +46,13 @@ void canopyMoments() {
     moment.x *= w.inertia.x;
     moment.y *= w.inertia.y;
     moment.z *= w.inertia.z;
+    AddVector(w.aeroMoment, w.aeroMoment, moment);
+}
+
+void freeFallMoments() {
+    const Vector3& rates = w.fm.bodyRates;
+    Vector3 moment = {-FREE_FALL_DAMPING * rates.x * w.inertia.x, -FREE_FALL_DAMPING * rates.y * w.inertia.y,
+                      -FREE_FALL_DAMPING * rates.z * w.inertia.z};
     AddVector(w.aeroMoment, w.aeroMoment, moment);
 }
 
@@ -107,6 +116,7 @@ void StepEjectionSeat() {
     }
     case EJECTION_FREE_FALL:
         addDrag(SEAT_DRAG_AREA, v, fm.trueAirspeed);
+        freeFallMoments();
         if (height <= DECISION_HEIGHT && std::sqrt(w.density / 1.225) * fm.trueAirspeed < CANOPY_SPEED &&
             timerRunOut())
             fm.ejectionPhase = EJECTION_CANOPY;

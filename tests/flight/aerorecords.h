@@ -5,6 +5,7 @@
 // shares summing to 0.8). tools/aeroref.py holds the same records.
 #pragma once
 
+#include "flight/aeroest.h"
 #include "flight/fminertia.h"
 #include "flight/fmodel.h"
 
