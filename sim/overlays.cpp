@@ -10,6 +10,7 @@
 #include "core/capflags.h"
 #include "core/fixmath.h"
 #include "core/gametime.h"
+#include "flight/fmdebug.h"
 #include "flight/planetype.h"
 #include "gui/bitmaps.h"
 #include "hwacl/hwacl.h"
@@ -386,7 +387,9 @@ void setDebugDrawOrigin() {
 
 void ResetDebugPage() { DebugPage = 0; }
 
-void DrawDebugPage() {
+namespace {
+
+void drawNumberedDebugPage() {
     // Pages 0 and 7 show nothing, as does a number past 17.
     if (DebugPage == 0 || DebugPage == 7 || DebugPage > 17) return;
     setDebugDrawOrigin();
@@ -406,4 +409,12 @@ void DrawDebugPage() {
     case 15: drawMusicWeaponPage(); break;
     default: break;
     }
+}
+
+}  // namespace
+
+void DrawDebugPage() {
+    drawNumberedDebugPage();
+    // The flight model's page goes over whatever page is shown.
+    if (FlightDebugDisplayOn()) DrawFlightDebugInfo();
 }
