@@ -15,7 +15,10 @@
 #include "ai/aimode.h"
 #include "avionics/views.h"
 #include "core/gametime.h"
+#include "flight/fmeject.h"
+#include "flight/fmodel.h"
 #include "flight/planetype.h"
+#include "input/controls.h"
 #include "missions/gameopts.h"
 #include "net/commain.h"
 #include "sim/explosion.h"
@@ -557,6 +560,37 @@ TEST_F(PlaneStateTest, EjectionLeavesTheRecordAndTheDisabledPlane) {
     SetPlayerPlane(5);
     EjectPlayer();
     EXPECT_NE(PlayerPlaneId, -1) << "nobody ejects in a network game";
+}
+
+// Ejecting hands the player's flight model to the seat, which the controls
+// pass then flies every frame through its phases to the ground.
+TEST_F(PlaneStateTest, EjectionFliesTheSeatToTheGround) {
+    twoFlights();
+    SetPlayerPlane(1);
+    FlightModelState& model = PlayerFlightModel;
+    model = FlightModelState{};
+    model.position = {1000.0, 2000.0, -3000.0};
+    model.bodyVelocity = {150.0, 0.0, 0.0};
+    model.pilotOffset = {6.0, 0.0, -1.1};
+    SelectFlightModel(3, model);
+    EjectPlayer();
+    EXPECT_EQ(model.modelNumber, 5);
+    EXPECT_EQ(model.position.z, -3001.1);
+    const double savedFrame = FrameSeconds;
+    FrameSeconds = 0.02;
+    Paused = 0;
+    bool sawCanopy = false;
+    int frames = 0;
+    while (model.ejectionPhase < EJECTION_LANDED && frames < 60000) {
+        UpdatePlayerControls();
+        ++frames;
+        if (model.ejectionPhase == EJECTION_CANOPY) sawCanopy = true;
+    }
+    FrameSeconds = savedFrame;
+    EXPECT_TRUE(sawCanopy);
+    EXPECT_EQ(model.ejectionPhase, EJECTION_LANDED);
+    EXPECT_EQ(model.position.z, model.groundLevel - 0.5);
+    model = FlightModelState{};
 }
 
 // Removal without a kill: the flight shrinks and closes its ranks; the last
