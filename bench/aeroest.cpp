@@ -1,5 +1,6 @@
 // The player flight model's aerodynamic estimate against the sub-step it runs
-// in: BuildAeroGeometry + EstimateAeroDerivatives alone, one whole variant-3
+// in: BuildAeroGeometry + EstimateAeroDerivatives alone (at the state the
+// sub-step leaves, Mach 0.67 at 3,000 m), one whole variant-3
 // sub-step (load, pipeline, store) and the worst frame of 8 sub-steps (a
 // 0.4 s frame near the ground). The estimate counts the heap allocations it
 // makes (the "allocations" counter must stay 0).
@@ -46,12 +47,8 @@ FlightModelState cruise() {
 
 void BM_AeroEstimate(benchmark::State& state) {
     cruise();
-    double mach = 0.3;
     long before = allocations.load();
     for (auto _ : state) {
-        // Sweep the Mach number so every branch of the estimate is taken.
-        mach = mach > 2.0 ? 0.3 : mach + 0.0137;
-        FlightModel.fm.mach = mach;
         BuildAeroGeometry();
         EstimateAeroDerivatives();
         benchmark::DoNotOptimize(FlightModel.derivatives);

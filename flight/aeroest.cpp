@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 #include "core/vecmath.h"
 
@@ -220,26 +221,54 @@ double aeroCentreFraction() {
     return 0.40;
 }
 
-SurfaceGeometry surfaceGeometry(const SurfacePlanform& s, double sectionLiftSlope, double f) {
+// The angles of a planform depend on its record alone: each surface keeps
+// the last record it saw and its angles, so the arc tangents are taken again
+// only when the record changes (a new variant).
+struct PlanformAngles {
+    double record[8];
+    bool valid;
+    double leadingEdgeSweep, halfChordSweep, quarterChordSweep, dihedral;
+};
+PlanformAngles wingAngles, tailAngles, finAngles;
+
+const PlanformAngles& anglesOf(const SurfacePlanform& s, PlanformAngles& memo) {
+    const double record[8] = {s.rootSpan, s.rootZ, s.rootTrailingX, s.rootLeadingX,
+                              s.tipSpan,  s.tipZ,  s.tipTrailingX,  s.tipLeadingX};
+    if (memo.valid && std::memcmp(memo.record, record, sizeof record) == 0) return memo;
+    std::memcpy(memo.record, record, sizeof record);
+    double cr = s.rootLeadingX - s.rootTrailingX;
+    double ct = s.tipLeadingX - s.tipTrailingX;
+    double span = std::fabs(s.tipSpan - s.rootSpan);
+    // The sweep of the line at chord fraction f from the leading edge.
+    auto sweepAt = [&](double f) { return std::atan2((s.rootLeadingX - f * cr) - (s.tipLeadingX - f * ct), span); };
+    memo.leadingEdgeSweep = sweepAt(0.0);
+    memo.halfChordSweep = sweepAt(0.5);
+    memo.quarterChordSweep = sweepAt(0.25);
+    memo.dihedral = std::atan2(s.rootZ - s.tipZ, span);
+    memo.valid = true;
+    return memo;
+}
+
+SurfaceGeometry surfaceGeometry(const SurfacePlanform& s, double sectionLiftSlope, double f, PlanformAngles& memo) {
     SurfaceGeometry g{};
     double cr = s.rootLeadingX - s.rootTrailingX;
     double ct = s.tipLeadingX - s.tipTrailingX;
     double span = std::fabs(s.tipSpan - s.rootSpan);
     double area = span * 0.5 * (cr + ct);
-    auto sweepAt = [&](double at) { return std::atan2((s.rootLeadingX - at * cr) - (s.tipLeadingX - at * ct), span); };
     g.sectionLiftSlope = sectionLiftSlope;
     g.area = area;
     g.span = span;
     g.meanChord = 0.5 * (cr + ct);
     g.aspectRatio = 2.0 * area / (g.meanChord * g.meanChord);
     g.taperRatio = ct / cr;
-    g.leadingEdgeSweep = sweepAt(0.0);
-    g.halfChordSweep = sweepAt(0.5);
-    g.quarterChordSweep = sweepAt(0.25);
+    const PlanformAngles& angles = anglesOf(s, memo);
+    g.leadingEdgeSweep = angles.leadingEdgeSweep;
+    g.halfChordSweep = angles.halfChordSweep;
+    g.quarterChordSweep = angles.quarterChordSweep;
+    g.dihedral = angles.dihedral;
     double pr = s.rootLeadingX - f * cr;
     double pt = s.tipLeadingX - f * ct;
     g.aeroCentreX = span / (6.0 * area) * (2.0 * cr * pr + cr * pt + ct * pr + 2.0 * ct * pt);
-    g.dihedral = std::atan2(s.rootZ - s.tipZ, span);
     return g;
 }
 
@@ -292,6 +321,28 @@ double rollDampingOf(const SurfaceGeometry& wing, double zr, double b, double ma
     double z = zr / b;
     return LookupChart3(RollDampingChart, sweep, beta * wing.aspectRatio, wing.taperRatio) / beta *
            (1.0 - 4.0 * z * sinG + 3.0 * (2.0 * z) * (2.0 * z) * sinG * sinG);
+}
+
+// The roll-control charts' two coefficients of a wing at a Mach number; the
+// aileron and the flaperon share them.
+struct RollControlCoefficients {
+    double cubic, square, beta;
+};
+
+RollControlCoefficients rollControlCoefficients(const SurfaceGeometry& wing, double mach) {
+    double beta = DividingCompressibilityFactor(mach);
+    double sweep = std::atan2(std::tan(wing.quarterChordSweep), beta);
+    double betaA = beta * wing.aspectRatio;
+    return {LookupChart3(RollControlCubicChart, sweep, betaA, wing.taperRatio),
+            LookupChart3(RollControlSquareChart, sweep, betaA, wing.taperRatio), beta};
+}
+
+double rollControlOf(const RollControlCoefficients& k, const SurfaceGeometry& wing, const ControlGeometry& control,
+                     const ControlSpan& span) {
+    double half = wing.span / 2.0;
+    double outer = span.outerStation / half, inner = span.innerStation / half;
+    auto g = [&](double eta) { return k.cubic * eta * eta * eta + k.square * eta * eta; };
+    return -PlainFlapEffectiveness(control.chordRatio) * (g(outer) - g(inner)) / k.beta;
 }
 
 }  // namespace
@@ -354,7 +405,8 @@ double ControlLiftEffectiveness(const SurfacePlanform& planform, const SurfaceGe
                                 const ControlGeometry& control, double mach) {
     double x = control.chordRatio;
     double section = 0.5 * (0.85 * x / 0.13 + 5.1) * PowChecked(2.0 * x, 0.53);
-    double ratio = 1.0 + 0.15 * g.aspectRatio / std::sin(std::acos(1.0 - x));
+    // sin(acos(1 - x)) without the two trigonometric calls.
+    double ratio = 1.0 + 0.15 * g.aspectRatio / std::sqrt(x * (2.0 - x));
     double share = SpanFactor(span.outerStation / planform.tipSpan, g.taperRatio) -
                    SpanFactor(span.innerStation / planform.tipSpan, g.taperRatio);
     return HelmboldLiftSlope(g, mach) * section / g.sectionLiftSlope * ratio * share;
@@ -364,15 +416,7 @@ double PlainFlapEffectiveness(double x) { return 4.0 * 0.21 * (x - 0.15) + 0.19;
 
 double RollControlPower(const SurfaceGeometry& wing, const ControlGeometry& control, const ControlSpan& span,
                         double mach) {
-    double beta = DividingCompressibilityFactor(mach);
-    double sweep = std::atan2(std::tan(wing.quarterChordSweep), beta);
-    double half = wing.span / 2.0;
-    double outer = span.outerStation / half, inner = span.innerStation / half;
-    double betaA = beta * wing.aspectRatio;
-    double c1 = LookupChart3(RollControlCubicChart, sweep, betaA, wing.taperRatio);
-    double c2 = LookupChart3(RollControlSquareChart, sweep, betaA, wing.taperRatio);
-    auto g = [&](double eta) { return c1 * eta * eta * eta + c2 * eta * eta; };
-    return -PlainFlapEffectiveness(control.chordRatio) * (g(outer) - g(inner)) / beta;
+    return rollControlOf(rollControlCoefficients(wing, mach), wing, control, span);
 }
 
 double WaveDragRise(double mach) {
@@ -420,9 +464,9 @@ double FlapDragIncrement(double flapLiftPerRadian, double flapAngle) {
 void BuildAeroGeometry() {
     const FlightModelParameters& p = w.params;
     double f = aeroCentreFraction();
-    w.wingGeometry = surfaceGeometry(p.wing, 5.0, f);
-    w.tailGeometry = surfaceGeometry(p.horizontalTail, 6.0, f);
-    w.finGeometry = surfaceGeometry(p.verticalTail, 6.0, f);
+    w.wingGeometry = surfaceGeometry(p.wing, 5.0, f, wingAngles);
+    w.tailGeometry = surfaceGeometry(p.horizontalTail, 6.0, f, tailAngles);
+    w.finGeometry = surfaceGeometry(p.verticalTail, 6.0, f, finAngles);
     doubleBothHalves(w.wingGeometry);
     doubleBothHalves(w.tailGeometry);
     SurfacePlanform wingToRoot = extendedToRoot(p.wing);
@@ -446,7 +490,7 @@ void BuildAeroGeometry() {
 
 void BuildSeatGeometry() {
     const FlightModelParameters& p = w.params;
-    w.wingGeometry = surfaceGeometry(p.wing, 4.0, aeroCentreFraction());
+    w.wingGeometry = surfaceGeometry(p.wing, 4.0, aeroCentreFraction(), wingAngles);
     doubleBothHalves(w.wingGeometry);
     w.flaperonGeometry = controlGeometry(p.wing, p.flaperonSpan);
     w.referenceArea = w.wingGeometry.area;
@@ -532,7 +576,8 @@ void EstimateAeroDerivatives() {
     d.zeroAlphaPitch = lw * d.zeroAlphaLift / c;
     double zr = p.wing.rootZ;
     d.rollDamping = rollDampingOf(wing, zr, b, mach);
-    d.aileronRollPower = RollControlPower(wing, w.aileronGeometry, p.aileronSpan, mach);
+    const RollControlCoefficients rollControl = rollControlCoefficients(wing, mach);
+    d.aileronRollPower = rollControlOf(rollControl, wing, w.aileronGeometry, p.aileronSpan);
 
     double h = wing.halfChordSweep, a = wing.aspectRatio, taper = wing.taperRatio;
     double cosH = std::cos(h);
@@ -553,7 +598,7 @@ void EstimateAeroDerivatives() {
         1.2 * std::sqrt(a) * (zr / b) * (4.0 * r / b);
     d.dihedralEffect = wingBody + finSideForce * (hv * ca + lv * sa) / b;
     d.rudderRollPower = 0.1 * PlainFlapEffectiveness(w.rudderGeometry.chordRatio) / beta;
-    d.flaperonRollPower = RollControlPower(wing, w.flaperonGeometry, p.flaperonSpan, mach);
+    d.flaperonRollPower = rollControlOf(rollControl, wing, w.flaperonGeometry, p.flaperonSpan);
     d.stabilatorRollPower = -2.0 * 0.1 * PlainFlapEffectiveness(w.stabilatorGeometry.chordRatio) / beta;
 }
 
