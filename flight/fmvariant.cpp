@@ -157,5 +157,7 @@ void InitPlayerAircraftModel(FlightModelState& state) {
     state.modelNumber = 3;
     state.attitudeMode = 0;
     setSpoolFromThrottle(state);
+    // About (39,750, 208,450, 241,640) kg m2 about a centre of gravity at
+    // x = 7.93 m, z = -0.09 m.
     EstimateAirframeInertia();
 }

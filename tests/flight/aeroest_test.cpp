@@ -123,6 +123,27 @@ TEST_F(AeroEstimate, StabilatorEffectiveness) {
                 HelmboldLiftSlope(tail, 0.5) * section / 6.0 * ratio * share, 1e-12);
 }
 
+// The wing controls' roll power is RollControlPower's, the aileron's and the
+// flaperon's against the same wing; the flap drag grows from 0 with the flap.
+TEST_F(AeroEstimate, RollControlAndFlapDrag) {
+    estimateAt(CRUISE);
+    const AeroDerivatives& d = FlightModel.derivatives;
+    const FlightModelParameters& p = FlightModel.params;
+    EXPECT_EQ(d.aileronRollPower, RollControlPower(FlightModel.wingGeometry, FlightModel.aileronGeometry,
+                                                   p.aileronSpan, CRUISE.mach));
+    EXPECT_EQ(d.flaperonRollPower, RollControlPower(FlightModel.wingGeometry, FlightModel.flaperonGeometry,
+                                                    p.flaperonSpan, CRUISE.mach));
+    EXPECT_LT(d.aileronRollPower, 0.0);
+    EXPECT_EQ(FlapDragIncrement(d.flapLiftPerRadian, 0.0), 0.0);
+    double last = 0.0;
+    for (double degrees = 5.0; degrees <= 35.0; degrees += 5.0) {
+        double drag = FlapDragIncrement(d.flapLiftPerRadian, degrees / 57.29577951);
+        EXPECT_GT(drag, last) << degrees;
+        last = drag;
+    }
+    EXPECT_LT(last, 0.2);
+}
+
 TEST_F(AeroEstimate, WaveDragRise) {
     struct Case {
         double mach, rise;
