@@ -28,6 +28,7 @@ void printWithFont(std::int32_t x, std::int32_t y, const char* text) { PrintAt(T
 }  // namespace
 
 FlightDebugPrinter FlightDebugPrint = printWithFont;
+FlightDebugFontLoader FlightDebugLoadFont = LoadFont;
 
 bool FlightDebugDisplayOn() {
     if (FlightDebugDisplay == 0xFF) {
@@ -45,7 +46,7 @@ void ResetFlightDebugPage() {
 void DrawFlightDebugInfo() {
     if (!fontTried) {
         fontTried = true;
-        pageFont = LoadFont("HUDFONT", 8);
+        pageFont = FlightDebugLoadFont("HUDFONT", 8);
     }
     if (!pageFont) return;
     SetFont(pageFont);

@@ -16,6 +16,11 @@ bool FlightDebugDisplayOn();
 using FlightDebugPrinter = void (*)(std::int32_t x, std::int32_t y, const char* text);
 extern FlightDebugPrinter FlightDebugPrint;
 
+// Loads the page's font (LoadFont; tests replace it).
+struct BitmapFont;
+using FlightDebugFontLoader = BitmapFont* (*)(const char* name, int size);
+extern FlightDebugFontLoader FlightDebugLoadFont;
+
 // Draws the page once (nothing without the font).
 void DrawFlightDebugInfo();
 // Forgets the loaded font, so the next page loads it again.

@@ -7,6 +7,7 @@
 #include "core/datapath.h"
 #include "flight/fmdebug.h"
 #include "flight/fmodel.h"
+#include "render/font.h"
 
 namespace {
 
@@ -34,12 +35,21 @@ protected:
     FlightDebugPrinter saved_ = nullptr;
 };
 
-// Without the font there is no page.
+// The font is asked for once; without it there is no page.
+std::vector<std::string> fontRequests;
+BitmapFont* noFont(const char* name, int size) {
+    fontRequests.push_back(std::string(name) + " " + std::to_string(size));
+    return nullptr;
+}
+
 TEST_F(FlightDebugPage, NoFontNoPage) {
-    setenv("KBT", "/nonexistent-q71-base", 1);
-    resetBaseDir();
+    fontRequests.clear();
+    FlightDebugLoadFont = noFont;
     DrawFlightDebugInfo();
+    DrawFlightDebugInfo();
+    FlightDebugLoadFont = LoadFont;
     EXPECT_TRUE(printed.empty());
+    EXPECT_EQ(fontRequests, std::vector<std::string>{"HUDFONT 8"});
 }
 
 // Eight lines at x = 10, y = 20 to 90, in degrees, knots and feet, height and
