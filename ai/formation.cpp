@@ -243,7 +243,12 @@ CruiseTarget cruiseTarget(double innerRadius, double outerRadius) {
     Plane* plane = s.plane;
     Flight* flight = s.flight;
     CruiseTarget target{s.position, true, -1, 0};
-    if (!flight) return target;
+    if (!flight) {
+        // A plane of no flight has no route: it holds its heading and height.
+        target.point.x += 10000.0 * std::cos(s.headingAtFrameStart);
+        target.point.y += 10000.0 * std::sin(s.headingAtFrameStart);
+        return target;
+    }
     if (IsEscortingFlight(flight)) {
         double speed = 0.0;
         EscortStation(flight, target.point, speed);
@@ -303,7 +308,8 @@ void UpdateCruisingPlane() {
     const CruiseTarget target = cruiseTarget(1000.0, 2000.0);
     if (target.lead >= 0 && flight && FlyFormation(target.lead, target.slot, flight->formation)) return;
     // A wingman whose lead is gone flies the route as a leader.
-    if (target.timed || target.lead >= 0) s.requiredSpeed = RouteTimingSpeed(flight, target.point.z);
+    if (!flight) s.requiredSpeed = GetCruiseSpeed(s.plane->type, target.point.z);
+    else if (target.timed || target.lead >= 0) s.requiredSpeed = RouteTimingSpeed(flight, target.point.z);
 
     double scale = 0.0;
     const double wanted = cruiseWantedDown(flight, target.point, 10000.0, scale);
