@@ -275,6 +275,9 @@ void UpdateActiveFlight(Flight* flight) {
         }
     }
 
+    // An interceptor climbing out keeps its take-off stage until it turns to
+    // its target above 5 m, though its members already cruise.
+    if (flight->mode == AI_TAKING_OFF && isInterceptMission(flight)) return;
     const std::uint8_t common = CommonMemberMode(flight);
     if (common != 0 && common != flight->mode) SetFlightRecordMode(flight->id, common);
 }
