@@ -11,18 +11,22 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "ai/flightupd.h"
 #include "ai/planeai.h"
+#include "ai/radio.h"
 #include "core/gametime.h"
 #include "core/vecmath.h"
 #include "flight/atmosphere.h"
 #include "flight/fmodel.h"
 #include "flight/genflight.h"
 #include "flight/planetype.h"
+#include "render/ss.h"
 #include "sim/flights.h"
 #include "sim/gamestate.h"
+#include "sim/sides.h"
 #include "sim/terrain.h"
 #include "sim/wpalien.h"
 
@@ -189,6 +193,21 @@ void fillFlights(int count, bool active) {
     if (!FlightRecords) AllocFlightStore(WORLD_FLIGHTS);
     ResetFlightStore();
     GameClock = GameTime{0, 9, 0, 0, 0};
+    // Two sides at war: allegiance 1 on side 1, every other on side 0.
+    SideCount = 2;
+    std::memset(SideMembership, 0, sizeof SideMembership);
+    for (int a = 0; a < NUM_ALLEGIANCES; ++a) SideMembership[a == 1 ? 1 : 0][a] = 1;
+    std::memset(SideRelation, RELATION_NEUTRAL, sizeof SideRelation);
+    SideRelation[0][0] = SideRelation[1][1] = RELATION_ALLY;
+    SideRelation[0][1] = SideRelation[1][0] = RELATION_ENEMY;
+    // The flights' radio calls (the territory calls over no-man's land) are
+    // counted, not posted: the radio's own cost is the radio benchmark's.
+    RadioSend = [](int, const std::int32_t*, const std::int32_t*) -> std::uint8_t { return 1; };
+    // The planes have no shapes: their light sequences go nowhere.
+    static constexpr SuperShapeCallRedirect noShapes = {[](const char*) -> std::int16_t { return -1; },
+                                                        [](std::int16_t) {}, [](std::int16_t) {},
+                                                        [](std::int16_t, int) {}};
+    SsCallRedirect = &noShapes;
     std::uint32_t seed = 4242;
     auto next = [&seed]() {
         seed = seed * 1103515245u + 12345u;
@@ -296,11 +315,16 @@ void BM_AbstractFlightUpdates(benchmark::State& state) {
     AddGameTimeTicks(&due, -501);
     for (auto _ : state) {
         for (int id = 0; id < count; ++id) {
-            FlightRecords[id].lastUpdate = due;
+            // Due again, with its fuel and its place on the route back.
+            Flight& flight = FlightRecords[id];
+            flight.lastUpdate = due;
+            flight.fuel = 3000.0f;
+            flight.currentWaypoint = 1;
             UpdateFlight(static_cast<std::int16_t>(id), 0);
         }
     }
     benchmark::DoNotOptimize(FlightRecords[0].pos[0]);
+    state.counters["flying"] = FlightRecords[0].mode == 9 && FlightRecords[0].memberCount == 4;
     state.SetItemsProcessed(state.iterations() * count);
     state.SetComplexityN(count);
 }
