@@ -26,6 +26,7 @@ constexpr double TANKER_CALL_DISTANCE = 15000.0;
 constexpr double STRIKE_THREAT_DISTANCE = 64890.0;
 constexpr double CHASER_THREAT_DISTANCE = 74160.0;
 constexpr double CLIMBED_OUT_DOWN = -5.0;
+constexpr double STAGE_DISTANCE = 250.0;  // m from the runway's start that counts as there
 constexpr int CALL_HOLD = 8;
 constexpr int CALL_RUNWAY = 9;
 constexpr int ORDER_HOLD = 290;
@@ -206,8 +207,13 @@ bool PlayerAtStage(const Flight* flight, std::uint8_t mode) {
     const Plane* player = GetPlane(PlayerPlaneId);
     if (!player) return false;
     if (player->aiMode == mode) return true;
-    if (!player->onGround || mode != AI_WAITING_ON_RUNWAY) return false;
-    return IsPointOnRunway(player->fmPosition, flight->homeAirbase, flight->runway) != 0;
+    if (!player->onGround || (mode != AI_WAITING_ON_HOLD && mode != AI_WAITING_ON_RUNWAY)) return false;
+    // The hold and the line-up are at the start of the flight's runway.
+    const int node = GetRunwayStartNode(flight->homeAirbase, flight->runway);
+    if (node < 0) return false;
+    Vector3 point;
+    GetApronNodePosition(point, flight->homeAirbase, node);
+    return Distance2D(point, player->fmPosition) < STAGE_DISTANCE;
 }
 
 void UpdateActiveFlight(Flight* flight) {

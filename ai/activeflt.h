@@ -22,8 +22,8 @@ bool AllMembersInMode(const Flight* flight, std::uint8_t mode);
 bool AllOthersInMode(const Flight* flight, std::uint8_t mode);
 // The AI mode every existing member has; 0 when they differ or there are none.
 std::uint8_t CommonMemberMode(const Flight* flight);
-// The player's plane is in the mode, or, on the ground, at the runway for
-// the runway stages.
+// The player's plane is in the mode, or, on the ground, within 250 m of the
+// start of its flight's runway for the hold and runway stages.
 bool PlayerAtStage(const Flight* flight, std::uint8_t mode);
 
 // A member has an incoming missile, a threat above 0.02, or an air target of

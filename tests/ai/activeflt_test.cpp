@@ -46,6 +46,7 @@ protected:
     }
     void TearDown() override {
         for (auto& entry : SubrouteTaskTable) entry = nullptr;
+        SetGameTimeSources(GameTimeSources{});
         RadioSend = PostRadioMessage;
         FreeMissionStore();
         GenWorld::TearDown();
@@ -259,6 +260,116 @@ TEST_F(FlightStages, SubroutePointsOutsideTheRouteAreNone) {
     EXPECT_EQ(CheckPlanePastSubRoutePoint(1, wp, SPT_EGRESS), 1);
     EXPECT_EQ(GetPlane(1)->subroutePoint, 1) << "not past the last point";
     EXPECT_EQ(CheckPlanePastSubRoutePoint(1, wp, SPT_STRIKE_NOW), -1);
+}
+
+// A strike waypoint follows its moving target: the striking flight's own
+// (height and attack bearing too) and its escort's key waypoint.
+TEST_F(FlightStages, StrikeWaypointsFollowAMovingTarget) {
+    Flight* striker = active(1, 1, 100000.0, AI_CRUISING);
+    Flight* escort = active(2, 1, 100000.0, AI_CRUISING);
+    Flight* target = active(5, 1, 200000.0, AI_CRUISING, 1);
+    target->pos[0] = 180000.0;
+    target->pos[1] = 130000.0;
+    target->pos[2] = -2000.0;
+    striker->role = FROLE_GROUND_KILL;
+    striker->targetKind = TARGET_FLIGHT;
+    striker->targetId = target->id;
+    escort->role = FROLE_ESCORT;
+    escort->escortedFlight = striker->id;
+    for (Flight* f : {striker, escort}) {
+        f->waypointCount = 2;
+        f->currentWaypoint = f->keyWaypoint = 1;
+        f->waypoints[1] = Waypoint{};
+        f->waypoints[1].task = 30;
+        f->waypoints[1].hour = -1;
+        f->waypoints[1].z = static_cast<std::int32_t>(400000.0 * METRES_TO_EIGHT_FEET);
+    }
+    UpdateFlightRoute(striker, 10.0);
+    UpdateFlightRoute(escort, 10.0);
+    for (const Flight* f : {striker, escort}) {
+        EXPECT_EQ(f->waypoints[1].z, truncToInt32(180000.0 * METRES_TO_EIGHT_FEET));
+        EXPECT_EQ(f->waypoints[1].x, truncToInt32(130000.0 * METRES_TO_EIGHT_FEET));
+    }
+    EXPECT_EQ(striker->waypoints[1].altitude, -2000.0f);
+    EXPECT_NE(escort->waypoints[1].altitude, -2000.0f) << "the escort keeps its own height";
+    EXPECT_NEAR(striker->waypoints[1].work, std::atan2(130000.0 - striker->pos[1], 180000.0 - striker->pos[0]), 1e-6);
+    EXPECT_EQ(striker->updateCountdown, 30.0f);
+}
+
+// Sub-route points: what the leader and a wingman do on reaching them, and
+// when the flight leaves the sub-route.
+TEST_F(FlightStages, SubroutePointActionsOfLeaderAndWingman) {
+    static Subroute route{};
+    route.pointCount = 3;
+    route.points[0] = SubroutePoint{1000.0, 0.0, 0.0, 1, SPT_START_SEARCH};
+    route.points[1] = SubroutePoint{2000.0, 0.0, 0.0, 2, SPT_SEARCH};
+    route.points[2] = SubroutePoint{3000.0, 0.0, 0.0, 2, SPT_EGRESS};  // ends on itself
+    static WaypointSubrouteSet set{};
+    for (auto& w : set.wingman) w = &route;
+    SubrouteTaskTable[25] = &set;
+    Flight* flight = active(1, 2, 100000.0, AI_CRUISING);
+    flight->waypointCount = 3;
+    flight->currentWaypoint = 1;
+    for (Waypoint& wp : flight->waypoints) {
+        wp = Waypoint{};
+        wp.task = 25;
+        wp.hour = -1;
+        wp.speedFactor = 1.0f;
+    }
+    auto reach = [&](ObjectId id, std::uint8_t point) {
+        Plane* plane = GetPlane(id);
+        plane->subroutePoint = point;
+        GeneralFlight.plane = plane;
+        GeneralFlight.flight = flight;
+        AdvancePlaneSubroute(flight->waypoints[1]);
+        return plane->subroutePoint;
+    };
+    // START_SEARCH: the leader orders the search; the wingman searches.
+    EXPECT_EQ(reach(1, 0), 1);
+    ASSERT_EQ(Sent.size(), 1u);
+    EXPECT_EQ(Sent[0].rfind("283 ", 0), 0u) << Sent[0];
+    EXPECT_EQ(reach(2, 0), 1);
+    EXPECT_EQ(GetPlane(2)->aiMode, AI_SEARCHING);
+    EXPECT_EQ(Sent.size(), 1u) << "the wingman sends nothing";
+    // EGRESS ends the sub-route: cruising on to the next waypoint.
+    GetPlane(1)->aiMode = AI_SEARCHING;
+    reach(1, 2);
+    EXPECT_EQ(GetPlane(1)->aiMode, AI_CRUISING);
+    EXPECT_EQ(flight->mode, AI_CRUISING);
+    EXPECT_EQ(flight->currentWaypoint, 2);
+}
+
+// A circuit is flown round until its waypoint's time comes.
+TEST_F(FlightStages, ACircuitLoopsUntilItsTime) {
+    static Subroute circuit{};
+    circuit.pointCount = 2;
+    circuit.points[0] = SubroutePoint{1000.0, 0.0, 0.0, 1, SPT_PATROL};
+    circuit.points[1] = SubroutePoint{0.0, 1000.0, 0.0, 0, SPT_PATROL};
+    static WaypointSubrouteSet set{};
+    for (auto& w : set.wingman) w = &circuit;
+    SubrouteTaskTable[18] = &set;
+    ASSERT_TRUE(SubrouteLoops(circuit));
+    Flight* flight = active(1, 1, 100000.0, AI_PATROLLING);
+    flight->active = 0;
+    flight->waypointCount = 3;
+    flight->currentWaypoint = 1;
+    Waypoint& wp = flight->waypoints[1];
+    wp = Waypoint{};
+    wp.task = 18;
+    wp.day = 0, wp.hour = 9, wp.minute = 30, wp.second = 0;
+    flight->subroutePoint = 1;
+    AdvanceFlightSubroute(flight, wp);
+    EXPECT_EQ(flight->subroutePoint, 0) << "round again";
+    EXPECT_EQ(flight->currentWaypoint, 1);
+    // The waypoint times are read against the game clock.
+    GameTimeSources sources;
+    sources.gameClock = &GameClock;
+    SetGameTimeSources(sources);
+    GameClock = GameTime{0, 9, 30, 0, 0};
+    flight->subroutePoint = 1;
+    AdvanceFlightSubroute(flight, wp);
+    EXPECT_EQ(flight->mode, AI_CRUISING);
+    EXPECT_EQ(flight->currentWaypoint, 2) << "its time has come";
 }
 
 }  // namespace
