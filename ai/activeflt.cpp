@@ -100,8 +100,8 @@ void becomeSideService(Flight* flight) {
 void taxiingStage(Flight* flight) {
     if (flight->id == PlayerFlightId) {
         const int previous = flight->currentWaypoint <= 1 ? 0 : flight->currentWaypoint - 1;
-        if (flight->waypoints[previous].task == TASK_TAKEOFF && AllOthersInMode(flight, AI_WAITING_ON_HOLD) &&
-            PlayerAtStage(flight, AI_WAITING_ON_HOLD)) {
+        const bool fromTakeOff = previous < FLIGHT_WAYPOINTS && flight->waypoints[previous].task == TASK_TAKEOFF;
+        if (fromTakeOff && AllOthersInMode(flight, AI_WAITING_ON_HOLD) && PlayerAtStage(flight, AI_WAITING_ON_HOLD)) {
             SetFlightRecordMode(flight->id, AI_WAITING_ON_HOLD);
             if (playerOnGround())
                 towerCall(flight, CALL_HOLD);

@@ -496,7 +496,8 @@ void JettisonFlightStores(Flight* flight) {
 void HeadHome(Flight* flight) {
     if (!flight || flight->waypointCount == 0) return;
     flight->homing = 1;
-    flight->currentWaypoint = static_cast<std::uint8_t>(flight->waypointCount - 1);
+    const int last = flight->waypointCount < FLIGHT_WAYPOINTS ? flight->waypointCount : FLIGHT_WAYPOINTS;
+    flight->currentWaypoint = static_cast<std::uint8_t>(last - 1);
 }
 
 Flight* GetPlaneFlight(ObjectId planeId) {

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr std::uint8_t TASK_PATROL_LOOP_TASK = TASK_PATROL_LOOP;
-
 Waypoint* currentWaypoint(Flight* flight) {
     if (flight->currentWaypoint >= FLIGHT_WAYPOINTS || flight->currentWaypoint >= flight->waypointCount)
         return nullptr;
@@ -19,7 +17,8 @@ Waypoint* currentWaypoint(Flight* flight) {
 }
 
 void loopBackToPatrolStart(Flight* flight) {
-    while (flight->currentWaypoint > 0 && flight->waypoints[flight->currentWaypoint - 1].task == TASK_PATROL)
+    while (flight->currentWaypoint > 0 && flight->currentWaypoint <= FLIGHT_WAYPOINTS &&
+           flight->waypoints[flight->currentWaypoint - 1].task == TASK_PATROL)
         --flight->currentWaypoint;
 }
 
@@ -33,7 +32,10 @@ bool IsWaypointTimeReached(const Waypoint& waypoint) {
 
 void AdvanceWaypoint(std::int16_t flightId) {
     Flight* flight = GetFlight(flightId);
-    if (!flight || flight->currentWaypoint + 1 >= flight->waypointCount) return;
+    // A route longer than the record's 30 waypoints (a stale or foreign byte) ends at the 30th.
+    if (!flight || flight->currentWaypoint + 1 >= flight->waypointCount ||
+        flight->currentWaypoint + 1 >= FLIGHT_WAYPOINTS)
+        return;
     ++flight->currentWaypoint;
     const Waypoint& next = flight->waypoints[flight->currentWaypoint];
     if (IsStrikeWaypointTask(next.task) && IsWaypointTimed(next))
@@ -48,7 +50,7 @@ void ReachWaypoint(std::int16_t flightId) {
     if (!flight) return;
     const Waypoint* waypoint = currentWaypoint(flight);
     if (!waypoint) return;
-    if (waypoint->task == TASK_PATROL_LOOP_TASK) {
+    if (waypoint->task == TASK_PATROL_LOOP) {
         if (IsWaypointTimeReached(*waypoint)) {
             flight->flags &= static_cast<std::uint8_t>(~FLIGHT_STRIKE_TIMED);
             AdvanceWaypoint(flightId);

@@ -372,4 +372,18 @@ TEST_F(FlightStages, ACircuitLoopsUntilItsTime) {
     EXPECT_EQ(flight->currentWaypoint, 2) << "its time has come";
 }
 
+// A route count beyond the record's 30 waypoints (a stale record, a peer's
+// byte) ends at the 30th: no step or homing reads past it.
+TEST_F(FlightStages, RouteBytesBeyondTheRecordStopAtItsEnd) {
+    Flight* flight = active(1, 1, 100000.0, AI_CRUISING);
+    flight->waypointCount = 200;
+    flight->currentWaypoint = FLIGHT_WAYPOINTS - 1;
+    AdvanceWaypoint(flight->id);
+    EXPECT_EQ(flight->currentWaypoint, FLIGHT_WAYPOINTS - 1);
+    flight->currentWaypoint = 3;
+    HeadHome(flight);
+    EXPECT_EQ(flight->currentWaypoint, FLIGHT_WAYPOINTS - 1);
+    EXPECT_EQ(flight->homing, 1);
+}
+
 }  // namespace

@@ -236,4 +236,30 @@ TEST_F(Formation, WingmanOnItsSubrouteAtActivation) {
     EXPECT_NEAR(at.y, 100000.0 + 100.0, 1e-6);
 }
 
+// A helicopter leading its flight cruises toward its waypoint at its cruise
+// equivalent airspeed, closing the height at a tenth of the error a second.
+TEST_F(Formation, CruisingHelicopterFliesItsRoute) {
+    const int apache = typeNamed("apache");
+    flyingPlane(1, apache, 50.0, 0.0, -500.0, {100000.0, 100000.0, 0.0});
+    Flight* flight = flightOf({1});
+    flight->planeType = static_cast<std::uint8_t>(apache);
+    flight->waypointCount = 2;
+    flight->currentWaypoint = 1;
+    Waypoint& wp = flight->waypoints[1];
+    wp = Waypoint{};
+    wp.z = static_cast<std::int32_t>(100000.0 * METRES_TO_EIGHT_FEET);
+    wp.x = static_cast<std::int32_t>(120000.0 * METRES_TO_EIGHT_FEET);  // east
+    wp.altitude = -520.0f;
+    wp.hour = -1;
+    wp.task = 3;
+    GeneralFlightState& s = load(GetPlane(1));
+    UpdateCruisingHelicopter();
+    EXPECT_NEAR(s.requiredSpeed, PlaneTypeTable[apache].cruiseEas / std::sqrt(s.densityRatio), 1e-9);
+    EXPECT_NEAR(s.requiredHeading, PI / 2, 1e-3);
+    EXPECT_EQ(s.requiredAltitude, -520.0);
+    EXPECT_NEAR(s.requiredVerticalSpeed, -2.0, 1e-9) << "20 m to climb at 0.1 a second";
+    EXPECT_GT(s.trackDemand, 0.0);
+    EXPECT_LE(s.trackDemand, 0.0872665);
+}
+
 }  // namespace
