@@ -366,6 +366,18 @@ TEST_F(FlightStages, ACircuitLoopsUntilItsTime) {
     sources.gameClock = &GameClock;
     SetGameTimeSources(sources);
     GameClock = GameTime{0, 9, 30, 0, 0};
+    // An escort on patrol goes on circling while its charge has not passed
+    // its key waypoint, its time come or not.
+    Flight* charge = active(5, 1, 120000.0, AI_CRUISING);
+    charge->waypointCount = 4;
+    charge->keyWaypoint = 2;
+    charge->currentWaypoint = 2;
+    flight->escortedFlight = charge->id;
+    flight->subroutePoint = 1;
+    AdvanceFlightSubroute(flight, wp);
+    EXPECT_EQ(flight->subroutePoint, 0);
+    EXPECT_EQ(flight->currentWaypoint, 1);
+    charge->currentWaypoint = 3;
     flight->subroutePoint = 1;
     AdvanceFlightSubroute(flight, wp);
     EXPECT_EQ(flight->mode, AI_CRUISING);
