@@ -164,8 +164,8 @@ protected:
 
 // 5000 frames, 100 simulated seconds: the player's flight is placed at its
 // first waypoint when the mission loads and its computer-flown wingman flies
-// south toward the next one, joining its station ahead of the player's plane
-// (whose own model is not flown); the enemy flight, 500 km to the south and abstract,
+// south toward the next one, flying formation on the player's plane (its
+// leader); the enemy flight, 500 km to the south and abstract,
 // moves north along its route; the level runs its time and closes.
 TEST_F(DefaultMissionPlayOut, PlanesArePlacedAndFlyTheirRoutes) {
     Seen.endAfter = 5000;
