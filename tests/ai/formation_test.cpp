@@ -262,4 +262,44 @@ TEST_F(Formation, CruisingHelicopterFliesItsRoute) {
     EXPECT_LE(s.trackDemand, 0.0872665);
 }
 
+// Toward a landing waypoint the leader glides at 5 percent, never asked to be
+// higher than the waypoint before; elsewhere it changes height over 5-50 km.
+TEST_F(Formation, LeaderGlidesOntoALandingWaypoint) {
+    flyingPlane(1, f16, 200.0, 0.0, -3000.0, {100000.0, 100000.0, 0.0});
+    Flight* flight = flightOf({1});
+    flight->planeType = static_cast<std::uint8_t>(f16);
+    flight->waypointCount = 2;
+    flight->currentWaypoint = 1;
+    for (Waypoint& wp : flight->waypoints) {
+        wp = Waypoint{};
+        wp.hour = -1;
+        wp.task = 3;
+    }
+    flight->waypoints[0].altitude = -3000.0f;
+    Waypoint& field = flight->waypoints[1];
+    field.z = static_cast<std::int32_t>(120000.0 * METRES_TO_EIGHT_FEET);  // 20 km north
+    field.x = static_cast<std::int32_t>(100000.0 * METRES_TO_EIGHT_FEET);
+    field.task = TASK_LAND;
+    field.altitude = 0.0f;
+    GeneralFlightState& s = load(GetPlane(1));
+    UpdateCruisingPlane();
+    const double distance = Hypot(field.z * EIGHT_FEET_IN_METRES - 100000.0, field.x * EIGHT_FEET_IN_METRES - 100000.0);
+    EXPECT_NEAR(s.requiredAltitude, -distance * 0.0875, 1e-6);
+    EXPECT_NEAR(s.requiredVerticalSpeed, 0.17 * 200.0, 1e-6) << "a descent held to 0.17 of the speed";
+    // 50 km out the glide would be higher than the waypoint before: held there.
+    field.z = static_cast<std::int32_t>(150000.0 * METRES_TO_EIGHT_FEET);
+    load(GetPlane(1));
+    UpdateCruisingPlane();
+    EXPECT_EQ(s.requiredAltitude, -3000.0);
+    EXPECT_NEAR(s.requiredVerticalSpeed, 0.0, 1e-9);
+    // A pass waypoint 2000 m lower 30 km away: over 25 km of distance scale.
+    field.task = 3;
+    field.altitude = -1000.0f;
+    field.z = static_cast<std::int32_t>(130000.0 * METRES_TO_EIGHT_FEET);
+    load(GetPlane(1));
+    UpdateCruisingPlane();
+    const double far = Hypot(field.z * EIGHT_FEET_IN_METRES - 100000.0, 0.0);
+    EXPECT_NEAR(s.requiredVerticalSpeed, 2000.0 * 200.0 / (far - 5000.0), 1e-6);
+}
+
 }  // namespace
