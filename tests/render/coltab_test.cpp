@@ -45,6 +45,10 @@ protected:
         unsetenv("KBT");
         resetBaseDir();
         fadetabReset();
+        // The tables these tests load are theirs: every later drawing would
+        // shade through them.
+        FreeColourTable();
+        ResetDepthFade();
     }
     static void useBase(const std::string& base) {
         setenv("KBT", base.c_str(), 1);
