@@ -15,6 +15,7 @@
 #include "core/gametime.h"
 #include "core/memory.h"
 #include "flight/timeskip_pending.h"
+#include "missions/readpdl.h"
 #include "net/input_pending.h"
 #include "net/level_pending.h"
 #include "net/timeskip_pending.h"
@@ -87,6 +88,8 @@ protected:
         NetGameActive = 0;
         SkipInProgress = 0;
         SkipUnderThreat = 0;
+        // Each step checks the mission's completion: a mission without conditions.
+        CompletionExpressionCount = 0;
         LastGameMessage[0] = 0;
         awacsSteps = 0;
         threatInStep = 0;
