@@ -469,8 +469,14 @@ int OpenMidiMusic() {
     // The synth is heard through the mixer: the output runs even while the
     // sampled sounds are off (the sample player accepts an output that runs).
     if (!plat::audioIsOpen()) smpOpenOutput();
-    // The font loads while the front end starts; the first song waits for it.
-    if (plat::midiStreamOpen(&P.stream, MidiStreamCallback, 0, plat::MidiLoad::Background) != plat::MIDI_OK) {
+    // On an output that runs in real time the font loads while the front end
+    // starts, and the first song waits for it as it waited for the open: time
+    // passes for both alike. An output pulled by hand (tests) keeps a clock of
+    // its own, which a song held for the load would fall behind: there the
+    // font loads at the open.
+    const plat::MidiLoad load =
+        plat::audioDeviceKind() == plat::AudioDevice::Manual ? plat::MidiLoad::Now : plat::MidiLoad::Background;
+    if (plat::midiStreamOpen(&P.stream, MidiStreamCallback, 0, load) != plat::MIDI_OK) {
         P.stream = nullptr;
         P.musicOn = 0;
         AlertOrExit("%s", "The MIDI device is in use by another application. Disabling MIDI music.");
