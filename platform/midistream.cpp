@@ -362,6 +362,8 @@ std::uint64_t midiStreamSampleTime(const MidiStream* s) {
     return s->now;
 }
 
+bool midiStreamLoaded(const MidiStream* s) { return !s || !s->synth || midiLoadEnded(s->synth); }
+
 void midiStreamWaitLoaded(MidiStream* s) {
     if (s && s->synth) midiWaitLoaded(s->synth);
 }

@@ -86,7 +86,9 @@ bool midiOutVolumeSupported();
 void midiStreamSync(MidiStream* stream);
 // Frames rendered by the stream since its open.
 std::uint64_t midiStreamSampleTime(const MidiStream* stream);
-// Waits until the stream's synth has loaded its font (tests).
+// Whether the stream's synth has loaded its font (true without a synth), and
+// the wait until it has (tests).
+bool midiStreamLoaded(const MidiStream* stream);
 void midiStreamWaitLoaded(MidiStream* stream);
 
 // ---- fakes for tests ----

@@ -307,6 +307,10 @@ bool introSleep(std::uint32_t ms) {
 }
 
 void introThread(void*) {
+    // The intro keeps time with the first song, which waits for the synth's
+    // font: so does the intro (a stop ends the wait).
+    while (!plat::midiStreamLoaded(P.stream))
+        if (!introSleep(2)) break;
     RunIntroCommands(introSleep);
     P.introDone = 1;
     introEnded->set();
