@@ -50,9 +50,12 @@ bool crewEjected(const Plane& plane) { return (plane.status & PLANE_CREW_EJECTED
 // divisors 200 / (t + 1) and 6000 / (t + 1) are never 0.
 int stepTicks() { return std::clamp<int>(FrameTicks, 0, 199); }
 
-void addDamage(std::uint8_t& value, int amount) {
+// Adds without wrap-around, held at 100; true when the value grew.
+bool addDamage(std::uint8_t& value, int amount) {
     const int sum = value + amount;
+    const std::uint8_t before = value;
     value = static_cast<std::uint8_t>(sum > 100 ? 100 : sum);
+    return value > before;
 }
 
 // Both airframe halves, both engines, or either reheat at 100.
@@ -105,9 +108,7 @@ bool progressiveStep(Plane& plane) {
     const bool player = plane.id == PlayerPlaneId;
     bool changed = false;
     if ((plane.status & PLANE_SPEED_BRAKE) && d[DAMAGE_AIRBRAKE] > 10) {
-        const int grow = Random15() % 20;
-        addDamage(d[DAMAGE_AIRBRAKE], grow);
-        changed |= grow > 0;
+        changed |= addDamage(d[DAMAGE_AIRBRAKE], Random15() % 20);
     }
     if (d[DAMAGE_AIRBRAKE] > 70) {
         if (plane.status & PLANE_SPEED_BRAKE) {
@@ -140,9 +141,7 @@ bool progressiveStep(Plane& plane) {
     for (const Burn& b : burns) {
         if (d[b.system] <= b.above || !engineRuns(plane, b.engine)) continue;
         if (b.afterburner && !afterburnerLit(plane, b.engine)) continue;
-        const int grow = Random15() % b.chance;
-        addDamage(d[b.system], grow);
-        changed |= grow > 0;
+        changed |= addDamage(d[b.system], Random15() % b.chance);
     }
     if (d[DAMAGE_FUEL_SYSTEM] > 0 && plane.fuel > 0.0f && !(player && GameMode == GAME_MODE_ARCADE)) {
         const double fuel = plane.fuel - CalcFuelCapacity(&plane) * 0.0001 * d[DAMAGE_FUEL_SYSTEM];
