@@ -59,9 +59,17 @@ bool isGunWeapon(std::uint8_t type) {
     return type == WEAPON_TYPE_CANNON || type == SABOT_WEAPON || type == SHELL_WEAPON;
 }
 
+// Accelerations are counted in 1/6400 of a speed unit, so that the shares
+// of the top speed (S x ticks / 100 to speed up or slow, / 50 to brake) and a
+// member's along / 64 are exact: at one tick a frame S / 100 is below one
+// unit for every vehicle, and a truncated step would never change a speed.
+// The unit keeps what a frame's change leaves below a whole unit.
+constexpr std::int64_t ACCELERATION_SCALE = 6400;
+std::int64_t speedUp(std::int64_t S) { return S * FrameTicks * (ACCELERATION_SCALE / 100); }
+
 // The acceleration and limits one frame's drive chose.
 struct SpeedChoice {
-    std::int64_t a = 0;
+    std::int64_t a = 0;  // 1/6400 speed units
     std::int64_t lo = 0, hi = 0;
     bool keep = false;  // leave the speed as it is
 };
@@ -85,8 +93,7 @@ IntVector attackPoint(const GBased& unit, const Group& group) {
 }
 
 void chooseAttackSpeed(GBased& unit, const Group& group, std::int64_t S, SpeedChoice& c) {
-    const std::int64_t ticks = FrameTicks;
-    const std::int64_t up = S * ticks / 100, slow = -S * ticks / 100, brake = -S * ticks / 50;
+    const std::int64_t up = speedUp(S), slow = -speedUp(S), brake = -2 * speedUp(S);
     const GBVType* type = GetGBVType(unit.unitType);
     if (!type || type->turretCount == 0 || !unit.turrets) {
         unit.mode = DRIVING;
@@ -98,7 +105,7 @@ void chooseAttackSpeed(GBased& unit, const Group& group, std::int64_t S, SpeedCh
         const Group* target = group.battleTargetKind == BATTLE_GROUP ? GetGroup(group.battleTarget) : nullptr;
         const GBased* targetLeader = target ? GetGBased(target->members[0]) : nullptr;
         if (!targetLeader || !isShip(*targetLeader)) {
-            c.a = -static_cast<std::int64_t>(unit.speed);
+            c.a = -std::int64_t{unit.speed} * ACCELERATION_SCALE;
             return;
         }
     }
@@ -147,8 +154,7 @@ void chooseAttackSpeed(GBased& unit, const Group& group, std::int64_t S, SpeedCh
 }
 
 void chooseLeaderSpeed(GBased& unit, const Group& group, std::int64_t S, SpeedChoice& c) {
-    const std::int64_t ticks = FrameTicks;
-    const std::int64_t up = S * ticks / 100, slow = -S * ticks / 100, brake = -S * ticks / 50;
+    const std::int64_t up = speedUp(S), slow = -speedUp(S), brake = -2 * speedUp(S);
     switch (unit.mode) {
     case ATTACKING_PLANES:
     case WAITING: c.a = brake; return;
@@ -269,12 +275,12 @@ void DriveGroundUnit(GBased* unit) {
     if (unit->formationSlot != 0) {
         const GBased* L = leaderOf(unit, group);
         if (unit->mode == WAITING) {
-            c.a = -S * FrameTicks / 50;
+            c.a = -2 * speedUp(S);
             c.hi = unit->speed;
         } else {
             const std::int64_t dx = destinationDx(*unit), dz = destinationDz(*unit);
             const std::int64_t along = limitAxis((dx * sineOf(L->heading) + dz * cosineOf(L->heading)) >> 15);
-            c.a = along / 64;
+            c.a = along * (ACCELERATION_SCALE / 64);
             c.hi = 3 * S / 2;
             c.lo = std::clamp<std::int64_t>(std::int64_t{L->speed} - 2, 0, std::max<std::int64_t>(c.hi, 0));
         }
@@ -282,11 +288,22 @@ void DriveGroundUnit(GBased* unit) {
         chooseLeaderSpeed(*unit, *group, S, c);
     }
     if (!c.keep) {
+        // A unit that must turn hard changes speed less: the cosine of half
+        // its heading error (1.15), 0 for an about-face.
         const int halfError = std::abs(int{GroundHeadingError}) / 2;
-        std::int64_t speed = unit->speed + std::int64_t{cosineOf(static_cast<Angle>(halfError))} * c.a / 32768;
-        if (speed < c.lo) speed = c.lo;
-        else if (speed > c.hi) speed = c.hi;
+        constexpr std::int64_t WHOLE = ACCELERATION_SCALE * 32768;
+        const std::int64_t total = unit->speedFraction + std::int64_t{cosineOf(static_cast<Angle>(halfError))} * c.a;
+        std::int64_t speed = std::int64_t{unit->speed} + total / WHOLE;
+        std::int64_t fraction = total % WHOLE;
+        if (speed < c.lo) {
+            speed = c.lo;
+            fraction = 0;
+        } else if (speed > c.hi) {
+            speed = c.hi;
+            fraction = 0;
+        }
         unit->speed = static_cast<std::int32_t>(std::clamp<std::int64_t>(speed, INT32_MIN, INT32_MAX));
+        unit->speedFraction = static_cast<std::int32_t>(fraction);
     }
     if (unit->mode == ATTACKING_PLANES && unit->speed != 0) ssRunSequence(unit->shape, LAUNCHER_DOWN_SEQUENCE);
     const Angle angles[2] = {unit->pitch, unit->heading};

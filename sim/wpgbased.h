@@ -58,6 +58,7 @@ struct GBased : ObjectHeader {
     Turret* turrets;             // one per turret of the unit type; null without turrets
     IntVector destination;       // point the unit drives to (world units)
     std::int16_t turnRate;       // heading change per tick the driving last chose
+    std::int32_t speedFraction;  // the driving's speed change below a whole unit, 1/(6400 x 32768)
     ObjectId target;             // what its turrets last aimed at; -1 none
     std::int32_t lastNetSend;    // MsClock of the last network update sent
 };
