@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <climits>
 #include <cmath>
 #include <string>
@@ -14,7 +15,9 @@
 #include "avionics/views.h"
 #include "cockpit/pages_pending.h"
 #include "core/fixmath.h"
+#include "core/datapath.h"
 #include "core/gametime.h"
+#include "core/memory.h"
 #include "flight/damage.h"
 #include "flight/sysdamage.h"
 #include "flight/tanker.h"
@@ -539,6 +542,50 @@ TEST_F(DamageTest, AFailingHeadUpDisplayFlickers) {
     plane->damage[DAMAGE_HUD] = 0;
     plane->damage[DAMAGE_AC_GENERATOR] = 95;
     EXPECT_EQ(IsDamagedSystemWorking(), 0) << "the AC generator feeds it";
+}
+
+// ---- the damage looks of our data tree ----
+
+// The damage sequences set the smoke values of our aircraft shapes: every
+// type, transports and the player's type included.
+TEST(DamageLooks, TheDataTreesAircraftShowDamageAsSmoke) {
+    const SuperShapeCallRedirect* saved = SsCallRedirect;
+    SsCallRedirect = nullptr;
+    setenv("KBT", Q71_BINARY_DIR, 1);
+    resetBaseDir();
+    emmInit();
+    ssClose();
+    ssInitialise();
+    struct Case {
+        const char* shape;
+        int sequence;
+        int engineLocal, damageLocal;  // -1: stays off
+        int engineValue, damageValue;
+    };
+    const Case cases[] = {
+        {"f16", 17, 4, 5, -1, 1},  {"f16", 26, 4, 5, 0, -1},  {"c17", 17, 4, 5, -1, 1},
+        {"c17", 26, 4, 5, 0, -1},  {"q71", 106, 6, 7, 0, -1}, {"q71", 108, 6, 7, -1, 1},
+        {"q71", 109, 6, 7, 0, 1},  {"q71", 104, 6, 7, -1, 1}, {"f16", 18, 4, 5, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.shape << " sequence " << c.sequence);
+        const std::int16_t shape = ssLoad(c.shape);
+        ASSERT_GE(shape, 0);
+        ssReset(shape);
+        ssRunSequence(shape, 0);
+        EXPECT_EQ(*ssGetLocalPtr(shape, c.engineLocal), -1);
+        EXPECT_EQ(*ssGetLocalPtr(shape, c.damageLocal), -1);
+        ssRunSequence(shape, c.sequence);
+        EXPECT_EQ(*ssGetLocalPtr(shape, c.engineLocal), c.engineValue);
+        EXPECT_EQ(*ssGetLocalPtr(shape, c.damageLocal), c.damageValue);
+        std::size_t size = 0;
+        EXPECT_NE(ssFindNamedBlock("SMOKE_INFO", shape, &size), nullptr);
+        ssUnload(shape);
+    }
+    ssClose();
+    SsCallRedirect = saved;
+    unsetenv("KBT");
+    resetBaseDir();
 }
 
 // ---- the tanker ----
