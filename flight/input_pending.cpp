@@ -5,9 +5,6 @@
 #include "input/joystick.h"
 #include "sim/gamestate.h"
 
-std::uint8_t PlayerSystemDamage[32] = {};
-int FlightModelSteps = 0;
-
 __attribute__((weak)) void UpdateGroundLevel() {}
 
 __attribute__((weak)) void SetFlightModelInputs() {
@@ -21,10 +18,5 @@ __attribute__((weak)) void SetFlightModelInputs() {
     model.storesDrag = PlayerState.storesDrag;
 }
 
-__attribute__((weak)) void UpdatePlayerSystems() { ++FlightModelSteps; }
 __attribute__((weak)) void UpdateEjectedPilotPosition() {}
 __attribute__((weak)) void PlaceEjectedPilot() {}
-__attribute__((weak)) int GetPlayerSystemDamage(int system) {
-    return system >= 0 && system < 32 ? PlayerSystemDamage[system] : 0;
-}
-__attribute__((weak)) void AttachPlaneToTanker(Plane*) {}

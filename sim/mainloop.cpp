@@ -19,7 +19,7 @@
 #include "core/fatal.h"
 #include "core/startup.h"
 #include "core/windebug.h"
-#include "flight/level_pending.h"
+#include "flight/sysdamage.h"
 #include "gui/frontloop.h"
 #include "gui/guievent.h"
 #include "gui/level_pending.h"

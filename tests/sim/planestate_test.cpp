@@ -466,16 +466,27 @@ TEST_F(PlaneStateTest, JammerScanAndLockDecay) {
 // active flight it records the attacker, and only the owner applies damage.
 TEST_F(PlaneStateTest, HitsRecordTheAttackerAndDamageOnTheOwner) {
     twoFlights();
-    HitPlane(1, 5, 40, 6);
+    const auto total = [] {
+        int sum = 0;
+        for (std::uint8_t value : GetPlane(5)->damage) sum += value;
+        return sum;
+    };
+    // Hits of 10 leave every system far below the limits that end a plane.
+    HitPlane(1, 5, 10, 6);
     EXPECT_EQ(GetPlane(5)->lastAttacker, 1);
     EXPECT_EQ(GetPlane(5)->lastWeapon, 6);
+    const int afterFirst = total();
+    EXPECT_GT(afterFirst, 0);
     b_->active = 0;
-    HitPlane(2, 5, 40, 7);
+    HitPlane(2, 5, 10, 7);
     EXPECT_EQ(GetPlane(5)->lastAttacker, 1) << "an abstract flight's plane keeps no attacker";
+    EXPECT_GT(total(), afterFirst) << "but its systems take the hit";
+    const int afterSecond = total();
     GetPlane(5)->status |= PLANE_DEAD;
     b_->active = 1;
-    HitPlane(2, 5, 40, 7);
+    HitPlane(2, 5, 10, 7);
     EXPECT_EQ(GetPlane(5)->lastAttacker, 1) << "a dead plane takes no hit";
+    EXPECT_EQ(total(), afterSecond);
 }
 
 // The player's plane: the new plane becomes the player's (view step 7, its
