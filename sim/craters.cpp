@@ -20,7 +20,7 @@
 #include "sim/world.h"
 
 CraterRing BombCraters = {}, CannonCraters = {}, ShellCraters = {};
-CraterHitTypes CraterHits = {-1, -1, -1, -1, -1, -1, -1, {-1, -1}, {-1, -1}, {-1, -1}};
+CraterHitTypes CraterHits = NO_CRATER_HITS;
 
 namespace {
 
@@ -70,7 +70,7 @@ void FreeCraterRings() {
     freeRing(BombCraters);
     freeRing(CannonCraters);
     freeRing(ShellCraters);
-    CraterHits = {-1, -1, -1, -1, -1, -1, -1, {-1, -1}, {-1, -1}, {-1, -1}};
+    CraterHits = NO_CRATER_HITS;
 }
 
 void PlaceCrater(const std::int32_t* point, int type, int ringKind) {

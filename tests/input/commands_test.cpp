@@ -201,12 +201,14 @@ TEST_F(CommandTest, NightVisionFollowsThePalette) {
     KeyToggleNightVision(47);
     EXPECT_EQ(NightVisionOn, 0);
     EXPECT_STREQ(LevelColourName, "redmoon");
-    HeavenlyBodyInstance = 3;
+    HeavenlyBody.handle = 3;
+    HeavenlyBody.isInstance = 1;
     sequencesRun().clear();
     KeyToggleNightVision(47);
     EXPECT_STREQ(LevelColourName, "rednvg2");
     EXPECT_EQ(sequencesRun(), std::vector<int>{11}) << "the moon's night-vision sequence";
-    HeavenlyBodyInstance = -1;
+    HeavenlyBody.handle = 0;
+    HeavenlyBody.isInstance = 0;
     ToggleNightVision();
 }
 
