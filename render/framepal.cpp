@@ -233,10 +233,11 @@ const std::uint8_t* UpdateFramePalette(const std::uint8_t* palette) {
     int glare = 0;
     if (std::strcmp(CurrentPaletteName, "redmoon") != 0 && std::strcmp(CurrentPaletteName, "rednomo") != 0 &&
         std::strcmp(CurrentPaletteName, "rednvg") != 0) {
-        const std::int32_t position[3] = {camera.Eye.x, camera.Eye.y, camera.Eye.z};
+        // The camera record keeps 1/256 world units; the glare takes whole ones.
+        const std::int32_t position[3] = {camera.Eye.x >> 8, camera.Eye.y >> 8, camera.Eye.z >> 8};
         glare = SunGlare(position, HeavenlyBody.offset);
     }
-    bool changed = SelectSkyPalette(base, -camera.Eye.y, camera.Angles[1]) != 0;
+    bool changed = SelectSkyPalette(base, -(camera.Eye.y >> 8), camera.Angles[1]) != 0;
     const Palette* current = &base;
     if (glare > 0 && HeavenlyBody.glareAllowed) {
         TintPalette(glare, OverlayPalette, base, 63, 63, 55);

@@ -21,8 +21,10 @@ constexpr int NIGHT_FLARE_HEIGHT = 128;
 
 void DrawHeavenlyBody() {
     const CameraRecord& camera = CurrentCameraRecord();
+    // The camera record keeps 1/256 world units: x 256 gives the engine's
+    // 16.16; the offset is in whole world units. Coordinates wrap in 32 bits
+    // by design: the body rides with the camera.
     const std::int32_t position[3] = {camera.Eye.x, camera.Eye.y, camera.Eye.z};
-    // Coordinates wrap in 32 bits by design: the body rides with the camera.
     std::int32_t at[3];
     for (int i = 0; i < 3; ++i)
         at[i] = static_cast<std::int32_t>(static_cast<std::uint32_t>(position[i]) * 256u -
@@ -32,7 +34,7 @@ void DrawHeavenlyBody() {
     if (HeavenlyBody.handle > 0 && HeavenlyBody.isInstance) ssDrawKind60(HeavenlyBody.handle, at[0], at[1], at[2]);
     std::int32_t view[3], offset[3];
     for (int i = 0; i < 3; ++i) {
-        view[i] = static_cast<std::int32_t>(static_cast<std::uint32_t>(position[i]) << 16);
+        view[i] = static_cast<std::int32_t>(static_cast<std::uint32_t>(position[i] >> 8) << 16);
         offset[i] = static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::int32_t>(HeavenlyBody.offset[i])) << 16);
     }
     sunfDraw(view, offset);

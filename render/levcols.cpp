@@ -521,6 +521,10 @@ void resetLevelState() {
     CraterTypeCount = -1;
     FlakTypeCount = -1;
     NumberedPaletteCount = 0;
+    // The body of the file read before is given back (each hour's file loads
+    // its own); one from before an engine restart is no longer live.
+    if (HeavenlyBody.handle > 0 && HeavenlyBody.isInstance && ssIsLiveInstance(HeavenlyBody.handle, "heavenly"))
+        ssUnload(HeavenlyBody.handle);
     HeavenlyBody.handle = 0;
     HeavenlyBody.isInstance = 0;
     FreeFlareElements();

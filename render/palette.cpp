@@ -117,7 +117,8 @@ void nightLighting() {
 
 int nightSequence() { return named(NightPaletteName, "redmoon") ? 11 : 12; }
 
-void newHour(int hour) {
+// Sets the hour's state and returns the sky sequence to run on the body.
+int newHour(int hour) {
     TimeOfDayShapeFlags = GetBuildingTextureOption() ? 0 : 1;
     PaletteDirty = 1;
     const char* next = NightPaletteName;
@@ -175,7 +176,7 @@ void newHour(int hour) {
             break;
     }
     ReadLevPalette(next);
-    runSkySequence(sequence);
+    return sequence;
 }
 
 }  // namespace
@@ -194,11 +195,14 @@ void SetTimeOfDayPalette() {
     hour -= hour % 2;
     CockpitNightLevel = (hour < 6 || hour > 20) && named(NightPaletteName, "rednomo") ? 2 : 0;
     if (hour != LastEvenHour || TimeOfDayPaletteForce) {
-        newHour(hour);
+        const int sequence = newHour(hour);
         if (!GetBuildingShadowsOption()) TimeOfDayShapeFlags &= 0x0081;
         ShapeState.timeOfDay = static_cast<std::uint16_t>(TimeOfDayShapeFlags);
         texmgrReset();
         ReadLevColours(CurrentPaletteName);
+        // The sky sequence goes to the body the file just loaded (every read
+        // loads its own).
+        runSkySequence(sequence);
         LastEvenHour = static_cast<std::int16_t>(hour);
     }
     if (PlayState == PLAY_STATE_AWACS || !AwacsMapNightVision) return;
@@ -218,12 +222,12 @@ void SetTimeOfDayPalette() {
         setName(CurrentPaletteName, "rednvg");
     } else if (named(CurrentPaletteName, "redmoon")) {
         setName(CurrentPaletteName, "rednvg2");
-        runSkySequence(11);
     } else {
         return;
     }
     SetNvgMode(1);
     ReadLevColours(CurrentPaletteName);
+    if (named(CurrentPaletteName, "rednvg2")) runSkySequence(11);
 }
 
 int BandPalette(const PaletteBandTable& table, Palette& out, std::int32_t altitude, std::uint16_t heading, int* band) {

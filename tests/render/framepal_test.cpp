@@ -1,0 +1,213 @@
+// The frame palette's overlays (tint, hit flash, g-effects), the horizon's
+// colour bands and the night-vision switch.
+#include "render/framepal.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <vector>
+
+#include "avionics/views.h"
+#include "render/drawlist.h"
+#include "render/heavenly.h"
+#include "render/coltab.h"
+#include "render/polypipe.h"
+#include "render/shaperend.h"
+#include "render/horizon.h"
+#include "render/nightfx_pending.h"
+#include "render/query_pending.h"
+#include "render/shapeint.h"
+#include "render/viewclip.h"
+#include "tests/support/swscreen.h"
+
+namespace {
+
+Palette flat(std::uint8_t value) {
+    Palette p;
+    std::memset(&p.rgb[0][0], value, sizeof p.rgb);
+    return p;
+}
+
+TEST(TintPaletteTest, MovesEachComponentThePercentTowardsTheColour) {
+    Palette out;
+    TintPalette(50, out, flat(20), 63, 0, 21);
+    EXPECT_EQ(out.rgb[3][0], 41);
+    EXPECT_EQ(out.rgb[3][1], 10);
+    EXPECT_EQ(out.rgb[3][2], 20);
+    TintPalette(0, out, flat(20), 63, 63, 63);
+    EXPECT_EQ(out.rgb[0][0], 20);
+    TintPalette(100, out, flat(20), 63, 63, 55);
+    EXPECT_EQ(out.rgb[255][2], 55);
+}
+
+class OverlayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetFramePalette();
+        CameraRecords[0].ViewNumber = 0;
+        ViewTable[0].Location = 0;
+        CurrentCamera = 0;
+    }
+    void TearDown() override { ResetFramePalette(); }
+};
+
+TEST_F(OverlayTest, AFullHitFlashFadesInFiftyTicks) {
+    SetHitFlash(100);
+    bool report = false;
+    EXPECT_EQ(HitFlashStep(1, true, &report), 92) << "98 of 100 at 94 %";
+    EXPECT_TRUE(report);
+    int ticks = 1;
+    int level = 1;
+    while (level > 0 && ticks < 100) {
+        level = HitFlashStep(1, true, &report);
+        ++ticks;
+    }
+    EXPECT_EQ(ticks, 50);
+    EXPECT_EQ(FlashLevel, 0);
+    // Looking at another aircraft: the flash is cleared once, then left alone.
+    SetHitFlash(40);
+    EXPECT_EQ(HitFlashStep(1, false, &report), 0);
+    EXPECT_TRUE(report);
+    EXPECT_EQ(HitFlashStep(1, false, &report), 0);
+    EXPECT_FALSE(report);
+}
+
+TEST_F(OverlayTest, TheGModelBuildsDecaysAndClamps) {
+    bool report = false;
+    EXPECT_EQ(GEffectStep(7.5f, 4, true, &report), 0) << "7.5 g is within the limit";
+    EXPECT_FALSE(report);
+    GStress = 10.0f;
+    EXPECT_EQ(GEffectStep(7.5f, 4, true, &report), 3) << "black-out of 8 after 4 ticks of decay";
+    EXPECT_FLOAT_EQ(GStress, 8.0f);
+    // 9.5 g (and more, clamped): 20 of excess, 2.5 a tick.
+    GStress = 0.0f;
+    GEffectStep(12.0f, 10, true, &report);
+    EXPECT_FLOAT_EQ(GStress, 25.0f);
+    for (int i = 0; i < 20; ++i) GEffectStep(12.0f, 10, true, &report);
+    EXPECT_FLOAT_EQ(GStress, 200.0f);
+    EXPECT_EQ(GEffectStep(12.0f, 1, true, &report), 94);
+    // Negative g: red-out, reported negative.
+    GStress = 0.0f;
+    const int red = GEffectStep(-4.5f, 20, true, &report);
+    EXPECT_FLOAT_EQ(GStress, -50.0f);
+    EXPECT_EQ(red, -23);
+    // Positive g recovers a red-out faster.
+    GEffectStep(5.0f, 10, true, &report);
+    EXPECT_FLOAT_EQ(GStress, -50.0f + 2.5f + 0.5f);
+    // An external view resets it once.
+    CameraRecords[0].ViewNumber = 3;
+    ViewTable[3].Location = 1;
+    EXPECT_EQ(GEffectStep(9.0f, 1, true, &report), 0);
+    EXPECT_TRUE(report);
+    EXPECT_EQ(GStress, 0.0f);
+    GEffectStep(9.0f, 1, true, &report);
+    EXPECT_FALSE(report);
+    ViewTable[3].Location = 0;
+}
+
+// ---- the horizon --------------------------------------------------------------------------
+
+TEST(HorizonTest, TheEyeTermAndTheGroundScroll) {
+    const struct {
+        std::int16_t h;
+        std::int32_t e;
+    } cases[] = {{-405, 101}, {-406, 101}, {-404, 101}, {-403, 100}, {0, 100}, {-32767, 8191}, {-32768, 100}};
+    for (const auto& c : cases) EXPECT_EQ(HorizonEyeTerm(c.h), c.e) << c.h;
+    HorizonGroundOffset = 0;
+    EXPECT_EQ(HorizonScroll(400), 100);
+    EXPECT_EQ(HorizonScroll(5200), 1300);
+    EXPECT_EQ(HorizonGroundOffset, 25) << "1400 wraps past 1374";
+    EXPECT_EQ(HorizonScroll(-400), -100);
+    EXPECT_EQ(HorizonGroundOffset, 1300);
+    HorizonGroundOffset = 0;
+}
+
+class HorizonDrawTest : public ::testing::Test {
+protected:
+    static constexpr int W = 320, H = 200;
+    void SetUp() override {
+        ShapeRendererInit();
+        savedState_ = ShapeState;
+        savedPage_ = ColourPage;
+        for (int i = 0; i < 256; ++i) page_[i] = static_cast<std::uint8_t>(i);
+        ColourPage = page_;
+        ShapeState.vertexBase = ShapeVertices;
+        ShapeState.texCoordShift = 7;
+        ShapeState.polygonAttribute = -1;
+        PoolingOn = false;
+        pixels_.assign(W * H, 7);
+    }
+    void TearDown() override {
+        ShapeState = savedState_;
+        ColourPage = savedPage_;
+    }
+    std::set<int> draw(std::uint16_t pitch, std::uint16_t roll) {
+        std::fill(pixels_.begin(), pixels_.end(), 7);
+        SoftwareScreen screen(pixels_.data(), W, H);
+        ResetViewClip();
+        SetProjectionCentre(W / 2, H / 2);
+        SetClipWindow(0, W - 1, 0, H - 1);
+        SetViewRect(0, W - 1, 0, H - 1, H / 2 - 1);
+        ResetProjectionScale();
+        HorizonCameraHeight = -800;
+        DrawHorizon(pitch, roll, 0);
+        return std::set<int>(pixels_.begin(), pixels_.end());
+    }
+    std::vector<std::uint8_t> pixels_;
+    ShapeInterpreterState savedState_{};
+    std::uint8_t* savedPage_ = nullptr;
+    std::uint8_t page_[256] = {};
+};
+
+TEST_F(HorizonDrawTest, LookingUpPastTheLimitFillsTheZenithColour) {
+    EXPECT_EQ(draw(0x3001, 0), std::set<int>{253});
+    EXPECT_EQ(HorizonDrawing, 2);
+    const std::set<int> bands = draw(0x3000, 0);
+    EXPECT_GT(bands.size(), 1u) << "0x3000 still draws bands";
+    EXPECT_EQ(bands.count(7), 0u) << "the bands cover the window";
+}
+
+TEST_F(HorizonDrawTest, LevelFlightShowsSkyAboveGround) {
+    draw(0, 0);
+    const int top = pixels_[5 * W + W / 2];
+    const int bottom = pixels_[(H - 5) * W + W / 2];
+    EXPECT_GE(top, 240) << "sky at the top";
+    EXPECT_LE(top, 253);
+    EXPECT_GE(bottom, 224) << "ground at the bottom";
+    EXPECT_LE(bottom, 239);
+    // Rolled half over the picture turns upside down; past 0x4000 of pitch the
+    // view folds back over the top.
+    draw(0, 0x8000);
+    EXPECT_GE(pixels_[5 * W + W / 2], 224);
+    EXPECT_LE(pixels_[5 * W + W / 2], 239);
+    draw(0x8000, 0);
+    EXPECT_GE(pixels_[5 * W + W / 2], 224) << "pitch 0x8000 is level flight upside down";
+    EXPECT_LE(pixels_[5 * W + W / 2], 239);
+}
+
+// ---- night vision -------------------------------------------------------------------------
+
+TEST(NightVisionTest, TheFirstRealSwitchLoadsTheFlaresOnce) {
+    ResetHeavenlyBody();
+    InitShapeInterpreter();
+    const int queries = VisibilityQueryInits;
+    NightFlareSpriteName[0] = '\0';
+    SetNvgMode(0);
+    EXPECT_EQ(VisibilityQueryInits, queries) << "off before on loads nothing";
+    EXPECT_EQ(NightFlareSpriteName[0], '\0');
+    SetNvgMode(1);
+    EXPECT_EQ(IsNvgMode(), 1);
+    EXPECT_EQ(ShapeNvgHandlers, 1);
+    EXPECT_EQ(VisibilityQueryInits, queries + 1);
+    EXPECT_NE(std::strstr(NightFlareSpriteName, "ngtflare.iff"), nullptr);
+    SetNvgMode(0);
+    SetNvgMode(1);
+    EXPECT_EQ(VisibilityQueryInits, queries + 1) << "the flares are set up once";
+    SetNvgMode(0);
+    EXPECT_EQ(ShapeNvgHandlers, 0);
+    ResetHeavenlyBody();
+}
+
+}  // namespace
