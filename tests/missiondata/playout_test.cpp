@@ -114,6 +114,9 @@ protected:
         savedTable = CurrentDrawTable;
         CurrentDrawTable = &table;
         PreloadWorldFlag = 1;
+        // The program's start-up builds the engine's tables (the fade tables
+        // first) before the front end loads the world and its palettes.
+        Init3DStartupTables();
         LoadWorldData();
         loadFrontEndDescriptions();
         // What the single-mission screen does before it launches.

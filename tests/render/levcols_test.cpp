@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/datapath.h"
+#include "core/memory.h"
 #include "render/fadetab.h"
 #include "render/framepal.h"
 #include "render/heavenly.h"
@@ -44,6 +45,7 @@ protected:
         for (const char* sub : {"lev", "colours", "dat"}) std::filesystem::create_directories(dir_ / sub);
         setenv("KBT", dir_.c_str(), 1);
         resetBaseDir();
+        BuildSineTables();  // the sun's angles
         fadetabReset();
         fadetabInit();
         ResetPaletteState();

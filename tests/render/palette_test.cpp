@@ -6,6 +6,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "campaign/moon_pending.h"
@@ -21,6 +24,7 @@
 #include "render/ss.h"
 #include "sim/gamestate.h"
 #include "tests/support/fatal_throw.h"
+#include "tests/support/workdir.h"
 
 namespace {
 
@@ -33,11 +37,26 @@ void ignoreHandle(std::int16_t) {}
 void recordSequence(std::int16_t, int n) { sequences().push_back(n); }
 const SuperShapeCallRedirect bodyShapes = {loadBody, ignoreHandle, ignoreHandle, recordSequence};
 
-// Over the built data tree: its level colour files and palettes.
+// Over the built data tree's level colour files and palettes, in a scratch
+// base directory: the files' engine set-up and colour table lines are left
+// out, so that the engine's tables stay as the other tests expect them.
 class TimeOfDayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("KBT", Q71_BINARY_DIR, 1);
+        namespace fs = std::filesystem;
+        const fs::path built = Q71_BINARY_DIR;
+        const fs::path base = testWorkDir("timeofday");
+        fs::create_directories(base / "lev");
+        for (const char* folder : {"colours", "dat"})
+            if (!fs::exists(base / folder)) fs::create_directory_symlink(built / folder, base / folder);
+        for (const fs::directory_entry& entry : fs::directory_iterator(built / "lev")) {
+            if (entry.path().extension() != ".txt") continue;
+            std::ifstream in(entry.path());
+            std::ofstream out(base / "lev" / entry.path().filename());
+            for (std::string line; std::getline(in, line);)
+                if (line.rfind("init3d_file", 0) != 0 && line.rfind("coltab", 0) != 0) out << line << '\n';
+        }
+        setenv("KBT", base.c_str(), 1);
         resetBaseDir();
         fadetabReset();
         fadetabInit();
