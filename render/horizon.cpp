@@ -11,6 +11,7 @@ HorizonBandRecord HorizonBand[HORIZON_BANDS] = {};
 std::int16_t HorizonGroundOffset = 0;
 std::uint8_t HorizonDrawing = 0;
 std::int16_t HorizonCameraHeight = 0;
+int HorizonPolygonsDrawn = 0;
 
 namespace {
 
@@ -72,6 +73,7 @@ void fillBetween(const Band& band, const Line& low, const Line& high, int colour
         points[i][1] = static_cast<std::int16_t>(std::lround(second[i].y));
     }
     Draw2DPolygon(colour, n, points);
+    ++HorizonPolygonsDrawn;
 }
 
 Line project(const Band& band, std::int32_t height, std::int32_t distance) {
@@ -80,10 +82,16 @@ Line project(const Band& band, std::int32_t height, std::int32_t distance) {
     return {static_cast<double>(out[0]), static_cast<double>(out[1]), band.skyX, band.skyY};
 }
 
-// Adds the line and fills the band from the line before it.
+// Adds the line and fills the band from the line before it. A band less
+// than two pixels high is not drawn on its own: the line before it stays, and
+// the next band starts there, so no row is left uncovered.
 void ring(Band& band, std::int32_t height, std::int32_t distance, int colour) {
     const Line line = project(band, height, distance);
-    if (band.valid && colour >= 0) fillBetween(band, band.previous, line, colour);
+    if (band.valid && colour >= 0) {
+        const double thickness = band.skyX * (line.px - band.previous.px) + band.skyY * (line.py - band.previous.py);
+        if (thickness > -2.0 && thickness < 2.0) return;
+        fillBetween(band, band.previous, line, colour);
+    }
     band.previous = line;
     band.valid = true;
 }
@@ -110,6 +118,7 @@ void SetSkyMatrix(Angle, Angle) {}
 
 void DrawHorizon(Angle pitch, Angle roll, std::int32_t) {
     HorizonDrawing = 1;
+    HorizonPolygonsDrawn = 0;
     hwaclStartObject();
     std::int32_t p = signedAngle(pitch);
     if (p >= 0x4000 || p <= -0x4000) {
@@ -148,8 +157,11 @@ void DrawHorizon(Angle pitch, Angle roll, std::int32_t) {
     if (p < -0x6000) {
         ring(band, e, 16, -1);
     } else {
+        // The far ground's band under the sky; the ground pass paints over
+        // all of it, so it is drawn only when that pass is left out.
+        const bool groundBelow = p <= 6816;
         ring(band, e, 16, -1);
-        ring(band, e, 19250 - offset, GROUND_COLOUR);
+        ring(band, e, 19250 - offset, groundBelow ? -1 : GROUND_COLOUR);
         const std::int32_t e2 = e + 350;
         int colour = SKY_COLOUR;
         ring(band, e - 164, 21999, colour++);

@@ -39,3 +39,5 @@ extern std::uint8_t HorizonDrawing;
 std::int32_t HorizonEyeTerm(std::int16_t h);
 // The camera height value the bands use (the view code sets it each frame).
 extern std::int16_t HorizonCameraHeight;
+// The polygons the last DrawHorizon drew.
+extern int HorizonPolygonsDrawn;
