@@ -20,6 +20,16 @@
 #include "render/query_pending.h"
 #include "render/shapeint.h"
 #include "render/viewclip.h"
+#include "core/fixmath.h"
+#include "core/gametime.h"
+#include "core/memory.h"
+#include "flight/fmodel.h"
+#include "missions/gameopts.h"
+#include "render/palette.h"
+#include "render/ss.h"
+#include "render/viewmatrix.h"
+#include "sim/gamestate.h"
+#include "sim/wpalien.h"
 #include "tests/support/swscreen.h"
 
 namespace {
@@ -105,6 +115,134 @@ TEST_F(OverlayTest, TheGModelBuildsDecaysAndClamps) {
     GEffectStep(9.0f, 1, true, &report);
     EXPECT_FALSE(report);
     ViewTable[3].Location = 0;
+}
+
+// ---- the whole frame palette -------------------------------------------------------------
+
+std::int16_t fakeLoad(const char*) { return 1; }
+void fakeHandle(std::int16_t) {}
+std::vector<int>& sequencesRun() {
+    static std::vector<int> runs;
+    return runs;
+}
+void recordSequence(std::int16_t, int n) { sequencesRun().push_back(n); }
+const SuperShapeCallRedirect fakeShapes = {fakeLoad, fakeHandle, fakeHandle, recordSequence};
+
+// The player's aircraft seen from its cockpit at 1000 units over the sea,
+// heading north; one band of one grey palette; the sun ahead at the given
+// offset, over a 320 x 200 target.
+class FramePaletteTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        BuildSineTables();
+        ShapeRendererInit();
+        savedState_ = ShapeState;
+        savedMatrix_ = ViewFixedMatrix;
+        std::copy(std::begin(ViewAngles), std::end(ViewAngles), savedAngles_);
+        std::copy(std::begin(ShapeViewMatrix), std::end(ShapeViewMatrix), savedShapeMatrix_);
+        ResetFramePalette();
+        ResetPaletteState();
+        ResetHeavenlyBody();
+        SsCallRedirect = &fakeShapes;
+        sequencesRun().clear();
+        AllocPlaneTable();
+        AllocPlanes();
+        ResetPlanes();
+        CreatePlane(0, 2, 0, 0, 0, 0, 0);
+        PlayerPlaneId = 0;
+        Paused = 0;
+        PaletteTableA.store[0].palette = flat(20);
+        PaletteTableA.storeCount = 1;
+        PaletteTableA.bands[0] = {0, 0, 0, 40000, 0};
+        PaletteTableA.bandCount = 1;
+        PaletteDirty = 1;
+        std::strcpy(CurrentPaletteName, "red1200");
+        CurrentCamera = 0;
+        CameraRecord& camera = CurrentCameraRecord();
+        camera.Subject = GetPlane(0);
+        camera.ViewNumber = 0;
+        camera.Eye = {0, -1000 << 8, 0};
+        camera.Angles[0] = camera.Angles[1] = camera.Angles[2] = 0;
+        camera.Cockpit = 0;
+        ViewTable[0].Location = 0;
+        ResetProjectionScale();
+        SetProjectionCentre(160, 100);
+        SetClipWindow(0, 319, 0, 199);
+        SetViewAngles(0, 0, 0);
+        SetEyePositionWorld(0, -1000 << 8, 0);
+        HeavenlyBody.offset[2] = -16000;  // straight ahead
+        HeavenlyBody.glareRadiusSquared = 400;
+        GameOptions[OPTION_G_EFFECTS] = 0;
+        PlayerFlightModel.pilotLoadFactor = 1.0;
+        FrameTicks = 1;
+    }
+    void TearDown() override {
+        SetEyePosition(0, 0, 0);  // the eye the other scenes start from
+        ShapeState = savedState_;
+        ViewFixedMatrix = savedMatrix_;
+        std::copy(std::begin(savedAngles_), std::end(savedAngles_), ViewAngles);
+        std::copy(std::begin(savedShapeMatrix_), std::end(savedShapeMatrix_), ShapeViewMatrix);
+        SsCallRedirect = nullptr;
+        FreePlanes();
+        PlayerPlaneId = -1;
+        ResetFramePalette();
+        ResetPaletteState();
+        ResetHeavenlyBody();
+        GameOptions[OPTION_G_EFFECTS] = 0;
+    }
+    ShapeInterpreterState savedState_{};
+    FixedMatrix savedMatrix_{};
+    Angle savedAngles_[3] = {};
+    std::int32_t savedShapeMatrix_[9] = {};
+};
+
+TEST_F(FramePaletteTest, TheSunsGlareFollowsTheHourAndTheRadius) {
+    const int applied = PaletteApplyCount;
+    const std::uint8_t* shown = UpdateFramePalette(nullptr);
+    EXPECT_EQ(PaletteApplyCount, applied + 1);
+    EXPECT_EQ(GlareActive, 1);
+    EXPECT_EQ(shown[0], 20 + 75 * (63 - 20) / 100) << "the full 75 % of noon at the centre";
+    EXPECT_EQ(shown[2], 20 + 75 * (55 - 20) / 100);
+    std::strcpy(CurrentPaletteName, "red0600");
+    shown = UpdateFramePalette(nullptr);
+    EXPECT_EQ(shown[0], 20 + 25 * (63 - 20) / 100) << "dawn's 25 %";
+    for (const char* night : {"redmoon", "rednomo", "rednvg"}) {
+        std::strcpy(CurrentPaletteName, night);
+        shown = UpdateFramePalette(nullptr);
+        EXPECT_EQ(shown[0], 20) << night;
+        EXPECT_EQ(GlareActive, 0) << night;
+    }
+    std::strcpy(CurrentPaletteName, "rednvg2");
+    UpdateFramePalette(nullptr);
+    EXPECT_EQ(GlareActive, 1) << "night vision under the moon has glare";
+    // The sun a little off the centre: past the radius, no glare.
+    HeavenlyBody.offset[0] = -3000;
+    std::strcpy(CurrentPaletteName, "red1200");
+    shown = UpdateFramePalette(nullptr);
+    EXPECT_EQ(GlareActive, 0);
+    EXPECT_EQ(shown[0], 20);
+    // A level without sun glare.
+    HeavenlyBody.offset[0] = 0;
+    HeavenlyBody.glareAllowed = 0;
+    UpdateFramePalette(nullptr);
+    EXPECT_EQ(GlareActive, 0);
+}
+
+TEST_F(FramePaletteTest, ARedOutSetsItsPaletteAndReturnsAtOnce) {
+    HeavenlyBody.offset[2] = 16000;  // behind: no glare
+    GameOptions[OPTION_G_EFFECTS] = 1;
+    PlayerFlightModel.pilotLoadFactor = -4.5;
+    GStress = -150.0f;
+    sequencesRun().clear();
+    const int applied = PaletteApplyCount;
+    const std::uint8_t* shown = UpdateFramePalette(nullptr);
+    EXPECT_EQ(PaletteApplyCount, applied + 1) << "the red-out's palette is set once";
+    EXPECT_EQ(shown, &OverlayPalette.rgb[0][0]);
+    const int percent = static_cast<int>(-GStress * 94.0f * 0.005f);
+    EXPECT_EQ(shown[0], (20 + percent * (63 - 20) / 100) & 63);
+    EXPECT_EQ(shown[1], (20 + percent * (0 - 20) / 100) & 63);
+    EXPECT_EQ(sequencesRun(), std::vector<int>{170}) << "above 50 % the aircraft runs its sequence";
+    EXPECT_EQ(WorkingPalette.rgb[0][0], shown[0]);
 }
 
 // ---- the horizon --------------------------------------------------------------------------
