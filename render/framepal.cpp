@@ -54,6 +54,14 @@ bool reportOnce(std::uint8_t& cleared) {
     return true;
 }
 
+// The flare's block colour: the first element's, or, when that one is
+// textured (it has no colour), the first polygon element's; 0 without one.
+int flareColour(const FlareElement* list) {
+    for (const FlareElement* e = list; e; e = e->next)
+        if (e->kind == FLARE_POLYGON) return e->colour;
+    return 0;
+}
+
 int screenShift() {
     if (ClipWindow.targetWidth >= 800) return 2;
     if (ClipWindow.targetWidth >= 640) return 1;
@@ -138,15 +146,7 @@ void DrawLensFlare(int sunX, int sunY, const FlareElement* list, std::uint8_t* p
     const int s = screenShift();
     const int dx = (ClipWindow.targetWidth / 2 - sunX) * 2;
     const int dy = (ClipWindow.targetHeight / 2 - sunY) * 2;
-    // A textured first element has no colour of its own: the block takes the
-    // first polygon element's, else 0.
-    int colour = 0;
-    for (const FlareElement* e = list; e; e = e->next)
-        if (e->kind == FLARE_POLYGON) {
-            colour = e->colour;
-            break;
-        }
-    if (list->kind == FLARE_POLYGON) colour = list->colour;
+    const int colour = flareColour(list);
     if (pixels)
         for (int row = 0; row < FLARE_BLOCK; ++row) std::memset(pixels + row * 256, colour + 2, FLARE_BLOCK);
     for (const FlareElement* e = list; e; e = e->next) {
@@ -197,7 +197,7 @@ int SunGlare(const std::int32_t camera[3], const std::int16_t sunOffset[3]) {
     if (FlareTextureSlot < 0 && FlareList) {
         FlareTextureSlot = static_cast<std::int16_t>(tmdAllocSlot(0));
         if (std::uint8_t* pixels = tmdGetSlot(FlareTextureSlot))
-            for (int row = 0; row < FLARE_BLOCK; ++row) std::memset(pixels + row * 256, FlareList->colour + 5, 31);
+            for (int row = 0; row < FLARE_BLOCK; ++row) std::memset(pixels + row * 256, flareColour(FlareList) + 5, 31);
     }
     const int s = screenShift();
     const int sx = point[0], sy = point[1];
