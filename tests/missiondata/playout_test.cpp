@@ -405,16 +405,21 @@ void drawFrameAtHour(HourShot& shot) {
     Plane* wingman = GetPlane(1);
     ASSERT_NE(wingman, nullptr);
     const IntVector flown = wingman->pos;
-    const Angle flownHeading = wingman->heading;
+    const Angle flownAngles[3] = {wingman->pitch, wingman->heading, wingman->roll};
     const double turn = shot.heading * (2.0 * 3.141592653589793 / 65536.0);
     wingman->pos = {camera.Eye.x + static_cast<std::int32_t>(200 * FEET8 * std::sin(turn)), camera.Eye.y - 40 * FEET8,
                     camera.Eye.z + static_cast<std::int32_t>(200 * FEET8 * std::cos(turn))};
+    // Level and across the view, whatever its flight did so far.
+    wingman->pitch = 0;
     wingman->heading = static_cast<Angle>(shot.heading + 0x4000);
+    wingman->roll = 0;
     DrawScene();
     DrawHeavenlyBody();
     FlushDrawList();
     wingman->pos = flown;
-    wingman->heading = flownHeading;
+    wingman->pitch = flownAngles[0];
+    wingman->heading = flownAngles[1];
+    wingman->roll = flownAngles[2];
     ForcePaletteSet = 1;
     UpdateFramePalette(nullptr);
     shot.rgb.resize(pixels.size());
