@@ -2,10 +2,12 @@
 
 #include "avionics/views.h"
 #include "core/datapath.h"
+#include "render/drawlist.h"
 #include "render/hweffects_pending.h"
 #include "render/nightfx_pending.h"
 #include "render/query_pending.h"
 #include "render/shapeint.h"
+#include "render/shaperend.h"
 #include "render/ssdraw.h"
 
 HeavenlyBodyRecord HeavenlyBody = {0, 0, {0, 0, 0}, 10000, 16, 1};
@@ -29,9 +31,28 @@ void DrawHeavenlyBody() {
     for (int i = 0; i < 3; ++i)
         at[i] = static_cast<std::int32_t>(static_cast<std::uint32_t>(position[i]) * 256u -
                                           static_cast<std::uint32_t>(static_cast<std::int32_t>(HeavenlyBody.offset[i])) * 65536u);
-    // A shape handle ("heavenly_body") has no supershape to run: only an
-    // instance is drawn.
-    if (HeavenlyBody.handle > 0 && HeavenlyBody.isInstance) ssDrawKind60(HeavenlyBody.handle, at[0], at[1], at[2]);
+    if (HeavenlyBody.handle > 0 && HeavenlyBody.isInstance) {
+        ssDrawKind60(HeavenlyBody.handle, at[0], at[1], at[2]);
+    } else if (HeavenlyBody.handle > 0) {
+        // A plain shape ("heavenly_body") is queued as a shape at the same
+        // place, unturned, when it lies ahead.
+        std::int32_t view[3];
+        TransformOrigin(view, at[0], at[1], at[2]);
+        if (view[2] > 0) {
+            DrawItem& item = *DrawListCurrent;
+            item = DrawItem{};
+            item.x = view[0];
+            item.y = view[1];
+            item.z = view[2];
+            item.shape = static_cast<std::uint16_t>(HeavenlyBody.handle);
+            const std::int32_t depth = view[2] >> 15;
+            item.depthWord = static_cast<std::int16_t>(depth > 32767 ? 32767 : depth);
+            item.scale = 1;
+            item.kind = 0;
+            item.instance = -1;
+            AddDrawItem(item.depthWord);
+        }
+    }
     std::int32_t view[3], offset[3];
     for (int i = 0; i < 3; ++i) {
         view[i] = static_cast<std::int32_t>(static_cast<std::uint32_t>(position[i] >> 8) << 16);

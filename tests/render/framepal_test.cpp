@@ -15,6 +15,7 @@
 #include "render/coltab.h"
 #include "render/polypipe.h"
 #include "render/shaperend.h"
+#include "render/hweffects_pending.h"
 #include "render/horizon.h"
 #include "render/nightfx_pending.h"
 #include "render/query_pending.h"
@@ -243,6 +244,40 @@ TEST_F(FramePaletteTest, ARedOutSetsItsPaletteAndReturnsAtOnce) {
     EXPECT_EQ(shown[1], (20 + percent * (0 - 20) / 100) & 63);
     EXPECT_EQ(sequencesRun(), std::vector<int>{170}) << "above 50 % the aircraft runs its sequence";
     EXPECT_EQ(WorkingPalette.rgb[0][0], shown[0]);
+}
+
+// The body rides with the camera: flying straight ahead leaves it where it
+// was in the view; a plain shape body is queued as a shape when ahead.
+TEST_F(FramePaletteTest, TheBodyStaysPutWhileTheCameraFliesStraight) {
+    HeavenlyBody.handle = 5;
+    HeavenlyBody.isInstance = 0;
+    CameraRecord& camera = CurrentCameraRecord();
+    std::int32_t first[3] = {};
+    for (int step = 0; step < 2; ++step) {
+        camera.Eye.z = step * (4000 << 8);
+        SetEyePositionWorld(camera.Eye.x, camera.Eye.y, camera.Eye.z);
+        ClearDrawList();
+        DrawHeavenlyBody();
+        ASSERT_EQ(DrawListCount, 1);
+        const DrawItem& item = DrawListItems[0];
+        EXPECT_EQ(item.shape, 5);
+        if (step == 0) {
+            first[0] = item.x;
+            first[1] = item.y;
+            first[2] = item.z;
+            EXPECT_GT(item.z, 0);
+        } else {
+            EXPECT_EQ(item.x, first[0]);
+            EXPECT_EQ(item.y, first[1]);
+            EXPECT_EQ(item.z, first[2]);
+        }
+        EXPECT_EQ(SunFlareOffset[2], -16000 << 16) << "the sun flare hears of the offset";
+    }
+    HeavenlyBody.offset[2] = 16000;  // behind the camera
+    ClearDrawList();
+    DrawHeavenlyBody();
+    EXPECT_EQ(DrawListCount, 0);
+    ClearDrawList();
 }
 
 // ---- the horizon --------------------------------------------------------------------------
