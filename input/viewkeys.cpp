@@ -47,7 +47,9 @@
 #include "planner/level_pending.h"
 #include "render/input_pending.h"
 #include "render/level_pending.h"
-#include "render/palette_pending.h"
+#include "render/levcols.h"
+#include "render/heavenly.h"
+#include "render/palette.h"
 #include "render/ss.h"
 #include "sim/gamemain.h"
 #include "sim/gamestate.h"
@@ -224,7 +226,7 @@ void KeyToggleNightVision(std::uint8_t) {
     if (std::strcmp(LevelColourName, "redmoon") == 0) {
         setLevelColours("rednvg2");
         // The moon's night-vision look.
-        if (HeavenlyBodyInstance >= 0) ssRunSequence(HeavenlyBodyInstance, 11);
+        if (HeavenlyBody.handle > 0 && HeavenlyBody.isInstance) ssRunSequence(HeavenlyBody.handle, 11);
     } else if (std::strcmp(LevelColourName, "rednomo") == 0) setLevelColours("rednvg");
     else return;  // daylight: no night vision
     NightVisionOn = 1;

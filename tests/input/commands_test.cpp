@@ -205,13 +205,18 @@ TEST_F(CommandTest, NightVisionFollowsThePalette) {
     KeyToggleNightVision(47);
     EXPECT_EQ(NightVisionOn, 0);
     EXPECT_STREQ(LevelColourName, "redmoon");
-    HeavenlyBodyInstance = 3;
+    // The night-vision file's moon ("setsun") loads as instance 3.
+    static const SuperShapeCallRedirect moonShapes = {[](const char*) -> std::int16_t { return 3; }, noShapeCall,
+                                                      noShapeCall, recordSequence};
+    SsCallRedirect = &moonShapes;
     sequencesRun().clear();
     KeyToggleNightVision(47);
     EXPECT_STREQ(LevelColourName, "rednvg2");
+    EXPECT_EQ(HeavenlyBody.handle, 3);
     EXPECT_EQ(sequencesRun(), std::vector<int>{11}) << "the moon's night-vision sequence";
-    HeavenlyBodyInstance = -1;
     ToggleNightVision();
+    SsCallRedirect = &noShapes;
+    ResetHeavenlyBody();
 }
 
 TEST_F(CommandTest, EscTwiceWithinThirtyTicksLeavesTheCockpit) {

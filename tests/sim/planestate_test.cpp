@@ -21,6 +21,7 @@
 #include "input/controls.h"
 #include "missions/gameopts.h"
 #include "net/commain.h"
+#include "render/framepal.h"
 #include "sim/explosion.h"
 #include "sim/flights.h"
 #include "sim/gamestate.h"
@@ -487,6 +488,30 @@ TEST_F(PlaneStateTest, HitsRecordTheAttackerAndDamageOnTheOwner) {
     HitPlane(2, 5, 10, 7);
     EXPECT_EQ(GetPlane(5)->lastAttacker, 1) << "a dead plane takes no hit";
     EXPECT_EQ(total(), afterSecond);
+}
+
+// A weapon's hit on the aircraft the camera looks at flashes the picture:
+// a missile fully, a cannon shell at 40; a hit elsewhere does not.
+TEST_F(PlaneStateTest, AHitOnTheViewedAircraftFlashesThePicture) {
+    twoFlights();
+    Plane* viewed = GetPlane(5);
+    CameraRecord& camera = CameraRecords[CurrentCamera & 1];
+    ObjectHeader* const savedSubject = camera.Subject;
+    camera.Subject = viewed;
+    ResetHitFlash();
+    Weapon missile{};
+    missile.type = 4;
+    missile.launcher = 1;
+    HitPlaneWithWeapon(GetPlane(2), &missile);
+    EXPECT_EQ(FlashLevel, 0) << "another aircraft's hit";
+    HitPlaneWithWeapon(viewed, &missile);
+    EXPECT_EQ(FlashLevel, 100);
+    Weapon shell = missile;
+    shell.type = WEAPON_TYPE_CANNON;
+    HitPlaneWithWeapon(viewed, &shell);
+    EXPECT_EQ(FlashLevel, 40);
+    ResetHitFlash();
+    camera.Subject = savedSubject;
 }
 
 // The player's plane: the new plane becomes the player's (view step 7, its
