@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ai/radio.h"
+#include "core/datapath.h"
 #include "core/gametime.h"
 #include "core/memory.h"
 #include "net/commain.h"
@@ -35,8 +36,13 @@ protected:
         LevelEnd = 0;
         PlayerState = PlayerStateRecord{};
         GameDate = {1, 1, 1999};
+        // The clock's advance reads the hour's level colour file.
+        setenv("KBT", Q71_BINARY_DIR, 1);
+        resetBaseDir();
     }
     void TearDown() override {
+        unsetenv("KBT");
+        resetBaseDir();
         numGroups = 0;
         TimeWarp = 0;
         WorldTest::TearDown();

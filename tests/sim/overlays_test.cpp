@@ -20,6 +20,7 @@
 #include "sim/gamemain.h"
 #include "sim/world.h"
 #include "sim/overlays.h"
+#include "sim/weapons.h"
 #include "acmi/acmi.h"
 #include "cockpit/hudvars.h"
 #include "cockpit/smallfont.h"
@@ -545,6 +546,7 @@ TEST_F(OverlayPageTest, WeaponPageHeaderCountsAndTimesItsDraws) {
     static std::uint32_t now;
     const ClockHookFn savedClock = MsClock;
     MsClock = [] { return now; };
+    InitWeaponLists();  // none in flight, whatever an earlier test launched
     DebugPage = 12;
     now = 1000;
     DrawDebugPage();
