@@ -60,7 +60,7 @@ void placePlane(ObjectId id, const Vector3& at, double heading, std::uint8_t mod
     if (id > highestPlaneId) highestPlaneId = id;
 }
 
-Flight* singleFlight(ObjectId member, std::uint8_t allegiance) {
+Flight* newFlight(std::uint8_t allegiance) {
     Flight* flight = AllocFlight();
     flight->id = static_cast<std::int16_t>(flight->slot);
     if (flight->id >= numflights) numflights = static_cast<std::int16_t>(flight->id + 1);
@@ -74,16 +74,23 @@ Flight* singleFlight(ObjectId member, std::uint8_t allegiance) {
     flight->active = 1;
     for (int i = 0; i < FLIGHT_MEMBERS; ++i) flight->members[i] = -1;
     for (FlightContact& c : flight->contacts) c.plane = -1;
-    flight->members[0] = member;
-    flight->memberCount = 1;
-    Plane* plane = GetPlaneSlot(member);
-    plane->flight = flight->id;
-    plane->allegiance = allegiance;
-    const Vector3& p = plane->fmPosition;
-    flight->pos[0] = p.x;
-    flight->pos[1] = p.y;
-    flight->pos[2] = p.z;
+    flight->memberCount = 0;
     return flight;
+}
+
+// Adds the plane to the flight (the store holds 800 flights: two pairs share
+// a flight on each side).
+void join(Flight* flight, ObjectId member) {
+    Plane* plane = GetPlaneSlot(member);
+    SetWingPosition(*plane, flight->memberCount);
+    flight->members[flight->memberCount++] = member;
+    plane->flight = flight->id;
+    plane->allegiance = flight->allegiance;
+    if (flight->memberCount == 1) {
+        flight->pos[0] = plane->fmPosition.x;
+        flight->pos[1] = plane->fmPosition.y;
+        flight->pos[2] = plane->fmPosition.z;
+    }
 }
 
 // count planes in count / 2 enemy pairs; dogfighting or cruising.
@@ -114,6 +121,8 @@ void fillPairs(int count, bool fighting) {
         seed = seed * 1103515245u + 12345u;
         return (seed >> 8) / double(1u << 24);
     };
+    Flight* sideA = nullptr;
+    Flight* sideB = nullptr;
     for (int pair = 0; pair < count / 2; ++pair) {
         const ObjectId a = static_cast<ObjectId>(2 * pair), b = static_cast<ObjectId>(2 * pair + 1);
         const Vector3 at{200000.0 + next() * 1500000.0, 200000.0 + next() * 1500000.0, -(1500.0 + next() * 8000.0)};
@@ -126,8 +135,12 @@ void fillPairs(int count, bool fighting) {
         const std::uint8_t mode = fighting ? AI_DOGFIGHTING : AI_CRUISING;
         placePlane(a, at, headingA, mode);
         placePlane(b, other, headingB, mode);
-        singleFlight(a, 0);
-        singleFlight(b, 1);
+        if (pair % 2 == 0) {
+            sideA = newFlight(0);
+            sideB = newFlight(1);
+        }
+        join(sideA, a);
+        join(sideB, b);
         if (fighting) {
             GetPlaneSlot(a)->airTarget = b;
             GetPlaneSlot(b)->airTarget = a;
