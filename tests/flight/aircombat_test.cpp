@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -317,12 +318,24 @@ TEST_F(AirCombat, BracketStartKeepAndEnd) {
     EXPECT_EQ(radioCount(45), 1);
 }
 
+// A missile 9 km behind closes at about 109 m/s: with 10 s left it cannot
+// reach and the climb stays; with 100 s left the plane escapes one pass in four.
 TEST_F(AirCombat, MissileThatCannotReachKeepsTheClimb) {
     duel({20000.0, 0.0, -3000.0}, PI);
-    // A slow missile 9 km behind with little time left cannot reach.
     Weapon* missile = missileAt({-9000.0, 0.0, 0.0}, 0.0, 600.0, AIM120C, 5);
     own->incomingMissile = missile;
+    missile->phaseTicks = 500;
     for (int i = 0; i < 40; ++i) EXPECT_EQ(choose(), DF_BVR_CLIMB_ACCEL);
+    missile->phaseTicks = 5000;
+    int escapes = 0;
+    for (int i = 0; i < 80; ++i) {
+        own->manoeuvre = 0;
+        const std::uint8_t m = choose();
+        EXPECT_TRUE(m == DF_BVR_CLIMB_ACCEL || m == DF_BVR_MISSILE_ESCAPE);
+        escapes += m == DF_BVR_MISSILE_ESCAPE;
+    }
+    EXPECT_GT(escapes, 5);
+    EXPECT_LT(escapes, 40);
 }
 
 // ---- laws ------------------------------------------------------------------------------
@@ -382,6 +395,28 @@ TEST_F(AirCombat, BvrLawsBracketsAndDrags) {
             EXPECT_EQ(s.flapDemand, 0.0);
         }
     }
+}
+
+// Sitting 2 km on the target's tail with an AIM9X selected, Pursue fires;
+// the drags, brackets and directed breaks never release.
+TEST_F(AirCombat, NoReleaseInDragsBracketsAndDirectedBreaks) {
+    WeaponType& row = WeaponTypeTable[AIM9X];
+    std::int16_t saved[WEAPON_INSTANCES];
+    std::memcpy(saved, row.instances, sizeof saved);
+    for (int i = 0; i < WEAPON_INSTANCES; ++i) row.instances[i] = std::int16_t(90 + i);  // made-up shape handles
+    for (int m : {25, 20, 21, 22, 23, 33, 34, 35, 36}) {
+        duel({2000.0, 0.0, -3000.0}, 0.0);
+        SyncPlanePosition(1);
+        SyncPlanePosition(5);
+        own->stations[0] = {AIM9X, 2};
+        own->refireDelay = 0;
+        measured();
+        ASSERT_EQ(own->selectedStation, 0) << m;
+        RunDogfightManoeuvre(std::uint8_t(m));
+        EXPECT_EQ(own->stations[0].count, m == 25 ? 1 : 2) << ManoeuvreName(m);
+        InitWeaponLists();
+    }
+    std::memcpy(row.instances, saved, sizeof saved);
 }
 
 TEST_F(AirCombat, BreakIgnoresTheTargetUnlessSinkingBelowTheTerrainLimit) {
