@@ -11,6 +11,7 @@
 #include "ai/planeai.h"
 #include "ai/planelife_pending.h"
 #include "ai/radio.h"
+#include "core/gametime.h"
 #include "flight/aircombat.h"
 #include "flight/genflight.h"
 #include "flight/planetype.h"
@@ -18,9 +19,12 @@
 #include "missions/options_pending.h"
 #include "sim/gamestate.h"
 #include "sim/newmiss.h"
+#include "sim/planeupdate.h"
 #include "sim/release.h"
 #include "sim/weapons.h"
+#include "sim/weaponflight.h"
 #include "sim/weapontypes.h"
+#include "sim/world.h"
 #include "tests/flight/genworld.h"
 
 namespace {
@@ -763,6 +767,164 @@ TEST_F(AirCombat, TwoFightersFight) {
     EXPECT_EQ(own->airTarget, 5);
     EXPECT_EQ(target->airTarget, 1);
     EXPECT_EQ(genworld::count("crash"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A cruising fighter crossing 4 km ahead of an enemy that launches one
+// missile at it from a station (the real release, weapon flight and AI
+// passes, one 20 ms tick a frame, over open sea): the AI's threat check calls
+// the missile (message 79) and evades, an infra-red missile in stage 3 and a
+// radar missile in stage 1; once the missile is gone the plane is dead or
+// has left the evasion with no incoming link.
+TEST_F(AirCombat, ReleasedMissileIsEvaded) {
+    struct Case {
+        std::uint8_t type, firstStage;
+    } cases[] = {{AIM9X, 3}, {AIM120C, 1}};
+    const std::int16_t savedTicks = FrameTicks;
+    for (const Case& c : cases) {
+        SetUp();
+        FrameTicks = 1;
+        duel({-4000.0, 0.0, -3000.0}, 0.0);
+        own->fmHeading = own->fmTrack = float(PI / 2);
+        MakeRotationMatrix(own->orientation, PI / 2, 0.0, 0.0);
+        own->fmWorldVelocity = {0.0, 200.0, 0.0};
+        own->aiMode = AI_CRUISING;
+        own->airTarget = -1;
+        target->aiMode = AI_CRUISING;
+        target->stations[0] = {c.type, 1};
+        SyncPlanePosition(1);
+        SyncPlanePosition(5);
+        // A map of open sea 256 tiles square, so that the weapons fly on it.
+        std::vector<std::int16_t> cells(256 * 256, -1);
+        std::vector<std::int16_t*> rows(256);
+        for (int i = 0; i < 256; ++i) rows[i] = &cells[std::size_t(i) * 256];
+        World sea{256, 256, rows.data(), 2048, 11, {}, {}};
+        World* savedWorlds = Worlds;
+        const int savedCount = WorldCount, savedTerrain = TerrainWorld;
+        Worlds = &sea;
+        WorldCount = 1;
+        TerrainWorld = 0;
+        // The weapon's shape instances are made-up handles (no shapes are loaded).
+        WeaponType& row = WeaponTypeTable[c.type];
+        std::int16_t savedInstances[WEAPON_INSTANCES];
+        std::memcpy(savedInstances, row.instances, sizeof savedInstances);
+        for (int i = 0; i < WEAPON_INSTANCES; ++i) row.instances[i] = std::int16_t(90 + i);
+
+        ReleaseStoreFromStation(5, 0, 1);
+        Weapon* missile = own->incomingMissile;
+        ASSERT_NE(missile, nullptr) << int(c.type);
+        bool evaded = false, firstStageSeen = false;
+        int frame = 0;
+        for (; frame < 3000 && missile->live && missile->target == 1; ++frame) {
+            UpdateWeapons();
+            UpdatePlaneAI(1);
+            if (own->aiMode == 20) {
+                evaded = true;
+                firstStageSeen = firstStageSeen || own->manoeuvreStage == c.firstStage;
+            }
+            for (ObjectId id : {ObjectId(1), ObjectId(5)}) StepGeneralFlightModelFor(id, 0.125, 0.02);
+            ASSERT_TRUE(std::isfinite(own->fmPosition.x) && std::isfinite(own->fmPosition.z)) << frame;
+        }
+        EXPECT_GE(radioCount(79), 1) << int(c.type);
+        EXPECT_TRUE(evaded) << int(c.type);
+        EXPECT_TRUE(firstStageSeen) << int(c.type);
+        EXPECT_LT(frame, 3000) << "the missile outlived a minute";
+        // A pass after the missile: dead, or out of the evasion without the link.
+        UpdateWeapons();
+        UpdatePlaneAI(1);
+        UpdatePlaneAI(1);
+        const bool dead = (own->status & (PLANE_DEAD | PLANE_DISABLED)) != 0;
+        EXPECT_TRUE(dead || (own->aiMode != 20 && own->incomingMissile == nullptr))
+            << int(c.type) << " mode " << int(own->aiMode);
+
+        std::memcpy(row.instances, savedInstances, sizeof savedInstances);
+        InitWeaponLists();
+        Worlds = savedWorlds;
+        WorldCount = savedCount;
+        TerrainWorld = savedTerrain;
+        FrameTicks = savedTicks;
+        TearDown();
+    }
+    SetUp();
+}
+
+}  // namespace
+
+namespace {
+
+// Two armed single-plane flights of enemy sides on air intercept (two AIM9X
+// and the gun each) cruise head-on 20 km apart at 3000 m over open sea; the
+// world pass (every plane's AI pass and threat upkeep, then every move) and
+// the weapon flight run for up to ten minutes. Within a minute both see the
+// other and dogfight; every pass in the mode flies a manoeuvre of 19-40;
+// nothing turns NaN and neither flies into the sea; both spend their
+// missiles. The fight has no kill here: the hits' damage
+// is not built yet (the plane damage stand-in ignores them).
+TEST_F(AirCombat, ArmedInterceptorsFindAndFightEachOther) {
+    const std::int16_t savedTicks = FrameTicks;
+    FrameTicks = 1;
+    duel({20000.0, 300.0, -3000.0}, PI);
+    for (Plane* p : {own, target}) {
+        p->aiMode = AI_CRUISING;
+        p->airTarget = -1;
+        p->stations[0] = {AIM9X, 2};
+        p->stations[19] = {WEAPON_TYPE_CANNON, 500};
+        p->throttle = 0.8f;
+        SyncPlanePosition(p->id);
+    }
+    for (Flight* f : {ownFlight, targetFlight}) {
+        f->role = FROLE_AIR_INTERCEPT;
+        f->planeType = std::uint8_t(typeNamed("f16"));
+    }
+    std::vector<std::int16_t> cells(256 * 256, -1);
+    std::vector<std::int16_t*> rows(256);
+    for (int i = 0; i < 256; ++i) rows[i] = &cells[std::size_t(i) * 256];
+    World sea{256, 256, rows.data(), 2048, 11, {}, {}};
+    World* savedWorlds = Worlds;
+    const int savedCount = WorldCount, savedTerrain = TerrainWorld;
+    Worlds = &sea;
+    WorldCount = 1;
+    TerrainWorld = 0;
+    std::int16_t savedInstances[2][WEAPON_INSTANCES];
+    const std::uint8_t types[2] = {AIM9X, WEAPON_TYPE_CANNON};
+    for (int t = 0; t < 2; ++t) {
+        std::memcpy(savedInstances[t], WeaponTypeTable[types[t]].instances, sizeof savedInstances[t]);
+        for (int i = 0; i < WEAPON_INSTANCES; ++i) WeaponTypeTable[types[t]].instances[i] = std::int16_t(90 + i);
+    }
+
+    int bothFighting = -1;
+    for (int frame = 0; frame < 30000; ++frame) {
+        UpdateWeapons();
+        const std::uint8_t before[2] = {own->aiMode, target->aiMode};
+        UpdateAllPlanes();
+        for (int i = 0; i < 2; ++i) {
+            const Plane* p = i ? target : own;
+            // A plane that enters the mode this pass flies its first choice next pass.
+            if (p->aiMode == AI_DOGFIGHTING && before[i] == AI_DOGFIGHTING) {
+                ASSERT_GE(p->manoeuvre, 19) << frame;
+                ASSERT_LE(p->manoeuvre, 40) << frame;
+            }
+            ASSERT_TRUE(std::isfinite(p->fmPosition.x) && std::isfinite(p->fmPosition.z) &&
+                        std::isfinite(p->fmSpeed))
+                << frame;
+            ASSERT_LT(p->fmPosition.z, -50.0) << "plane " << p->id << " at the sea, frame " << frame;
+        }
+        if (bothFighting < 0 && own->aiMode == AI_DOGFIGHTING && target->aiMode == AI_DOGFIGHTING) bothFighting = frame;
+    }
+    EXPECT_GE(bothFighting, 0);
+    EXPECT_LT(bothFighting, 3000) << "not both dogfighting within a minute";
+    for (const Plane* p : {own, target}) EXPECT_EQ(p->stations[0].count, 0) << p->id;
+    EXPECT_EQ(genworld::count("crash"), 0);
+
+    for (int t = 0; t < 2; ++t) std::memcpy(WeaponTypeTable[types[t]].instances, savedInstances[t], sizeof savedInstances[t]);
+    InitWeaponLists();
+    Worlds = savedWorlds;
+    WorldCount = savedCount;
+    TerrainWorld = savedTerrain;
+    FrameTicks = savedTicks;
 }
 
 }  // namespace
