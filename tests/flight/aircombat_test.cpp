@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ai/aimode.h"
@@ -45,6 +46,53 @@ int radioCount(int kind) {
     for (const std::string& line : Radio) n += line.rfind(std::to_string(kind) + " ", 0) == 0;
     return n;
 }
+
+// Open sea 256 tiles square as the terrain world (weapons fly only over a
+// map), one 20 ms tick a frame, and made-up shape handles for the weapon
+// types (no shapes are loaded); everything is put back at the end of scope.
+class OpenSea {
+public:
+    explicit OpenSea(std::vector<std::uint8_t> types) : types_(std::move(types)) {
+        cells_.assign(256 * 256, -1);
+        rows_.resize(256);
+        for (int i = 0; i < 256; ++i) rows_[i] = &cells_[std::size_t(i) * 256];
+        world_ = World{256, 256, rows_.data(), 2048, 11, {}, {}};
+        savedWorlds_ = Worlds;
+        savedCount_ = WorldCount;
+        savedTerrain_ = TerrainWorld;
+        savedTicks_ = FrameTicks;
+        Worlds = &world_;
+        WorldCount = 1;
+        TerrainWorld = 0;
+        FrameTicks = 1;
+        for (std::uint8_t type : types_) {
+            std::int16_t* instances = WeaponTypeTable[type].instances;
+            savedInstances_.emplace_back(instances, instances + WEAPON_INSTANCES);
+            for (int i = 0; i < WEAPON_INSTANCES; ++i) instances[i] = std::int16_t(90 + i);
+        }
+    }
+    ~OpenSea() {
+        for (std::size_t t = 0; t < types_.size(); ++t)
+            std::copy(savedInstances_[t].begin(), savedInstances_[t].end(), WeaponTypeTable[types_[t]].instances);
+        InitWeaponLists();
+        Worlds = savedWorlds_;
+        WorldCount = savedCount_;
+        TerrainWorld = savedTerrain_;
+        FrameTicks = savedTicks_;
+    }
+    OpenSea(const OpenSea&) = delete;
+    OpenSea& operator=(const OpenSea&) = delete;
+
+private:
+    std::vector<std::uint8_t> types_;
+    std::vector<std::vector<std::int16_t>> savedInstances_;
+    std::vector<std::int16_t> cells_;
+    std::vector<std::int16_t*> rows_;
+    World world_{};
+    World* savedWorlds_ = nullptr;
+    int savedCount_ = 0, savedTerrain_ = 0;
+    std::int16_t savedTicks_ = 0;
+};
 
 class AirCombat : public GenWorld {
 protected:
@@ -783,10 +831,9 @@ TEST_F(AirCombat, ReleasedMissileIsEvaded) {
     struct Case {
         std::uint8_t type, firstStage;
     } cases[] = {{AIM9X, 3}, {AIM120C, 1}};
-    const std::int16_t savedTicks = FrameTicks;
     for (const Case& c : cases) {
         SetUp();
-        FrameTicks = 1;
+        OpenSea sea({c.type});
         duel({-4000.0, 0.0, -3000.0}, 0.0);
         own->fmHeading = own->fmTrack = float(PI / 2);
         MakeRotationMatrix(own->orientation, PI / 2, 0.0, 0.0);
@@ -797,22 +844,6 @@ TEST_F(AirCombat, ReleasedMissileIsEvaded) {
         target->stations[0] = {c.type, 1};
         SyncPlanePosition(1);
         SyncPlanePosition(5);
-        // A map of open sea 256 tiles square, so that the weapons fly on it.
-        std::vector<std::int16_t> cells(256 * 256, -1);
-        std::vector<std::int16_t*> rows(256);
-        for (int i = 0; i < 256; ++i) rows[i] = &cells[std::size_t(i) * 256];
-        World sea{256, 256, rows.data(), 2048, 11, {}, {}};
-        World* savedWorlds = Worlds;
-        const int savedCount = WorldCount, savedTerrain = TerrainWorld;
-        Worlds = &sea;
-        WorldCount = 1;
-        TerrainWorld = 0;
-        // The weapon's shape instances are made-up handles (no shapes are loaded).
-        WeaponType& row = WeaponTypeTable[c.type];
-        std::int16_t savedInstances[WEAPON_INSTANCES];
-        std::memcpy(savedInstances, row.instances, sizeof savedInstances);
-        for (int i = 0; i < WEAPON_INSTANCES; ++i) row.instances[i] = std::int16_t(90 + i);
-
         ReleaseStoreFromStation(5, 0, 1);
         Weapon* missile = own->incomingMissile;
         ASSERT_NE(missile, nullptr) << int(c.type);
@@ -839,13 +870,6 @@ TEST_F(AirCombat, ReleasedMissileIsEvaded) {
         const bool dead = (own->status & (PLANE_DEAD | PLANE_DISABLED)) != 0;
         EXPECT_TRUE(dead || (own->aiMode != 20 && own->incomingMissile == nullptr))
             << int(c.type) << " mode " << int(own->aiMode);
-
-        std::memcpy(row.instances, savedInstances, sizeof savedInstances);
-        InitWeaponLists();
-        Worlds = savedWorlds;
-        WorldCount = savedCount;
-        TerrainWorld = savedTerrain;
-        FrameTicks = savedTicks;
         TearDown();
     }
     SetUp();
@@ -864,8 +888,7 @@ namespace {
 // missiles. The fight has no kill here: the hits' damage
 // is not built yet (the plane damage stand-in ignores them).
 TEST_F(AirCombat, ArmedInterceptorsFindAndFightEachOther) {
-    const std::int16_t savedTicks = FrameTicks;
-    FrameTicks = 1;
+    OpenSea sea({AIM9X, WEAPON_TYPE_CANNON});
     duel({20000.0, 300.0, -3000.0}, PI);
     for (Plane* p : {own, target}) {
         p->aiMode = AI_CRUISING;
@@ -879,22 +902,6 @@ TEST_F(AirCombat, ArmedInterceptorsFindAndFightEachOther) {
         f->role = FROLE_AIR_INTERCEPT;
         f->planeType = std::uint8_t(typeNamed("f16"));
     }
-    std::vector<std::int16_t> cells(256 * 256, -1);
-    std::vector<std::int16_t*> rows(256);
-    for (int i = 0; i < 256; ++i) rows[i] = &cells[std::size_t(i) * 256];
-    World sea{256, 256, rows.data(), 2048, 11, {}, {}};
-    World* savedWorlds = Worlds;
-    const int savedCount = WorldCount, savedTerrain = TerrainWorld;
-    Worlds = &sea;
-    WorldCount = 1;
-    TerrainWorld = 0;
-    std::int16_t savedInstances[2][WEAPON_INSTANCES];
-    const std::uint8_t types[2] = {AIM9X, WEAPON_TYPE_CANNON};
-    for (int t = 0; t < 2; ++t) {
-        std::memcpy(savedInstances[t], WeaponTypeTable[types[t]].instances, sizeof savedInstances[t]);
-        for (int i = 0; i < WEAPON_INSTANCES; ++i) WeaponTypeTable[types[t]].instances[i] = std::int16_t(90 + i);
-    }
-
     int bothFighting = -1;
     for (int frame = 0; frame < 30000; ++frame) {
         UpdateWeapons();
@@ -918,13 +925,6 @@ TEST_F(AirCombat, ArmedInterceptorsFindAndFightEachOther) {
     EXPECT_LT(bothFighting, 3000) << "not both dogfighting within a minute";
     for (const Plane* p : {own, target}) EXPECT_EQ(p->stations[0].count, 0) << p->id;
     EXPECT_EQ(genworld::count("crash"), 0);
-
-    for (int t = 0; t < 2; ++t) std::memcpy(WeaponTypeTable[types[t]].instances, savedInstances[t], sizeof savedInstances[t]);
-    InitWeaponLists();
-    Worlds = savedWorlds;
-    WorldCount = savedCount;
-    TerrainWorld = savedTerrain;
-    FrameTicks = savedTicks;
 }
 
 }  // namespace
