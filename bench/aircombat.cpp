@@ -1,10 +1,11 @@
 // The air combat's cost: one world pass (every plane's AI pass, then every
-// plane's model step) over N = 2, 100 and 1000 f16s dogfighting in seeded
-// pairs of enemy sides, spread over the map's zone cells, at ranges of 300 m
-// to 25 km and every relative heading (so that the choice meets the close-in,
-// defensive and beyond-visual-range rules), against the same pass over the
-// same planes cruising. The counter "kinds" is the number of different
-// manoeuvres the pass flew.
+// plane's model step) over N = 4, 100 and 1000 f16s dogfighting in seeded
+// two-against-two groups of enemy sides (leader and wingman each, AIM120C,
+// AIM9X and the gun), spread over the map's zone cells, at ranges of 300 m to
+// 25 km and every relative heading, some wingmen holding an ordered break or
+// a drag, against the same pass over the same planes cruising. The counter
+// "kinds" is the number of different manoeuvres (of 19-40) the passes flew;
+// the launched weapons are not flown (their cost is the weapons benchmark's).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -22,6 +23,8 @@
 #include "sim/gamestate.h"
 #include "sim/sides.h"
 #include "sim/terrain.h"
+#include "sim/weapons.h"
+#include "sim/weapontypes.h"
 #include "sim/wpalien.h"
 
 namespace {
@@ -29,6 +32,8 @@ namespace {
 constexpr double FRAME = 0.02;
 const double LAG = 1.0 - std::exp(-6.666667 * FRAME);
 constexpr int F16 = 2;
+constexpr std::uint8_t AIM9X = 4;
+constexpr std::uint8_t AIM120C = 6;
 
 double seaLevel(const Vector3&) { return 0.0; }
 void noSequence(std::int16_t, int) {}
@@ -93,7 +98,7 @@ void join(Flight* flight, ObjectId member) {
     }
 }
 
-// count planes in count / 2 enemy pairs; dogfighting or cruising.
+// count planes (a multiple of 4) in two-against-two groups; dogfighting or cruising.
 void fillPairs(int count, bool fighting) {
     if (!allyplanes) {
         AllocPlaneTable();
@@ -121,10 +126,18 @@ void fillPairs(int count, bool fighting) {
         seed = seed * 1103515245u + 12345u;
         return (seed >> 8) / double(1u << 24);
     };
-    Flight* sideA = nullptr;
-    Flight* sideB = nullptr;
-    for (int pair = 0; pair < count / 2; ++pair) {
-        const ObjectId a = static_cast<ObjectId>(2 * pair), b = static_cast<ObjectId>(2 * pair + 1);
+    // Every air weapon gets made-up shape handles: the launches need some
+    // (no shapes are loaded); the store is emptied at each fill.
+    for (std::uint8_t type : {AIM9X, AIM120C, std::uint8_t(WEAPON_TYPE_CANNON)})
+        for (int i = 0; i < WEAPON_INSTANCES; ++i) WeaponTypeTable[type].instances[i] = std::int16_t(90 + i);
+    InitWeaponLists();
+    const std::uint8_t mode = fighting ? AI_DOGFIGHTING : AI_CRUISING;
+    // Groups of two pairs: a leader and its wingman on each side (one flight
+    // a side), the wingmen 250 m abeam of their leaders (12 km away in one
+    // group in eight, so that an ordered break to the side holds); both
+    // leaders of a side's pair target the same enemy.
+    for (int group = 0; group < count / 4; ++group) {
+        const ObjectId a0 = ObjectId(4 * group), b0 = ObjectId(a0 + 1), a1 = ObjectId(a0 + 2), b1 = ObjectId(a0 + 3);
         const Vector3 at{200000.0 + next() * 1500000.0, 200000.0 + next() * 1500000.0, -(1500.0 + next() * 8000.0)};
         const double range = 300.0 * std::pow(25000.0 / 300.0, next());
         const double bearing = next() * 6.2831853;
@@ -132,18 +145,44 @@ void fillPairs(int count, bool fighting) {
         const double headingB = (next() * 2.0 - 1.0) * 3.14159;
         const Vector3 other{at.x + range * std::cos(bearing), at.y + range * std::sin(bearing),
                             at.z + (next() - 0.5) * 3000.0};
-        const std::uint8_t mode = fighting ? AI_DOGFIGHTING : AI_CRUISING;
-        placePlane(a, at, headingA, mode);
-        placePlane(b, other, headingB, mode);
-        if (pair % 2 == 0) {
-            sideA = newFlight(0);
-            sideB = newFlight(1);
+        const double abeam = group % 8 == 7 ? 12000.0 : 250.0;
+        placePlane(a0, at, headingA, mode);
+        placePlane(b0, other, headingB, mode);
+        placePlane(a1, {at.x - abeam * std::sin(headingA), at.y + abeam * std::cos(headingA), at.z - 100.0}, headingA, mode);
+        placePlane(b1, {other.x - abeam * std::sin(headingB), other.y + abeam * std::cos(headingB), other.z - 100.0},
+                   headingB, mode);
+        Flight* sideA = newFlight(0);
+        Flight* sideB = newFlight(1);
+        join(sideA, a0);
+        join(sideA, a1);
+        join(sideB, b0);
+        join(sideB, b1);
+        for (ObjectId id : {a0, b0, a1, b1}) {
+            Plane* plane = GetPlaneSlot(id);
+            plane->stations[0] = {AIM120C, 2};
+            plane->stations[1] = {AIM9X, 2};
+            plane->stations[19] = {std::uint8_t(WEAPON_TYPE_CANNON), 500};
         }
-        join(sideA, a);
-        join(sideB, b);
-        if (fighting) {
-            GetPlaneSlot(a)->airTarget = b;
-            GetPlaneSlot(b)->airTarget = a;
+        GetPlaneSlot(a0)->elementLeader = a1;
+        GetPlaneSlot(a1)->elementLeader = a0;
+        GetPlaneSlot(b0)->elementLeader = b1;
+        GetPlaneSlot(b1)->elementLeader = b0;
+        if (!fighting) continue;
+        GetPlaneSlot(a0)->airTarget = b0;
+        GetPlaneSlot(a1)->airTarget = b0;
+        GetPlaneSlot(b0)->airTarget = a0;
+        GetPlaneSlot(b1)->airTarget = a1;
+        // The manoeuvres only other parts of the AI set (the drags, the
+        // ordered breaks), held while their rules allow.
+        Plane* wingman = GetPlaneSlot(a1);
+        wingman->aiAngle = wingman->fmHeading;
+        switch (group % 8) {
+        case 1: GetPlaneSlot(b1)->manoeuvre = 20; break;
+        case 2: GetPlaneSlot(b1)->manoeuvre = 21; break;
+        case 3: wingman->manoeuvre = 35; break;
+        case 4: wingman->manoeuvre = 36; break;
+        case 7: wingman->manoeuvre = group % 16 == 7 ? 33 : 34; break;
+        default: break;
         }
     }
 }
@@ -174,9 +213,9 @@ void worldPass(benchmark::State& state, bool fighting) {
 }
 
 void BM_WorldPassOfDogfightingPairs(benchmark::State& state) { worldPass(state, true); }
-BENCHMARK(BM_WorldPassOfDogfightingPairs)->Arg(2)->Arg(100)->Arg(1000)->Complexity(benchmark::oN);
+BENCHMARK(BM_WorldPassOfDogfightingPairs)->Arg(4)->Arg(100)->Arg(1000)->Complexity(benchmark::oN);
 
 void BM_WorldPassOfTheSamePlanesCruising(benchmark::State& state) { worldPass(state, false); }
-BENCHMARK(BM_WorldPassOfTheSamePlanesCruising)->Arg(2)->Arg(100)->Arg(1000)->Complexity(benchmark::oN);
+BENCHMARK(BM_WorldPassOfTheSamePlanesCruising)->Arg(4)->Arg(100)->Arg(1000)->Complexity(benchmark::oN);
 
 }  // namespace

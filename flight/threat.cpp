@@ -1,6 +1,7 @@
 #include "flight/threat.h"
 
 #include "ai/flightquery.h"
+#include "flight/aircombat.h"
 #include "flight/genflight.h"
 #include "sim/flights.h"
 #include "sim/newmiss.h"
@@ -51,8 +52,8 @@ void UpdateThreat(ObjectId attackerId, ObjectId victimId) {
         victim->threatScore = attacker->airTargetScore;
         return;
     }
-    // A supporting wingman (D_EXTENDING) threatens nobody.
-    if (attacker->manoeuvre == 19) return;
+    // A supporting wingman threatens nobody.
+    if (attacker->manoeuvre == D_EXTENDING) return;
     if (!(attacker->airTargetScore > victim->threatScore + THREAT_SWITCH_MARGIN) && validThreat(victim)) return;
     if (attacker->status & (PLANE_DEAD | PLANE_FREE)) return;
     if (!isContactOf(GetFlightSlot(victim->flight), attackerId)) return;
