@@ -271,7 +271,8 @@ void ComputeEnergyLimits() {
     const double qS = s.dynamicPressureArea > 1e-6 ? s.dynamicPressureArea : 1e-6;
     const double clAlpha = row.liftSlope;
     const double clc = row.liftPerControl * s.liftControl;
-    const double clMax = GetMaxLiftCoefficient(plane, 0.0);
+    // With the present lift control: the control adds lift at the same stall angle.
+    const double clMax = GetMaxLiftCoefficient(plane, s.liftControl);
     const double tMax = s.maxThrust, cd0 = s.zeroLiftDrag, k = s.inducedDragFactor;
     const double rhoS = s.airDensity * s.wingArea;
 
