@@ -13,7 +13,7 @@
 #include "core/gametime.h"
 #include "flight/genflight.h"
 #include "flight/planetype.h"
-#include "flight/threat_pending.h"
+#include "flight/threat.h"
 #include "sim/flights.h"
 #include "sim/gamestate.h"
 #include "sim/groups.h"

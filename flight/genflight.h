@@ -90,6 +90,23 @@ struct GeneralFlightState {
     double range;                  // m to the air target
     double angleOffNose;           // rad: the target's angle off the plane's nose
     double aspectAngle;            // rad: the target's aspect angle
+    // Air-combat geometry against the air target (or the missile copied into
+    // the dummy plane), measured each pass by MeasureTargetGeometry.
+    Plane* targetPlane;            // null: no target this pass
+    Vector3 relativePosition;      // m: target less own position, world axes
+    Vector3 relativePositionBody;  // the same in body axes
+    Vector3 relativeVelocity;      // m/s: target less own world velocity
+    Vector3 relativeVelocityBody;
+    double targetDistance;         // m, horizontal
+    double targetBearing;          // rad: atan2 of the relative position's east over north
+    double liftVectorAngle;        // rad: atan2(y, -z) of relativePositionBody
+    double targetElevation;        // rad: atan2(-z, x) of relativePositionBody
+    double liftVectorAngleRate;    // rad/s
+    double launchRange;            // m of the selected air weapon; 0 none
+    // Energy-manoeuvre figures of ComputeEnergyLimits.
+    double maxAlpha, sustainedAlpha, attainableAlpha;  // rad
+    double specificExcessPower;    // m/s
+    double cornerSpeed, sustainedTurnSpeed;  // m/s
 };
 
 // The one working record.

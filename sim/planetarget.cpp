@@ -10,6 +10,7 @@
 #include "ai/zones.h"
 #include "avionics/views.h"
 #include "campaign/weapondamage.h"
+#include "flight/aircombat.h"
 #include "flight/planelife_pending.h"
 #include "missions/gameopts.h"
 #include "net/commain.h"

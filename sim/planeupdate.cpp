@@ -16,7 +16,7 @@
 #include "flight/damage.h"
 #include "flight/genflight.h"
 #include "flight/tanker.h"
-#include "flight/threat_pending.h"
+#include "flight/threat.h"
 #include "input/forcefeed.h"
 #include "missions/gameopts.h"
 #include "net/commain.h"

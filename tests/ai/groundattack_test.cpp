@@ -4,7 +4,7 @@
 
 #include "ai/groundattack.h"
 #include "ai/zones.h"
-#include "flight/threat_pending.h"
+#include "flight/threat.h"
 #include "sim/gbvtypes.h"
 #include "sim/groups.h"
 #include "sim/loadout.h"
