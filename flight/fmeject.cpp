@@ -7,7 +7,7 @@
 #include "flight/fmgear.h"
 #include "flight/fmodel.h"
 #include "flight/fmvariant.h"
-#include "flight/input_pending.h"
+#include "flight/fmhandover.h"
 
 namespace {
 

@@ -1,23 +1,15 @@
-// PENDING: the player flight-model steps around the model's own step that
-// the controls pass runs, until the flight-model issues build them: the
-// ground level under the player, the hand-over of the control inputs to the
-// model (stick, pedals, throttles and brakes), the systems and damage step,
-// the ejected pilot's placing, and the player system damage that the
-// autopilot's limits read. The inputs are copied as they are; the others
-// only count their calls.
+// PENDING: UpdatePlayerSystems (the systems and damage step after the
+// player's flight-model step; it counts its calls), the player system damage
+// that the autopilot's limits read (GetPlayerSystemDamage), and the hold at
+// the tanker's contact point (AttachPlaneToTanker), until the damage and
+// tanker issues build them.
 #pragma once
 
 #include <cstdint>
 
 struct Plane;
 
-void UpdateGroundLevel();
-// Copies the player's control inputs and the stores' drag into the player's
-// flight-model record.
-void SetFlightModelInputs();
 void UpdatePlayerSystems();
-void UpdateEjectedPilotPosition();
-void PlaceEjectedPilot();
 // Damage 0-100 of player system n (PlayerSystemDamage, settable).
 int GetPlayerSystemDamage(int system);
 extern std::uint8_t PlayerSystemDamage[32];

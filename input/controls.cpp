@@ -15,6 +15,7 @@
 #include "core/fatal.h"
 #include "core/gametime.h"
 #include "flight/atmosphere.h"
+#include "flight/fmhandover.h"
 #include "flight/fmodel.h"
 #include "flight/input_pending.h"
 #include "flight/planetype.h"
@@ -256,9 +257,9 @@ void UpdatePlayerControls() {
             } else {
                 if (plane->aiMode == 16) AttachPlaneToTanker(plane);
                 else UpdatePlayerWeaponRelease();
-                UpdateGroundLevel();
                 SetFlightModelInputs();
                 runFlightModel();
+                CopyFlightModelToPlane();
                 UpdatePlayerSystems();
                 if (NetGameActive) {
                     const NetPlayer* me = GetNetPlayer(LocalCommsId);
@@ -276,7 +277,7 @@ void UpdatePlayerControls() {
                 if (RecorderMode == RECORDER_RECORDING && !RecordPlayerStep()) FatalError("Record Player failed");
             }
         } else if (PlayerState.controlMode == 9 && EjectedPilotId >= 0) {
-            UpdateEjectedPilotPosition();
+            UpdateGroundLevel();
             runFlightModel();
             PlaceEjectedPilot();
         }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "flight/fmodel.h"
+#include "flight/fmhandover.h"
 #include "flight/input_pending.h"
 #include "sim/gamestate.h"
 #include "sim/stations.h"

@@ -1,0 +1,507 @@
+// The player's flight model through its frame hand-over: the reset from the
+// plane, the force block, the undercarriage, the control laws, the autopilot
+// and the auto-throttle, flown headless at 30 frames a second over flat
+// ground.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/gametime.h"
+#include "flight/aeroest.h"
+#include "flight/fmgear.h"
+#include "flight/fmhandover.h"
+#include "flight/fmlaws.h"
+#include "flight/fmodel.h"
+#include "flight/fmshape.h"
+#include "flight/planetype.h"
+#include "input/controls.h"
+#include "missions/gameopts.h"
+#include "sim/gamestate.h"
+#include "sim/input_pending.h"
+#include "sim/terrain.h"
+#include "sim/wpalien.h"
+#include "sim/wpgbased.h"
+
+namespace {
+
+constexpr double PI = 3.141592653589793;
+constexpr double G = 9.81;
+constexpr ObjectId PLAYER = 7;
+
+double GroundDown = 0.0;
+double flatGround(const Vector3&) { return GroundDown; }
+
+bool finite(const FlightModelState& m) {
+    const double values[] = {m.position.x,     m.position.y,     m.position.z,     m.heading,
+                             m.pitch,          m.roll,           m.bodyVelocity.x, m.bodyVelocity.y,
+                             m.bodyVelocity.z, m.bodyRates.x,    m.bodyRates.y,    m.bodyRates.z,
+                             m.stabilator,     m.aileron,        m.rudder,         m.flaps};
+    for (double v : values)
+        if (!std::isfinite(v)) return false;
+    return true;
+}
+
+class PlayerModel : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedTable_ = allyplanes;
+        savedPlayer_ = PlayerPlaneId;
+        savedHook_ = GroundHeightAtHook;
+        GroundDown = 0.0;
+        GroundHeightAtHook = flatGround;
+        plane_ = Plane{};
+        plane_.id = PLAYER;
+        plane_.shape = -1;
+        plane_.type = PLAYER_PLANE_TYPE;
+        plane_.typeRow = &PlaneTypeTable[PLAYER_PLANE_TYPE];
+        plane_.flight = -1;
+        plane_.fuel = 0.5f * PlaneTypeTable[PLAYER_PLANE_TYPE].internalFuel;
+        plane_.status = PLANE_GEAR_WANTED;
+        table_[PLAYER] = &plane_;
+        allyplanes = table_;
+        PlayerPlaneId = PLAYER;
+        PlayerState = PlayerStateRecord{};
+        PlayerState.controlMode = CONTROL_MODE_FLYING;
+        PlayerControlState = PlayerControlStateRecord{};
+        ControlKeys = ControlKeyFlags{};
+        GameOptions[OPTION_CONTROL] = 0;
+        GameOptions[OPTION_INVULNERABLE] = 0;
+        TimeWarp = 0;
+        WindVector = {0.0, 0.0, 0.0};
+        LastPlaneDamage = -1;
+    }
+    void TearDown() override {
+        allyplanes = savedTable_;
+        PlayerPlaneId = savedPlayer_;
+        GroundHeightAtHook = savedHook_;
+        PlayerFlightModel = FlightModelState{};
+        PlayerState = PlayerStateRecord{};
+        PlayerControlState = PlayerControlStateRecord{};
+    }
+    // The plane level at a height (down coordinate) and speed, heading north,
+    // made the player's.
+    void place(double down, double speed, bool onGround, bool gearDown) {
+        plane_.fmPosition = {0.0, 0.0, down};
+        plane_.fmHeading = plane_.fmPitch = plane_.fmRoll = 0.0f;
+        plane_.fmBodyVelocity = {speed, 0.0, 0.0};
+        plane_.rollRate = plane_.pitchRate = plane_.yawRate = 0.0f;
+        plane_.onGround = onGround ? 1 : 0;
+        if (gearDown)
+            plane_.status |= PLANE_GEAR_WANTED;
+        else
+            plane_.status &= static_cast<std::uint16_t>(~PLANE_GEAR_WANTED);
+        ResetPlayerFlightModel();
+    }
+    // One frame of the controls pass's hand-over.
+    void frame(double seconds) {
+        FrameSeconds = seconds;
+        FrameTicks = static_cast<std::int16_t>(std::lround(seconds / 0.02));
+        SetFlightModelInputs();
+        RunPlayerFlightModel();
+        CopyFlightModelToPlane();
+    }
+    void fly(double seconds, double frameSeconds = 1.0 / 30.0) {
+        const int n = static_cast<int>(std::lround(seconds / frameSeconds));
+        for (int i = 0; i < n; ++i) frame(frameSeconds);
+    }
+    void engageAutopilot(std::uint8_t mode, double track, double down, double speed) {
+        PlayerControlState.flags |= CONTROL_AUTOPILOT;
+        PlayerControlState.autopilotMode = mode;
+        PlayerControlState.targetHeading = track;
+        PlayerControlState.targetSecond = down;
+        PlayerControlState.targetSpeed = speed;
+    }
+    const FlightModelState& model() const { return PlayerFlightModel; }
+
+    Plane plane_;
+    Plane* table_[MAX_PLANES] = {};
+    Plane** savedTable_ = nullptr;
+    std::int16_t savedPlayer_ = -1;
+    double (*savedHook_)(const Vector3&) = nullptr;
+};
+
+TEST_F(PlayerModel, ResetStartsTheEnginesByPlaceAndAiMode) {
+    struct Case {
+        std::uint8_t aiMode;
+        bool onGround;
+        std::uint8_t running;
+        double throttle;
+    };
+    const Case cases[] = {
+        {0, true, 1, 0.0}, {0, false, 1, 0.9409722}, {2, false, 0, 0.0},
+        {7, true, 0, 0.0}, {8, false, 0, 0.0},       {4, true, 0, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << int(c.aiMode) << (c.onGround ? " ground" : " air"));
+        plane_.aiMode = c.aiMode;
+        place(c.onGround ? -2.0 : -3000.0, c.onGround ? 0.0 : 200.0, c.onGround, true);
+        for (int e = 0; e < 2; ++e) {
+            EXPECT_EQ(PlayerControlState.engines[e].on, c.running);
+            EXPECT_NEAR(PlayerControlState.engines[e].throttle, c.throttle, 1e-7);
+            EXPECT_EQ(model().engines[e].running, c.running);
+        }
+        EXPECT_NEAR(PlayerState.throttleSum, c.throttle, 1e-7);
+        EXPECT_EQ((PlayerState.controlFlags & PLAYER_CONTROL_PARKED) != 0, c.aiMode == 4);
+        EXPECT_EQ(model().modelNumber, 3);
+    }
+}
+
+TEST_F(PlayerModel, HandOverWritesThePlaneFuelAndSixteenBitAngles) {
+    place(-3000.0, 200.0, false, false);
+    const float rowFuel = PlaneTypeTable[PLAYER_PLANE_TYPE].internalFuel;
+    const float start = plane_.fuel;
+    fly(2.0);
+    EXPECT_LT(plane_.fuel, start);                                        // burnt from the plane
+    EXPECT_EQ(PlaneTypeTable[PLAYER_PLANE_TYPE].internalFuel, rowFuel);  // the row untouched
+    // Header angles: 65536 / 2 pi per radian, 2 pi wraps to 0.
+    PlayerFlightModel.heading = 2.0 * PI;
+    PlayerFlightModel.pitch = 0.25;
+    PlayerFlightModel.roll = -0.5;
+    CopyFlightModelToPlane();
+    EXPECT_EQ(plane_.heading, 0);
+    EXPECT_EQ(plane_.pitch, static_cast<Angle>(static_cast<std::uint16_t>(truncToInt32(-0.25 * 10430.3783505))));
+    EXPECT_EQ(plane_.roll, static_cast<Angle>(truncToInt32(0.5 * 10430.3783505)));
+    EXPECT_EQ(plane_.pos.y, truncToInt32(model().position.z * 104.9868766404));
+    EXPECT_EQ(plane_.speed, truncToInt32(float(model().trueAirspeed) * 1.942));
+}
+
+TEST_F(PlayerModel, TouchdownDamageNeedsTheGearUp) {
+    for (bool gearDown : {true, false}) {
+        SCOPED_TRACE(gearDown ? "gear down" : "gear up");
+        place(-2.5, 0.0, false, gearDown);
+        plane_.onGround = 0;
+        PlayerFlightModel.roll = 0.2;  // about 11.5 degrees of bank
+        LastPlaneDamage = -1;
+        int touchdown = -1;
+        for (int i = 0; i < 60 && touchdown < 0; ++i) {
+            frame(1.0 / 30.0);
+            if (plane_.onGround) touchdown = i;
+        }
+        ASSERT_GE(touchdown, 0);
+        if (gearDown)
+            EXPECT_EQ(LastPlaneDamage, -1);
+        else
+            EXPECT_GE(LastPlaneDamage, 11);
+        EXPECT_TRUE(finite(model()));
+    }
+}
+
+TEST_F(PlayerModel, GearComesUpAbove150MetresPerSecond) {
+    place(-3000.0, 151.0, false, true);
+    frame(1.0 / 30.0);
+    EXPECT_EQ(plane_.status & PLANE_GEAR_WANTED, 0);
+    place(-3000.0, 140.0, false, true);
+    frame(1.0 / 30.0);
+    EXPECT_NE(plane_.status & PLANE_GEAR_WANTED, 0);
+}
+
+// The aerodynamic block alone on a record loaded into the workspace.
+class ForceBlock : public PlayerModel {
+protected:
+    void load(double speed, bool onGround) {
+        FlightModelState s{};
+        s.position = {0.0, 0.0, -100.0};
+        s.bodyVelocity = {speed, 0.0, 0.0};
+        s.fuelMass = 3000.0;
+        SelectFlightModel(3, s);
+        if (onGround) s.statusFlags |= FM_STATUS_ON_GROUND;
+        FlightModel.dt = 0.05;
+        LoadFlightModelState(s);
+        ClearForceSums();
+        UpdateFmAtmosphere();
+        UpdateMassProperties();
+        BuildAttitudeMatrix();
+        UpdateAirData();
+        BuildAeroGeometry();
+        UpdateFlowAngles();
+        EstimateAeroDerivatives();
+    }
+    double dragCoefficient() {
+        ApplyAerodynamicForces();
+        const FlightModelWorkspace& w = FlightModel;
+        return -w.aeroForce.x / (w.fm.dynamicPressure * w.referenceArea);
+    }
+};
+
+TEST_F(ForceBlock, GroundCutOffGearAndSpeedBrake) {
+    load(4.0, true);
+    ApplyAerodynamicForces();
+    EXPECT_EQ(FlightModel.aeroForce.x, 0.0);
+    EXPECT_EQ(FlightModel.aeroMoment.y, 0.0);
+    load(5.0, true);
+    ApplyAerodynamicForces();
+    EXPECT_LT(FlightModel.aeroForce.x, 0.0);
+
+    load(150.0, false);
+    const double clean = dragCoefficient();
+    FlightModel.fm.statusFlags |= FM_STATUS_GEAR_DOWN;
+    EXPECT_NEAR(dragCoefficient() - clean, 0.02, 1e-9);
+    FlightModel.fm.statusFlags &= static_cast<std::uint8_t>(~FM_STATUS_GEAR_DOWN);
+    FlightModel.fm.speedBrake = PI / 2.0;
+    EXPECT_NEAR(dragCoefficient() - clean, 3.0 * 1.2 * 5.09 / FlightModel.referenceArea, 1e-9);
+}
+
+TEST_F(ForceBlock, VapourOffEachWingAtTheThreshold) {
+    load(300.0, false);
+    FlightModelWorkspace& w = FlightModel;
+    // A roll rate lifts one wing and unloads the other: only one side's
+    // vapour at a temperature between the two thresholds.
+    w.fm.bodyRates.x = 1.0;
+    w.fm.angleOfAttack = 0.15;
+    const double wingBody = WingBodyLift();
+    const double roll = std::atan(0.5 * 1.0 * w.referenceSpan / w.fm.trueAirspeed) * w.derivatives.wingLiftSlope;
+    const double cooling = 0.5 * w.fm.trueAirspeed * w.fm.trueAirspeed / 287.0;
+    const double left = cooling * std::fabs(wingBody + roll), right = cooling * std::fabs(wingBody - roll);
+    ASSERT_NE(left, right);
+    w.temperature = 185.0 + 0.5 * (left + right);
+    ApplyAerodynamicForces();
+    const std::uint8_t expected = left > right ? FM_VAPOUR_LEFT : FM_VAPOUR_RIGHT;
+    EXPECT_EQ(w.fm.vapourFlags & (FM_VAPOUR_LEFT | FM_VAPOUR_RIGHT), expected);
+    w.temperature = 185.0 + std::fmax(left, right) + 1.0;
+    ApplyAerodynamicForces();
+    EXPECT_EQ(w.fm.vapourFlags & (FM_VAPOUR_LEFT | FM_VAPOUR_RIGHT), 0);
+}
+
+TEST_F(ForceBlock, SelectorAndNoseWheel) {
+    load(19.0, true);
+    FlightModelWorkspace& w = FlightModel;
+    w.fm.rollStick = 0.5;
+    SelectControlLaws();
+    EXPECT_DOUBLE_EQ(w.fm.aileron, -0.5 * Q71ControlLaws.aileronTravel);  // the direct roll law
+    load(20.0, true);
+    w.fm.rollStick = 0.5;
+    SelectControlLaws();
+    EXPECT_NE(w.fm.aileron, -0.5 * Q71ControlLaws.aileronTravel);
+
+    struct Case {
+        double speed, limit;
+    };
+    const Case cases[] = {{5.0, 1.39626336}, {10.0, 0.5235987599999999}, {30.0, 0.08726646}, {45.0, 0.0}};
+    for (const Case& c : cases) {
+        load(c.speed, true);
+        w.fm.statusFlags |= FM_STATUS_GEAR_DOWN;
+        w.fm.rudderPedals = 1.0;
+        NoseWheelSteering();
+        EXPECT_DOUBLE_EQ(w.fm.noseWheelAngle, -c.limit) << c.speed;
+    }
+}
+
+TEST_F(ForceBlock, AutoThrottleBrakesFloorAndHeldIntegral) {
+    load(30.0, true);
+    FlightModelWorkspace& w = FlightModel;
+    w.fm.statusFlags |= FM_STATUS_AUTOPILOT;
+    w.fm.selectedSpeed = 20.0;
+    RunAutoThrottle();
+    EXPECT_EQ(w.fm.leftBrake, 1.0);
+    EXPECT_EQ(w.fm.rightBrake, 1.0);
+    w.fm.selectedSpeed = 40.0;
+    RunAutoThrottle();
+    EXPECT_EQ(w.fm.leftBrake, 0.0);
+
+    load(100.0, false);
+    w.fm.statusFlags |= FM_STATUS_AUTOPILOT;
+    w.fm.selectedSpeed = 40.0;
+    RunAutoThrottle();
+    EXPECT_EQ(w.fm.selectedSpeed, 51.5);
+    // Far below the selected speed: the throttle holds at military power
+    // and the integral does not grow.
+    w.params.autoThrottleIntegral = 0.0;
+    w.fm.selectedSpeed = 300.0;
+    for (int i = 0; i < 10; ++i) RunAutoThrottle();
+    EXPECT_DOUBLE_EQ(w.fm.engines[0].throttle, 0.555555);
+    EXPECT_NEAR(w.params.autoThrottleIntegral, 0.0, 1e-9);
+}
+
+TEST_F(ForceBlock, AutopilotModesAndClimbClamps) {
+    load(200.0, false);
+    FlightModelWorkspace& w = FlightModel;
+    w.fm.statusFlags |= FM_STATUS_AUTOPILOT;
+    w.fullAftPitchRate = 0.5;
+    for (std::uint8_t mode : {std::uint8_t(3), std::uint8_t(8)}) {
+        w.fm.autopilotMode = mode;
+        w.fm.rollStick = 0.3;
+        w.fm.pitchStick = -0.2;
+        RunAutopilot();
+        EXPECT_EQ(w.fm.rollStick, 0.3);
+        EXPECT_EQ(w.fm.pitchStick, -0.2);
+    }
+    w.fm.commandedTrack = 1.0;
+    w.fm.commandedAltitude = -300.0;
+    double sticks[2][3];
+    for (int i = 0; i < 2; ++i) {
+        w.fm.autopilotMode = std::uint8_t(i + 1);
+        RunAutopilot();
+        sticks[i][0] = w.fm.rollStick;
+        sticks[i][1] = w.fm.pitchStick;
+        sticks[i][2] = w.fm.rudderPedals;
+    }
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(sticks[0][k], sticks[1][k]);
+    EXPECT_GT(sticks[0][0], 0.0);  // banks right toward the track
+}
+
+TEST(ControlShaping, KeysRatesAndDamage) {
+    Plane plane{};
+    plane.shape = -1;
+    Plane* table[MAX_PLANES] = {};
+    table[PLAYER] = &plane;
+    Plane** saved = allyplanes;
+    const std::int16_t savedPlayer = PlayerPlaneId;
+    allyplanes = table;
+    PlayerPlaneId = PLAYER;
+    PlayerState = PlayerStateRecord{};
+    PlayerState.controlMode = CONTROL_MODE_FLYING;
+    PlayerControlState = PlayerControlStateRecord{};
+    GameOptions[OPTION_CONTROL] = 0;
+    TimeWarp = 0;
+    FrameTicks = 1;
+    struct Case {
+        const char* what;
+        double pitch, roll;
+        std::uint16_t down, right, left;
+        double pitchAfter, rollAfter;
+    };
+    const Case cases[] = {
+        {"pitch key from 0", 0.0, 0.0, 1, 0, 0, 0.056, 0.0},
+        {"pitch key from 0.5", 0.5, 0.0, 1, 0, 0, 0.5 + 0.12 / 0.62 * 0.056, 0.0},
+        {"roll key while negative", 0.0, -0.3, 0, 1, 0, 0.0, 0.0},
+        {"released roll at 0.4", 0.0, 0.4, 0, 0, 0, 0.0, 0.1},
+        {"released roll at 0.02", 0.0, 0.02, 0, 0, 0, 0.0, 0.0},
+        {"roll key from 0", 0.0, 0.0, 0, 1, 0, 0.0, 0.03 * 0.03},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayerState.pitchStick = c.pitch;
+        PlayerState.rollStick = c.roll;
+        ControlKeys = ControlKeyFlags{};
+        ControlKeys.down = c.down;
+        ControlKeys.right = c.right;
+        ControlKeys.left = c.left;
+        ShapePlayerControls();
+        EXPECT_NEAR(PlayerState.pitchStick, c.pitchAfter, 1e-12);
+        EXPECT_NEAR(PlayerState.rollStick, c.rollAfter, 1e-12);
+    }
+    // Hydraulics 60 and control surfaces 70: e = 30, roll x 0.85, pitch x 0.95.
+    plane.onGround = 1;
+    plane.damage[12] = 60;
+    plane.damage[6] = 70;
+    ControlKeys = ControlKeyFlags{};
+    ControlKeys.down = 1;
+    ControlKeys.right = 1;
+    PlayerState.pitchStick = 0.0;
+    PlayerState.rollStick = 0.0;
+    ShapePlayerControls();
+    EXPECT_NEAR(PlayerState.pitchStick, 0.056 * 0.95, 1e-12);
+    EXPECT_NEAR(PlayerState.rollStick, 0.03 * 0.03 * 0.85, 1e-12);
+    allyplanes = saved;
+    PlayerPlaneId = savedPlayer;
+    PlayerState = PlayerStateRecord{};
+}
+
+// Gear at rest on the runway, idle, parking brake, after a roll kick.
+TEST_F(PlayerModel, GearAtRestSettlesAtEveryFrameLength) {
+    for (double frameSeconds : {0.02, 0.05, 0.1, 0.2}) {
+        SCOPED_TRACE(frameSeconds);
+        place(-2.2, 0.0, true, true);
+        PlayerControlState.flags |= CONTROL_WHEEL_BRAKES;
+        fly(3.0, frameSeconds);
+        ASSERT_TRUE(plane_.onGround);
+        PlayerFlightModel.bodyRates.x = 0.2;
+        const Vector3 start = model().position;
+        fly(3.0, frameSeconds);
+        double worstHeight = 0.0, worstRate = 0.0;
+        double last = model().position.z;
+        for (int i = 0; i < 20; ++i) {
+            frame(frameSeconds);
+            worstHeight = std::fmax(worstHeight, std::fabs(model().position.z - last));
+            last = model().position.z;
+            for (double r : {model().bodyRates.x, model().bodyRates.y, model().bodyRates.z})
+                worstRate = std::fmax(worstRate, std::fabs(r));
+            ASSERT_TRUE(plane_.onGround);
+            ASSERT_TRUE(finite(model()));
+        }
+        EXPECT_LT(worstHeight, 0.001);
+        EXPECT_LT(worstRate, 0.001);
+        EXPECT_LT(std::hypot(model().position.x - start.x, model().position.y - start.y), 0.1);
+    }
+}
+
+// Real figures at half fuel.
+TEST_F(PlayerModel, AutopilotHoldsHeightSpeedAndTrack) {
+    place(-5000.0, 220.0, false, false);
+    engageAutopilot(AUTOPILOT_HEADING, 0.0, -5000.0, 220.0);
+    fly(60.0);
+    double worstHeight = 0.0, worstTrack = 0.0, worstSpeed = 0.0;
+    for (int i = 0; i < 30 * 120; ++i) {
+        frame(1.0 / 30.0);
+        worstHeight = std::fmax(worstHeight, std::fabs(model().position.z + 5000.0));
+        double track = model().track;
+        if (track > PI) track -= 2.0 * PI;
+        worstTrack = std::fmax(worstTrack, std::fabs(track));
+        worstSpeed = std::fmax(worstSpeed, std::fabs(model().trueAirspeed - 220.0));
+    }
+    RecordProperty("height_m", std::to_string(worstHeight));
+    RecordProperty("track_rad", std::to_string(worstTrack));
+    RecordProperty("speed_mps", std::to_string(worstSpeed));
+    std::printf("mode 1 at 5000 m, 220 m/s over 2 min: height %.2f m, track %.4f rad, speed %.2f m/s\n",
+                worstHeight, worstTrack, worstSpeed);
+    EXPECT_LT(worstHeight, 15.0);
+    EXPECT_LT(worstTrack, 0.5 * PI / 180.0);
+    EXPECT_LT(worstSpeed, 3.0);
+    EXPECT_TRUE(finite(model()));
+}
+
+TEST_F(PlayerModel, AutopilotFliesToItsWaypoint) {
+    place(-3000.0, 200.0, false, false);
+    engageAutopilot(AUTOPILOT_WAYPOINT, 0.0, 0.0, 200.0);
+    // A point 20 km east and 300 m higher.
+    PlayerControlState.steerPoint[0] = 0.0;
+    PlayerControlState.steerPoint[1] = 20000.0;
+    PlayerControlState.steerPoint[2] = -3300.0;
+    double closest = 1e9;
+    for (int i = 0; i < 30 * 150; ++i) {
+        frame(1.0 / 30.0);
+        closest = std::fmin(closest, std::hypot(model().position.x, model().position.y - 20000.0));
+    }
+    std::printf("waypoint 20 km east: closest %.0f m, height %.1f m\n", closest, -model().position.z);
+    EXPECT_LT(closest, 1000.0);
+    EXPECT_NEAR(model().position.z, -3300.0, 60.0);
+    EXPECT_TRUE(finite(model()));
+}
+
+TEST_F(PlayerModel, BankedTurnRateAndLoadFactor) {
+    for (double bankDegrees : {30.0, 60.0, 75.0}) {
+        SCOPED_TRACE(bankDegrees);
+        place(-3000.0, 250.0, false, false);
+        const double bank = bankDegrees * PI / 180.0;
+        // The autopilot's track-and-climb law banks for a turn rate; here the
+        // turn rate comes from the bank the test holds through the stick.
+        PlayerControlState.flags |= CONTROL_AUTOPILOT;
+        PlayerControlState.autopilotMode = AUTOPILOT_SPEED;
+        PlayerControlState.targetSpeed = 250.0;
+        PlayerFlightModel.roll = bank;
+        double rate = 0.0, load = 0.0;
+        int samples = 0;
+        for (int i = 0; i < 30 * 20; ++i) {
+            // Hold the bank and the height with the stick (a simple pilot).
+            const double rollError = bank - model().roll;
+            PlayerState.rollStick = std::fmax(-1.0, std::fmin(1.0, 2.0 * rollError));
+            const double climb = -model().earthVelocity.z;
+            PlayerState.pitchStick = std::fmax(-1.0, std::fmin(1.0, PlayerState.pitchStick - 0.002 * climb));
+            frame(1.0 / 30.0);
+            if (i >= 30 * 15) {
+                rate += plane_.headingRate;
+                load += model().pilotLoadFactor;
+                ++samples;
+            }
+        }
+        rate /= samples;
+        load /= samples;
+        const double expectedRate = G * std::tan(bank) / model().trueAirspeed;
+        std::printf("bank %.0f: rate %.4f (%.4f), load %.3f (%.3f)\n", bankDegrees, rate, expectedRate, load,
+                    1.0 / std::cos(bank));
+        EXPECT_NEAR(rate, expectedRate, 0.02 * expectedRate);
+        EXPECT_NEAR(load, 1.0 / std::cos(bank), 0.02 / std::cos(bank));
+    }
+}
+
+}  // namespace
