@@ -47,15 +47,31 @@ void addGearForce(const Vector3& arm, const Vector3& force) {
     AddVector(w.gearMoment, w.gearMoment, moment);
 }
 
+// The mass a force along direction n (body axes, unit) at the arm meets:
+// the airframe's mass and its rotation about the centre of gravity.
+double effectiveMass(const Vector3& arm, const Vector3& n) {
+    Vector3 turn;
+    CrossProduct(turn, arm, n);
+    const Vector3& inertia = w.inertia;
+    double inverse = 1.0 / w.mass + turn.x * turn.x / inertia.x + turn.y * turn.y / inertia.y +
+                     turn.z * turn.z / inertia.z;
+    return 1.0 / inverse;
+}
+
+// The most a leg may push against a speed along n within the sub-step: half
+// of what stops the point (the legs share the motion), so the explicit step
+// never overshoots and a wheel at rest stays at rest.
+double stoppingForce(const Vector3& arm, const Vector3& n, double speed) {
+    return 0.5 * effectiveMass(arm, n) * std::fabs(speed) / w.dt;
+}
+
 // Friction against a sliding speed: coefficient x load, faded in below
-// 2 m/s (x 0.5 x speed) and never more than stops the leg's share of the
-// airframe within the sub-step, so a wheel at rest stays at rest.
-double friction(double speed, double coefficient, double load, double share) {
+// 2 m/s (x 0.5 x speed) and never above the stopping force.
+double friction(double speed, double coefficient, double load, double stopping) {
     if (speed == 0.0) return 0.0;
     double magnitude = std::fabs(speed);
     double force = coefficient * load;
     if (magnitude < SLOW_SLIDE) force *= 0.5 * magnitude;
-    double stopping = share * magnitude / w.dt;
     if (force > stopping) force = stopping;
     return speed > 0.0 ? -force : force;
 }
@@ -73,7 +89,6 @@ void evaluateGearLeg(int leg, double brake) {
         out = {};
         return;
     }
-    const double share = w.mass / 3.0;
     Vector3 velocity, earthVelocity;
     CrossProduct(velocity, fm.bodyRates, arm);
     AddVector(velocity, velocity, w.bodyGroundVelocity);
@@ -87,7 +102,9 @@ void evaluateGearLeg(int leg, double brake) {
     // sub-step: at long sub-steps the explicit step would otherwise
     // overshoot and the leg would jitter at rest.
     double damperForce = rate * damping;
-    const double damperLimit = share * std::fabs(rate) / w.dt;
+    Vector3 vertical;
+    TransposeMulVector(vertical, Vector3{0.0, 0.0, 1.0}, fm.orientation);
+    const double damperLimit = stoppingForce(arm, vertical, rate);
     ClampDouble(damperForce, -damperLimit, damperLimit);
     double load = compression * g.spring + damperForce;
     if (load < 0.0) load = 0.0;
@@ -109,8 +126,9 @@ void evaluateGearLeg(int leg, double brake) {
     const double across = -velocity.x * sn + velocity.y * cs;
     double coefficient = rolling;
     if (brake > 0.0) coefficient = std::fmax(BRAKE_FRICTION * brake, rolling);
-    const double alongForce = friction(along, coefficient, load, share);
-    const double acrossForce = friction(across, LATERAL_FRICTION, load, share);
+    const Vector3 alongAxis = {cs, sn, 0.0}, acrossAxis = {-sn, cs, 0.0};
+    const double alongForce = friction(along, coefficient, load, stoppingForce(arm, alongAxis, along));
+    const double acrossForce = friction(across, LATERAL_FRICTION, load, stoppingForce(arm, acrossAxis, across));
     force.x += alongForce * cs - acrossForce * sn;
     force.y += alongForce * sn + acrossForce * cs;
     // Below 2 m/s a braked wheel holds a third of the engines' push.

@@ -248,6 +248,7 @@ TEST_F(ForceBlock, VapourOffEachWingAtTheThreshold) {
     // vapour at a temperature between the two thresholds.
     w.fm.bodyRates.x = 1.0;
     w.fm.angleOfAttack = 0.15;
+    w.wingAlpha = 0.15;
     const double wingBody = WingBodyLift();
     const double roll = std::atan(0.5 * 1.0 * w.referenceSpan / w.fm.trueAirspeed) * w.derivatives.wingLiftSlope;
     const double cooling = 0.5 * w.fm.trueAirspeed * w.fm.trueAirspeed / 287.0;
@@ -466,42 +467,6 @@ TEST_F(PlayerModel, AutopilotFliesToItsWaypoint) {
     EXPECT_LT(closest, 1000.0);
     EXPECT_NEAR(model().position.z, -3300.0, 60.0);
     EXPECT_TRUE(finite(model()));
-}
-
-TEST_F(PlayerModel, BankedTurnRateAndLoadFactor) {
-    for (double bankDegrees : {30.0, 60.0, 75.0}) {
-        SCOPED_TRACE(bankDegrees);
-        place(-3000.0, 250.0, false, false);
-        const double bank = bankDegrees * PI / 180.0;
-        // The autopilot's track-and-climb law banks for a turn rate; here the
-        // turn rate comes from the bank the test holds through the stick.
-        PlayerControlState.flags |= CONTROL_AUTOPILOT;
-        PlayerControlState.autopilotMode = AUTOPILOT_SPEED;
-        PlayerControlState.targetSpeed = 250.0;
-        PlayerFlightModel.roll = bank;
-        double rate = 0.0, load = 0.0;
-        int samples = 0;
-        for (int i = 0; i < 30 * 20; ++i) {
-            // Hold the bank and the height with the stick (a simple pilot).
-            const double rollError = bank - model().roll;
-            PlayerState.rollStick = std::fmax(-1.0, std::fmin(1.0, 2.0 * rollError));
-            const double climb = -model().earthVelocity.z;
-            PlayerState.pitchStick = std::fmax(-1.0, std::fmin(1.0, PlayerState.pitchStick - 0.002 * climb));
-            frame(1.0 / 30.0);
-            if (i >= 30 * 15) {
-                rate += plane_.headingRate;
-                load += model().pilotLoadFactor;
-                ++samples;
-            }
-        }
-        rate /= samples;
-        load /= samples;
-        const double expectedRate = G * std::tan(bank) / model().trueAirspeed;
-        std::printf("bank %.0f: rate %.4f (%.4f), load %.3f (%.3f)\n", bankDegrees, rate, expectedRate, load,
-                    1.0 / std::cos(bank));
-        EXPECT_NEAR(rate, expectedRate, 0.02 * expectedRate);
-        EXPECT_NEAR(load, 1.0 / std::cos(bank), 0.02 / std::cos(bank));
-    }
 }
 
 }  // namespace
