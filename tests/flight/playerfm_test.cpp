@@ -25,7 +25,6 @@
 namespace {
 
 constexpr double PI = 3.141592653589793;
-constexpr double G = 9.81;
 constexpr ObjectId PLAYER = 7;
 
 double GroundDown = 0.0;
