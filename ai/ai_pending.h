@@ -24,7 +24,8 @@ void RemoveMemberFromContacts(Flight* flight, int position);
 
 constexpr int MAX_REFUELLERS = 50;
 struct Refueller {
-    ObjectId plane;  // the tanker; -1 free
+    ObjectId plane;     // the tanker; -1 free
+    std::uint8_t kind;  // 1 a boom tanker (the only kind boom receivers use)
 };
 extern Refueller Refuellers[MAX_REFUELLERS];
 extern std::int16_t RefuellerCount;

@@ -62,6 +62,10 @@ void LoadPlaneIntoFlightModel(Plane* plane) {
     s.sideslip = plane->sideslip;
     s.speed = plane->fmSpeed > 0.001f ? plane->fmSpeed : 0.001;
     s.requiredSpeed = s.speed;
+    // No turn, the present height, and no terrain limit until a law looks ahead.
+    s.trackDemand = 0.0;
+    s.requiredAltitude = s.position.z;
+    s.terrainSinkLimit = s.speed;
     s.groundSpeed = plane->fmGroundSpeed;
     s.track = plane->fmTrack;
     s.throttleDemand = plane->throttle;

@@ -2,9 +2,12 @@
 
 #include <cmath>
 
+#include "ai/abstractflt.h"
 #include "ai/aibehave_pending.h"
 #include "ai/aimode.h"
+#include "ai/flightroute.h"
 #include "ai/placeplane.h"
+#include "ai/wptasks.h"
 #include "core/gametime.h"
 #include "flight/atmosphere.h"
 #include "flight/planetype.h"
@@ -49,6 +52,24 @@ void memberPlace(const Flight& flight, int slot, ObjectId member, Vector3& posit
     if (slot == 0) return;
     Vector3 station;
     if (GetFormationSlotPosition(station, member, flight.members[0], flight.formation, slot)) position = station;
+}
+
+bool fliesSubroute(const Flight& flight) {
+    switch (flight.mode) {
+    case AI_CRUISING:
+    case AI_SEARCHING:
+    case AI_STRIKING:
+    case AI_PATROLLING: break;
+    default: return false;
+    }
+    return flight.currentWaypoint < FLIGHT_WAYPOINTS && WaypointSubroutes(flight.waypoints[flight.currentWaypoint]);
+}
+
+// The world position of point `index` of a sub-route of the waypoint.
+Vector3 pointPosition(const Waypoint& waypoint, int slot, int index) {
+    Vector3 at = WaypointPosition(waypoint);
+    SubroutePointPosition(waypoint, index, at, slot);
+    return at;
 }
 
 void placeOnGround(Flight& flight, Plane& plane, ObjectId id, float fuel, bool runwayStart) {
@@ -103,11 +124,9 @@ void ActivateFlight(std::int16_t flightId) {
         Vector3 position;
         double heading = 0.0;
         std::uint8_t subroutePoint = 0;
-        // PENDING: a wingman of a cruising, searching, striking or patrolling
-        // flight whose waypoint task has a subroute goes onto its own subroute
-        // (PlaceWingmanOnSubroute) when the subroutes ("wptasks.txt") are read;
-        // until then no task has one and every wingman takes its slot.
         memberPlace(*flight, slot, id, position, heading, subroutePoint);
+        if (slot > 0 && fliesSubroute(*flight))
+            subroutePoint = PlaceWingmanOnSubroute(flight, position, heading, slot);
         // Fuel is never negative, whatever the flight burnt while abstract.
         const float fuel = std::fmax(0.0f, plane->fuel + burnt);
 
@@ -144,6 +163,62 @@ void ActivateFlight(std::int16_t flightId) {
 
     ClearFlightTargetList(flight);
     if (runwayStart) RunwayStartFlag = 255;
+}
+
+std::uint8_t PlaceWingmanOnSubroute(const Flight* flight, Vector3& position, double& heading, int memberIndex) {
+    const Waypoint& waypoint = flight->waypoints[flight->currentWaypoint < FLIGHT_WAYPOINTS ? flight->currentWaypoint : 0];
+    const WaypointSubrouteSet* set = WaypointSubroutes(waypoint);
+    const ObjectId member = flight->members[memberIndex & 3];
+    int slot = memberIndex & 3;
+    const ObjectId lead = SubrouteLeadPlane(flight, waypoint, slot, flight->subroutePoint);
+    heading = flight->heading;
+    if (lead != member) {
+        GetFormationSlotPosition(position, member, lead, flight->formation, slot);
+        return flight->subroutePoint;
+    }
+    const Plane* plane = GetPlane(member);
+    const Subroute* leaderRoute = set ? set->wingman[0] : nullptr;
+    const Subroute* own = PlaneSubroute(waypoint, plane);
+    if (!leaderRoute || !own || own->pointCount == 0 || leaderRoute->pointCount == 0) return flight->subroutePoint;
+
+    // How far the leader is along sub-route 0.
+    double progress = 0.0;
+    int index = 0;
+    for (int step = 0; step < leaderRoute->pointCount - 1 && index != flight->subroutePoint; ++step) {
+        const int next = leaderRoute->points[index].next;
+        if (next >= leaderRoute->pointCount) break;
+        progress += Distance2D(pointPosition(waypoint, 0, index), pointPosition(waypoint, 0, next));
+        index = next;
+    }
+    const Vector3 leaderPoint = pointPosition(waypoint, 0, index);
+    progress -= Hypot(leaderPoint.x - flight->pos[0], leaderPoint.y - flight->pos[1]);
+
+    // The same distance along the wingman's own sub-route.
+    const int ownSlot = SubrouteSlot(plane);
+    int from = 0;
+    int to = own->points[0].next < own->pointCount ? own->points[0].next : 0;
+    double fraction = 0.0;
+    for (int step = 0; step < own->pointCount; ++step) {
+        const double leg = Distance2D(pointPosition(waypoint, ownSlot, from), pointPosition(waypoint, ownSlot, to));
+        if (leg <= 0.0) {
+            fraction = 0.0;
+            break;
+        }
+        const int next = own->points[to].next;
+        if (progress <= leg || step + 1 == own->pointCount || next >= own->pointCount) {
+            fraction = std::fmax(0.0, std::fmin(1.0, progress / leg));
+            break;
+        }
+        progress -= leg;
+        from = to;
+        to = next;
+    }
+    const Vector3 start = pointPosition(waypoint, ownSlot, from);
+    const Vector3 end = pointPosition(waypoint, ownSlot, to);
+    position = {start.x + (end.x - start.x) * fraction, start.y + (end.y - start.y) * fraction,
+                start.z + (end.z - start.z) * fraction};
+    heading = std::atan2(end.y - start.y, end.x - start.x);
+    return static_cast<std::uint8_t>(to);
 }
 
 void DeactivateFlight(std::int16_t flightId) {

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "core/vecmath.h"
+
 #include "sim/objects.h"
 
 struct Flight;
@@ -33,6 +35,11 @@ void UpdateFlightFuel(Flight* flight);
 // Fills every member to its capacity; the flight's fuel follows, and it
 // counts as the fuel at deactivation.
 void RefuelFlight(std::int16_t flightId);
+// The place (north, east, down; m) and heading (rad) of wingman memberIndex
+// at activation while its flight flies a subroute: behind the member ahead of
+// it on the same sub-route, else as far along its own sub-route as the
+// leader is along sub-route 0. Returns the wingman's point on its sub-route.
+std::uint8_t PlaceWingmanOnSubroute(const Flight* flight, Vector3& position, double& heading, int memberIndex);
 // After a dogfighting flight's leader is placed: the flight's planes and its
 // target flight's planes cruise, and the plane AI starts the fight afresh.
 void ResumeFlightDogfight(Flight* flight, ObjectId plane);

@@ -2,9 +2,11 @@
 
 #include <cstring>
 
-#include "ai/aibehave_pending.h"
-#include "ai/flightact.h"
+#include "ai/abstractflt.h"
+#include "ai/activeflt.h"
 #include "ai/aimode.h"
+#include "ai/flightact.h"
+#include "ai/flightroute.h"
 #include "ai/sideserv.h"
 #include "avionics/views.h"
 #include "net/commain.h"

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ai/aimode.h"
+#include "ai/formation.h"
 #include "flight/atmosphere.h"
 #include "flight/planetype.h"
 #include "sim/planestate.h"
@@ -128,18 +129,23 @@ void PlacePlane(ObjectId id, const Vector3& position, double heading, double pit
     SyncPlanePosition(id);
 }
 
+const FlightFormation& FormationRow(std::uint8_t formation) {
+    return FlightFormations[formation < FLIGHT_FORMATION_COUNT ? formation : 0];
+}
+
 bool GetFormationSlotPosition(Vector3& out, ObjectId id, ObjectId leaderId, std::uint8_t formation, int slot) {
     const Plane* plane = GetPlane(id);
     const Plane* leader = GetPlane(leaderId);
-    if (!plane || !leader || formation >= FLIGHT_FORMATION_COUNT || slot < 0 || slot > 3) return false;
-    const FlightFormation& f = FlightFormations[formation];
+    if (!plane || !leader || slot < 0 || slot > 3) return false;
+    const FlightFormation& f = FormationRow(formation);
     const double h = leader->fmHeading;
     const double ahead = f.ahead[slot];
     const double right = f.right[slot];
     out.x = leader->fmPosition.x + std::cos(h) * ahead - std::sin(h) * right;
     out.y = leader->fmPosition.y + std::sin(h) * ahead + std::cos(h) * right;
     out.z = leader->fmPosition.z + f.down[slot];
-    // PENDING: the leader's roll, pitch and heading go into the formation
-    // keeping's station record when formation keeping is built.
+    FormationState.leaderRoll = leader->fmRoll;
+    FormationState.leaderPitch = leader->fmPitch;
+    FormationState.leaderHeading = leader->fmHeading;
     return true;
 }

@@ -25,6 +25,9 @@ struct FlightFormation {
 };
 // Indexed by a flight's formation byte; 16 "TAKE OFF", 11 "CLOSE HELI".
 extern const FlightFormation FlightFormations[FLIGHT_FORMATION_COUNT];
+// The row of a flight's formation byte; a byte above 16 (a stale record, a
+// peer's message) reads row 0.
+const FlightFormation& FormationRow(std::uint8_t formation);
 
 // Puts a live plane (nothing for an id GetPlane refuses) at position (north,
 // east, down; m) with heading, pitch, roll (rad), speed (m/s) and fuel (kg).
@@ -40,5 +43,6 @@ void PlacePlane(ObjectId plane, const Vector3& position, double heading, double 
 
 // The world position (north, east, down; m) of wing position `slot` of
 // `formation` behind the leader: false (out not written) when either plane is
-// missing or the formation or slot is out of range.
+// missing or the slot is out of range. Also notes the leader's roll, pitch
+// and heading in FormationState.
 bool GetFormationSlotPosition(Vector3& out, ObjectId plane, ObjectId leader, std::uint8_t formation, int slot);

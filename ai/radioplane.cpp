@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr std::uint8_t AI_ATTACHING = 18;
 constexpr int HIGHEST_AI_MODE = 31;
 
 // The answer of an engage order and the manoeuvre it asks for.

@@ -15,7 +15,9 @@
 # The file list is every regular file the game opened before the first frame
 # (from strace: openat calls that succeeded, shared libraries and /proc,
 # /sys and /dev left out), each once. Peak memory is the largest resident
-# size of a run that shows the menu for 50 frames and closes.
+# size of a run that shows the menu for 50 frames and closes. Each time is
+# given with the processor time (user + system, all threads) of the same
+# runs, and the load average, since a shared machine makes wall times noisy.
 set -euo pipefail
 
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -80,11 +82,15 @@ hyperfine -N --warmup 3 --runs "$runs" --export-json "$work/times.json" \
 peak_kib=$( (eval "$env_line" && /usr/bin/time -f '%M' ./q71 Q71_VIDEO=headless Q71_INPUT="$work/menu.txt" \
   2>&1 >/dev/null) | tail -1)
 
-jq -r --arg files "$file_count" --arg bytes "$file_bytes" --arg peak "$peak_kib" '
-  (.results | map({(.command): .mean}) | add) as $t
-  | "files opened before the first frame: \($files) (\($bytes) bytes)",
-    "cat of those files:        \($t.cat * 1000 | . * 100 | round / 100) ms",
-    "start to first frame:      \($t["first frame"] * 1000 | . * 100 | round / 100) ms  (\($t["first frame"] / $t.cat | . * 100 | round / 100) x cat)",
-    "start, first frame, close: \($t.whole * 1000 | . * 100 | round / 100) ms  (\($t.whole / $t.cat | . * 100 | round / 100) x cat)",
-    "peak resident size at the menu: \(($peak | tonumber) / 1024 | . * 10 | round / 10) MiB"
+jq -r --arg files "$file_count" --arg bytes "$file_bytes" --arg peak "$peak_kib" --arg load "$(cut -d' ' -f1-3 /proc/loadavg)" '
+  def ms: . * 1000 | . * 100 | round / 100;
+  (.results | map({(.command): .}) | add) as $r
+  | ($r.cat.mean) as $cat
+  | def line(name; title): "\(title)\($r[name].mean | ms) ms  (\($r[name].mean / $cat | . * 100 | round / 100) x cat); median \($r[name].median | ms) ms; processor time \(($r[name].user + $r[name].system) | ms) ms (user \($r[name].user | ms), system \($r[name].system | ms))";
+    "files opened before the first frame: \($files) (\($bytes) bytes)",
+    "cat of those files:        \($cat | ms) ms; processor time \(($r.cat.user + $r.cat.system) | ms) ms",
+    line("first frame"; "start to first frame:      "),
+    line("whole"; "start, first frame, close: "),
+    "peak resident size at the menu: \(($peak | tonumber) / 1024 | . * 10 | round / 10) MiB",
+    "load average after the runs: \($load)"
 ' "$work/times.json"

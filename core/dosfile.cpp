@@ -122,8 +122,7 @@ PackedInfo readMemberHeader(const DirEntry* entry, DatFile* archive) {
         std::memset(archive->header, 0, sizeof archive->header);
         long want = entry->size < sizeof archive->header ? static_cast<long>(entry->size)
                                                          : static_cast<long>(sizeof archive->header);
-        FileSeekStart(static_cast<long>(entry->offset), archive->handle);
-        if (FileRead(archive->header, want, archive->handle) != want) {
+        if (FileReadAt(archive->header, want, static_cast<long>(entry->offset), archive->handle) != want) {
             std::memset(archive->header, 0, sizeof archive->header);
         }
         archive->headerOffset = entry->offset;
@@ -476,7 +475,8 @@ std::uint32_t datfileEntrySize(const DirEntry* entry, DatFile* archive) {
 
 int datfileLoadEntry(const DirEntry* entry, void* destination, DatFile* archive) {
     PackedInfo info = readMemberHeader(entry, archive);
-    FileSeekStart(static_cast<long>(entry->offset), archive->handle);
+    const auto offset = static_cast<long>(entry->offset);
+    const auto stored = static_cast<long>(entry->size);
     auto* out = static_cast<std::uint8_t*>(destination);
     switch (info.kind) {
         case PackedKind::JR: {
@@ -486,7 +486,7 @@ int datfileLoadEntry(const DirEntry* entry, void* destination, DatFile* archive)
                 return 0;
             }
             std::uint8_t* image = out + (info.loadSize - entry->size);
-            if (!readExactly(image, static_cast<long>(entry->size), archive->handle)) {
+            if (FileReadAt(image, stored, offset, archive->handle) != stored) {
                 return 0;
             }
             return unpackJR(image, entry->size, out, info.loadSize);
@@ -495,10 +495,11 @@ int datfileLoadEntry(const DirEntry* entry, void* destination, DatFile* archive)
             if (info.loadSize == 0) {
                 return 0;
             }
+            FileSeekStart(offset, archive->handle);
             return unpackRAFile(out, info.loadSize, archive->handle);
         case PackedKind::Plain:
         default:
-            return readExactly(out, static_cast<long>(entry->size), archive->handle) ? 1 : 0;
+            return FileReadAt(out, stored, offset, archive->handle) == stored ? 1 : 0;
     }
 }
 

@@ -1,5 +1,8 @@
 #include "core/files.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
@@ -68,6 +71,26 @@ long FileRead(void* buffer, long count, int handle) {
     std::FILE* stream = streamOf(handle);
     if (!stream || count <= 0) return 0;
     return static_cast<long>(std::fread(buffer, 1, static_cast<std::size_t>(count), stream));
+}
+
+long FileReadAt(void* buffer, long count, long offset, int handle) {
+    std::FILE* stream = streamOf(handle);
+    if (!stream || count <= 0 || offset < 0) return 0;
+    const int fd = ::fileno(stream);
+    if (fd < 0) {
+        // A stream without a descriptor (a test's read source).
+        if (std::fseek(stream, offset, SEEK_SET) != 0) return 0;
+        return static_cast<long>(std::fread(buffer, 1, static_cast<std::size_t>(count), stream));
+    }
+    long done = 0;
+    while (done < count) {
+        const ssize_t got = ::pread(fd, static_cast<char*>(buffer) + done, static_cast<std::size_t>(count - done),
+                                    static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        done += static_cast<long>(got);
+    }
+    return done;
 }
 
 long FileWrite(const void* buffer, long count, int handle) {

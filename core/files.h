@@ -36,6 +36,10 @@ long FileSeek(long offset, int origin, int handle);           // new position fr
 long FileSeekStart(long offset, int handle);
 long FileSeekCurrent(long offset, int handle);
 long FileSeekEnd(long offset, int handle);                    // FileSeekEnd(0, h) = length
+// Bytes read from offset on (negative count or offset: 0). For a file on disk
+// one read call, past the stream's buffer; the stream's position is then
+// unspecified: seek before the next FileRead.
+long FileReadAt(void* buffer, long count, long offset, int handle);
 // Gives the stream a fully buffered buffer of `size` bytes (call before any
 // read); the buffer is freed when the handle closes.
 void FileSetBuffer(long size, int handle);

@@ -56,6 +56,14 @@ struct GeneralFlightState {
     double bankError;              // rad
     double maxRollRate;            // rad/s, from the type row per step
     double minPitchRate, maxPitchRate;  // rad/s limits of the pitch-rate demand
+    // What the AI's behaviours want of the steering laws, and the laws' working values.
+    double trackDemand;            // rad/s: the turn rate wanted
+    double requiredAltitude;       // m: the down coordinate wanted
+    double terrainSinkLimit;       // m/s: the deepest down velocity the terrain ahead allows
+    double headingError;           // rad: required heading less track
+    double altitudeError;          // m: required altitude less the down coordinate
+    double requiredPathAngle;      // rad: path angle wanted (rotor-craft: pitch attitude)
+    double tiltLimit;              // rad: how far the rotor may tilt this pass
     // The AI pass's current flight and limits (LoadPlaneIntoFlightModel and
     // the Prepare*Step routines; valid during one UpdatePlaneAI).
     Flight* flight;                // the current plane's flight; null outside a pass

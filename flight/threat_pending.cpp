@@ -16,9 +16,11 @@ bool IsTargetInFlight(const Plane* plane, std::int16_t flightId) {
 }
 
 bool IsOverFriendlyTerritory(const Plane* plane, std::uint8_t allegiance) {
-    if (!plane) return false;
-    const std::uint8_t below =
-        GetAllegianceAt(MetresToTile(plane->fmPosition.y), MetresToTile(plane->fmPosition.x));
+    return plane && IsPositionFriendly(plane->fmPosition, allegiance);
+}
+
+bool IsPositionFriendly(const Vector3& position, std::uint8_t allegiance) {
+    const std::uint8_t below = GetAllegianceAt(MetresToTile(position.y), MetresToTile(position.x));
     return AreAllied(below, allegiance) != 0;
 }
 

@@ -136,10 +136,19 @@ std::uint8_t UpdateFrontEnd(int count, char** words) {
     return result;
 }
 
+namespace {
+// Set by a quit (on whichever thread the close arrives), taken by the sleep
+// it cuts short.
+plat::Event quitWake(false, false);
+}  // namespace
+
+void SleepUntilQuit(std::uint32_t milliseconds) { quitWake.waitFor(milliseconds); }
+
 void QuitFrontEnd() {
     bool expected = false;
     if (cdStopped.compare_exchange_strong(expected, true)) StopCD();
     FrontEndQuit = 1;
+    quitWake.set();
 }
 
 const char* ScreenTitle(int screen) {
@@ -262,7 +271,7 @@ void serveSetDisplaySize(WindowRequest* block, std::uint32_t) {
 
 bool (*DesktopSizeIs)(int width, int height) = displayIs;
 int (*DesktopSizeChanger)(int width, int height) = SetDesktopRezOrRecorded;
-void (*FrontEndSleep)(std::uint32_t milliseconds) = plat::sleepMs;
+void (*FrontEndSleep)(std::uint32_t milliseconds) = SleepUntilQuit;
 
 void InstallFrontEndRequests() {
     SetWindowRequestHandler(WindowRequestKind(KBT_SETDISPLAYSIZE), serveSetDisplaySize);

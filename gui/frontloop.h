@@ -49,7 +49,8 @@ extern std::uint8_t FrontEndFrameMode;
 void FrontEndTick();
 // One step: nonzero to leave the front end.
 std::uint8_t UpdateFrontEnd(int count, char** words);
-// The close hook and the quit action: the first call stops the CD music.
+// The close hook and the quit action: the first call stops the CD music; a
+// sleep of the front end going on ends.
 void QuitFrontEnd();
 // Records the current screen; for 12 hides the title bar, else shows the
 // screen's title in it.
@@ -65,10 +66,14 @@ void BuildFrontEnd();
 // true when the screen is width x height, after asking for it once if not.
 bool SetDesktopSize(int width, int height);
 // Seams of SetDesktopSize: whether the display is that size, the hardware
-// layer's change of display size, and the pause before looking again.
+// layer's change of display size, and the pause before looking again (also
+// the idle tick's sleep; SleepUntilQuit unless a test replaces it).
 extern bool (*DesktopSizeIs)(int width, int height);
 extern int (*DesktopSizeChanger)(int width, int height);
 extern void (*FrontEndSleep)(std::uint32_t milliseconds);
+// Sleeps, or less: a quit since the last such sleep ends it at once, so a
+// close that comes during the idle tick is not kept waiting for the tick.
+void SleepUntilQuit(std::uint32_t milliseconds);
 // Puts the display-size request's handler in the request table.
 void InstallFrontEndRequests();
 // The title the title bar shows for a screen id.

@@ -7,7 +7,7 @@
 
 #include "ai/aimode.h"
 #include "ai/flightquery.h"
-#include "ai/routespeed_pending.h"
+#include "ai/routetime.h"
 #include "ai/waypointtask_pending.h"
 #include "core/datapath.h"
 #include "core/dosfile.h"

@@ -1,5 +1,6 @@
 #include "platform/inputscript.h"
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -111,8 +112,16 @@ bool startInputScript() {
         std::fprintf(stderr, "Q71_INPUT: cannot read %s\n", path);
         return false;
     }
-    std::string text(INPUT_SCRIPT_MAX_BYTES + 1, '\0');
-    const std::size_t got = std::fread(text.data(), 1, text.size(), file);
+    // Read in steps up to one byte past the limit, so a short script costs
+    // no megabyte of zeroed memory.
+    std::string text;
+    char step[4096];
+    while (text.size() <= INPUT_SCRIPT_MAX_BYTES) {
+        const std::size_t read = std::fread(step, 1, std::min(sizeof step, INPUT_SCRIPT_MAX_BYTES + 1 - text.size()), file);
+        if (read == 0) break;
+        text.append(step, read);
+    }
+    const std::size_t got = text.size();
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
     if (failed) {
@@ -123,7 +132,6 @@ bool startInputScript() {
         std::fprintf(stderr, "Q71_INPUT: %s: longer than %zu bytes\n", path, INPUT_SCRIPT_MAX_BYTES);
         return false;
     }
-    text.resize(got);
     std::string error;
     if (!loadInputScript(text, &error)) {
         std::fprintf(stderr, "Q71_INPUT: %s: bad %s\n", path, error.c_str());

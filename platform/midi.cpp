@@ -3,15 +3,20 @@
 
 #include <fluidsynth.h>
 
+#include <dlfcn.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <new>
 #include <string>
-#include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/audio.h"
@@ -52,18 +57,31 @@ std::uint32_t bankBytes = 0;
 MidiSynth* openSynth = nullptr;
 std::atomic<int> requests{0};
 
+// The tests' gate for background loads.
+std::mutex gateLock;
+std::condition_variable gateOpened;
+bool loadsHeld = false;
+void passLoadGate() {
+    std::unique_lock<std::mutex> guard(gateLock);
+    gateOpened.wait(guard, [] { return !loadsHeld; });
+}
+
 }  // namespace
 
 struct MidiSynth {
     fluid_settings_t* settings = nullptr;
-    fluid_synth_t* synth = nullptr;
+    fluid_synth_t* synth = nullptr;  // null while the font loads, or after a failed load
     std::mutex lock;
     std::vector<MidiEvent> events;  // in time order
     std::uint64_t time = 0;
     bool paused = false;
     bool attached = false;
     std::vector<float> left, right;
-    int bankFont = -1;  // the card's bank in this synth, -1 none
+    int bankFont = -1;   // the card's bank in this synth, -1 none
+    float gain = -1.0f;  // set while the font loaded, applied once it has; -1 none
+    std::atomic<bool> loadEnded{false};
+    std::condition_variable loadDone;
+    std::thread loader;  // a background load
 };
 
 namespace {
@@ -81,68 +99,162 @@ bool wholeSoundFont(const std::string& path, off_t fileSize) {
     return formSize + 8 == static_cast<std::uint64_t>(fileSize);
 }
 
+// The sound-font loader parallelises over the font's samples with OpenMP. A
+// font of a few megabytes loads faster on one thread than with a team whose
+// idle members spin on every core, so the loading thread asks for one
+// (OpenMP's thread count is a setting of the calling thread), and its own
+// count comes back afterwards.
+class OneLibraryThread {
+public:
+    OneLibraryThread() {
+        set_ = reinterpret_cast<void (*)(int)>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"));
+        const auto get = reinterpret_cast<int (*)()>(dlsym(RTLD_DEFAULT, "omp_get_max_threads"));
+        if (!set_ || !get) {
+            set_ = nullptr;
+            return;
+        }
+        saved_ = get();
+        set_(1);
+    }
+    ~OneLibraryThread() {
+        if (set_) set_(saved_);
+    }
+    OneLibraryThread(const OneLibraryThread&) = delete;
+    OneLibraryThread& operator=(const OneLibraryThread&) = delete;
+
+private:
+    void (*set_)(int) = nullptr;
+    int saved_ = 1;
+};
+
+// fluid_synth_sfload on one library thread.
+int loadFont(fluid_synth_t* synth, const char* path, int resetPresets) {
+    OneLibraryThread one;
+    return fluid_synth_sfload(synth, path, resetPresets);
+}
+
+// The card's bank into a synth (under cardLock); -1 when none loads.
+int loadBank(fluid_synth_t* synth) {
+    if (bankFile.empty()) return -1;
+    const int id = loadFont(synth, bankFile.c_str(), 0);
+    if (id == FLUID_FAILED) return -1;
+    fluid_synth_set_bank_offset(synth, id, 1);
+    return id;
+}
+// Under cardLock and the synth's lock. A synth still loading gets the bank
+// when its load ends.
 void loadBankInto(MidiSynth* m) {
-    if (m->bankFont >= 0 || bankFile.empty()) return;
-    const int id = fluid_synth_sfload(m->synth, bankFile.c_str(), 0);
-    if (id == FLUID_FAILED) return;
-    fluid_synth_set_bank_offset(m->synth, id, 1);
-    m->bankFont = id;
+    if (m->bankFont >= 0 || !m->synth) return;
+    m->bankFont = loadBank(m->synth);
 }
 void unloadBankFrom(MidiSynth* m) {
-    if (m->bankFont < 0) return;
+    if (m->bankFont < 0 || !m->synth) return;
     fluid_synth_sfunload(m->synth, m->bankFont, 1);
     m->bankFont = -1;
 }
+
+// Makes the synth with the font and hands it to m with the card's bank and
+// the gain asked for meanwhile; the load has ended either way. The card's
+// requests before this point only changed its bank file, which is read here.
+MidiResult loadSynth(MidiSynth* m, const std::string& fontPath) {
+    MidiResult result = MIDI_OK;
+    fluid_settings_t* settings = new_fluid_settings();
+    fluid_synth_t* synth = nullptr;
+    if (settings) {
+        fluid_settings_setnum(settings, "synth.sample-rate", AUDIO_RATE);
+        fluid_settings_setint(settings, "synth.threadsafe-api", 0);
+        synth = new_fluid_synth(settings);
+    }
+    if (!synth) {
+        result = MIDI_ERR_NODEVICE;
+    } else {
+        if (loadFont(synth, fontPath.c_str(), 1) == FLUID_FAILED) {
+            result = MIDI_ERR_NOFONT;
+            delete_fluid_synth(synth);
+            synth = nullptr;
+        }
+    }
+    if (!synth && settings) {
+        delete_fluid_settings(settings);
+        settings = nullptr;
+    }
+    {
+        std::lock_guard<std::mutex> card(cardLock);
+        const int bank = synth ? loadBank(synth) : -1;
+        std::lock_guard<std::mutex> guard(m->lock);
+        m->settings = settings;
+        m->synth = synth;
+        m->bankFont = bank;
+        if (synth && m->gain >= 0) fluid_synth_set_gain(synth, m->gain);
+        m->loadEnded = true;
+        if (synth) openSynth = m;
+    }
+    m->loadDone.notify_all();
+    return result;
+}
+
+void freeSynth(MidiSynth* m) {
+    if (m->synth) delete_fluid_synth(m->synth);
+    if (m->settings) delete_fluid_settings(m->settings);
+    delete m;
+}
 }  // namespace
 
-MidiResult midiOpen(const char* fontPath, MidiSynth** out) {
+MidiResult midiOpen(const char* fontPath, MidiSynth** out, MidiLoad load) {
     if (!out || !fontPath) return MIDI_ERR_INVALPARAM;
     *out = nullptr;
     auto* m = new (std::nothrow) MidiSynth;
     if (!m) return MIDI_ERR_NODEVICE;
-    m->settings = new_fluid_settings();
-    if (m->settings) {
-        fluid_settings_setnum(m->settings, "synth.sample-rate", AUDIO_RATE);
-        fluid_settings_setint(m->settings, "synth.threadsafe-api", 0);
-        m->synth = new_fluid_synth(m->settings);
-    }
-    if (!m->synth) {
-        if (m->settings) delete_fluid_settings(m->settings);
-        delete m;
-        return MIDI_ERR_NODEVICE;
-    }
-    if (fluid_synth_sfload(m->synth, fontPath, 1) == FLUID_FAILED) {
-        delete_fluid_synth(m->synth);
-        delete_fluid_settings(m->settings);
-        delete m;
-        return MIDI_ERR_NOFONT;
-    }
     m->events.reserve(MIDI_QUEUE_EVENTS);
-    {
-        std::lock_guard<std::mutex> card(cardLock);
-        loadBankInto(m);
-        openSynth = m;
+    if (load == MidiLoad::Now) {
+        const MidiResult r = loadSynth(m, fontPath);
+        if (r != MIDI_OK) {
+            freeSynth(m);
+            return r;
+        }
+    } else {
+        if (!fluid_is_soundfont(fontPath)) {
+            delete m;
+            return MIDI_ERR_NOFONT;
+        }
+        try {
+            m->loader = std::thread([m, path = std::string(fontPath)] {
+                passLoadGate();
+                loadSynth(m, path);
+            });
+        } catch (const std::system_error&) {
+            loadSynth(m, fontPath);  // no thread to be had: loaded now
+        }
     }
     *out = m;
     return MIDI_OK;
 }
 
+bool midiLoadEnded(const MidiSynth* m) { return !m || m->loadEnded.load(); }
+
+void midiWaitLoaded(MidiSynth* m) {
+    if (!m) return;
+    std::unique_lock<std::mutex> guard(m->lock);
+    m->loadDone.wait(guard, [m] { return m->loadEnded.load(); });
+}
+
 void midiClose(MidiSynth* m) {
     if (!m) return;
     if (m->attached) audioSetBlockSource(nullptr, nullptr);
+    if (m->loader.joinable()) m->loader.join();
     {
         std::lock_guard<std::mutex> card(cardLock);
         if (openSynth == m) openSynth = nullptr;
     }
-    delete_fluid_synth(m->synth);
-    delete_fluid_settings(m->settings);
-    delete m;
+    freeSynth(m);
 }
 
 MidiResult midiLoadFont(MidiSynth* m, const char* path, int bankOffset, int* id) {
     if (!m || !path || !id) return MIDI_ERR_INVALPARAM;
+    midiWaitLoaded(m);
     std::lock_guard<std::mutex> guard(m->lock);
-    const int loaded = fluid_synth_sfload(m->synth, path, 0);
+    if (!m->synth) return MIDI_ERR_NODEVICE;
+    const int loaded = loadFont(m->synth, path, 0);
     if (loaded == FLUID_FAILED) return MIDI_ERR_NOFONT;
     fluid_synth_set_bank_offset(m->synth, loaded, bankOffset);
     *id = loaded;
@@ -151,7 +263,9 @@ MidiResult midiLoadFont(MidiSynth* m, const char* path, int bankOffset, int* id)
 
 MidiResult midiUnloadFont(MidiSynth* m, int id) {
     if (!m) return MIDI_ERR_INVALPARAM;
+    midiWaitLoaded(m);
     std::lock_guard<std::mutex> guard(m->lock);
+    if (!m->synth) return MIDI_ERR_INVALPARAM;
     return fluid_synth_sfunload(m->synth, id, 1) == FLUID_FAILED ? MIDI_ERR_INVALPARAM : MIDI_OK;
 }
 
@@ -176,6 +290,7 @@ void midiReset(MidiSynth* m) {
     if (!m) return;
     std::lock_guard<std::mutex> guard(m->lock);
     m->events.clear();
+    if (!m->synth) return;
     for (int channel = 0; channel < 16; ++channel) fluid_synth_all_sounds_off(m->synth, channel);
 }
 
@@ -188,13 +303,24 @@ void midiPause(MidiSynth* m, bool paused) {
 void midiSetGain(MidiSynth* m, float gain) {
     if (!m) return;
     std::lock_guard<std::mutex> guard(m->lock);
-    fluid_synth_set_gain(m->synth, std::clamp(gain, 0.0f, 1.0f));
+    m->gain = std::clamp(gain, 0.0f, 1.0f);
+    if (m->synth) fluid_synth_set_gain(m->synth, m->gain);
 }
 
 void midiRender(MidiSynth* m, std::int32_t* out, int frames) {
     if (!m || !out || frames <= 0) return;
+    if (!m->loadEnded) return;  // holds until the font has loaded
     std::lock_guard<std::mutex> guard(m->lock);
     if (m->paused) return;
+    if (!m->synth) {
+        // The font failed to load: time runs in silence.
+        const std::uint64_t end = m->time + static_cast<std::uint64_t>(frames);
+        const auto due = std::upper_bound(m->events.begin(), m->events.end(), end - 1,
+                                          [](std::uint64_t t, const MidiEvent& e) { return t < e.time; });
+        m->events.erase(m->events.begin(), due);
+        m->time = end;
+        return;
+    }
     if (m->left.size() < static_cast<std::size_t>(frames)) {
         m->left.resize(static_cast<std::size_t>(frames));
         m->right.resize(static_cast<std::size_t>(frames));
@@ -226,7 +352,13 @@ void midiAttachToMixer(MidiSynth* m) {
     }, m);
 }
 
-int midiFontCount(const MidiSynth* m) { return m ? fluid_synth_sfcount(m->synth) : 0; }
+int midiFontCount(const MidiSynth* m) {
+    if (!m) return 0;
+    auto* synth = const_cast<MidiSynth*>(m);
+    midiWaitLoaded(synth);
+    std::lock_guard<std::mutex> guard(synth->lock);
+    return synth->synth ? fluid_synth_sfcount(synth->synth) : 0;
+}
 
 std::int32_t aweManager(std::uint32_t device, std::int32_t request, std::uintptr_t p1, std::uintptr_t p2) {
     ++requests;
@@ -291,6 +423,14 @@ std::int32_t aweManager(std::uint32_t device, std::int32_t request, std::uintptr
 }
 
 int aweRequestCount() { return requests.load(); }
+
+void midiFakeHoldBackgroundLoads(bool on) {
+    {
+        std::lock_guard<std::mutex> guard(gateLock);
+        loadsHeld = on;
+    }
+    gateOpened.notify_all();
+}
 
 void aweResetForTests() {
     std::lock_guard<std::mutex> guard(cardLock);

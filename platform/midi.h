@@ -1,10 +1,11 @@
 // The MIDI synthesiser: one FluidSynth synth at the mixer's 22050 Hz, fed
 // short MIDI messages stamped with the sample time at which they sound, and
 // rendered in the mixer's blocks (as its block source) or by hand (tests).
-// The General MIDI font is opened with the synth; further fonts load with a
-// bank offset (the sound-font card's banks). A paused synth holds: no time
-// passes and nothing sounds. Queueing and control from any thread; rendering
-// on the audio thread.
+// The General MIDI font is opened with the synth, at once or on a thread of
+// its own; further fonts load with a bank offset (the sound-font card's
+// banks). A paused synth holds: no time passes and nothing sounds; so does a
+// synth whose font is still loading. Queueing and control from any thread;
+// rendering on the audio thread.
 #pragma once
 
 #include <cstdint>
@@ -25,12 +26,29 @@ enum MidiResult : std::int32_t {
 
 struct MidiSynth;
 
+// How midiOpen loads the font.
+enum class MidiLoad {
+    Now,         // before midiOpen returns
+    Background,  // on a thread of its own: midiOpen returns once the file is
+                 // known to be a sound font; until the load ends the synth
+                 // holds as if paused (no time passes, queued events wait),
+                 // so what it plays is the same as when loaded at once. A
+                 // font that fails to load after all leaves a silent synth
+                 // whose time runs.
+};
+
 // Opens the synth with the font; MIDI_ERR_NOFONT (and no synth) when the font
-// is missing or unreadable.
-MidiResult midiOpen(const char* fontPath, MidiSynth** out);
-// Detaches it from the mixer when attached, and frees it.
+// is missing or not a sound font (or, loaded now, unreadable).
+MidiResult midiOpen(const char* fontPath, MidiSynth** out, MidiLoad load = MidiLoad::Now);
+// Whether the font's load has ended (at once for a synth loaded now).
+bool midiLoadEnded(const MidiSynth* synth);
+// Waits until the font's load has ended.
+void midiWaitLoaded(MidiSynth* synth);
+// Detaches it from the mixer when attached, waits for a load still running,
+// and frees it.
 void midiClose(MidiSynth* synth);
-// A further font with its banks moved by bankOffset; *id names it for unloading.
+// A further font with its banks moved by bankOffset; *id names it for
+// unloading. This and the font count wait for a background load to end.
 MidiResult midiLoadFont(MidiSynth* synth, const char* path, int bankOffset, int* id);
 MidiResult midiUnloadFont(MidiSynth* synth, int id);
 
@@ -81,5 +99,7 @@ std::int32_t aweManager(std::uint32_t device, std::int32_t request, std::uintptr
 int aweRequestCount();
 // Back to a closed card with an empty bank (tests).
 void aweResetForTests();
+// While set, background loads wait before they start (tests see the hold).
+void midiFakeHoldBackgroundLoads(bool on);
 
 }  // namespace plat

@@ -130,7 +130,9 @@ void render(std::int32_t* out, int frames, void* context) {
     bool notify = false;
     {
         std::lock_guard<std::mutex> guard(s->lock);
-        if (s->paused) return;
+        // A synth still loading its font holds the stream as a pause does:
+        // the song starts when the synth can play it.
+        if (s->paused || (s->synth && !midiLoadEnded(s->synth))) return;
         const std::uint64_t end = s->now + static_cast<std::uint64_t>(frames);
         scheduleLocked(s, end);
         if (s->synth) midiRender(s->synth, out, frames);
@@ -193,7 +195,7 @@ void deliverInline(MidiStream* s) {
 
 }  // namespace
 
-MidiResult midiStreamOpen(MidiStream** out, MidiStreamCallbackFn callback, std::uintptr_t instance) {
+MidiResult midiStreamOpen(MidiStream** out, MidiStreamCallbackFn callback, std::uintptr_t instance, MidiLoad load) {
     if (!out) return MIDI_ERR_INVALPARAM;
     *out = nullptr;
     std::lock_guard<std::mutex> global(globalLock);
@@ -202,7 +204,7 @@ MidiResult midiStreamOpen(MidiStream** out, MidiStreamCallbackFn callback, std::
     auto* s = new (std::nothrow) MidiStream;
     if (!s) return MIDI_ERR_NODEVICE;
     if (!fakeLogOnly) {
-        const MidiResult r = midiOpen(MIDI_DEFAULT_FONT, &s->synth);
+        const MidiResult r = midiOpen(MIDI_DEFAULT_FONT, &s->synth, load);
         if (r != MIDI_OK) {
             delete s;
             return r;
@@ -358,6 +360,12 @@ std::uint64_t midiStreamSampleTime(const MidiStream* s) {
     if (!s) return 0;
     std::lock_guard<std::mutex> guard(const_cast<MidiStream*>(s)->lock);
     return s->now;
+}
+
+bool midiStreamLoaded(const MidiStream* s) { return !s || !s->synth || midiLoadEnded(s->synth); }
+
+void midiStreamWaitLoaded(MidiStream* s) {
+    if (s && s->synth) midiWaitLoaded(s->synth);
 }
 
 void midiFakeLogOnly(bool on) {

@@ -50,9 +50,12 @@ using MidiStreamCallbackFn = void (*)(MidiStream* stream, std::uint32_t message,
                                       MidiHeader* header);
 
 // Opens the stream on the synth with the General MIDI font, paused, as the
-// mixer's music source. MIDI_ERR_BUSY when a stream is open; the synth's
+// mixer's music source. Loaded in the background (MidiLoad), the synth holds
+// the stream as a pause does until its font has loaded: the stream's time
+// starts when the synth can play, so its events sound as they would have. MIDI_ERR_BUSY when a stream is open; the synth's
 // errors (MIDI_ERR_NOFONT: no font) otherwise.
-MidiResult midiStreamOpen(MidiStream** out, MidiStreamCallbackFn callback, std::uintptr_t instance);
+MidiResult midiStreamOpen(MidiStream** out, MidiStreamCallbackFn callback, std::uintptr_t instance,
+                          MidiLoad load = MidiLoad::Now);
 // Stops the callback thread (headers still queued are dropped without a
 // callback), detaches and frees the stream.
 MidiResult midiStreamClose(MidiStream* stream);
@@ -83,6 +86,10 @@ bool midiOutVolumeSupported();
 void midiStreamSync(MidiStream* stream);
 // Frames rendered by the stream since its open.
 std::uint64_t midiStreamSampleTime(const MidiStream* stream);
+// Whether the stream's synth has loaded its font (true without a synth), and
+// the wait until it has (tests).
+bool midiStreamLoaded(const MidiStream* stream);
+void midiStreamWaitLoaded(MidiStream* stream);
 
 // ---- fakes for tests ----
 // While set, streams open without a synth: short messages are logged with

@@ -20,12 +20,9 @@ namespace {
 // The block the table lives in, 256 bytes larger so that row 0 can start on
 // a multiple of 256.
 void* colourTableBlock = nullptr;
-
-void freeColourTable() {
-    FreeMem(colourTableBlock);
-    colourTableBlock = nullptr;
-    ColourTableBase = ColourPage = RasterColourPage = nullptr;
-}
+// The exit function that frees it is pushed once a process: a table freed and
+// loaded again is freed by the same entry.
+bool exitFunctionAdded = false;
 
 void buildRamp() {
     std::memset(DepthFadeRamp, 0, sizeof DepthFadeRamp);
@@ -40,7 +37,10 @@ void LoadColourTable() {
     if (!colourTableBlock) {
         colourTableBlock = AllocMem(COLTAB_BYTES + COLTAB_ROW_BYTES);
         if (!colourTableBlock) FatalError("no memory for coltab");
-        AddExitFunction(freeColourTable);
+        if (!exitFunctionAdded) {
+            exitFunctionAdded = true;
+            AddExitFunction(FreeColourTable);
+        }
         auto address = reinterpret_cast<std::uintptr_t>(colourTableBlock);
         ColourTableBase = static_cast<std::uint8_t*>(colourTableBlock) + ((COLTAB_ROW_BYTES - address % COLTAB_ROW_BYTES) % COLTAB_ROW_BYTES);
     }
@@ -54,6 +54,12 @@ void LoadColourTable() {
     dosLoadFile(path, ColourTableBase, COLTAB_FILE_MAX);
     std::memcpy(ColourTableBase + COLTAB_FILE_MAX, ColourTableBase, COLTAB_FILE_MAX);
     std::memcpy(ColourTableBase + COLTAB_WORKING_BYTES, ColourTableBase, COLTAB_WORKING_BYTES);
+}
+
+void FreeColourTable() {
+    FreeMem(colourTableBlock);
+    colourTableBlock = nullptr;
+    ColourTableBase = ColourPage = RasterColourPage = nullptr;
 }
 
 int SetDepthFade(std::int32_t start, std::int32_t end) {

@@ -29,6 +29,9 @@ extern char ColourTableFileName[COLTAB_NAME_MAX + 1];
 // when it is missing, are the identity) and copies them to rows 64-127 and
 // 0-127 to 128-255. Fatal "coltab is too big" above 16,384 bytes.
 void LoadColourTable();
+// Frees the table: no table and every page null, as before the first load
+// (the exit function; tests that loaded one).
+void FreeColourTable();
 
 // Depth shading: entry d is the colour row (0-63) for depth value d.
 extern std::uint8_t DepthFadeRamp[256];

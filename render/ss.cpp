@@ -379,9 +379,8 @@ std::int16_t ssLoadOriented(const char* name, int rotation) {
     }
     char key[9];
     ssMakeKey(name, key);
-    std::string path = std::string(supershapeDirectory) + key + ".SSD";
     std::int16_t index = ssFindTemplate(key);
-    if (index < 0) index = ssLoadTemplate(path.c_str(), key);
+    if (index < 0) index = ssLoadTemplate((std::string(supershapeDirectory) + key + ".SSD").c_str(), key);
     TemplateSlot& slot = TemplateSlots[index];
     ++slot.useCount;
     std::uint8_t* image = slot.image;

@@ -13,9 +13,10 @@ trap 'rm -rf "$logs"' EXIT
 export Q71_VIDEO=headless XDG_STATE_HOME="$build/test-state"
 export LSAN_OPTIONS="suppressions=$top/tests/lsan.supp"
 # Suites some of whose tests still read what an earlier test of the same
-# program left behind: CTest runs them one test per process, and they are left
-# out here until each of their tests sets up and tears down what it reads.
-order_dependent=" test_sim "
+# program left behind (space-separated names, each with a space on both
+# sides): CTest runs them one test per process, and they are left out here
+# until each of their tests sets up and tears down what it reads. None today.
+order_dependent=" "
 start=$(date +%s)
 # shellcheck disable=SC2016
 printf '%s\n' "$build"/tests/test_* | xargs -P "$jobs" -I{} sh -c '

@@ -20,6 +20,7 @@ constexpr int FLIGHT_CONTACTS = 8;
 constexpr int ALLEGIANCES = 15;
 
 // Flight::flags bits.
+constexpr std::uint8_t FLIGHT_STRIKE_TIMED = 1u << 1;  // the current strike waypoint is timed
 constexpr std::uint8_t FLIGHT_DEVICE_ON = 1u << 2;
 constexpr std::uint8_t FLIGHT_LIGHTS_OFF = 1u << 5;
 constexpr std::uint8_t FLIGHT_ATTACKING = 1u << 6;
@@ -146,6 +147,9 @@ struct Flight {
     Flight* zoneNext[2];         // next flight in the cell, one per zone buffer
     struct Wint* wint;           // its hot region on the AWACS map; null none
     std::uint8_t kills;          // enemy planes its members shot down (the kill call says the next)
+    std::uint8_t leaderCalled;   // 1 once the leader has made its take-off call
+    std::uint8_t homing;         // 1 once the flight heads for its last waypoint
+    std::uint8_t lowFuelCalls;   // low-fuel calls made to the AWACS, 0-5
 };
 
 // The store: max_flights records and stack cells; null until AllocFlightStore.

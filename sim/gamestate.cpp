@@ -22,6 +22,7 @@ std::uint8_t PlayerAllegiance = 0;
 std::uint8_t Paused = 0;
 std::uint8_t PauseRequest = 0;
 std::uint8_t PlayState = 0;
+std::uint8_t PlayerFlightChanged = 0;
 GameTime MissionStartTime = {};
 char LevelColourName[LEVEL_NAME_SIZE] = "red1000";
 char LevelDirName[LEVEL_NAME_SIZE] = "red1000";

@@ -109,6 +109,9 @@ extern std::uint8_t PauseRequest;
 // campaign's level end in the game main and the main loop (6); read by the
 // main loop, the plane state changes, the ground groups and the ground units.
 extern std::uint8_t PlayState;
+// Raised by the flight AI when the player's own flight changes its mode, its
+// subroute task or runs low on fuel, for the displays that follow the flight.
+extern std::uint8_t PlayerFlightChanged;
 
 // Kinds of game beyond the campaign.
 constexpr std::uint8_t GAME_MODE_ARCADE = 1;

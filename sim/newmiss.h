@@ -20,7 +20,9 @@ constexpr std::uint8_t MISSION_FREE = 255;  // targetType and allegiance of a fr
 enum : std::int16_t {
     MROLE_AWACS_PATROL = 3,
     MROLE_JSTARS_PATROL = 15,
+    MROLE_LR_INTC = 16,
     MROLE_REFPATROL = 18,
+    MROLE_SR_INTC = 22,
 };
 
 struct Mission {

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ai/activeflt.h"
 #include "ai/flightact.h"
 #include "ai/flightquery.h"
 #include "ai/flightupd.h"
 #include "ai/levelai_pending.h"
 #include "ai/sideserv.h"
-#include "ai/timeskip_pending.h"
 #include "ai/zones.h"
 #include "cockpit/avm.h"
 #include "cockpit/input_pending.h"
@@ -120,7 +120,7 @@ std::uint8_t SkipTime(int seconds) {
     SkipInProgress = 1;
     SkipUnderThreat = 0;
     for (std::int16_t id = 0; id < numflights; ++id)
-        if (GetFlight(id)) CheckFlightThreat(id);
+        if (IsHumanFlight(id) && IsFlightUnderThreat(id)) SkipUnderThreat = 1;
     if (SkipUnderThreat) {
         refuse("CANNOT SKIP - UNDER THREAT");
         return 0;

@@ -307,6 +307,10 @@ bool introSleep(std::uint32_t ms) {
 }
 
 void introThread(void*) {
+    // The intro keeps time with the first song, which waits for the synth's
+    // font: so does the intro (a stop ends the wait).
+    while (!plat::midiStreamLoaded(P.stream))
+        if (!introSleep(2)) break;
     RunIntroCommands(introSleep);
     P.introDone = 1;
     introEnded->set();
@@ -469,7 +473,14 @@ int OpenMidiMusic() {
     // The synth is heard through the mixer: the output runs even while the
     // sampled sounds are off (the sample player accepts an output that runs).
     if (!plat::audioIsOpen()) smpOpenOutput();
-    if (plat::midiStreamOpen(&P.stream, MidiStreamCallback, 0) != plat::MIDI_OK) {
+    // On an output that runs in real time the font loads while the front end
+    // starts, and the first song waits for it as it waited for the open: time
+    // passes for both alike. An output pulled by hand (tests) keeps a clock of
+    // its own, which a song held for the load would fall behind: there the
+    // font loads at the open.
+    const plat::MidiLoad load =
+        plat::audioDeviceKind() == plat::AudioDevice::Manual ? plat::MidiLoad::Now : plat::MidiLoad::Background;
+    if (plat::midiStreamOpen(&P.stream, MidiStreamCallback, 0, load) != plat::MIDI_OK) {
         P.stream = nullptr;
         P.musicOn = 0;
         AlertOrExit("%s", "The MIDI device is in use by another application. Disabling MIDI music.");
@@ -796,8 +807,11 @@ void CloseMidiMusic() {
     // the stream is not paused and the output still pulls it. After a fatal
     // error, or once the sound output has closed, none of that need hold. The
     // program is ending: the current stream and the ending get a short grace,
-    // never their whole length (seconds), then the reset below cuts them.
-    if (P.stopRequested && !P.paused && P.endingPhase < 2 && endingDone && plat::audioIsOpen())
+    // never their whole length (seconds), then the reset below cuts them. The
+    // null output (headless, or no sound device) drops what it pulls: no one
+    // would hear the ending, so it is not waited for.
+    if (P.stopRequested && !P.paused && P.endingPhase < 2 && endingDone && plat::audioIsOpen() &&
+        plat::audioDeviceKind() != plat::AudioDevice::Null)
         endingDone->waitFor(MUSIC_ENDING_GRACE_MS);
     // Every queued buffer comes back (the reset returns them) before the
     // headers are freed; the callback only counts them from now on.

@@ -178,8 +178,9 @@ void ShutdownMusic();
 // How long the shut-down lets a stopped song's ending play before it cuts it:
 // the program ends within half a second of a close.
 constexpr std::uint32_t MUSIC_ENDING_GRACE_MS = 100;
-// Waits for the ending only when a stop was requested and the stream runs
-// (at most MUSIC_ENDING_GRACE_MS), then frees everything.
+// Waits for the ending only when a stop was requested, the stream runs and
+// someone can hear it (a sound device, not the null output that drops what
+// it pulls), at most MUSIC_ENDING_GRACE_MS; then frees everything.
 void CloseMidiMusic();
 
 // Back to before OpenMidiMusic (tests; closes an open stream first).

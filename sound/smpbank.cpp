@@ -263,7 +263,11 @@ Sample* smpNewSample(const char* name, int load, int priority, int single, int v
     return s;
 }
 
-void wavParse(const char* path, const std::uint8_t* image, std::uint32_t size, Sample* sample) {
+namespace {
+
+// wavParse on an image the sample takes as its own when given as owned (no
+// copy); on any failure the image stays the caller's.
+void parseWav(const char* path, const std::uint8_t* image, std::uint32_t size, Sample* sample, std::uint8_t* owned) {
     ByteReader r(image, size);
     const std::uint32_t riff = r.u32le();
     r.u32le();
@@ -307,9 +311,13 @@ void wavParse(const char* path, const std::uint8_t* image, std::uint32_t size, S
         if (id == 0x61746164u) {  // "data"
             const std::uint8_t* body = r.bytes(length);
             if (!body || length > 0x7FFFFFFFu) FatalError("Error reading %s", path);
-            sample->fileImage = static_cast<std::uint8_t*>(std::malloc(size));
-            if (!sample->fileImage) FatalError("No mem for file");
-            std::memcpy(sample->fileImage, image, size);
+            if (owned) {
+                sample->fileImage = owned;
+            } else {
+                sample->fileImage = static_cast<std::uint8_t*>(std::malloc(size));
+                if (!sample->fileImage) FatalError("No mem for file");
+                std::memcpy(sample->fileImage, image, size);
+            }
             sample->fileSize = size;
             sample->data = sample->fileImage + (body - image);
             sample->dataSize = static_cast<std::int32_t>(length);
@@ -317,6 +325,12 @@ void wavParse(const char* path, const std::uint8_t* image, std::uint32_t size, S
         }
         if (!r.skip(length)) FatalError("Can't find data chunk in %s", path);
     }
+}
+
+}  // namespace
+
+void wavParse(const char* path, const std::uint8_t* image, std::uint32_t size, Sample* sample) {
+    parseWav(path, image, size, sample, nullptr);
 }
 
 void wavLoad(const char* path, Sample* sample) {
@@ -329,12 +343,11 @@ void wavLoad(const char* path, Sample* sample) {
         FatalError("Error reading %s", path);
     }
     try {
-        wavParse(path, image, size, sample);
+        parseWav(path, image, size, sample, image);  // the sample keeps the image it was read into
     } catch (...) {
         std::free(image);
         throw;
     }
-    std::free(image);
 }
 
 void LoadSample(Sample* sample, SampleBank* bank) {

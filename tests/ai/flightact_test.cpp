@@ -6,6 +6,7 @@
 
 #include "ai/aimode.h"
 #include "ai/flightact.h"
+#include "ai/formation.h"
 #include "ai/placeplane.h"
 #include "core/gametime.h"
 #include "flight/atmosphere.h"
@@ -143,7 +144,11 @@ TEST_F(PlacePlaneTest, FormationSlotIsTurnedByTheLeadersHeading) {
     EXPECT_DOUBLE_EQ(out.z, -3600.0);
     EXPECT_FALSE(GetFormationSlotPosition(out, 5, 77, 1, 1));
     EXPECT_FALSE(GetFormationSlotPosition(out, 77, 6, 1, 1));
-    EXPECT_FALSE(GetFormationSlotPosition(out, 5, 6, FLIGHT_FORMATION_COUNT, 1));
+    // A formation byte beyond the table (a stale record, a peer's byte) reads
+    // CARD: slot 2 is 7500 m behind the leader heading east.
+    ASSERT_TRUE(GetFormationSlotPosition(out, 5, 6, FLIGHT_FORMATION_COUNT, 2));
+    EXPECT_NEAR(out.y, 2000.0 - 7500.0, 1e-2);
+    EXPECT_NEAR(FormationState.leaderHeading, M_PI / 2, 1e-6);
     EXPECT_FALSE(GetFormationSlotPosition(out, 5, 6, 1, 4));
 }
 

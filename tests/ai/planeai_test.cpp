@@ -291,8 +291,14 @@ TEST_F(PlaneAi, EveryModeFixedWingAndHelicopter) {
             const bool fixedWing = type != helicopter;
             // A dogfight without a target and an attack without a ground
             // target fall back to cruising before the handler runs.
-            const bool flies = fixedWing && (mode == AI_CRUISING || mode == AI_DOGFIGHTING ||
-                                             mode == AI_ATTACKING_VEHICLES);
+            // A helicopter flies the cruising law in every mode below 32
+            // that has no helicopter handler of its own (an attack without a
+            // ground target has fallen back to cruising).
+            const bool helicopterCruises = !fixedWing && mode < AI_MODE_COUNT && mode != AI_LANDING &&
+                                           mode != AI_WAITING_IN_HANGAR && mode != AI_TAKING_OFF &&
+                                           mode != AI_SEARCHING && mode != AI_INTERCEPTING_GBASED;
+            const bool flies = helicopterCruises || (fixedWing && (mode == AI_CRUISING || mode == AI_DOGFIGHTING ||
+                                                                   mode == AI_ATTACKING_VEHICLES));
             if (!flies) {
                 EXPECT_FLOAT_EQ(plane->pitchRateDemand, 0.3f);
             }

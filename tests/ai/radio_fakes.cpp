@@ -149,6 +149,9 @@ void RadioWorldTest::TearDown() {
     FreeFlightStore();
     FreePlanes();
     ResetQueues();
+    // The fake serves the suite's other tests too: a refused mode change or
+    // an AWACS must not outlive the test that asked for it.
+    Radio = RadioFake{};
 }
 
 // Built by hand rather than by CreatePlane, which would load the plane's shape.

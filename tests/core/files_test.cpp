@@ -134,6 +134,36 @@ TEST_F(Files, ReadWriteSeekAndLength) {
     EXPECT_EQ(FileRead(text, -4, in), 0);
 }
 
+// A read at an offset gives the bytes there, from a disk file and from a
+// read source's stream without a descriptor alike, short at the end and
+// nothing past it; FileRead after a seek is not disturbed by it.
+TEST_F(Files, ReadsAtAnOffset) {
+    static char memory[] = "0123456789";
+    for (const bool fromSource : {false, true}) {
+        SCOPED_TRACE(fromSource ? "read source" : "disk file");
+        writeBytes("data.bin", Bytes{'0', '1', '2', '3', '4', '5', '6', '7', '8', '9'});
+        if (fromSource) FileSetReadSource([](const char*) { return fmemopen(memory, 10, "rb"); });
+        const int in = FileOpenRead("data.bin");
+        ASSERT_GE(in, 100);
+        FileSetBuffer(4, in);
+        char text[12] = {};
+        EXPECT_EQ(FileRead(text, 2, in), 2);
+        EXPECT_EQ(FileReadAt(text, 3, 6, in), 3);
+        EXPECT_EQ(std::string(text, 3), "678");
+        EXPECT_EQ(FileReadAt(text, 8, 7, in), 3) << "short at the end";
+        EXPECT_EQ(std::string(text, 3), "789");
+        EXPECT_EQ(FileReadAt(text, 4, 10, in), 0);
+        EXPECT_EQ(FileReadAt(text, 4, -1, in), 0);
+        EXPECT_EQ(FileReadAt(text, -4, 0, in), 0);
+        EXPECT_EQ(FileSeekStart(1, in), 1);
+        EXPECT_EQ(FileRead(text, 4, in), 4);
+        EXPECT_EQ(std::string(text, 4), "1234");
+        FileClose(in);
+        FileSetReadSource(nullptr);
+    }
+    EXPECT_FATAL(FileReadAt(memory, 1, 0, 104), "bad file handle");
+}
+
 TEST_F(Files, PlainEmptyAndMissingFiles) {
     writeBytes("ten.dat", Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
     writeBytes("empty.dat", Bytes{});

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "guifixture.h"
@@ -161,6 +162,19 @@ TEST_F(FrontLoopTest, QuitStopsTheMusicAndRequestsTheQuit) {
     EXPECT_EQ(MusicPlayer.stopRequested.load(), 1);
     CdMusicOn = 0;
     MusicPlayer.stopRequested = 0;
+}
+
+// A close that comes while the front end sleeps between two steps ends the
+// sleep (the game ends without waiting out the tick); the sleep after it is
+// a whole one again.
+TEST_F(FrontLoopTest, AQuitEndsTheIdleSleep) {
+    ASSERT_EQ(FrontEndSleep, SleepUntilQuit);
+    QuitFrontEnd();
+    SleepUntilQuit(3600000);  // an hour: ends at once or the test times out
+    EXPECT_EQ(FrontEndQuit.load(), 1);
+    std::thread closer([] { QuitFrontEnd(); });
+    SleepUntilQuit(3600000);  // ends when the other thread's quit comes
+    closer.join();
 }
 
 // ---- desktop size ----

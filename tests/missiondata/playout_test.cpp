@@ -28,6 +28,8 @@
 #include "gui/level_pending.h"
 #include "gui/winface.h"
 #include "gui/winfo.h"
+#include "ai/placeplane.h"
+#include "missions/gameopts.h"
 #include "hwacl/tables.h"
 #include "missions/readpdl.h"
 #include "platform/window.h"
@@ -162,13 +164,14 @@ protected:
 
 // 5000 frames, 100 simulated seconds: the player's flight is placed at its
 // first waypoint when the mission loads and its computer-flown wingman flies
-// toward the next one; the enemy flight, 500 km to the south and abstract,
+// south toward the next one, flying formation on the player's plane (its
+// leader); the enemy flight, 500 km to the south and abstract,
 // moves north along its route; the level runs its time and closes.
 TEST_F(DefaultMissionPlayOut, PlanesArePlacedAndFlyTheirRoutes) {
     Seen.endAfter = 5000;
     LaunchGame(0, nullptr);
     ASSERT_EQ(Seen.wingman.size(), 5000u) << "the level ended before its time";
-    EXPECT_EQ(Seen.flightsInUse.front(), 2);
+    EXPECT_EQ(Seen.flightsInUse.front(), 3) << "the patrol, the interceptors and the supply flight";
     EXPECT_EQ(Seen.playerFlightActive.front(), 1);
     EXPECT_EQ(Seen.enemyActive.back(), 0);
 
@@ -196,6 +199,108 @@ TEST_F(DefaultMissionPlayOut, PlanesArePlacedAndFlyTheirRoutes) {
     // Closed cleanly.
     EXPECT_EQ(LaunchGuard, 0);
     EXPECT_EQ(PlayerPlaneId, -1);
+}
+
+// The supply flight (flight 2, two C130J) flies its timed route: it passes
+// waypoints 1 and 2 at their times (09:05:00 and 09:10:00) whether it is
+// flown as planes near the player or moved as a point far from every viewer;
+// its wingman holds its station. Played at time warp with the player's plane
+// invulnerable and kept west of the supply flight.
+struct SupplySeen {
+    bool keepAbstract = false;
+    std::uint8_t formationAfterFirst = 0;  // the formation flown from waypoint 1 on
+    double eta[2] = {-1.0, -1.0};           // s of the day when at waypoints 1 and 2
+    std::uint8_t lastWaypoint = 0;
+    bool everActive = false, everAbstract = false;
+    double worstCardError = 0.0;            // m, wingman from its station, active, before waypoint 1
+    double worstCloseError = 0.0;           // m, on the straight leg 1-2, after two minutes to close up
+    int cardSamples = 0, closeSamples = 0;
+    double closeFrom = -1.0;
+};
+SupplySeen Supply;
+
+double secondsOfDay(const GameTime& t) { return t.day * 86400.0 + t.hour * 3600.0 + t.minute * 60.0 + t.second + t.tick * 0.02; }
+
+void watchSupplyFlight(int) {
+    TimeWarp = 1;
+    Flight* flight = GetFlightSlot(2);
+    if (!flight || flight->mode == 0) return;
+    Plane* player = GetPlane(PlayerPlaneId);
+    if (player) {
+        // The viewer stays west of the supply flight: 50 km (the flight is
+        // active), or 200 km (beyond 144 km it stays abstract).
+        player->fmPosition.x = flight->pos[0];
+        player->fmPosition.y = flight->pos[1] - (Supply.keepAbstract ? 200000.0 : 50000.0);
+    }
+    (flight->active ? Supply.everActive : Supply.everAbstract) = true;
+    const int k = flight->currentWaypoint;
+    if (k >= 1 && k <= 2) {
+        const Waypoint& wp = flight->waypoints[k];
+        const double north = wp.z * EIGHT_FEET_IN_METRES, east = wp.x * EIGHT_FEET_IN_METRES;
+        const Plane* leader = GetPlane(flight->members[0]);
+        if (flight->active && leader) {
+            const double d = Hypot(north - leader->fmPosition.x, east - leader->fmPosition.y);
+            Supply.eta[k - 1] = secondsOfDay(GameClock) + d / std::fmax(leader->fmGroundSpeed, 1.0);
+        } else if (!flight->active) {
+            const double d = Hypot(north - flight->pos[0], east - flight->pos[1]);
+            Supply.eta[k - 1] = secondsOfDay(flight->lastUpdate) + d / std::fmax(flight->groundSpeed, 1.0);
+        }
+    }
+    if (k >= 2 && Supply.lastWaypoint < 2 && Supply.formationAfterFirst) flight->formation = Supply.formationAfterFirst;
+    if (k == 2 && Supply.closeFrom < 0.0) Supply.closeFrom = secondsOfDay(GameClock) + 120.0;
+    Supply.lastWaypoint = static_cast<std::uint8_t>(k);
+    const Plane* leader = GetPlane(flight->members[0]);
+    const Plane* wingman = GetPlane(flight->members[1]);
+    if (!flight->active || !leader || !wingman || wingman->aiMode != 9) return;
+    const FlightFormation& row = FormationRow(flight->formation);
+    const double h = leader->fmHeading;
+    const double dn = wingman->fmPosition.x - leader->fmPosition.x, de = wingman->fmPosition.y - leader->fmPosition.y;
+    const double ahead = std::sin(h) * de + std::cos(h) * dn - row.ahead[1];
+    const double right = std::cos(h) * de - std::sin(h) * dn - row.right[1];
+    const double down = wingman->fmPosition.z - leader->fmPosition.z - row.down[1];
+    const double error = std::sqrt(ahead * ahead + right * right + down * down);
+    if (k == 1) {
+        Supply.worstCardError = std::fmax(Supply.worstCardError, error);
+        ++Supply.cardSamples;
+    } else if (k == 2 && Supply.closeFrom >= 0.0 && secondsOfDay(GameClock) > Supply.closeFrom) {
+        Supply.worstCloseError = std::fmax(Supply.worstCloseError, error);
+        ++Supply.closeSamples;
+    }
+}
+
+TEST_F(DefaultMissionPlayOut, TheSupplyFlightKeepsItsTimesAndItsStation) {
+    const double arrive[2] = {9 * 3600.0 + 5 * 60.0, 9 * 3600.0 + 10 * 60.0};
+    double activeEta[2] = {0.0, 0.0};
+    for (const bool keepAbstract : {false, true}) {
+        SCOPED_TRACE(keepAbstract ? "abstract" : "active");
+        if (keepAbstract) {
+            // A fresh launch, as the single-mission screen makes one.
+            TearDown();
+            SetUp();
+        }
+        Supply = SupplySeen{};
+        Supply.keepAbstract = keepAbstract;
+        Supply.formationAfterFirst = 1;  // FINGERTIPS R on the leg from waypoint 1 to 2
+        GameOptions[OPTION_INVULNERABLE] = 1;
+        Seen.endAfter = 6300;  // 630 s at five passes a frame
+        Seen.extra = watchSupplyFlight;
+        LaunchGame(0, nullptr);
+        GameOptions[OPTION_INVULNERABLE] = 0;
+        TimeWarp = 0;
+        ASSERT_EQ(Supply.lastWaypoint, 3) << "the supply flight never passed waypoint 2";
+        for (int i = 0; i < 2; ++i) EXPECT_NEAR(Supply.eta[i], arrive[i], 15.0) << "waypoint " << i + 1;
+        if (!keepAbstract) {
+            EXPECT_TRUE(Supply.everActive);
+            ASSERT_GT(Supply.cardSamples, 0);
+            EXPECT_LT(Supply.worstCardError, 1000.0) << "CARD";
+            ASSERT_GT(Supply.closeSamples, 0);
+            EXPECT_LT(Supply.worstCloseError, 100.0) << "FINGERTIPS R on the straight leg";
+            for (int i = 0; i < 2; ++i) activeEta[i] = Supply.eta[i];
+        } else {
+            EXPECT_FALSE(Supply.everActive);
+            for (int i = 0; i < 2; ++i) EXPECT_NEAR(Supply.eta[i], activeEta[i], 10.0) << "abstract against active";
+        }
+    }
 }
 
 // The two armour groups of the default mission stand a tile apart on

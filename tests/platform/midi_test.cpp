@@ -6,7 +6,10 @@
 
 #include <cmath>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/audio.h"
@@ -86,6 +89,68 @@ TEST(MidiOpen, MissingFontFailsAndNamesNoSynth) {
     EXPECT_EQ(plat::midiOpen("/nonexistent/none.sf2", &synth), plat::MIDI_ERR_NOFONT);
     EXPECT_EQ(synth, nullptr);
     EXPECT_EQ(plat::midiOpen(nullptr, &synth), plat::MIDI_ERR_INVALPARAM);
+}
+
+// A font that is no sound font fails at the open, loaded at once or in the
+// background; one that only starts like a sound font fails at once, but in
+// the background leaves a synth whose time runs in silence.
+TEST(MidiOpen, FontsThatFailToLoad) {
+    std::FILE* whole = std::fopen(plat::MIDI_DEFAULT_FONT, "rb");
+    ASSERT_NE(whole, nullptr);
+    std::vector<char> head(65536);
+    ASSERT_EQ(std::fread(head.data(), 1, head.size(), whole), head.size());
+    std::fclose(whole);
+    const std::string cut = ::testing::TempDir() + "midi_cut_font.sf2";
+    const std::string text = ::testing::TempDir() + "midi_text_font.sf2";
+    for (const auto& [path, bytes] : {std::pair{cut, head}, std::pair{text, std::vector<char>(100, 'x')}}) {
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+    }
+    plat::MidiSynth* synth = nullptr;
+    for (const plat::MidiLoad load : {plat::MidiLoad::Now, plat::MidiLoad::Background}) {
+        EXPECT_EQ(plat::midiOpen("/nonexistent/none.sf2", &synth, load), plat::MIDI_ERR_NOFONT);
+        EXPECT_EQ(plat::midiOpen(text.c_str(), &synth, load), plat::MIDI_ERR_NOFONT);
+        EXPECT_EQ(synth, nullptr);
+    }
+    EXPECT_EQ(plat::midiOpen(cut.c_str(), &synth, plat::MidiLoad::Now), plat::MIDI_ERR_NOFONT);
+    ASSERT_EQ(plat::midiOpen(cut.c_str(), &synth, plat::MidiLoad::Background), plat::MIDI_OK);
+    plat::midiWaitLoaded(synth);
+    EXPECT_TRUE(plat::midiLoadEnded(synth));
+    EXPECT_EQ(plat::midiFontCount(synth), 0);
+    plat::midiQueueShort(synth, 0, noteOn(60, 100));
+    std::vector<std::int32_t> block(2 * 1000, 0);
+    plat::midiRender(synth, block.data(), 1000);
+    EXPECT_EQ(peak(block, 0, 1000), 0);
+    EXPECT_EQ(plat::midiSampleTime(synth), 1000u);
+    plat::midiClose(synth);
+    std::remove(cut.c_str());
+    std::remove(text.c_str());
+}
+
+// The card's bank reaches a synth whose font is still loading: a bank loaded
+// meanwhile is in it once the load ends, one emptied meanwhile is not.
+TEST(MidiOpen, TheCardsBankReachesASynthStillLoading) {
+    for (const bool emptied : {false, true}) {
+        SCOPED_TRACE(emptied ? "emptied during the load" : "loaded during the load");
+        plat::aweResetForTests();
+        plat::midiFakeHoldBackgroundLoads(true);
+        plat::MidiSynth* synth = nullptr;
+        EXPECT_EQ(plat::midiOpen(plat::MIDI_DEFAULT_FONT, &synth, plat::MidiLoad::Background), plat::MIDI_OK);
+        EXPECT_FALSE(plat::midiLoadEnded(synth));
+        std::uint32_t handle = 0;
+        EXPECT_EQ(plat::aweManager(0, 101, reinterpret_cast<std::uintptr_t>(&handle), 0), 0);
+        plat::AweLoadBlock block{static_cast<std::uint32_t>(std::strlen(plat::MIDI_DEFAULT_FONT)),
+                                 plat::MIDI_DEFAULT_FONT, 0};
+        EXPECT_EQ(plat::aweManager(handle, 204, 1, reinterpret_cast<std::uintptr_t>(&block)), 0);
+        if (emptied) EXPECT_EQ(plat::aweManager(handle, 205, 1, 0), 0);
+        plat::midiFakeHoldBackgroundLoads(false);
+        EXPECT_EQ(plat::midiFontCount(synth), emptied ? 1 : 2) << "the count waits for the load";
+        EXPECT_TRUE(plat::midiLoadEnded(synth));
+        plat::midiClose(synth);
+    }
+    plat::aweResetForTests();
 }
 
 TEST_F(MidiTest, SecondFontLoadsWithABankOffsetAndUnloads) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/datapath.h"
+#include "core/fatal.h"
 #include "render/fadetab.h"
 #include "tests/support/fatal_throw.h"
 #include "tests/support/workdir.h"
@@ -45,6 +46,10 @@ protected:
         unsetenv("KBT");
         resetBaseDir();
         fadetabReset();
+        // The tables these tests load are theirs: every later drawing would
+        // shade through them.
+        FreeColourTable();
+        ResetDepthFade();
     }
     static void useBase(const std::string& base) {
         setenv("KBT", base.c_str(), 1);
@@ -99,6 +104,24 @@ TEST_F(ColourTables, TheGeneratedColourTableLoadsAsBuilt) {
     EXPECT_EQ(std::memcmp(ColourTableBase, file.data(), file.size()), 0);
     for (int c = 0; c < 256; ++c) ASSERT_EQ(at(0, c), c) << "row 0 is the identity";
     EXPECT_EQ(std::memcmp(ColourTableBase + 0x8000, file.data(), file.size()), 0);
+}
+
+TEST_F(ColourTables, AFreedTableLeavesNoPageAndALoadAfterItPushesNoSecondExitFunction) {
+    LoadColourTable();
+    const int exitFunctions = ExitFunctionCount();
+    FreeColourTable();
+    EXPECT_EQ(ColourTableBase, nullptr);
+    EXPECT_EQ(ColourPage, nullptr);
+    EXPECT_EQ(RasterColourPage, nullptr);
+    for (int reload = 0; reload < 3; ++reload) {
+        LoadColourTable();
+        ASSERT_NE(ColourTableBase, nullptr);
+        EXPECT_EQ(at(5, 9), 9) << "loaded again: the identity without a file";
+        FreeColourTable();
+    }
+    EXPECT_EQ(ExitFunctionCount(), exitFunctions) << "one exit function frees the table whenever it was loaded";
+    FreeColourTable();  // the exit function after a test freed it: nothing left to free
+    EXPECT_EQ(ColourTableBase, nullptr);
 }
 
 // ---- fade tables ------------------------------------------------------------

@@ -40,7 +40,6 @@ protected:
         std::strcpy(TextureMapDirectory, "\\spr\\");
         std::strcpy(SpriteDirectory, "\\spr\\");
         std::memset(DirectionColourTable, 0, sizeof DirectionColourTable);
-        for (int slot = 0; slot < TMD_NAMED_SLOTS; ++slot) tmdNameSlot(slot, "");
     }
     // Close3D and Init3D (name) with the build folder as the base directory,
     // where the supershape lists that the engine's start reads lie.

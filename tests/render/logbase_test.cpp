@@ -46,6 +46,8 @@ protected:
     void TearDown() override {
         CurrentFrameTable = previousFrameTable;
         ResetLogbaseState();
+        FreeColourTable();  // the page tests load one
+        LastColourPage = nullptr;
     }
     FrameTable* previousFrameTable = nullptr;
 };

@@ -19,6 +19,7 @@
 #include "render/shapeint.h"
 #include "render/shapeprep.h"
 #include "render/shaperend.h"
+#include "render/tmd.h"
 
 // A ".3" file under construction: the 0x38-byte header (link word 1, so no
 // sprite is loaded) and words appended after it.
@@ -101,14 +102,17 @@ protected:
         table_.plotPoint2x2 = [](int colour, int x, int y) { dots().push_back({34, colour, x, y}); };
         previous_ = CurrentDrawTable;
         CurrentDrawTable = &table_;
-        // Colours go untranslated: no colour-table page.
-        savedPage_ = ColourPage;
-        ColourPage = nullptr;
+        // Colours go untranslated: no colour table, so no target gives a
+        // colour-table page.
+        FreeColourTable();
+        // No texture slot is named: a texture opcode finds no file to load.
+        for (int slot = 0; slot < TMD_NAMED_SLOTS; ++slot) tmdNameSlot(slot, "");
         dots().clear();
     }
     void TearDown() override {
         CurrentDrawTable = previous_;
-        ColourPage = savedPage_;
+        ColourPage = RasterColourPage = nullptr;
+        for (int slot = 0; slot < TMD_NAMED_SLOTS; ++slot) tmdNameSlot(slot, "");
         Close3D();
         unsetenv("KBT");
         resetBaseDir();
@@ -116,5 +120,4 @@ protected:
 
     DrawTable table_{};
     DrawTable* previous_ = nullptr;
-    std::uint8_t* savedPage_ = nullptr;
 };

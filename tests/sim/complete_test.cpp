@@ -62,6 +62,11 @@ protected:
         TargetAreaCount = 0;
         StaticElements = nullptr;
         StaticCount = 0;
+        // The expressions are read by every frame's completion check (the
+        // time skip's too): none is left for the tests that follow.
+        std::memset(CompletionExpressions, 0, sizeof CompletionExpressions);
+        std::memset(CompletionExpressionMet, 0, sizeof CompletionExpressionMet);
+        CompletionExpressionCount = 0;
         FreeGBasedStore();
         WorldTest::TearDown();
     }

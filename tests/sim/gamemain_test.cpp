@@ -115,7 +115,11 @@ protected:
         NetGameActive = 0;
         CoopGame = 0;
         PlayState = 0;
-        ViewSuspended = 0;
+        // What an earlier flight or test may have left over the view: a frame
+        // under the AWACS map or paused neither flips nor moves the world.
+        ViewSuspended = AwacsMapShown = 0;
+        PauseRequest = Paused = 0;
+        AwacsCommand = 0;
         TimeWarp = 0;
         GameClock = {0, 10, 0, 0, 0};
         DesignatedPlayerPlane = -1;
@@ -191,6 +195,12 @@ protected:
         CurrentDrawTable = savedTable;
         clock.restore();
         FreeQ71();
+        unsetenv("KBT");
+        resetBaseDir();
+        // An AWACS mission leaves the player commanding from the map.
+        AwacsCommand = 0;
+        PlayState = 0;
+        PlayerState.controlMode = 0;
         if (instrumentationsLoaded) UnloadInstrumentations();
         PreloadWorldFlag = savedPreload;
         GameMode = GAME_MODE_SINGLE;

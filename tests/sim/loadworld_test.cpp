@@ -91,6 +91,8 @@ TEST(LoadWorldTest, AllocatesTheStoresWithTheDummyPlaneAndFreesThemAtExit) {
     EXPECT_EQ(WorldCount, 0);
     FreeQ71();  // the exit stack may run it again: nothing left to free
     UnloadInstrumentations();  // the other exit function of the load
+    unsetenv("KBT");
+    resetBaseDir();
 }
 
 }  // namespace

@@ -146,6 +146,7 @@ TEST(DrawStatusTexts, PausedAndTheViewTextsByState) {
         int demoTexts, padlockTexts;
     };
     const Case cases[] = {{1, 0, 0, "PAUSED", 0, 1}, {0, 0, 0, "", 0, 1}, {0, 0, 1, "", 1, 0}, {1, 1, 1, "PAUSED", 0, 0}};
+    AwacsMapShown = 0;
     for (const Case& c : cases) {
         Paused = c.paused;
         ViewSuspended = c.suspended;
@@ -339,7 +340,9 @@ protected:
     void TearDown() override {
         AwacsViewBitmap = RecorderViewBitmap = nullptr;
         PlayState = 0;
-        PauseRequest = 0;
+        ViewSuspended = AwacsMapShown = 0;
+        PauseRequest = Paused = 0;
+        SlowTickFlag = 0;
         AwacsVideoInterference = 0;
         ResetLogbaseState();
         CurrentDrawTable = savedDraw;
@@ -452,6 +455,8 @@ TEST(ShowLoadingPicture, ThePictureItsPaletteAndAFlip) {
     ResetLogbaseState();
     CurrentDrawTable = savedDraw;
     CurrentFrameTable = savedFrame;
+    unsetenv("KBT");
+    resetBaseDir();
 }
 
 class OverlayPageTest : public ::testing::Test {

@@ -61,6 +61,10 @@ protected:
         dir_ = testWorkDir("smoke");
         std::filesystem::create_directories(dir_ / "q71data");
         std::filesystem::current_path(dir_);
+        // The smoke file is looked for here and under the base directory:
+        // the base is this folder too, so a missing file is missing.
+        setenv("KBT", dir_.string().c_str(), 1);
+        resetBaseDir();
         CameraEye = {0, 0, 0};
         FrameTicks = 1;
         crtSrand(1);
@@ -69,6 +73,8 @@ protected:
     void TearDown() override {
         FreeSmoke();
         std::filesystem::current_path(previous_);
+        unsetenv("KBT");
+        resetBaseDir();
         WorldTest::TearDown();
     }
     void read(const std::string& text) {
@@ -501,8 +507,6 @@ protected:
             std::ofstream(dir_ / "ss" / (std::string(name) + ".ssd"), std::ios::binary)
                 .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
         }
-        setenv("KBT", dir_.string().c_str(), 1);
-        resetBaseDir();
         emmInit();
         ssClose();
         ssInitialise();
@@ -512,8 +516,6 @@ protected:
     void TearDown() override {
         ssClose();
         SsCallRedirect = saved_;
-        unsetenv("KBT");
-        resetBaseDir();
         SmokeTest::TearDown();
     }
 };

@@ -14,6 +14,7 @@
 #include "cockpit/timeskip_pending.h"
 #include "core/gametime.h"
 #include "core/memory.h"
+#include "missions/readpdl.h"
 #include "net/input_pending.h"
 #include "net/level_pending.h"
 #include "net/timeskip_pending.h"
@@ -31,17 +32,12 @@ namespace {
 // it and raises a threat in the step it is told to.
 int awacsSteps = 0;
 int threatInStep = 0;
-bool threatBeforeSkip = false;
 
 }  // namespace
 
 void AwacsVectorFlight(ObjectId) {
     ++awacsSteps;
     if (awacsSteps == threatInStep) SkipUnderThreat = 1;
-}
-
-void CheckFlightThreat(std::int16_t) {
-    if (threatBeforeSkip) SkipUnderThreat = 1;
 }
 
 namespace {
@@ -91,10 +87,11 @@ protected:
         NetGameActive = 0;
         SkipInProgress = 0;
         SkipUnderThreat = 0;
+        // Each step checks the mission's completion: a mission without conditions.
+        CompletionExpressionCount = 0;
         LastGameMessage[0] = 0;
         awacsSteps = 0;
         threatInStep = 0;
-        threatBeforeSkip = false;
         virtualTicks = 0;
         TickClock = virtualClock;
     }
@@ -176,7 +173,8 @@ TEST_F(TimeSkipTest, RefusalsLeaveTheClockAndTheFlights) {
     };
     const Case cases[] = {{"threat", "CANNOT SKIP - UNDER THREAT"}, {"fuel", "CANNOT SKIP - FUEL LOW"}};
     for (const Case& c : cases) {
-        threatBeforeSkip = std::strcmp(c.why, "threat") == 0;
+        // A dogfighting player's flight is under threat.
+        GetFlightSlot(PlayerFlightId)->mode = std::strcmp(c.why, "threat") == 0 ? 10 : 4;
         GetFlightSlot(PlayerFlightId)->fuel = std::strcmp(c.why, "fuel") == 0 ? 10.0f : 1.0e7f;
         const double north = GetFlightSlot(1)->pos[0];
         const GameTime before = GameClock;

@@ -144,6 +144,7 @@ void WorldTest::SetUp() {
     GameClock = {};
     DaylightFlag = 1;
     SkipUnderThreat = 0;
+    AwacsCommand = 0;
     RadioSend = recordRadio;
     SetRandomSeed(DefaultRandomSeed);
     InitRefuellers();
@@ -174,6 +175,15 @@ void WorldTest::TearDown() {
     FreePlanes();
     FreeMissionStore();
     FreeGBVTypes();
+    // The unit, group and static records tests put in the slots are their own
+    // (locals and fixture members, gone after the test; a fixture that made
+    // the real stores has freed them already): a later world load would free
+    // them as its own.
+    for (GBased*& slot : GBasedSlots) slot = nullptr;
+    for (Group*& slot : GroupSlots) slot = nullptr;
+    numGroups = 0;
+    StaticElements = nullptr;
+    StaticCount = 0;
 }
 
 Plane* WorldTest::makePlane(ObjectId id, std::uint8_t type, std::uint8_t allegiance) {

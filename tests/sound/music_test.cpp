@@ -525,6 +525,48 @@ TEST_F(MusicTest, ANoteOfAStreamIsHeardInTheMix) {
     EXPECT_EQ(plat::midiStreamClose(stream), plat::MIDI_OK);
 }
 
+// A stream whose synth loads its font in the background holds, silent and
+// with its time stopped, until the load has ended, then plays what a stream
+// loaded at once plays, sample for sample (the game's first song).
+TEST_F(MusicTest, AStreamLoadedInTheBackgroundPlaysWhatOneLoadedAtOncePlays) {
+    plat::midiFakeLogOnly(false);
+    const std::string events = musictree::blockBytes({{0, 0x00C0u | 19u << 8},
+                                                      {0, 0x90u | 60u << 8 | 100u << 16},
+                                                      {24, 0x90u | 67u << 8 | 90u << 16},
+                                                      {24, 0x80u | 60u << 8}});
+    auto play = [&](plat::MidiLoad load) {
+        plat::midiFakeHoldBackgroundLoads(load == plat::MidiLoad::Background);
+        plat::MidiStream* stream = nullptr;
+        EXPECT_EQ(plat::midiStreamOpen(&stream, nullptr, 0, load), plat::MIDI_OK);
+        plat::MidiHeader header;
+        header.data = reinterpret_cast<const std::uint8_t*>(events.data());
+        header.bufferLength = header.bytesRecorded = static_cast<std::uint32_t>(events.size());
+        plat::midiOutPrepareHeader(stream, &header);
+        plat::midiStreamOut(stream, &header);
+        plat::midiOutSetVolume(stream, 0x80008000u);
+        plat::midiStreamRestart(stream);
+        std::vector<std::int16_t> out(2 * 512), heard;
+        if (load == plat::MidiLoad::Background) {
+            plat::audioRender(out.data(), 512);
+            EXPECT_EQ(plat::midiStreamSampleTime(stream), 0u) << "held while the font loads";
+            EXPECT_EQ(*std::max_element(out.begin(), out.end()), 0);
+            plat::midiFakeHoldBackgroundLoads(false);
+            plat::midiStreamWaitLoaded(stream);
+        }
+        for (int i = 0; i < 40; ++i) {
+            plat::audioRender(out.data(), 512);
+            heard.insert(heard.end(), out.begin(), out.end());
+        }
+        plat::midiStreamSync(stream);
+        EXPECT_TRUE(header.flags & plat::MIDI_HDR_DONE);
+        EXPECT_EQ(plat::midiStreamClose(stream), plat::MIDI_OK);
+        return heard;
+    };
+    const std::vector<std::int16_t> now = play(plat::MidiLoad::Now);
+    EXPECT_GT(*std::max_element(now.begin(), now.end()), 300) << "the song sounds";
+    EXPECT_TRUE(play(plat::MidiLoad::Background) == now);
+}
+
 // A stream opened for inline callbacks starts no thread: its callbacks wait
 // for midiStreamSync and run on the thread that syncs, and one that closes
 // the stream from inside leaves it to the delivery to free.

@@ -1,0 +1,3 @@
+#include "ai/strike_pending.h"
+
+void ProcessAbstractEngagements(Flight*) {}

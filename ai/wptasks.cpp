@@ -1,0 +1,3 @@
+#include "ai/wptasks.h"
+
+const WaypointSubrouteSet* SubrouteTaskTable[SUBROUTE_TASKS] = {};
