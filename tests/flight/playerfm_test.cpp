@@ -11,6 +11,7 @@
 #include "flight/fmgear.h"
 #include "flight/fmhandover.h"
 #include "flight/fmlaws.h"
+#include "flight/lookahead.h"
 #include "flight/fmodel.h"
 #include "flight/fmshape.h"
 #include "flight/planetype.h"
@@ -466,6 +467,52 @@ TEST_F(PlayerModel, AutopilotFliesToItsWaypoint) {
     EXPECT_LT(closest, 1000.0);
     EXPECT_NEAR(model().position.z, -3300.0, 60.0);
     EXPECT_TRUE(finite(model()));
+}
+
+}  // namespace
+
+namespace {
+
+// The pull-up warning: a dive whose next 7 s end below sea level (no world
+// is loaded, so the sea is the terrain) calls it, unless the plane is on the
+// ground, its undercarriage is down or the game is in play state 2.
+TEST_F(PlayerModel, PullUpWarningOverTheSea) {
+    struct Case {
+        const char* what;
+        double sink;  // m/s down
+        bool onGround, gearDown;
+        std::uint8_t playState;
+        bool warning;
+    };
+    const Case cases[] = {
+        {"diving at the sea", 30.0, false, false, 0, true},
+        {"level above it", 0.0, false, false, 0, false},
+        {"on the ground", 30.0, true, false, 0, false},
+        {"gear down", 30.0, false, true, 0, false},
+        {"play state 2", 30.0, false, false, 2, false},
+    };
+    const std::uint8_t savedPlayState = PlayState;
+    GroundDown = 0.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        plane_.fmPosition = {0.0, 0.0, -150.0};
+        plane_.fmWorldVelocity = {200.0, 0.0, c.sink};
+        plane_.fmSpeed = 202.0f;
+        plane_.fmTrack = 0.0f;
+        plane_.headingRate = 0.0f;
+        plane_.onGround = c.onGround ? 1 : 0;
+        plane_.status = c.gearDown ? PLANE_GEAR_WANTED : 0;
+        PlayState = c.playState;
+        PlayerState.controlFlags = PLAYER_CONTROL_GROUND_WARNING;  // cleared by every check
+        const double angle = CheckGroundProximity(&plane_, -60.96);
+        EXPECT_EQ((PlayerState.controlFlags & PLAYER_CONTROL_GROUND_WARNING) != 0, c.warning);
+        EXPECT_EQ((PlayerState.warnings & PLAYER_WARN_GROUND) != 0, c.warning);
+        // 150 m up, 60.96 m clearance over flat ground: the window ends at
+        // min(304.8 / 202, 2) + 10 s, the sample that allows the least descent.
+        const double end = 304.8 / 202.0 + 10.0;
+        EXPECT_NEAR(angle, std::atan2(-(150.0 - 60.96) / end, 202.0), 1e-9);
+    }
+    PlayState = savedPlayState;
 }
 
 }  // namespace
