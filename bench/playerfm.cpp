@@ -1,7 +1,7 @@
 // The player flight model's frame hand-over (the controls, the model's
 // sub-steps, the copy back into the plane) against a 20 ms frame: 1/30 s
-// airborne (1 sub-step), 1/30 s on the runway (2) and 0.2 s on the runway
-// (8); and the pull-up warning's look-ahead (CheckGroundProximity) over
+// airborne (1 sub-step), 1/30 s on the runway (2), 0.2 s on the runway (4)
+// and 0.4 s on the runway (8); and the pull-up warning's look-ahead (CheckGroundProximity) over
 // flat ground at 150 m.
 #include <benchmark/benchmark.h>
 
@@ -79,6 +79,10 @@ BENCHMARK(BM_HandOverRunway30fps);
 
 void BM_HandOverRunway200ms(benchmark::State& state) { runFrames(state, true, 0.2); }
 BENCHMARK(BM_HandOverRunway200ms);
+
+// The longest frame the clock gives (0.4 s): 8 sub-steps near the ground.
+void BM_HandOverRunway400ms(benchmark::State& state) { runFrames(state, true, 0.4); }
+BENCHMARK(BM_HandOverRunway400ms);
 
 void BM_CheckGroundProximity(benchmark::State& state) {
     setUp(false);

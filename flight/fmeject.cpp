@@ -198,5 +198,7 @@ void StartEjection() {
     state.ejectionPhase = EJECTION_ROCKET;
     AddVector(state.position, state.position, state.pilotOffset);
     SelectFlightModel(5, state);
+    EjectedPilotPhase = 0xFF;
+    EjectedPilotGroundSeconds = 0.0;
     PlaceEjectedPilot();
 }

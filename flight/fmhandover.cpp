@@ -4,10 +4,12 @@
 
 #include "core/gametime.h"
 #include "core/vecmath.h"
+#include "flight/fmeject.h"
 #include "flight/fmodel.h"
 #include "flight/fmshape.h"
 #include "flight/planetype.h"
 #include "input/controls.h"
+#include "input/keycmds.h"
 #include "missions/gameopts.h"
 #include "net/netplane_pending.h"
 #include "render/ss.h"
@@ -23,6 +25,8 @@
 #include "sim/wpgbased.h"
 
 std::int32_t LandingLightTicks = 0;
+std::uint8_t EjectedPilotPhase = 0xFF;
+double EjectedPilotGroundSeconds = 0.0;
 
 namespace {
 
@@ -35,6 +39,7 @@ constexpr double RADIANS_TO_DEGREES = 57.29577951308232;
 constexpr double SINK_DAMAGE_FACTOR = 10.0;          // damage per m/s of sink at touchdown
 constexpr std::int32_t LANDING_LIGHT_PERIOD = 100;   // ticks
 constexpr std::int32_t SCRAPE_PERIOD = 30;           // ticks
+constexpr double EJECTED_MENU_SECONDS = 2.3125;      // on the ground before the end-of-mission menu
 
 int lastEngineSequence = -1;
 
@@ -315,7 +320,36 @@ void PlaceEjectedPilot() {
     figure.x = metresToWorldUnits(m.position.y);
     figure.y = metresToWorldUnits(m.position.z);
     figure.z = metresToWorldUnits(m.position.x);
-    figure.pitch = radiansToAngle(-m.pitch);
+    const bool onGround = (m.statusFlags & FM_STATUS_ON_GROUND) != 0;
     figure.heading = radiansToAngle(m.heading);
-    figure.bank = radiansToAngle(-m.roll);
+    const Angle* slope = nullptr;
+    if (onGround) slope = GetTerrainSlope(IntVector{figure.x >> 8, figure.y >> 8, figure.z >> 8});
+    if (slope) {
+        // Standing on the slope: tilted by it toward its downhill direction.
+        const double tilt = slope[0] * ANGLE_TO_RADIANS;
+        const double across = (static_cast<std::int16_t>(slope[1]) * ANGLE_TO_RADIANS) - m.heading;
+        figure.pitch = radiansToAngle(tilt * std::cos(across));
+        figure.bank = radiansToAngle(-tilt * std::sin(across));
+    } else {
+        figure.pitch = radiansToAngle(-m.pitch);
+        figure.bank = radiansToAngle(-m.roll);
+    }
+    const int colour = GetGroundColour(figure.x, figure.y, figure.z);
+    const bool water = colour >= 112 && colour <= 127;
+    if (m.ejectionPhase != EjectedPilotPhase) {
+        EjectedPilotPhase = m.ejectionPhase;
+        int sequence;
+        if (m.ejectionPhase == EJECTION_GROUND_IMPACT)
+            sequence = m.ejectionPhase - (water ? 1 : 0);
+        else
+            sequence = m.ejectionPhase + 3 + (onGround && water ? 11 : 0);
+        if (figure.shape >= 0) ssRunSequence(figure.shape, sequence);
+    }
+    if (!onGround) {
+        EjectedPilotGroundSeconds = 0.0;
+        return;
+    }
+    const double before = EjectedPilotGroundSeconds;
+    EjectedPilotGroundSeconds += FrameSeconds;
+    if (before < EJECTED_MENU_SECONDS && EjectedPilotGroundSeconds >= EJECTED_MENU_SECONDS) RunEndMissionMenu(0);
 }

@@ -40,7 +40,14 @@ void UpdatePlaneWorldPosition(Plane& plane);
 // Opens the canopy on the ground, closes it once the flight leaves its
 // ground modes, as the shape's "CANOPY_VAL" block tells its state.
 void UpdateCanopy();
-// Puts the ejected pilot's figure at the model's position.
+// Puts the ejected pilot's figure at the model's position (on the ground
+// tilted by the slope), runs its shape's sequence of each new phase (phase +
+// 3, + 11 on water on the ground; the ground impact's 22, 21 on water) and
+// opens the end-of-mission menu after 2.3125 s on the ground.
 void PlaceEjectedPilot();
+// The phase the figure shows (0xFF before the first) and the seconds on the
+// ground; StartEjection's placing begins them anew.
+extern std::uint8_t EjectedPilotPhase;
+extern double EjectedPilotGroundSeconds;
 // Ticks since the landing light last ran.
 extern std::int32_t LandingLightTicks;
