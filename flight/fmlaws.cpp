@@ -131,7 +131,11 @@ void trackAndClimb(int mode, double tt, double zt) {
     const double k1 = mode == 6 ? 0.001 : 0.002;
     qc += k1 * std::cos(fm.pitch) * w.mass * GRAVITY /
           (V * w.referenceArea * w.derivatives.totalLiftSlope) * d * std::cos(fm.roll);
-    const double bank = std::atan2(V * turn, GRAVITY + 0.5 * d);
+    // The bank's vertical term is held at half a g or more: a wanted
+    // descent faster than 2 g's worth of d would otherwise turn the
+    // denominator negative and command a bank of 180 degrees (inverted
+    // flight to descend).
+    const double bank = std::atan2(V * turn, std::fmax(GRAVITY + 0.5 * d, 0.5 * GRAVITY));
     if (mode != 7 && std::fabs(bank) > 0.1 && qc < 0.0) qc = 0.0;
     double roll = P.autopilotRollGain * wrapPi(bank - fm.roll);
     if (mode == 5) roll += 1.0 * fm.bodyRates.y;

@@ -12,7 +12,9 @@
 // target point, 1 and 2 hold track and altitude, 3 speed only, 4 levels the
 // wings, 5 tanker, 6 take-off, 7 landing). When the thrust-vector power Bv
 // is tiny (|Bv| < 1e-9, engines at idle) the vector angle is 0 and the
-// stabilator takes the whole pitch demand.
+// stabilator takes the whole pitch demand. The track-and-climb law's bank
+// command keeps its vertical term at half a g or more, so a steep wanted
+// descent never asks for inverted flight.
 #pragma once
 
 // The variant's control-law parameters (radians unless stated).

@@ -586,3 +586,166 @@ TEST_F(Figures, FullAftStick) {
 }
 
 }  // namespace
+
+namespace {
+
+// The undercarriage and contact points alone, on a record loaded into the
+// workspace: level, rolling north at `speed` with its centre of gravity at
+// `down` over flat ground at 0.
+void loadOnGround(double down, double speed, bool gearDown, double roll = 0.0) {
+    FlightModelState s{};
+    s.position = {0.0, 0.0, down};
+    s.roll = roll;
+    s.bodyVelocity = {speed, 0.0, 0.0};
+    s.fuelMass = 3000.0;
+    SelectFlightModel(3, s);
+    if (gearDown) s.statusFlags |= FM_STATUS_GEAR_DOWN;
+    FlightModel.dt = 0.05;
+    LoadFlightModelState(s);
+    ClearForceSums();
+    UpdateFmAtmosphere();
+    UpdateMassProperties();
+    BuildAttitudeMatrix();
+    UpdateAirData();
+}
+
+TEST(GearLegs, StrokeAttitudeAndContactPoints) {
+    FlightModelWorkspace& w = FlightModel;
+    // Sunk 5 m: every leg at its full stroke, the nose's 1.0 m and the
+    // mains' 0.75 m.
+    loadOnGround(5.0, 0.0, true);
+    RunGroundContact();
+    EXPECT_NEAR(GearLegOutputs[0].compression, 1.0, 1e-12);
+    EXPECT_NEAR(GearLegOutputs[1].compression, 0.75, 1e-12);
+    EXPECT_NEAR(GearLegOutputs[1].force.z, -0.75 * 164000.0, 1e-6);
+    EXPECT_TRUE(w.fm.statusFlags & FM_STATUS_ON_GROUND);
+    // On its side (m22 below 0.2) the legs give nothing.
+    loadOnGround(5.0, 0.0, true, 1.4);
+    RunGroundContact();
+    for (const GearLegOutput& leg : GearLegOutputs) EXPECT_EQ(leg.compression, 0.0);
+    // Gear up, sliding at 5 m/s: only the airframe's points, each scraping
+    // with at least 10,000 N.
+    loadOnGround(0.5, 5.0, false);
+    GearLegOutputs[1] = {};
+    RunGroundContact();
+    EXPECT_EQ(GearLegOutputs[1].compression, 0.0);
+    EXPECT_LE(w.gearForce.x, -10000.0);
+    // More than 10 m up: nothing, and the on-ground bit clears.
+    loadOnGround(-11.0, 0.0, true);
+    w.fm.statusFlags |= FM_STATUS_ON_GROUND;
+    RunGroundContact();
+    EXPECT_FALSE(w.fm.statusFlags & FM_STATUS_ON_GROUND);
+}
+
+TEST(GearLegs, RollingResistanceAndBrakes) {
+    FlightModelWorkspace& w = FlightModel;
+    // The left main leg's rolling force per newton of its load.
+    auto rolling = [&](double speed, bool paved) {
+        loadOnGround(-1.0, speed, true);
+        if (paved) w.fm.systemFlags |= FM_SYSTEM_PAVED;
+        RunGroundContact();
+        return -GearLegOutputs[1].force.x / (GearLegOutputs[1].compression * 164000.0);
+    };
+    EXPECT_NEAR(rolling(20.0, true), 0.02, 1e-9);
+    EXPECT_NEAR(rolling(5.0, false), 0.02, 1e-9);
+    EXPECT_NEAR(rolling(20.0, false), 0.123 * 20.0 - 0.041 * std::sqrt(20.0), 1e-9);
+
+    // At 1 m/s the left brake (0.5 x demand, faded x 0.5 x speed) and a
+    // third of the engines' 60 kN on the braked leg; the right leg rolls.
+    loadOnGround(-1.0, 1.0, true);
+    w.fm.leftBrake = 1.0;
+    w.fm.engines[0].thrust = w.fm.engines[1].thrust = 30000.0;
+    RunGroundContact();
+    const double load = GearLegOutputs[1].compression * 164000.0;
+    EXPECT_NEAR(GearLegOutputs[1].force.x, -0.5 * load * 0.5 - 20000.0, 1e-6);
+    EXPECT_NEAR(GearLegOutputs[2].force.x, -0.02 * load * 0.5, 1e-6);
+}
+
+TEST_F(ForceBlock, RollAllocationOrderAndClimbClamps) {
+    load(200.0, false);
+    FlightModelWorkspace& w = FlightModel;
+    const AeroDerivatives& d = w.derivatives;
+    // A small demand: the flaperons take it all.
+    AllocateRoll(0.5 * 0.1 * d.flaperonRollPower);
+    EXPECT_NEAR(w.fm.flaperonDifferential, 0.05, 1e-12);
+    EXPECT_EQ(w.fm.aileron, 0.0);
+    // A huge one: every surface at its travel, in order.
+    AllocateRoll(1000.0 * (d.flaperonRollPower + d.aileronRollPower + d.stabilatorRollPower));
+    EXPECT_NEAR(std::fabs(w.fm.flaperonDifferential), Q71ControlLaws.flaperonDifferentialLimit, 1e-12);
+    EXPECT_NEAR(std::fabs(w.fm.aileron), Q71ControlLaws.aileronTravel, 1e-12);
+    EXPECT_NEAR(std::fabs(w.fm.stabilatorDifferential), Q71ControlLaws.differentialStabilatorTravel, 1e-12);
+    EXPECT_NEAR(std::fabs(w.fm.leadingEdgeDifferential), Q71ControlLaws.differentialLeadingEdgeTravel, 1e-12);
+    // Flaps down to the full travel leave the flaperons no differential.
+    w.fm.flaps = Q71ControlLaws.fullFlap;
+    AllocateRoll(0.5 * 0.1 * d.flaperonRollPower);
+    EXPECT_EQ(w.fm.flaperonDifferential, 0.0);
+    EXPECT_NE(w.fm.aileron, 0.0);
+
+    // Climb clamps of the track-and-climb law, seen in the pitch command
+    // (without pitch-rate authority: 0.3 x (qc - q)), a target 2500 m above.
+    w.fm.statusFlags |= FM_STATUS_AUTOPILOT;
+    w.fm.autopilotMode = 1;
+    w.fm.earthVelocity = {200.0, 0.0, 0.0};  // level (an out field: set here)
+    w.fm.commandedTrack = 0.0;
+    w.fm.commandedAltitude = w.fm.position.z - 2500.0;
+    w.params.options[1] &= static_cast<std::uint8_t>(~FM_OPT1_PITCH_DAMPING);
+    auto pitchFor = [&](double minimumClimb) {
+        w.fm.minimumClimbAngle = minimumClimb;
+        RunAutopilot();
+        return w.fm.pitchStick;
+    };
+    // Wanted climb of 10 degrees at most (45 before the clamp): the same
+    // for minima of 0 and -1, more for 0.3 (the clamp is exactly 0.3).
+    const double atZero = pitchFor(0.0), atMinusOne = pitchFor(-1.0), atPoint3 = pitchFor(0.3);
+    EXPECT_EQ(atZero, atMinusOne);
+    EXPECT_GT(atPoint3, atZero);
+    // A target below: 0 forbids the descent, -1 allows 10 degrees of it
+    // (nose down, wings level: no bank of 180 degrees to get there).
+    w.fm.commandedAltitude = w.fm.position.z + 2500.0;
+    EXPECT_EQ(pitchFor(0.0), 0.0);
+    EXPECT_LT(pitchFor(-1.0), 0.0);
+    EXPECT_EQ(w.fm.rollStick, 0.0);
+}
+
+TEST_F(ForceBlock, ReversionLeadingEdgeAndIdleVector) {
+    load(200.0, false);
+    FlightModelWorkspace& w = FlightModel;
+    const double cruise = Q71ControlLaws.leadingEdgeCruise;
+    // Flaps down, slow: the leading edge heads for full travel; above 0.9
+    // of the speed of sound or reverted, for its cruise setting.
+    w.fm.flaps = Q71ControlLaws.fullFlap;
+    w.fm.leadingEdgeFlaps = cruise;
+    LeadingEdgeSchedule();
+    EXPECT_GT(w.fm.leadingEdgeFlaps, cruise);
+    w.fm.leadingEdgeFlaps = 0.3;
+    w.fm.trueAirspeed = 0.91 * w.speedOfSound;
+    LeadingEdgeSchedule();
+    EXPECT_LT(w.fm.leadingEdgeFlaps, 0.3);
+    w.fm.trueAirspeed = 200.0;
+    w.fm.systemFlags |= FM_SYSTEM_REVERSION;
+    w.fm.leadingEdgeFlaps = 0.3;
+    LeadingEdgeSchedule();
+    EXPECT_LT(w.fm.leadingEdgeFlaps, 0.3);
+    // Reverted, the flaps retract whatever the lever.
+    w.fm.flapLever = 1.0;
+    w.fm.flaps = 0.3;
+    FlapSchedule();
+    EXPECT_LT(w.fm.flaps, 0.3);
+    // Engines at idle (no thrust): no vector, the stabilator takes the demand.
+    w.fm.engines[0].thrust = w.fm.engines[1].thrust = 0.0;
+    w.fm.pitchStick = 0.5;
+    AlphaCommandPitchLaw();
+    EXPECT_EQ(w.fm.engines[0].vectorPitch, 0.0);
+    EXPECT_NE(w.fm.stabilator, 0.0);
+    EXPECT_TRUE(std::isfinite(w.fm.stabilator));
+}
+
+TEST_F(PlayerModel, CanopyWithoutItsBlockStays) {
+    place(-2.0, 0.0, true, true);
+    plane_.shape = -1;  // no shape: no block to read
+    PlayerControlState.flags2 = 0;
+    UpdateCanopy();
+    EXPECT_EQ(PlayerControlState.flags2 & CONTROL2_CANOPY_OPEN, 0);
+}
+
+}  // namespace
