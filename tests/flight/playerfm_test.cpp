@@ -749,3 +749,52 @@ TEST_F(PlayerModel, CanopyWithoutItsBlockStays) {
 }
 
 }  // namespace
+
+namespace {
+
+// Autopilot mode 1 with its auto-throttle, low and slow: from 60 s on,
+// 10 minutes within 15 m, half a degree and 3 m/s.
+TEST_F(PlayerModel, AutopilotHoldsLowAndSlow) {
+    place(-1000.0, 150.0, false, false);
+    engageAutopilot(AUTOPILOT_HEADING, 0.0, -1000.0, 150.0);
+    fly(60.0);
+    double worstHeight = 0.0, worstTrack = 0.0, worstSpeed = 0.0;
+    for (int i = 0; i < 30 * 600; ++i) {
+        frame(1.0 / 30.0);
+        worstHeight = std::fmax(worstHeight, std::fabs(model().position.z + 1000.0));
+        double track = model().track;
+        if (track > PI) track -= 2.0 * PI;
+        worstTrack = std::fmax(worstTrack, std::fabs(track));
+        worstSpeed = std::fmax(worstSpeed, std::fabs(model().trueAirspeed - 150.0));
+    }
+    std::printf("mode 1 at 1000 m, 150 m/s over 10 min: height %.2f m, track %.4f rad, speed %.2f m/s\n",
+                worstHeight, worstTrack, worstSpeed);
+    EXPECT_LT(worstHeight, 15.0);
+    EXPECT_LT(worstTrack, 0.5 * PI / 180.0);
+    EXPECT_LT(worstSpeed, 3.0);
+}
+
+// A 90-degree turn with a 300 m climb at 5,000 m and 220 m/s: the track
+// overshoots by 3 degrees at most, the height by 30 m.
+TEST_F(PlayerModel, AutopilotTurnsAndClimbsWithoutOvershoot) {
+    place(-5000.0, 220.0, false, false);
+    engageAutopilot(AUTOPILOT_HEADING, 0.0, -5000.0, 220.0);
+    fly(30.0);
+    PlayerControlState.targetHeading = 0.5 * PI;
+    PlayerControlState.targetSecond = -5300.0;
+    double trackOvershoot = 0.0, heightOvershoot = 0.0;
+    for (int i = 0; i < 30 * 120; ++i) {
+        frame(1.0 / 30.0);
+        const double error = std::remainder(model().track - 0.5 * PI, 2.0 * PI);
+        trackOvershoot = std::fmax(trackOvershoot, error);
+        heightOvershoot = std::fmax(heightOvershoot, -5300.0 - model().position.z);
+    }
+    std::printf("90-degree turn, 300 m climb: track overshoot %.2f deg, height overshoot %.1f m\n",
+                trackOvershoot * 180.0 / PI, heightOvershoot);
+    EXPECT_LT(trackOvershoot, 3.0 * PI / 180.0);
+    EXPECT_LT(heightOvershoot, 30.0);
+    EXPECT_NEAR(model().track, 0.5 * PI, 0.5 * PI / 180.0);
+    EXPECT_NEAR(model().position.z, -5300.0, 15.0);
+}
+
+}  // namespace
