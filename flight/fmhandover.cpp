@@ -251,7 +251,8 @@ void UpdatePlaneWorldPosition(Plane& plane) {
 
 void CopyFlightModelToPlane() {
     Plane* plane = GetPlane(PlayerPlaneId);
-    if (!plane) return;
+    // Before a variant is selected the record holds nothing of the plane's.
+    if (!plane || !PlayerFlightModel.stepRoutine) return;
     const FlightModelState& m = PlayerFlightModel;
     plane->fmPosition = m.position;
     plane->fmHeading = static_cast<float>(m.heading);
