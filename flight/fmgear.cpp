@@ -118,8 +118,8 @@ void evaluateGearLeg(int leg, double brake) {
     }
     Vector3 force;
     TransposeMulVector(force, Vector3{0.0, 0.0, -load}, fm.orientation);
-    // The wheel rolls along its steering angle; its lateral axis is the body
-    // y axis turned by the same angle.
+    // The wheel rolls along its steering angle (positive to the right); its
+    // lateral axis is the body y axis turned by the same angle.
     const double steer = leg == 0 ? fm.noseWheelAngle : 0.0;
     const double cs = std::cos(steer), sn = std::sin(steer);
     const double along = velocity.x * cs + velocity.y * sn;

@@ -6,7 +6,7 @@
 //
 // Decisions: a leg's damping is raised (x 1.25) while the airframe moves
 // upward and lowered (x 0.75) while the leg extends; the wheel's lateral axis
-// is the body y axis turned by its steering angle; brake friction 0.5 (no
+// is the body y axis turned by its steering angle (positive to the right); brake friction 0.5 (no
 // second brake factor); every friction force fades in below 2 m/s of sliding.
 // A leg's damper and friction forces never exceed half of what stops the leg
 // point within the sub-step (the airframe's mass and rotation as that point

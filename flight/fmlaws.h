@@ -8,7 +8,9 @@
 // stick, pedal, brake and throttle inputs the laws then read (the pilot's
 // values return with the next step's load).
 //
-// Decisions: the autopilot's mode numbers are the cockpit's (0 flies to the
+// Decisions: positive pedals yaw the nose left (the rudder deflects positive,
+// trailing edge left; the nose wheel turns by minus the pedals, its angle
+// positive to the right). The autopilot's mode numbers are the cockpit's (0 flies to the
 // target point, 1 and 2 hold track and altitude, 3 speed only, 4 levels the
 // wings, 5 tanker, 6 take-off, 7 landing). When the thrust-vector power Bv
 // is tiny (|Bv| < 1e-9, engines at idle) the vector angle is 0 and the

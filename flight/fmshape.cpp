@@ -76,10 +76,12 @@ void shapePedals(const Plane& plane, int ticks) {
     double& pedals = PlayerControlState.rudder;
     if (PlayerControlState.rudderSource == 3) return;  // the rudder pedals' own axis sets them
     const double step = ticks * SHAPE_PEDAL_RATE;
+    // Positive pedals yaw the nose left, as the laws take them (the rudder
+    // and the nose wheel follow minus the pedals to the right).
     const bool right = ControlKeys.rudderRight != 0, left = ControlKeys.rudderLeft != 0;
-    if (right && !left)
+    if (left && !right)
         pedals += step;
-    else if (left && !right)
+    else if (right && !left)
         pedals -= step;
     else if (std::fabs(pedals) < step || plane.onGround)
         pedals = 0.0;

@@ -798,3 +798,50 @@ TEST_F(PlayerModel, AutopilotTurnsAndClimbsWithoutOvershoot) {
 }
 
 }  // namespace
+
+namespace {
+
+// The autopilot's landing mode down a 3-degree path onto flat ground, then
+// the auto-throttle's brakes to a stop.
+TEST_F(PlayerModel, LandsAndStops) {
+    place(-60.0, 85.0, false, true);
+    PlayerFlightModel.pitch = 0.05;
+    engageAutopilot(AUTOPILOT_LANDING, 0.0, 0.0, 80.0);
+    int touchdown = -1;
+    for (int i = 0; i < 30 * 90 && touchdown < 0; ++i) {
+        frame(1.0 / 30.0);
+        if (plane_.onGround) touchdown = i;
+    }
+    ASSERT_GE(touchdown, 0);
+    std::printf("touchdown after %.1f s at %.1f m/s, sink %.2f m/s\n", touchdown / 30.0, model().trueAirspeed,
+                PlayerState.sinkRate);
+    EXPECT_EQ(LastPlaneDamage, -1);
+    PlayerControlState.targetSpeed = 0.0;
+    fly(60.0);
+    std::printf("after 60 s on the ground: %.2f m/s, %.0f m along\n", model().groundSpeed, model().position.x);
+    EXPECT_TRUE(plane_.onGround);
+    EXPECT_LT(model().groundSpeed, 1.0);
+    EXPECT_NEAR(model().position.y, 0.0, 20.0);
+    EXPECT_TRUE(finite(model()));
+}
+
+// Taxiing: a little throttle rolls the plane off, the pedals steer it.
+TEST_F(PlayerModel, TaxisAndSteers) {
+    place(-1.32, 0.0, true, true);
+    fly(2.0);
+    for (EngineControlState& e : PlayerControlState.engines) e.throttle = 0.3;
+    fly(10.0);
+    const double speed = model().groundSpeed;
+    EXPECT_GT(speed, 3.0);
+    for (EngineControlState& e : PlayerControlState.engines) e.throttle = 0.1;
+    PlayerControlState.rudderSource = 3;
+    PlayerControlState.rudder = -0.5;  // right pedal (positive pedals yaw left)
+    const double heading = model().heading;
+    fly(5.0);
+    std::printf("taxi: %.1f m/s, heading %.3f -> %.3f\n", speed, heading, model().heading);
+    EXPECT_TRUE(plane_.onGround);
+    EXPECT_GT(std::remainder(model().heading - heading, 2.0 * PI), 0.2);  // right pedal, right turn
+    EXPECT_TRUE(finite(model()));
+}
+
+}  // namespace
