@@ -25,7 +25,7 @@
 #include "render/drawlist.h"
 #include "render/ss.h"
 #include "render/ssdraw.h"
-#include "render/view_pending.h"
+#include "render/horizon.h"
 #include "sim/gamestate.h"
 #include "sim/objects.h"
 #include "sim/overlays.h"
@@ -1111,6 +1111,11 @@ void DrawHorizonShape(Angle pitch, Angle heading, Angle roll) {
         if (candidate.shape != 0 && altitude > c.Eye.y) band = &candidate;
     }
     if (band == nullptr) {
+        // The bands' eye height: the camera's height in whole world units
+        // (y down), held to 16 bits as the term takes it.
+        const std::int32_t y = c.Eye.y >> 8;
+        const std::int32_t height = y < -32768 ? -32768 : (y > 32767 ? 32767 : y);
+        HorizonCameraHeight = static_cast<std::int16_t>(height);
         DrawHorizon(pitch, roll, 0);
         return;
     }

@@ -21,7 +21,7 @@
 #include "platform/exclusive.h"
 #include "platform/system.h"
 #include "render/logbase.h"
-#include "render/palette_pending.h"
+#include "render/palette.h"
 
 namespace {
 

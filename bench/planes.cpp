@@ -7,7 +7,8 @@
 // active plane inside the near box. A 20 ms frame is the yardstick. All the
 // planes crowd one or two flight zone cells: the worst case of the pilots'
 // air-target search, which walks the planes of their cell, so cruising grows
-// faster than linearly here.
+// faster than linearly here. UpdatePlaneDamage over the whole store (every
+// plane damaged below the limits that end it), against a 0.2 ms aim.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -21,6 +22,7 @@
 #include "core/memory.h"
 #include "core/startup.h"
 #include "core/vecmath.h"
+#include "flight/damage.h"
 #include "hwacl/hwacl.h"
 #include "missions/readpdl.h"
 #include "sim/flights.h"
@@ -123,5 +125,23 @@ void BM_CheckCollisionsNear(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * active);
 }
 BENCHMARK(BM_CheckCollisionsNear)->Arg(100)->Arg(1000)->Arg(3200)->Complexity()->Unit(benchmark::kMicrosecond);
+
+
+// The damage evaluation of every plane of a full store, each hit on every
+// system for 0-49 (below every limit that ends a plane or its crew).
+void BM_UpdatePlaneDamage(benchmark::State& state) {
+    start();
+    populate(3200, AI_CRUISING);
+    std::mt19937 random(62);
+    std::uniform_int_distribution<int> value(0, 49);
+    for (ObjectId id = 0; id < PLANES_CREATED; ++id)
+        if (Plane* plane = GetPlane(id))
+            for (std::uint8_t& d : plane->damage) d = static_cast<std::uint8_t>(value(random));
+    FrameTicks = 1;
+    for (auto _ : state)
+        for (ObjectId id = 0; id < PLANES_CREATED; ++id) UpdatePlaneDamage(id);
+    state.SetItemsProcessed(state.iterations() * PLANES_CREATED);
+}
+BENCHMARK(BM_UpdatePlaneDamage)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

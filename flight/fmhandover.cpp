@@ -4,6 +4,7 @@
 
 #include "core/gametime.h"
 #include "core/vecmath.h"
+#include "flight/damage.h"
 #include "flight/fmeject.h"
 #include "flight/fmodel.h"
 #include "flight/fmshape.h"
@@ -17,7 +18,6 @@
 #include "sim/craters.h"
 #include "sim/flights.h"
 #include "sim/gamestate.h"
-#include "sim/input_pending.h"
 #include "sim/parachute.h"
 #include "sim/planestate.h"
 #include "sim/terrain.h"
@@ -168,17 +168,37 @@ void SetEngineStartState() {
     setFlag(PlayerState.controlFlags, PLAYER_CONTROL_PARKED, mode == 4);
 }
 
+void CopyPlaneToFlightModel(ObjectId id) {
+    const Plane* plane = GetPlane(id);
+    if (!plane) return;
+    FlightModelState& m = PlayerFlightModel;
+    m.position = plane->fmPosition;
+    m.heading = plane->fmHeading;
+    m.pitch = plane->fmPitch;
+    m.roll = plane->fmRoll;
+}
+
+void LoadPlaneVelocities(ObjectId id) {
+    const Plane* plane = GetPlane(id);
+    if (!plane) return;
+    FlightModelState& m = PlayerFlightModel;
+    m.bodyVelocity = plane->fmBodyVelocity;
+    m.bodyRates = {plane->rollRate, plane->pitchRate, plane->yawRate};
+    m.bodyAcceleration = {0.0, 0.0, 0.0};
+    m.angularAcceleration = {0.0, 0.0, 0.0};
+    for (int i = 0; i < 2; ++i) {
+        m.engines[i].running = PlayerControlState.engines[i].on;
+        m.engines[i].throttle = PlayerControlState.engines[i].throttle;
+    }
+}
+
 void ResetPlayerFlightModel() {
     Plane* plane = GetPlane(PlayerPlaneId);
     if (!plane) return;
     FlightModelState& m = PlayerFlightModel;
     m = FlightModelState{};
-    m.position = plane->fmPosition;
-    m.heading = plane->fmHeading;
-    m.pitch = plane->fmPitch;
-    m.roll = plane->fmRoll;
-    m.bodyVelocity = plane->fmBodyVelocity;
-    m.bodyRates = {plane->rollRate, plane->pitchRate, plane->yawRate};
+    CopyPlaneToFlightModel(PlayerPlaneId);
+    LoadPlaneVelocities(PlayerPlaneId);
     m.fuelMass = plane->fuel;
     if (plane->onGround) m.statusFlags |= FM_STATUS_ON_GROUND;
     lastEngineSequence = -1;
@@ -241,8 +261,9 @@ void UpdateGroundLevel() {
     PlayerState.groundLevel = m.groundLevel;
 }
 
-void UpdatePlaneWorldPosition(Plane& plane) {
-    SyncPlanePosition(plane.id);
+void UpdatePlaneWorldPosition(ObjectId id) {
+    SyncPlanePosition(id);
+    if (id != PlayerPlaneId) return;
     const FlightModelState& m = PlayerFlightModel;
     PlayerEyePosition[0] = (m.position.y + m.pilotOffset.y) * METRES_TO_EIGHT_FEET;
     PlayerEyePosition[1] = (m.position.z + m.pilotOffset.z) * METRES_TO_EIGHT_FEET;
@@ -288,7 +309,7 @@ void CopyFlightModelToPlane() {
     if (m.vapourFlags & FM_VAPOUR_LEFT) plane->flags |= PLANE_FLAG_VAPOUR_LEFT;
     if (m.vapourFlags & FM_VAPOUR_RIGHT) plane->flags |= PLANE_FLAG_VAPOUR_RIGHT;
     groundEvents(*plane, m);
-    UpdatePlaneWorldPosition(*plane);
+    UpdatePlaneWorldPosition(PlayerPlaneId);
 }
 
 void UpdateCanopy() {

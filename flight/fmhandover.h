@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+#include "sim/objects.h"
+
 struct Plane;
 
 constexpr int SEQ_CANOPY_OPEN = 24;
@@ -35,8 +37,15 @@ void SetFlightModelInputs();
 void UpdateGroundLevel();
 // The model back into the plane and the player state, with the ground events.
 void CopyFlightModelToPlane();
-// The player's plane's header position, angles and speed, and the eye points.
-void UpdatePlaneWorldPosition(Plane& plane);
+// The plane's header position, angles and speed from its flight-model
+// values; for the player's plane also the eye points.
+void UpdatePlaneWorldPosition(ObjectId plane);
+// The player's plane's position, heading, pitch and roll into the model.
+void CopyPlaneToFlightModel(ObjectId plane);
+// The player's plane's body velocity and rates into the model (p its roll
+// rate, q its pitch rate, r its yaw rate), the accelerations cleared, and the
+// engines' running flags and throttles.
+void LoadPlaneVelocities(ObjectId plane);
 // Opens the canopy on the ground, closes it once the flight leaves its
 // ground modes, as the shape's "CANOPY_VAL" block tells its state.
 void UpdateCanopy();

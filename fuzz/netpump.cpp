@@ -4,8 +4,9 @@
 // packet or stop the pump. Seeds are in fuzz/seeds/netpump (game packets
 // from session players: a weapon's launch, removal and hit; a flare's and a
 // chaff's launch with their spoof, the same spoof from a machine that
-// does not fly the plane, and a launch stamped with the lowest time or
-// flying at the highest speed a peer can send).
+// does not fly the plane, a launch stamped with the lowest time or
+// flying at the highest speed a peer can send, and plane damage for a plane
+// the sender flies, one it does not, no plane and a message cut short).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -18,7 +18,6 @@
 
 #include "core/bytes.h"
 #include "core/fatal.h"
-#include "flight/damage_pending.h"
 #include "net/commain.h"
 #include "net/netmsg.h"
 #include "net/netweapon.h"
@@ -33,12 +32,6 @@ namespace {
 constexpr int PLANES = 16;
 constexpr int FIRST_REMOTE_PLANE = 8;
 }  // namespace
-
-// A hit reaches the plane's damage here (no flights: the plane takes it on
-// its systems): only a plane this machine simulates may take one.
-void DamagePlaneSystems(ObjectId plane, int) {
-    if (plane < 0 || plane >= FIRST_REMOTE_PLANE) std::abort();
-}
 
 namespace {
 
@@ -126,6 +119,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     if (!own->live || own->owner != LOCAL_ID || own->pos.x != ownPos.x) std::abort();
+    // A hit reaches a plane's systems (no flights: the abstract spread) only
+    // on a plane this machine simulates.
+    for (int id = FIRST_REMOTE_PLANE; id < PLANES; ++id)
+        for (std::uint8_t value : GetPlaneSlot(static_cast<ObjectId>(id))->damage)
+            if (value != 0) std::abort();
     if (CountLiveWeapons() > MAX_WEAPONS - 3) std::abort();
     for (Weapon* w = FirstLiveWeapon(); w; w = NextLiveWeapon(w)) {
         if (w == own) continue;

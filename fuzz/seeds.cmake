@@ -23,6 +23,8 @@ set(seed_files
   hudcomp data/huddle/q71hud.hud
   icondesc q71data/icondesc.txt
   init3d data/3/q71init.txt
+  levcols data/base/lev/red1000.txt
+  levcols data/base/lev/redmoon.txt
   instman data/huddle/q71.ins
   mainmenu data/q71data/mainmenu.txt
   mfdshapes data/huddle/mrq.fig

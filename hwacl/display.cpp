@@ -21,7 +21,7 @@
 #include "platform/system.h"
 #include "render/hweffects_pending.h"
 #include "render/nightfx_pending.h"
-#include "render/palette_pending.h"
+#include "render/palette.h"
 
 using plat::DisplayResult;
 using plat::DisplaySurface;

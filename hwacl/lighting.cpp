@@ -133,6 +133,10 @@ void LoadLighting() {
 void UseMoonLighting() { currentTable = MoonLighting; }
 void UseNoMoonLighting() { currentTable = NoMoonLighting; }
 
+std::uint8_t LightingDaylight = 1;
+void SetDayLighting() { LightingDaylight = 1; }
+void SetNightLighting() { LightingDaylight = 0; }
+
 void SetTimeSlotFunction(TimeSlotFn function) { timeSlotFunction = function ? function : DefaultTimeSlot; }
 int DefaultTimeSlot() { return 9; }
 void UpdateTimeSlot() { CurrentTimeSlot = timeSlotFunction(); }
@@ -192,6 +196,7 @@ void ResetLightingState() {
     std::memset(MoonLighting, 0, sizeof MoonLighting);
     std::memset(NoMoonLighting, 0, sizeof NoMoonLighting);
     currentTable = MoonLighting;
+    LightingDaylight = 1;
     timeSlotFunction = DefaultTimeSlot;
     CurrentTimeSlot = 0;
     shadingOption = 1;

@@ -28,6 +28,11 @@ void ReadNoMoonLighting();
 // Select the current table (the moon table at start); read at the next getter.
 void UseMoonLighting();
 void UseNoMoonLighting();
+// The daylight byte of the lighting: set by the time of day from 04:00 to
+// 19:59, cleared at night; 1 at start.
+extern std::uint8_t LightingDaylight;
+void SetDayLighting();
+void SetNightLighting();
 
 // Registers the function UpdateTimeSlot asks (DefaultTimeSlot at start).
 using TimeSlotFn = int (*)();

@@ -4,7 +4,7 @@
 #include "hwacl/display.h"
 #include "hwacl/hwacl.h"
 #include "render/logbase.h"
-#include "render/palette_pending.h"
+#include "render/palette.h"
 
 std::uint8_t CurrentScreenMode = 0;
 std::uint8_t ScreenBufferNotOwned = 0;

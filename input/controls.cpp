@@ -15,10 +15,11 @@
 #include "core/fatal.h"
 #include "core/gametime.h"
 #include "flight/atmosphere.h"
+#include "flight/damage.h"
 #include "flight/fmhandover.h"
 #include "flight/fmodel.h"
-#include "flight/input_pending.h"
 #include "flight/planetype.h"
+#include "flight/tanker.h"
 #include "input/joystick.h"
 #include "input/keyboard.h"
 #include "input/keycmd.h"
@@ -31,11 +32,14 @@
 #include "sim/airbase.h"
 #include "sim/flights.h"
 #include "sim/gamestate.h"
-#include "sim/input_pending.h"
 #include "sim/planestate.h"
 #include "sim/planetarget.h"
-#include "sim/skiptime_pending.h"
+#include "sim/predict.h"
+#include "sim/release.h"
 #include "sim/sides.h"
+#include "sim/skiptime_pending.h"
+#include "sim/stations.h"
+#include "sim/weapontypes.h"
 #include "sim/wpalien.h"
 #include "sound/input_pending.h"
 
@@ -255,7 +259,7 @@ void UpdatePlayerControls() {
                 FastPlayback = shiftHeld() ? 1 : 0;
                 for (int step = FastPlayback ? 5 : 1; step > 0; --step) PlayBackPlayerStep();
             } else {
-                if (plane->aiMode == 16) AttachPlaneToTanker(plane);
+                if (plane->aiMode == 16) AttachPlaneToTanker(PlayerPlaneId);
                 else UpdatePlayerWeaponRelease();
                 SetFlightModelInputs();
                 runFlightModel();

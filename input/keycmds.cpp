@@ -5,9 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "acmi/acmi.h"
+#include "ai/flightquery.h"
 #include "ai/input_pending.h"
 #include "ai/radio.h"
-#include "ai/flightquery.h"
 #include "ai/zones.h"
 #include "avionics/contacts.h"
 #include "avionics/input_pending.h"
@@ -18,7 +19,8 @@
 #include "cockpit/buttons.h"
 #include "cockpit/hudvars.h"
 #include "cockpit/input_pending.h"
-#include "flight/input_pending.h"
+#include "flight/damage.h"
+#include "flight/sysdamage.h"
 #include "input/controls.h"
 #include "input/keyboard.h"
 #include "input/keycmd.h"
@@ -28,10 +30,13 @@
 #include "render/ss.h"
 #include "sim/flights.h"
 #include "sim/gamestate.h"
-#include "sim/input_pending.h"
+#include "sim/planestate.h"
+#include "sim/predict.h"
+#include "sim/release.h"
+#include "sim/stations.h"
+#include "sim/weapontypes.h"
 #include "sim/wpalien.h"
 #include "sound/warnings_pending.h"
-#include "acmi/acmi.h"
 
 // The player's station selection (the simulation's loadout services).
 void SelectPlayerStation(std::uint8_t station);

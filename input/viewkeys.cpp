@@ -17,6 +17,7 @@
 #include "core/files.h"
 #include "core/gametime.h"
 #include "core/ilbm.h"
+#include "flight/damage.h"
 #include "gui/exitscreen_pending.h"
 #include "gui/frontloop.h"
 #include "gui/guievent.h"
@@ -46,18 +47,22 @@
 #include "planner/level_pending.h"
 #include "render/input_pending.h"
 #include "render/level_pending.h"
-#include "render/palette_pending.h"
+#include "render/levcols.h"
+#include "render/heavenly.h"
+#include "render/palette.h"
 #include "render/ss.h"
 #include "sim/gamemain.h"
 #include "sim/gamestate.h"
-#include "sim/input_pending.h"
 #include "sim/loadout.h"
 #include "sim/objects.h"
 #include "sim/overlays.h"
 #include "sim/planestate.h"
+#include "sim/predict.h"
 #include "sim/release.h"
 #include "sim/skiptime_pending.h"
+#include "sim/stations.h"
 #include "sim/weapons.h"
+#include "sim/weapontypes.h"
 #include "sim/wpalien.h"
 #include "sound/beeps.h"
 #include "sound/frontend_pending.h"
@@ -221,7 +226,7 @@ void KeyToggleNightVision(std::uint8_t) {
     if (std::strcmp(LevelColourName, "redmoon") == 0) {
         setLevelColours("rednvg2");
         // The moon's night-vision look.
-        if (HeavenlyBodyInstance >= 0) ssRunSequence(HeavenlyBodyInstance, 11);
+        if (HeavenlyBody.handle > 0 && HeavenlyBody.isInstance) ssRunSequence(HeavenlyBody.handle, 11);
     } else if (std::strcmp(LevelColourName, "rednomo") == 0) setLevelColours("rednvg");
     else return;  // daylight: no night vision
     NightVisionOn = 1;

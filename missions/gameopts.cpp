@@ -11,6 +11,7 @@
 #include "hwacl/lighting.h"
 #include "input/keycmds.h"
 #include "render/level_pending.h"
+#include "render/palette.h"
 #include "render/options_pending.h"
 #include "render/ss.h"
 #include "render/globshape.h"

@@ -9,7 +9,7 @@
 #include "core/fatal.h"
 #include "core/gametime.h"
 #include "core/parser.h"
-#include "flight/failure_pending.h"
+#include "flight/damage.h"
 #include "gui/briefing_pending.h"
 #include "missions/descparse.h"
 #include "missions/mdlwords.h"
@@ -703,6 +703,8 @@ void ResetPdlState() {
     DefensiveCapsFlag = DefensiveEscortsFlag = 0;
     RunwayStartFlag = 255;
     ClearCollevData();
+    // The mission's DAMAGE_PLAYER lines are its only failures.
+    ClearScheduledFailures();
 }
 
 int ReadPDL(const char* path) {

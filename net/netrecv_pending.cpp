@@ -53,7 +53,6 @@ void ReceiveNetServerNotReady(ByteReader message, int slot) { pendingReceiver(me
 void ReceiveLinkGotoDetails(ByteReader message, int slot) { pendingReceiver(message, slot); }
 void ReceiveLinkEnterGame(ByteReader message, int slot) { pendingReceiver(message, slot); }
 void ReceiveNetPlaneStatus(ByteReader message, int slot) { pendingReceiver(message, slot); }
-void ReceiveNetPlaneDamage(ByteReader message, int slot) { pendingReceiver(message, slot); }
 void ReceiveNetAddSmoker(ByteReader message, int slot) { pendingReceiver(message, slot); }
 void ReceiveNetRemoveSmoker(ByteReader message, int slot) { pendingReceiver(message, slot); }
 void ReceiveNetCreatePlane(ByteReader message, int slot) { pendingReceiver(message, slot); }

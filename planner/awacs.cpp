@@ -30,7 +30,7 @@
 #include "planner/visibility_pending.h"
 #include "planner/wint.h"
 #include "render/gameprint_pending.h"
-#include "render/palette_pending.h"
+#include "render/palette.h"
 #include "render/ss.h"
 #include "sim/flights.h"
 #include "sim/gamemain.h"

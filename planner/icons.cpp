@@ -16,7 +16,7 @@
 #include "planner/mapview.h"
 #include "render/font.h"
 #include "render/logbase.h"
-#include "render/palette_pending.h"
+#include "render/palette.h"
 #include "render/picture.h"
 #include "render/textwin.h"
 #include "render/viewclip.h"

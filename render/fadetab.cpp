@@ -52,6 +52,52 @@ void fadetabLoad(const char* path, int slot) {
     dosLoadFile(path, table, FADETAB_BYTES);
 }
 
+std::uint8_t NearestPaletteColour(const std::uint8_t* palette, int r, int g, int b) {
+    int best = 0;
+    long bestDistance = -1;
+    for (int index = 0; index < 256; ++index) {
+        const long dr = palette[index * 3] - r, dg = palette[index * 3 + 1] - g, db = palette[index * 3 + 2] - b;
+        const long distance = dr * dr + dg * dg + db * db;
+        if (bestDistance < 0 || distance < bestDistance) {
+            best = index;
+            bestDistance = distance;
+        }
+    }
+    return static_cast<std::uint8_t>(best);
+}
+
+void BuildFadeTable(const std::uint8_t* palette, std::uint8_t* out) {
+    for (int half = 0; half < 2; ++half) {
+        const int target = half ? 63 : 0;
+        for (int level = 0; level < FADETAB_LEVELS; ++level) {
+            std::uint8_t* row = out + half * FADETAB_HALF_BYTES + level * 256;
+            for (int c = 0; c < 256; ++c) {
+                if (level == 0) {
+                    row[c] = static_cast<std::uint8_t>(c);
+                    continue;
+                }
+                int moved[3];
+                for (int i = 0; i < 3; ++i) {
+                    const int component = palette[c * 3 + i];
+                    moved[i] = component + (target - component) * level / (FADETAB_LEVELS - 1);
+                }
+                row[c] = NearestPaletteColour(palette, moved[0], moved[1], moved[2]);
+            }
+        }
+    }
+}
+
+void fadetabBuild(const std::uint8_t* palette, int slot) {
+    checkSlot(slot);
+    if (!ownTable(slot)) {
+        void* table = AllocMem(FADETAB_BYTES);
+        if (!table) FatalError("fadetab: out of memory (%d) %s", slot, "palette");
+        slots[slot] = static_cast<std::uint8_t*>(table);
+    }
+    BuildFadeTable(palette, const_cast<std::uint8_t*>(slots[slot]));
+    if (cachedSlot == slot) cachedLevel = cachedSlot = FADETAB_NO_CACHE;
+}
+
 void fadetabFree(int slot) {
     checkSlot(slot);
     if (ownTable(slot)) {

@@ -21,6 +21,17 @@ void fadetabInit();
 // slot outside 0-11, "fadetab: %s too big" above 16,384 bytes. Bytes the file
 // does not cover are 0.
 void fadetabLoad(const char* path, int slot);
+// Builds a fade table from a 768-byte palette of 6-bit components: byte
+// half x 8192 + level x 256 + c is the colour nearest to c moved level / 31
+// of the way towards black (half 0) or white (half 1); level 0 is the
+// identity. Nearest is the least squared distance, ties to the lowest index,
+// so the table is the same on every machine (the palette tool writes the
+// ".fad" files with it).
+void BuildFadeTable(const std::uint8_t* palette, std::uint8_t* out);
+// The slot's table built from the palette (a table of its own, as fadetabLoad).
+void fadetabBuild(const std::uint8_t* palette, int slot);
+// The palette index nearest to (r, g, b), 6-bit components, ties to the lowest.
+std::uint8_t NearestPaletteColour(const std::uint8_t* palette, int r, int g, int b);
 // Frees the slot's own table; the slot is empty again.
 void fadetabFree(int slot);
 // Exit function of fadetabInit: empties every slot.

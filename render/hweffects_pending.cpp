@@ -1,5 +1,4 @@
-// PENDING: the fog volumes, the sun flare and the night-vision switch are
-// not built; night vision is never set.
+// PENDING: the fog volumes and the sun flare are not built.
 #include "render/hweffects_pending.h"
 
 std::int32_t FogCloudSurface = 0;
@@ -7,4 +6,11 @@ std::int32_t FogCloudSurface = 0;
 void fogInitialise(int) {}
 void sunfInit(int) {}
 void sunfClose() {}
-int IsNvgMode() { return 0; }
+std::int32_t SunFlareCamera[3] = {};
+std::int32_t SunFlareOffset[3] = {};
+void sunfDraw(const std::int32_t camera[3], const std::int32_t offset[3]) {
+    for (int i = 0; i < 3; ++i) {
+        SunFlareCamera[i] = camera[i];
+        SunFlareOffset[i] = offset[i];
+    }
+}

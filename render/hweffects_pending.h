@@ -8,6 +8,7 @@
 
 #include "render/polypipe.h"
 #include "render/polypool_pending.h"
+#include "render/heavenly.h"  // IsNvgMode
 
 // Fog volumes: set up once for the API; the cloud surface the fog draws through.
 void fogInitialise(int api);
@@ -15,5 +16,8 @@ extern std::int32_t FogCloudSurface;
 // Sun flare: its effect set for the API; closed when the hardware stops.
 void sunfInit(int api);
 void sunfClose();
-// 1 while night-vision rendering is on.
-int IsNvgMode();
+// The sun flare's frame: the camera's view position and the body's offset,
+// each shifted left 16. PENDING: sunfDraw keeps the last pair only.
+void sunfDraw(const std::int32_t camera[3], const std::int32_t offset[3]);
+extern std::int32_t SunFlareCamera[3];
+extern std::int32_t SunFlareOffset[3];

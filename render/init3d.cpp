@@ -231,7 +231,7 @@ int transtxtrLine(char* line) {
 // ---- level life cycle ---------------------------------------------------------------
 
 void Init3D(const char* name) {
-    if (EngineState == ENGINE_NEVER_OPENED) AddExitFunction(Close3D);
+    const bool firstStart = EngineState == ENGINE_NEVER_OPENED;
     SetProjectionCentre(159, 99);
     SetClipWindow(0, 319, 0, 199);
     SetViewRect(0, 319, 0, 199, 99);
@@ -245,6 +245,10 @@ void Init3D(const char* name) {
     ssInitialise();
     ShapeMatrixCount = 0;
     tmdStart();
+    // Registered after the texture slots' first start reserved the virtual
+    // blocks: exit functions run last first, so Close3D gives the run-time
+    // slots back before the blocks themselves are released.
+    if (firstStart) AddExitFunction(Close3D);
     std::memset(DefaultGlobalShapes, 0xFF, sizeof DefaultGlobalShapes);
     std::memset(SurfaceTable, 0, sizeof SurfaceTable);
     UseDefaultGlobalShapes();

@@ -2,12 +2,9 @@
 
 std::uint8_t TextEntryOpen = 0;
 int LastTextEntryTag = -1;
-int NvgModeAsked = 0;
-__attribute__((weak)) std::int16_t HeavenlyBodyInstance = -1;
 
 __attribute__((weak)) bool IsTextEntryActive() { return TextEntryOpen != 0; }
 __attribute__((weak)) void StartTextEntry(char*, const char*, void (*)(), int, int, int tag) {
     TextEntryOpen = 1;
     LastTextEntryTag = tag;
 }
-__attribute__((weak)) void SetNvgMode(int on) { NvgModeAsked = on; }

@@ -9,3 +9,7 @@
 void DrawNightLightFlares(std::uint8_t* buffer);
 // Scatters bright pixels over the view clip window.
 void DrawSparkleNoise();
+// PENDING: SetNightFlareSprite of the night light flares only records the
+// picture's name (the flares that would draw with it are not built).
+void SetNightFlareSprite(const char* path, int width, int height);
+extern char NightFlareSpriteName[260];

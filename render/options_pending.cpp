@@ -1,5 +1,3 @@
 #include "render/options_pending.h"
 
-std::uint8_t TimeOfDayPaletteForce = 0;
-
 std::uint8_t RenderResolution = 1;

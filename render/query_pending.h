@@ -7,6 +7,9 @@
 
 #include "render/shapeint.h"
 
+// PENDING: InitVisibilityQueries (the spans' query pool) only counts its calls.
+void InitVisibilityQueries();
+extern int VisibilityQueryInits;
 // A query of one pixel / of a 2x2 block at the vertex; returns the vertex.
 ShapeVertex* AddPointQuery(ShapeVertex* vertex);
 ShapeVertex* AddBlockQuery(ShapeVertex* vertex);

@@ -11,7 +11,7 @@
 #include "core/fatal.h"
 #include "core/vecmath.h"
 #include "core/windebug.h"
-#include "flight/damage_pending.h"
+#include "flight/sysdamage.h"
 #include "flight/planetype.h"
 #include "net/baseplane_pending.h"
 #include "sim/flights.h"
@@ -410,7 +410,7 @@ int IsAtAirbase(ObjectId plane, std::uint8_t airbase) {
 int MustReturnToBase(const Flight* flight) {
     if (!flight) return 0;
     for (ObjectId member : flight->members)
-        if (member >= 0 && IsPlaneBadlyDamaged(member)) return 1;
+        if (member >= 0 && IsBadlyDamaged(member)) return 1;
     if (!GetAirbase(flight->landAirbase)) return 0;
     const double distance = DistanceToAirbase(flightPoint(flight), flight->landAirbase);
     const double range = CalcFlightRange(flight, GetCruiseSpeed(flight->planeType, flight->pos[2]));

@@ -6,7 +6,7 @@
 #include "acmi/acmi.h"
 #include "core/fatal.h"
 #include "core/windebug.h"
-#include "flight/damage_pending.h"
+#include "flight/damage.h"
 #include "gui/killpoints.h"
 #include "missions/gameopts.h"
 #include "net/netdamage_pending.h"

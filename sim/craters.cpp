@@ -1,5 +1,7 @@
 #include "sim/craters.h"
 
+#include <cstdio>
+
 #include <cstring>
 
 #include "avionics/views.h"
@@ -20,9 +22,13 @@
 #include "sim/world.h"
 
 CraterRing BombCraters = {}, CannonCraters = {}, ShellCraters = {};
-CraterHitTypes CraterHits = {-1, -1, -1, -1, -1, -1, -1, {-1, -1}, {-1, -1}, {-1, -1}};
+CraterHitTypes CraterHits = NO_CRATER_HITS;
 
 namespace {
+
+// The type names the rings were built with: a new level's engine start
+// forgets every instance, so only those still live are given back.
+char ringTypeNames[MAX_CRATER_TYPES][16] = {};
 
 void buildRing(CraterRing& ring, int count, int typeCount, const char* const* typeNames) {
     ring = {};
@@ -43,8 +49,10 @@ void buildRing(CraterRing& ring, int count, int typeCount, const char* const* ty
 
 void freeRing(CraterRing& ring) {
     for (int i = 0; i < ring.count; ++i)
-        for (std::int16_t instance : ring.records[i].instances)
-            if (instance >= 0) ssUnload(instance);
+        for (int t = 0; t < MAX_CRATER_TYPES; ++t) {
+            const std::int16_t instance = ring.records[i].instances[t];
+            if (instance >= 0 && ssIsLiveInstance(instance, ringTypeNames[t])) ssUnload(instance);
+        }
     FreeMem(ring.records);
     ring = {};
 }
@@ -61,6 +69,9 @@ std::int32_t magnitude(std::int32_t v) { return v < 0 ? -v : v; }
 
 void CreateCraterRings(int bombs, int cannons, int typeCount, const char* const* typeNames) {
     FreeCraterRings();
+    for (int t = 0; t < MAX_CRATER_TYPES; ++t)
+        std::snprintf(ringTypeNames[t], sizeof ringTypeNames[t], "%s",
+                      typeNames && t < typeCount && typeNames[t] ? typeNames[t] : "");
     buildRing(BombCraters, bombs, typeCount, typeNames);
     buildRing(CannonCraters, cannons, typeCount, typeNames);
     buildRing(ShellCraters, SHELL_CRATERS, typeCount, typeNames);
@@ -70,7 +81,7 @@ void FreeCraterRings() {
     freeRing(BombCraters);
     freeRing(CannonCraters);
     freeRing(ShellCraters);
-    CraterHits = {-1, -1, -1, -1, -1, -1, -1, {-1, -1}, {-1, -1}, {-1, -1}};
+    CraterHits = NO_CRATER_HITS;
 }
 
 void PlaceCrater(const std::int32_t* point, int type, int ringKind) {

@@ -41,7 +41,13 @@ struct CraterHitTypes {
     std::int16_t cannonHit, cannonHitGround, cannonHitConcrete, cannonHitWater;
     std::int16_t craftHitGround, craftHitWater, missileHit;
     std::int16_t missileHitGround[2], missileHitConcrete[2], missileHitWater[2];
+    // Kept as the level file gives them; no impact reads them yet.
+    std::int16_t craftHitBuilding, missileHitSecond;
+    std::int16_t bombHit, bombHitGround, bombHitConcrete, bombHitWater;
 };
+// Every hit type -1.
+constexpr CraterHitTypes NO_CRATER_HITS = {-1, -1, -1, -1, -1, -1, -1, {-1, -1}, {-1, -1}, {-1, -1},
+                                           -1, -1, -1, -1, -1, -1};
 extern CraterHitTypes CraterHits;
 
 // Builds the rings (bombs, cannon, SHELL_CRATERS shells), each record with an

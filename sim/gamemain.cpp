@@ -32,6 +32,9 @@
 #include "render/hweffects_pending.h"
 #include "render/init3d.h"
 #include "render/level_pending.h"
+#include "render/levcols.h"
+#include "render/palette.h"
+#include "render/framepal.h"
 #include "render/logbase.h"
 #include "render/renderclock.h"
 #include "render/textwin.h"
@@ -148,14 +151,14 @@ void SetupLevel(const char* levelPath) {
     ResetFrameStamps();
     ResetRenderClock();
     StartTimeOfDay();
+    ResetHitFlash();
     FrameTicks = 5;
     TicksSinceLastCall();
     ResetTimeSlices();
     SetWind();
     ResetAvionics();
     if (!PreloadWorldFlag) {
-        // PENDING: the colour noise table and the minimap wait for the level
-        // file's colour ranges and minimap name.
+        BuildColourNoiseTable();
         InitFlak();
         InstallCraterCallback();
         LoadDecoyShape();

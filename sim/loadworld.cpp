@@ -27,6 +27,7 @@
 #include "core/dosfile.h"
 #include "core/fatal.h"
 #include "core/gametime.h"
+#include "core/fixmath.h"
 #include "core/memory.h"
 #include "core/startup.h"
 #include "missions/callsign.h"
@@ -39,8 +40,13 @@
 #include "planner/awacs_pending.h"
 #include "planner/level_pending.h"
 #include "render/init3d.h"
+#include "render/framepal.h"
+#include "render/levcols.h"
+#include "render/mappal.h"
+#include "render/picture.h"
 #include "sim/airbase.h"
 #include "sim/cg_targ.h"
+#include "sim/clouds.h"
 #include "sim/craters.h"
 #include "sim/flights.h"
 #include "sim/gamestate.h"
@@ -49,6 +55,7 @@
 #include "sim/groundrules.h"
 #include "sim/groups.h"
 #include "sim/loadout.h"
+#include "sim/loadstatus.h"
 #include "sim/newmiss.h"
 #include "sim/objects.h"
 #include "sim/overlays.h"
@@ -169,6 +176,71 @@ void placeSinglePlayer() {
 }
 }  // namespace
 
+std::uint8_t ColourNoiseTable[256][COLOUR_NOISE_BLOCK] = {};
+std::uint16_t ColourNoiseWords[256] = {};
+std::uint8_t PaletteLoaded = 0;
+const std::int16_t LevelColourRanges[][2] = {{0, 15},    {16, 31},   {32, 47},   {48, 63},   {64, 79},   {80, 95},
+                                             {96, 111},  {112, 127}, {128, 143}, {144, 159}, {160, 175}, {176, 191},
+                                             {192, 207}, {208, 223}, {224, 239}, {240, 255}, {-1, -1}};
+
+namespace {
+const std::int16_t* rangeOf(int colour) {
+    for (const auto& range : LevelColourRanges) {
+        if (range[0] < 0) break;
+        if (colour >= range[0] && colour <= range[1]) return range;
+    }
+    return nullptr;
+}
+void worldProgress(int percent, int) { ReportLoadProgress(percent); }
+}  // namespace
+
+int GetColourRangeTop(int colour) {
+    const std::int16_t* range = rangeOf(colour);
+    return range ? range[1] : colour;
+}
+
+int GetColourRangeBottom(int colour) {
+    const std::int16_t* range = rangeOf(colour);
+    return range ? range[0] : colour;
+}
+
+void LoadMiniMap(const char* name, std::uint8_t (*table)[COLOUR_NOISE_BLOCK]) {
+    char relative[DataPathMax];
+    std::snprintf(relative, sizeof relative, "\\iff\\256\\%s.lbm", name);
+    char path[DataPathMax];
+    MakeBasePath(path, relative);
+    auto* buffer = static_cast<std::uint8_t*>(AllocMem(256 * 256));
+    if (!buffer) FatalError("LoadMiniMap() - unable to allocate temp buffer");
+    std::memset(buffer, 0, 256 * 256);
+    LoadPictureRegion(path, 0, 0, 256, 256, buffer);
+    // Block b (16 across) holds the 16 x 16 pixels at its place in the picture.
+    for (int block = 0; block < 256; ++block)
+        for (int row = 0; row < 16; ++row)
+            std::memcpy(&table[block][row * 16], buffer + ((block / 16) * 16 + row) * 256 + (block % 16) * 16, 16);
+    FreeMem(buffer);
+}
+
+void BuildColourNoiseTable() {
+    for (std::uint16_t& word : ColourNoiseWords) word = NextRandom();
+    if (MiniMapName[0]) {
+        LoadMiniMap(MiniMapName, ColourNoiseTable);
+        return;
+    }
+    for (int c = 0; c < 256; ++c) {
+        const int bottom = GetColourRangeBottom(c);
+        const int top = GetColourRangeTop(c);
+        for (std::uint8_t& byte : ColourNoiseTable[c]) {
+            int value = c;
+            if (top > bottom) {
+                value = c + static_cast<int>(NextRandom() % 3) - 1;
+                if (value < bottom) value = bottom;
+                if (value > top) value = top;
+            }
+            byte = static_cast<std::uint8_t>(value);
+        }
+    }
+}
+
 void CreateDummyPlane() { CreatePlane(DUMMY_PLANE_ID, 0, 0, 0, 0, 0, 0); }
 
 void LoadWorldData() {
@@ -176,8 +248,9 @@ void LoadWorldData() {
     // init3d file later), then the flight recorder (its default recording is
     // created empty).
     Init3D(nullptr);
-    // PENDING: the rest of step 1: map palettes, colour noise table and map
-    // markers before the recorder.
+    LoadMapPalettes();
+    BuildColourNoiseTable();
+    // PENDING: the map markers (LoadGuiMarkers) before the recorder.
     InitACMI();
     InitFlak();
     LoadDecoyShape();
@@ -213,14 +286,21 @@ void LoadWorldData() {
     RegisterInstrumentTables(HudVariableTable, HudDisplayTable, ScreenLayoutTable, DisplayCommandTable);
     AvionicsModule.initAvionics();
 
-    // PENDING: steps 7-8, the level file and its palette: until the level
-    // file is read, the level is our red1000 and it has no cloud layers.
-    // Steps 9-10: the terrain world, loaded first so that it is world 0.
+    // Step 7: the level colour file of 10:00 and the palette bands of 08:00.
+    ReadLev("red1000");
+    ReadLevPalette("red0800");
+    PaletteLoaded = 1;
+    // Steps 8-9: the terrain world, loaded first so that it is world 0 (the
+    // level colour file may name it), then the cloud layers' worlds.
+    ShowLoadStatus("LOADING TERRAIN", 0, 100, 20);
     ReleaseWorlds();
+    char relative[DataPathMax];
+    std::snprintf(relative, sizeof relative, "lev\\%s", LevelWorldName[0] ? LevelWorldName : "red1000");
     char worldPath[DataPathMax];
-    MakeBasePath(worldPath, "lev\\red1000");
-    TerrainWorld = LoadWorldFiles(worldPath, nullptr);
-    // PENDING: the cloud layers' worlds.
+    MakeBasePath(worldPath, relative);
+    TerrainWorld = LoadWorldFiles(worldPath, worldProgress);
+    if (TerrainWorld < 0) FatalError("SetupLevel failure !");
+    LoadCloudLevels();
     loadTargetsAndAirbases();
 
     // Step 11: formations, turret types, vehicle types and call signs.
@@ -422,6 +502,7 @@ void FreeQ71() {
     FreeMissionStore();
     ReleaseWorlds();
     FreeSmoke();
+    FreeFlareElements();
     // PENDING: the 3D engine block, the planner table and the two interface
     // blocks.
 }

@@ -40,3 +40,22 @@ void ResetSideC2Lists();
 extern std::int16_t CircleTable18[20][2];
 extern std::int16_t CircleTable16[20][2];
 void BuildCircleTable();
+
+// The colour noise table: a 16 x 16 block of bytes for each colour, each byte
+// the colour or a neighbour within its colour range, and 256 random words
+// beside it; a level that names a mini-map fills the blocks from its picture.
+constexpr int COLOUR_NOISE_BLOCK = 256;
+extern std::uint8_t ColourNoiseTable[256][COLOUR_NOISE_BLOCK];
+extern std::uint16_t ColourNoiseWords[256];
+// The level's colour ranges: pairs of low and high colours, ended by a
+// negative low (the ramps of the palettes: 16 colours each).
+extern const std::int16_t LevelColourRanges[][2];
+// The top and bottom of the range that holds the colour; the colour itself
+// outside every range.
+int GetColourRangeTop(int colour);
+int GetColourRangeBottom(int colour);
+void BuildColourNoiseTable();
+// Reads "\iff\256\<name>.lbm" into the table as 16 x 16 blocks of 16 x 16 bytes.
+void LoadMiniMap(const char* name, std::uint8_t (*table)[COLOUR_NOISE_BLOCK]);
+// Set once the level's palettes are read.
+extern std::uint8_t PaletteLoaded;

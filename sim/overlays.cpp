@@ -22,7 +22,7 @@
 #include "planner/awacstally.h"
 #include "render/debugpage_pending.h"
 #include "render/logbase.h"
-#include "render/palette_pending.h"
+#include "render/palette.h"
 #include "render/picture.h"
 #include "render/textwin.h"
 #include "render/videonoise_pending.h"

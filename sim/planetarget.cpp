@@ -15,6 +15,7 @@
 #include "net/commain.h"
 #include "net/netweapon.h"
 #include "net/planelife_pending.h"
+#include "render/framepal.h"
 #include "render/camshake_pending.h"
 #include "sim/chkcol.h"
 #include "sim/collev.h"
@@ -357,6 +358,8 @@ void HitPlaneWithWeapon(Plane* plane, Weapon* weapon) {
             if (Random15() % (heavyGun ? 2 : 6) != 0) return;
         }
     }
+    // The viewed aircraft's hit flashes the picture: a missile's fully.
+    if (CameraRecords[CurrentCamera & 1].Subject == plane) SetHitFlash(shell ? 40 : 100);
     if (plane->id == PlayerPlaneId) {
         SetCameraShake(shell ? 40 : 100);
         if (GameOptions[OPTION_INVULNERABLE]) return;

@@ -13,9 +13,9 @@
 #include "campaign/planelife_pending.h"
 #include "core/fixmath.h"
 #include "core/gametime.h"
-#include "flight/damage_pending.h"
+#include "flight/damage.h"
 #include "flight/genflight.h"
-#include "flight/input_pending.h"
+#include "flight/tanker.h"
 #include "flight/threat_pending.h"
 #include "input/forcefeed.h"
 #include "missions/gameopts.h"
@@ -229,7 +229,7 @@ void MovePlane(ObjectId id, double smoothing) {
 
 void UpdateRefuellingPlane(ObjectId id) {
     Plane* plane = GetPlane(id);
-    if (plane && isLocal(*plane) && plane->aiMode == AI_REFUELLING) AttachPlaneToTanker(plane);
+    if (plane && isLocal(*plane) && plane->aiMode == AI_REFUELLING) AttachPlaneToTanker(id);
 }
 
 void UpdateAllPlanes() {

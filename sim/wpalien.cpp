@@ -9,7 +9,7 @@
 #include "avionics/views.h"
 #include "core/fatal.h"
 #include "core/memory.h"
-#include "flight/damage_pending.h"
+#include "flight/damage.h"
 #include "missions/options_pending.h"
 #include "net/net_pending.h"
 #include "render/globshape.h"

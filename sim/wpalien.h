@@ -27,6 +27,9 @@ constexpr std::uint16_t PLANE_GEAR_WANTED = 1u << 5;
 constexpr std::uint16_t PLANE_GEAR_SHOWN = 1u << 6;
 constexpr std::uint16_t PLANE_CANOPY_WANTED = 1u << 7;
 constexpr std::uint16_t PLANE_UNDAMAGED = 1u << 8;      // set at creation, cleared by the damage evaluation
+// The airbrake works: set by the damage reset, cleared once the airbrake's
+// damage passes 70 (the same bit).
+constexpr std::uint16_t PLANE_AIRBRAKE_WORKING = PLANE_UNDAMAGED;
 constexpr std::uint16_t PLANE_CANOPY_SHOWN = 1u << 9;
 constexpr std::uint16_t PLANE_PROBE_WANTED = 1u << 10;
 constexpr std::uint16_t PLANE_PROBE_SHOWN = 1u << 11;
@@ -128,9 +131,11 @@ struct Plane : ObjectHeader {
     std::uint8_t netValues[3];
     std::uint8_t onGround;
     ObjectId lastAttacker;      // -1 none
+    std::int16_t damageFlags;   // carried with the damage to peers; 0 at the damage reset
     std::uint8_t lastWeapon;
     std::uint8_t gunFired;      // set when the plane fires its gun; the flight recorder's sampler clears it
-    std::uint8_t damage[PLANE_DAMAGE_SYSTEMS];  // 0-100 per aircraft system
+    std::uint8_t damage[PLANE_DAMAGE_SYSTEMS];  // 0-100 per aircraft system (flight/damage.h)
+    std::uint8_t damageShown;   // DAMAGE_SHOWN_* bits: damage sequences the player's type shows
     WeaponStation stations[PLANE_STATIONS];
     std::uint8_t selectedStation;
     std::int16_t decoys[2];     // chaff, flares

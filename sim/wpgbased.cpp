@@ -281,6 +281,7 @@ ObjectId CreateGBased(ObjectId id, int unitType, std::uint8_t allegiance, int de
     runSequence(unit, SEQ_MOVING);
 
     unit->group = -1;
+    unit->target = -1;
     unit->id = id;
     if (type->role == GBV_SURFACE_TO_AIR) unit->objectClass = OBJECT_SAM;
     else if (unitType >= FIRST_SHIP_TYPE) unit->objectClass = OBJECT_SHIP;

@@ -22,6 +22,10 @@ constexpr std::uint8_t GBASED_FREE = 0x02;
 constexpr std::int16_t GBASED_BURN_TICKS = 275;
 // Turret flag bit: the turret's position is kept up to date.
 constexpr std::uint8_t TURRET_TRACKED = 0x04;
+// The same bit as the driving and the network see it: the turret fired this
+// pass (set by the turret step or a peer's turret message; the muzzle
+// position is then worked out and the bit cleared).
+constexpr std::uint8_t TURRET_FIRING = TURRET_TRACKED;
 
 // One weapon mount of a unit. The turret AI keeps its own working fields
 // beside these.
@@ -53,6 +57,9 @@ struct GBased : ObjectHeader {
     std::uint8_t mode;           // copy of the group's mode; 1 at creation
     Turret* turrets;             // one per turret of the unit type; null without turrets
     IntVector destination;       // point the unit drives to (world units)
+    std::int16_t turnRate;       // heading change per tick the driving last chose
+    std::int32_t speedFraction;  // the driving's speed change below a whole unit, 1/(6400 x 32768)
+    ObjectId target;             // what its turrets last aimed at; -1 none
     std::int32_t lastNetSend;    // MsClock of the last network update sent
 };
 

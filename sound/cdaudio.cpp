@@ -13,7 +13,7 @@
 #include "platform/paths.h"
 #include "platform/system.h"
 #include "platform/window.h"
-#include "render/palette_pending.h"
+#include "render/palette.h"
 #include "sound/music.h"
 
 unsigned char CdMusicOn = 0;

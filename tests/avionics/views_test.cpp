@@ -17,7 +17,7 @@
 #include "input/controls.h"
 #include "input/joystick.h"
 #include "platform/joystick_fake.h"
-#include "render/view_pending.h"
+#include "render/horizon.h"
 #include "sim/gamestate.h"
 #include "sim/wpalien.h"
 #include "render/ss.h"

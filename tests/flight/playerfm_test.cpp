@@ -8,6 +8,7 @@
 
 #include "core/gametime.h"
 #include "flight/aeroest.h"
+#include "flight/damage.h"
 #include "flight/fmgear.h"
 #include "flight/fmhandover.h"
 #include "flight/fmlaws.h"
@@ -18,7 +19,7 @@
 #include "input/controls.h"
 #include "missions/gameopts.h"
 #include "sim/gamestate.h"
-#include "sim/input_pending.h"
+#include "render/ss.h"
 #include "sim/terrain.h"
 #include "sim/wpalien.h"
 #include "sim/wpgbased.h"
@@ -30,6 +31,13 @@ constexpr ObjectId PLAYER = 7;
 
 double GroundDown = 0.0;
 double flatGround(const Vector3&) { return GroundDown; }
+
+// The shape calls (the damage's looks among them) go nowhere: the test
+// plane has no shape instance.
+std::int16_t noLoad(const char*) { return -1; }
+void noCall(std::int16_t) {}
+void noSequence(std::int16_t, int) {}
+const SuperShapeCallRedirect NoShapes = {noLoad, noCall, noCall, noSequence};
 
 bool finite(const FlightModelState& m) {
     const double values[] = {m.position.x,     m.position.y,     m.position.z,     m.heading,
@@ -47,6 +55,8 @@ protected:
         savedTable_ = allyplanes;
         savedPlayer_ = PlayerPlaneId;
         savedHook_ = GroundHeightAtHook;
+        savedShapes_ = SsCallRedirect;
+        SsCallRedirect = &NoShapes;
         GroundDown = 0.0;
         GroundHeightAtHook = flatGround;
         plane_ = Plane{};
@@ -66,14 +76,16 @@ protected:
         ControlKeys = ControlKeyFlags{};
         GameOptions[OPTION_CONTROL] = 0;
         GameOptions[OPTION_INVULNERABLE] = 0;
+        GameOptions[OPTION_REALISM] = 3;
+        ResetPlaneDamage(PLAYER);
         TimeWarp = 0;
         WindVector = {0.0, 0.0, 0.0};
-        LastPlaneDamage = -1;
     }
     void TearDown() override {
         allyplanes = savedTable_;
         PlayerPlaneId = savedPlayer_;
         GroundHeightAtHook = savedHook_;
+        SsCallRedirect = savedShapes_;
         PlayerFlightModel = FlightModelState{};
         PlayerState = PlayerStateRecord{};
         PlayerControlState = PlayerControlStateRecord{};
@@ -118,6 +130,7 @@ protected:
     Plane** savedTable_ = nullptr;
     std::int16_t savedPlayer_ = -1;
     double (*savedHook_)(const Vector3&) = nullptr;
+    const SuperShapeCallRedirect* savedShapes_ = nullptr;
 };
 
 TEST_F(PlayerModel, ResetStartsTheEnginesByPlaceAndAiMode) {
@@ -171,17 +184,18 @@ TEST_F(PlayerModel, TouchdownDamageNeedsTheGearUp) {
         place(-2.5, 0.0, false, gearDown);
         plane_.onGround = 0;
         PlayerFlightModel.roll = 0.2;  // about 11.5 degrees of bank
-        LastPlaneDamage = -1;
         int touchdown = -1;
         for (int i = 0; i < 60 && touchdown < 0; ++i) {
             frame(1.0 / 30.0);
             if (plane_.onGround) touchdown = i;
         }
         ASSERT_GE(touchdown, 0);
+        int damage = 0;
+        for (std::uint8_t d : plane_.damage) damage += d;
         if (gearDown)
-            EXPECT_EQ(LastPlaneDamage, -1);
+            EXPECT_EQ(damage, 0);
         else
-            EXPECT_GE(LastPlaneDamage, 11);
+            EXPECT_GT(damage, 0);
         EXPECT_TRUE(finite(model()));
     }
 }
@@ -832,7 +846,9 @@ TEST_F(PlayerModel, LandsAndStops) {
     ASSERT_GE(touchdown, 0);
     std::printf("touchdown after %.1f s at %.1f m/s, sink %.2f m/s\n", touchdown / 30.0, model().trueAirspeed,
                 PlayerState.sinkRate);
-    EXPECT_EQ(LastPlaneDamage, -1);
+    int damage = 0;
+    for (std::uint8_t d : plane_.damage) damage += d;
+    EXPECT_EQ(damage, 0);
     PlayerControlState.targetSpeed = 0.0;
     fly(60.0);
     std::printf("after 60 s on the ground: %.2f m/s, %.0f m along\n", model().groundSpeed, model().position.x);

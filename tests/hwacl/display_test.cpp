@@ -23,7 +23,7 @@
 #include "platform/exclusive.h"
 #include "platform/system.h"
 #include "render/logbase.h"
-#include "render/palette_pending.h"
+#include "render/palette.h"
 #include "tests/support/fatal_throw.h"
 #include "tests/support/lighting_data.h"
 

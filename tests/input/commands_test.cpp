@@ -11,7 +11,6 @@
 #include "core/capflags.h"
 #include "hwacl/hwacl.h"
 #include "hwacl/lighting.h"
-#include "flight/input_pending.h"
 #include "gui/guievent.h"
 #include "gui/optionsscreen_pending.h"
 #include "input/curves.h"
@@ -118,20 +117,24 @@ TEST_F(CommandTest, CanopyRefusedWhenAirborneAndFast) {
 }
 
 TEST_F(CommandTest, AutopilotRefusedBeyondDamageLimits) {
+    // The limits are on display kinds: AC-GEN (1) is system 0, AIR-BRK (0)
+    // system 1, HYD (13) system 12, UND (19) system 31, NWS (16) system 22,
+    // AVI (4) the worst of 15-20 (no limit).
     struct Case {
-        int system, damage;
+        int kind, system, damage;
         bool engages;
     };
-    const Case cases[] = {{1, 30, true}, {1, 31, false}, {0, 50, true}, {0, 51, false}, {13, 41, false},
-                          {19, 60, true}, {19, 61, false}, {16, 56, false}, {4, 100, true}};
+    const Case cases[] = {{1, 0, 30, true},    {1, 0, 31, false},   {0, 1, 50, true},  {0, 1, 51, false},
+                          {13, 12, 41, false}, {19, 31, 60, true},  {19, 31, 61, false}, {16, 22, 56, false},
+                          {4, 17, 100, true}};
     for (const Case& c : cases) {
-        std::memset(PlayerSystemDamage, 0, sizeof PlayerSystemDamage);
-        PlayerSystemDamage[c.system] = static_cast<std::uint8_t>(c.damage);
+        std::memset(plane->damage, 0, sizeof plane->damage);
+        plane->damage[c.system] = static_cast<std::uint8_t>(c.damage);
         PlayerControlState.flags = 0;
         KeyToggleAutopilot(30);
-        EXPECT_EQ((PlayerControlState.flags & CONTROL_AUTOPILOT) != 0, c.engages) << c.system << " " << c.damage;
+        EXPECT_EQ((PlayerControlState.flags & CONTROL_AUTOPILOT) != 0, c.engages) << "kind " << c.kind << " at " << c.damage;
     }
-    std::memset(PlayerSystemDamage, 0, sizeof PlayerSystemDamage);
+    std::memset(plane->damage, 0, sizeof plane->damage);
 }
 
 TEST_F(CommandTest, LookStepsStopAtTheRearQuarters) {
@@ -201,13 +204,18 @@ TEST_F(CommandTest, NightVisionFollowsThePalette) {
     KeyToggleNightVision(47);
     EXPECT_EQ(NightVisionOn, 0);
     EXPECT_STREQ(LevelColourName, "redmoon");
-    HeavenlyBodyInstance = 3;
+    // The night-vision file's moon ("setsun") loads as instance 3.
+    static const SuperShapeCallRedirect moonShapes = {[](const char*) -> std::int16_t { return 3; }, noShapeCall,
+                                                      noShapeCall, recordSequence};
+    SsCallRedirect = &moonShapes;
     sequencesRun().clear();
     KeyToggleNightVision(47);
     EXPECT_STREQ(LevelColourName, "rednvg2");
+    EXPECT_EQ(HeavenlyBody.handle, 3);
     EXPECT_EQ(sequencesRun(), std::vector<int>{11}) << "the moon's night-vision sequence";
-    HeavenlyBodyInstance = -1;
     ToggleNightVision();
+    SsCallRedirect = &noShapes;
+    ResetHeavenlyBody();
 }
 
 TEST_F(CommandTest, EscTwiceWithinThirtyTicksLeavesTheCockpit) {

@@ -1,16 +1,21 @@
 #include "input_fixture.h"
 
+#include <algorithm>
+
+#include "flight/damage.h"
 #include "flight/fmhandover.h"
 #include "flight/fmodel.h"
-#include "flight/input_pending.h"
 #include "input/joystick.h"
 #include "net/input_pending.h"
 #include "platform/joystick_fake.h"
 #include "sim/airbase.h"
 #include "sim/flights.h"
-#include "sim/input_pending.h"
 #include "sim/planestate.h"
+#include "sim/predict.h"
+#include "sim/release.h"
+#include "sim/stations.h"
 #include "sim/weapons.h"
+#include "sim/weapontypes.h"
 #include "sound/input_pending.h"
 
 using namespace inputtest;
@@ -184,7 +189,7 @@ TEST_F(ControlsTest, ShiftEscTwiceEjectsOnTheNextPass) {
     UpdatePlayerControls();
     EXPECT_EQ(PlayerState.controlMode, CONTROL_MODE_FLYING);
     const ObjectId flown = PlayerPlaneId;
-    LastPlaneDamage = -1;
+    std::memset(plane->damage, 0, sizeof plane->damage);
     press(KEY_ESC);
     UpdatePlayerControls();
     EXPECT_EQ(PlayerState.controlMode, 9);
@@ -195,8 +200,8 @@ TEST_F(ControlsTest, ShiftEscTwiceEjectsOnTheNextPass) {
     EXPECT_EQ(EjectedPilotId, flown);
     EXPECT_EQ(PlayerEjection.ejected, 1);
     EXPECT_TRUE(plane->flags & PLANE_FLAG_EJECTED);
-    EXPECT_GE(LastPlaneDamage, 0);
-    EXPECT_LT(LastPlaneDamage, 25);
+    const int highest = *std::max_element(std::begin(plane->damage), std::end(plane->damage));
+    EXPECT_LT(highest, 25);
     PlayerEjection = {};
     RequestPlayerPlane(flown);
     SetPlayerPlane(flown);
@@ -367,11 +372,11 @@ TEST_F(AutopilotTest, WaitingOnTheRunwayHoldsTheRunwaysHeading) {
 }
 
 TEST_F(AutopilotTest, DamageDisengagesEvenInLevelOff) {
-    PlayerSystemDamage[1] = 90;
+    plane->damage[DAMAGE_AIRBRAKE] = 90;  // above the airbrake kind's limit of 50
     engage(AUTOPILOT_LEVEL_OFF);
     UpdatePlayerAutopilot();
     EXPECT_FALSE(engaged());
-    PlayerSystemDamage[1] = 0;
+    plane->damage[DAMAGE_AIRBRAKE] = 0;
 }
 
 TEST_F(AutopilotTest, AutoLevelInLevelFlightDisengagesOnTheNextStep) {

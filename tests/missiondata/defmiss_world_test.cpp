@@ -30,6 +30,7 @@
 #include "sim/sides.h"
 #include "sim/wpalien.h"
 #include "sim/wpgbased.h"
+#include "render/startup3d.h"
 #include "tests/support/fatal_throw.h"
 
 namespace {
@@ -82,6 +83,9 @@ protected:
 
 TEST_F(DefaultMissionWorldTest, LoadsWithEveryShapeFromTheDataTree) {
     try {
+        // As the program starts: the engine's tables (the fade tables first)
+        // before the world and its palettes.
+        Init3DStartupTables();
         LoadWorldData();
         SetDefaultMissionFiles();
         ReadPDL(below("\\PDL\\", PdlFileName).c_str());

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <vector>
 
 #include "avionics/views.h"
@@ -39,6 +41,9 @@
 #include "render/ss.h"
 #include "render/ssdraw.h"
 #include "render/startup3d.h"
+#include "render/palette.h"
+#include "render/framepal.h"
+#include "render/heavenly.h"
 #include "render/swdraw.h"
 #include "render/viewclip.h"
 #include "render/viewmatrix.h"
@@ -116,6 +121,9 @@ protected:
         savedTable = CurrentDrawTable;
         CurrentDrawTable = &table;
         PreloadWorldFlag = 1;
+        // The program's start-up builds the engine's tables (the fade tables
+        // first) before the front end loads the world and its palettes.
+        Init3DStartupTables();
         LoadWorldData();
         loadFrontEndDescriptions();
         // What the single-mission screen does before it launches.
@@ -456,6 +464,97 @@ void drawPlacedScene() {
     Shot.polygons = PolygonsDrawn;
     Shot.drawn = true;
 
+}
+
+// The main loop's own frame at an hour: the time of day set, the camera's
+// eye over the airfield looking towards the heavenly body, then what the
+// main loop draws (the horizon through the view code, the scene, the body)
+// and the frame palette it hands the display; the pixels are turned to RGB
+// through that palette (6-bit components to 8-bit).
+struct HourShot {
+    int hour;
+    Angle pitch, heading;  // the camera's: pitch positive nose down; 0 north, 0x4000 east
+    const char* golden;
+    std::vector<std::uint32_t> rgb;
+    bool drawn = false;
+};
+HourShot HourShots[] = {{12, 0xF400, 0x8000, "tests/missiondata/golden/frame_1200.png", {}},
+                        {6, 0xFE00, 0x4000, "tests/missiondata/golden/frame_0600.png", {}},
+                        {0, 0xF800, 0x6AAA, "tests/missiondata/golden/frame_0000.png", {}}};
+
+void drawFrameAtHour(HourShot& shot) {
+    GameClock.hour = static_cast<std::int16_t>(shot.hour);
+    GameClock.minute = 0;
+    std::snprintf(NightPaletteName, sizeof NightPaletteName, "%s", "redmoon");  // the moon up
+    TimeOfDayPaletteForce = 1;
+    SetTimeOfDayPalette();
+    TimeOfDayPaletteForce = 0;
+
+    std::vector<std::uint8_t> pixels(320 * 200, 0);
+    SoftwareScreen screen(pixels.data(), 320, 200);
+    ResetProjectionScale();
+    SetProjectionCentre(160, 100);
+    SetClipWindow(0, 319, 0, 199);
+    SetViewRect(0, 319, 0, 199, 99);
+    CameraRecord& camera = CurrentCameraRecord();
+    camera.Eye = {AIRFIELD_X, -150 * FEET8, AIRFIELD_Z + 400 * FEET8};
+    camera.Angles[0] = shot.pitch;
+    camera.Angles[1] = shot.heading;
+    camera.Angles[2] = 0;
+    camera.Cockpit = 0;  // no lens flare: a cockpit effect
+    DrawHorizonShape(static_cast<Angle>(-camera.Angles[0]), static_cast<Angle>(-camera.Angles[1]), 0);
+    SetViewAngles(static_cast<Angle>(-camera.Angles[0]), static_cast<Angle>(-camera.Angles[1]), 0);
+    SetEyePositionWorld(camera.Eye.x, camera.Eye.y, camera.Eye.z);
+    CameraEye = camera.Eye;
+    // The wingman crosses the view 200 units ahead, 40 above the eye.
+    Plane* wingman = GetPlane(1);
+    ASSERT_NE(wingman, nullptr);
+    const IntVector flown = wingman->pos;
+    const Angle flownAngles[3] = {wingman->pitch, wingman->heading, wingman->roll};
+    const double turn = shot.heading * (2.0 * 3.141592653589793 / 65536.0);
+    wingman->pos = {camera.Eye.x + static_cast<std::int32_t>(200 * FEET8 * std::sin(turn)), camera.Eye.y - 40 * FEET8,
+                    camera.Eye.z + static_cast<std::int32_t>(200 * FEET8 * std::cos(turn))};
+    // Level and across the view, whatever its flight did so far.
+    wingman->pitch = 0;
+    wingman->heading = static_cast<Angle>(shot.heading + 0x4000);
+    wingman->roll = 0;
+    DrawScene();
+    DrawHeavenlyBody();
+    FlushDrawList();
+    wingman->pos = flown;
+    wingman->pitch = flownAngles[0];
+    wingman->heading = flownAngles[1];
+    wingman->roll = flownAngles[2];
+    ForcePaletteSet = 1;
+    UpdateFramePalette(nullptr);
+    shot.rgb.resize(pixels.size());
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        const std::uint8_t* c = WorkingPalette.rgb[pixels[i]];
+        shot.rgb[i] = static_cast<std::uint32_t>((c[0] & 63) << 2) << 16 | static_cast<std::uint32_t>((c[1] & 63) << 2) << 8 |
+                      static_cast<std::uint32_t>((c[2] & 63) << 2);
+    }
+    shot.drawn = true;
+}
+
+TEST_F(DefaultMissionPlayOut, TheFrameOverTheAirfieldTakesTheColoursOfTheHour) {
+    for (HourShot& shot : HourShots) shot.drawn = false;
+    InstallPlanePartCallbacks();
+    Seen.endAfter = 5;
+    Seen.extra = [](int frame) {
+        if (frame >= 3) drawFrameAtHour(HourShots[frame - 3]);
+    };
+    LaunchGame(0, nullptr);
+    std::set<std::uint32_t> colours[3];
+    for (int i = 0; i < 3; ++i) {
+        const HourShot& shot = HourShots[i];
+        ASSERT_TRUE(shot.drawn) << "the level ended before " << shot.hour << ":00 was drawn";
+        colours[i].insert(shot.rgb.begin(), shot.rgb.end());
+        EXPECT_TRUE(matchesGolden(shot.golden, shot.rgb.data(), 320, 200)) << shot.hour;
+    }
+    EXPECT_GT(colours[0].size(), 20u) << "noon in colour";
+    // The palettes of the three hours differ: the sky at the top row centre.
+    EXPECT_NE(HourShots[0].rgb[160], HourShots[2].rgb[160]);
+    EXPECT_NE(HourShots[0].rgb[160], HourShots[1].rgb[160]);
 }
 
 TEST_F(DefaultMissionPlayOut, TheSceneOverTheAirfieldShowsTerrainAndPlacedPlanes) {

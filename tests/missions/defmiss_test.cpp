@@ -1,9 +1,13 @@
 // Our default mission, read end to end from the built data tree as the level
-// loader reads it: the player file, then the unit file, then the mission file.
+// loader reads it: the player file, then the unit file, then the mission file;
+// and its ground war played for the mission's fifteen minutes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "ai/aimode.h"
 #include "ai/zones.h"
@@ -24,6 +28,8 @@
 #include "missions/gameopts.h"
 #include "sim/newmiss.h"
 #include "sim/sides.h"
+#include "sim/weapontypes.h"
+#include "sim/world.h"
 #include "sim/wpalien.h"
 #include "sim/wpgbased.h"
 #include "tests/missions/mission_fixture.h"
@@ -146,6 +152,113 @@ TEST_F(DefaultMissionTest, ArmourGroupsOfBothSidesEngageEachOther) {
     RunGroupRules(east->id);
     EXPECT_EQ(east->battleTargetKind, BATTLE_GROUP);
     EXPECT_EQ(east->battleTarget, west->id);
+}
+
+// Fifteen minutes of the default mission's ground war as the main loop runs
+// it (the group updates every fifth tick, the units of active groups every
+// tick) over a flat world of empty tiles, the player's plane overhead where
+// the test watches (groups within 120 km of it drive unit by unit).
+class DefaultMissionGround : public DefaultMissionTest {
+protected:
+    std::vector<std::int16_t> cells = std::vector<std::int16_t>(512 * 512, 0);
+    std::vector<std::int16_t*> rows = std::vector<std::int16_t*>(512);
+    World flat{512, 512, nullptr, 2048, 11, {}, {}};
+    World* savedWorlds = nullptr;
+    int savedCount = 0, savedTerrain = 0;
+    Group* sams = nullptr;
+    Group* west = nullptr;
+    Group* east = nullptr;
+
+    void SetUp() override {
+        DefaultMissionTest::SetUp();
+        for (int r = 0; r < 512; ++r) rows[r] = cells.data() + r * 512;
+        flat.rows = rows.data();
+        savedWorlds = Worlds;
+        savedCount = WorldCount;
+        savedTerrain = TerrainWorld;
+        Worlds = &flat;
+        WorldCount = 1;
+        TerrainWorld = 0;
+        SetDefaultMissionFiles();
+        ReadPDL(below("\\PDL\\", PdlFileName).c_str());
+        ReadUDL(below("\\UDL\\", UdlFileName).c_str());
+        READMDL(below("\\MDL\\", MdlFileName).c_str());
+        InitZones();
+        for (std::int16_t g = 0; g < numGroups; ++g) ZoneGroup(g);
+        SwapGroupZones();
+        sams = GetGroup(0);
+        west = GetGroup(1);
+        east = GetGroup(2);
+        FrameTicks = 1;
+    }
+    void TearDown() override {
+        Worlds = savedWorlds;
+        WorldCount = savedCount;
+        TerrainWorld = savedTerrain;
+        PlayerPlaneId = -1;
+        DefaultMissionTest::TearDown();
+    }
+    static GBased* leaderOf(const Group* group) { return GetGBased(group->members[0]); }
+    // The player's plane 3000 m over the point, then 900 s of frames.
+    void playOver(const IntVector& point) {
+        PlayerPlaneId = 0;
+        Plane* player = GetPlane(0);
+        ASSERT_NE(player, nullptr);
+        player->pos = IntVector{point.x, -300000, point.z};
+        player->fmPosition = Vector3{point.z * WORLD_UNITS_TO_METRES, point.x * WORLD_UNITS_TO_METRES, -3000.0};
+        for (int frame = 0; frame < 900 * 50; ++frame) {
+            AddGameTimeTicks(&GameClock, 1);
+            if (frame % 5 == 0) {
+                for (std::int16_t g = 0; g < numGroups; ++g) UpdateGroup(g, 0.3, 0);
+                for (std::int16_t g = 0; g < numGroups; ++g) ZoneGroup(g);
+                SwapGroupZones();
+            }
+            UpdateGroundUnits();
+        }
+    }
+};
+
+TEST_F(DefaultMissionGround, TheAirDefenceGroupDrivesInWedge) {
+    const IntVector start = leaderOf(sams)->pos;
+    playOver(start);
+    const GBased* leader = leaderOf(sams);
+    EXPECT_GT(std::hypot(double(leader->pos.x) - start.x, double(leader->pos.z) - start.z), 100000.0)
+        << "the group drives its route";
+    ASSERT_EQ(sams->memberCount, 3);
+    for (int slot = 1; slot < 3; ++slot) {
+        const GBased* member = GetGBased(sams->members[slot]);
+        // Its slot of the WEDGE around the leader, where the drive takes it.
+        EXPECT_LT(std::hypot(double(member->destination.x) - member->pos.x,
+                             double(member->destination.z) - member->pos.z),
+                  256.0)
+            << "member " << slot;
+        EXPECT_GT(std::hypot(double(member->pos.x) - leader->pos.x, double(member->pos.z) - leader->pos.z), 2000.0);
+    }
+}
+
+TEST_F(DefaultMissionGround, TheArmourGroupsCloseAndStopWithinTheirGunsRange) {
+    const IntVector w = leaderOf(west)->pos, e = leaderOf(east)->pos;
+    const double apartAtStart = std::hypot(double(w.x) - e.x, double(w.z) - e.z);
+    playOver(IntVector{w.x / 2 + e.x / 2, 0, w.z / 2 + e.z / 2});
+    ASSERT_EQ(west->memberCount, 3);
+    ASSERT_EQ(east->memberCount, 3);
+    for (const Group* group : {west, east}) {
+        const GBased* leader = leaderOf(group);
+        const GBased* enemy = leaderOf(group == west ? east : west);
+        SCOPED_TRACE(group == west ? "west" : "east");
+        EXPECT_EQ(leader->mode, ATTACKING_VEHICLES);
+        EXPECT_EQ(group->lineOfFire, 1);
+        EXPECT_EQ(leader->speed, 0) << "stopped";
+        // A fifth of the gun's range on both axes, not much nearer.
+        const std::int64_t W = std::int64_t{WeaponTypeTable[leader->turrets[0].weaponType].maxRange} * 256;
+        const std::int64_t dx = std::llabs(std::int64_t{leader->pos.x} - enemy->pos.x);
+        const std::int64_t dz = std::llabs(std::int64_t{leader->pos.z} - enemy->pos.z);
+        EXPECT_LT(std::max(dx, dz), W / 5);
+        EXPECT_GT(std::max(dx, dz), W / 10);
+    }
+    EXPECT_LT(std::hypot(double(leaderOf(west)->pos.x) - leaderOf(east)->pos.x,
+                         double(leaderOf(west)->pos.z) - leaderOf(east)->pos.z),
+              apartAtStart / 4);
 }
 
 // The mission ends itself: its completion checks run frame by frame and the

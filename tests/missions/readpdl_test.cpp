@@ -8,7 +8,7 @@
 #include <string>
 
 #include "campaign/scenario.h"
-#include "flight/failure_pending.h"
+#include "flight/damage.h"
 #include "missions/readmdl.h"
 #include "missions/readudl.h"
 #include "net/mpsetup_pending.h"
@@ -40,7 +40,9 @@ TEST_F(PdlTest, SetUpItemsFillTheMissionState) {
     // The read empties the collision events of the mission before.
     CollisionEventCount = 12;
     PlayerTally.kills = 3;
-    ClearScheduledFailures();
+    // So do the failures a mission before scheduled.
+    ScheduleFailure(3, 100, 1);
+    ScheduleFailure(4, 100, 1);
     read(Head + Matrix + "WEATHER RAINING\nKDL_FILE rudu.kdl\nTDL_FILE x\nMISSION_SCORE 250\n"
                          "DAMAGE_PLAYER RADAR 40 12\nCONFLICT_ZONE 1 2 3 4\nFEBA 2 10 20 30 40\n"
                          "FLIGHT_STARTS_ON_RUNWAY 1\nDEMO_TIME 2\nDEFENSIVE_CAPS\n");

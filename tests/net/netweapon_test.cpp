@@ -3,11 +3,13 @@
 // sender only, the incoming-missile link, and what the receivers drop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
 
 #include "core/gametime.h"
+#include "flight/damage.h"
 #include "net/commain.h"
 #include "net/netmsg.h"
 #include "net/netweapon.h"
@@ -249,6 +251,12 @@ TEST_F(NetHit, AHitOnAPlaneSimulatedHereIsAppliedWithTheKnownOrATemporaryWeapon)
     EXPECT_EQ(hits(), 1);
     EXPECT_EQ(CountLiveWeapons(), 0);
     EXPECT_EQ(target->incomingMissile, nullptr);
+    // The plane takes the hit on its systems (its flight is not flown in
+    // detail); a missile's hit is heavy enough to take it out of the world,
+    // so the next hit goes to a fresh plane in the same slot.
+    EXPECT_NE(std::count(std::begin(target->damage), std::end(target->damage), 0), 32);
+    target->status = 0;
+    ResetPlaneDamage(7);
     // A weapon the sender told us of: the hit uses it and it stays.
     receive(missile(x, y, z, 5600, 7, WEAPON_TYPE_AIM120C), 2);
     Weapon* known = FindNetWeapon(2, 5600);

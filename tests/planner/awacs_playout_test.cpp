@@ -55,6 +55,7 @@
 #include "sim/mainloop.h"
 #include "sim/objects.h"
 #include "sim/wpalien.h"
+#include "render/startup3d.h"
 #include "tests/support/playout.h"
 #include "tests/support/fatal_throw.h"
 
@@ -169,6 +170,7 @@ protected:
         CurrentDrawTable = &table;
         CurrentFrameTable = &frame;
         PreloadWorldFlag = 1;
+        Init3DStartupTables();  // as the program's start-up, before the world
         LoadWorldData();
         buildFrontEndParts();
         // What the single-mission screen does before it launches our mission.

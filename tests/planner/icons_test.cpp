@@ -17,7 +17,7 @@
 #include "render/logbase.h"
 #include "render/swdraw.h"
 #include "render/textwin.h"
-#include "render/palette_pending.h"
+#include "render/palette.h"
 #include "render/picture.h"
 #include "tests/gui/guifixture.h"
 #include "tests/support/fatal_throw.h"

@@ -138,7 +138,7 @@ TEST_F(BuiltShapes, DrawKindsHighlightsShadowScalesAndATurnedPart) {
     // Sky-blue background so black outlines and shadows stand out.
     std::memset(pixels_.data(), 5 * 16 + 12, pixels_.size());
 
-    // Top row: the building plain, remap white (8), held colour 0x70 (12),
+    // Top row: the building plain, remap white (8), held colour 0x60 (12),
     // blinking (20: the first draw turns the blink bit on, colour 9).
     DrawItem building = item("bldgbody.3", -105, -45, 260);
     building.pitch = 0x0C00;
@@ -147,7 +147,7 @@ TEST_F(BuiltShapes, DrawKindsHighlightsShadowScalesAndATurnedPart) {
     building.x += 70 * UNIT;
     drawKind(building, 8);
     building.x += 70 * UNIT;
-    building.colour = 0x70;
+    building.colour = 0x60;
     drawKind(building, 12);
     building.x += 70 * UNIT;
     drawKind(building, 20);

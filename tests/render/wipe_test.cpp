@@ -11,7 +11,7 @@
 #include "avionics/views.h"
 #include "hwacl/tables.h"
 #include "render/logbase.h"
-#include "render/palette_pending.h"
+#include "render/palette.h"
 #include "render/viewclip.h"
 
 namespace {

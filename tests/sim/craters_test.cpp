@@ -65,7 +65,7 @@ TEST_F(CratersTest, ImpactCraterByColourClassAndRingKind) {
     writeTestFile("craters", "w.asc", "1\r\nground\r\n0\r\n");
     writeTestFile("craters", "w.lst", std::string("LST1\1\0\0\0\0\0\0\0\1\0\0\0\0\0\0\0\5\0\0\0dirt", 28) + '\0');
     TerrainWorld = LoadWorldFiles((testWorkDir("craters") / "w").string().c_str(), nullptr);
-    CraterHits = {1, 2, 3, 4, 5, 6, 7, {8, 9}, {10, 11}, {12, 13}};
+    CraterHits = {1, 2, 3, 4, 5, 6, 7, {8, 9}, {10, 11}, {12, 13}, 14, 15, 16, 17, 18, 19};
     Weapon weapon{};
     weapon.pos = {1000 * 256, 0, 1000 * 256};
     struct Impact { int ring, impact, type; } impacts[] = {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -13,12 +14,13 @@
 #include "avionics/views.h"
 #include "core/fixmath.h"
 #include "core/gametime.h"
+#include "flight/damage.h"
 #include "missions/gameopts.h"
 #include "sim/cg_targ.h"
 #include "sim/colldata.h"
 #include "sim/gamestate.h"
 #include "sim/gbvtypes.h"
-#include "sim/input_pending.h"
+#include "sim/planestate.h"
 #include "sim/weapons.h"
 #include "sim/weapontypes.h"
 #include "sim/wpgbased.h"
@@ -36,6 +38,14 @@ constexpr int TANK = 5;                  // a ground-unit type
 
 // Eight-foot units to world units.
 constexpr std::int32_t feet8(std::int32_t v) { return v * 256; }
+
+// The largest system damage of a plane: a blast of n puts n on about a fifth
+// of the 32 systems, so this is the blast's amount (0 when none came).
+int highestDamage(const Plane& plane) {
+    int d = 0;
+    for (std::uint8_t value : plane.damage) d = std::max<int>(d, value);
+    return d;
+}
 
 class ExplosionTest : public WorldTest {
 protected:
@@ -56,7 +66,6 @@ protected:
         ShakeTimer = 0;
         ShakeAmplitude = 0.0f;
         ShakeDecay = 0.0f;
-        LastPlaneDamage = -1;
         PlayerPlaneId = -1;
         LastExplosionType = -1;
         SetRandomSeed(12345);
@@ -190,7 +199,7 @@ TEST_F(ExplosionTest, FarPlaneKillThrowsItsTypesDebrisAndSparesThePlayer) {
     EXPECT_EQ(LastExplosionType, 2);
     EXPECT_EQ(LastExplosionClass, OBJECT_PLANE);
     EXPECT_EQ(LastExplosionObject, 1);
-    EXPECT_EQ(LastPlaneDamage, -1) << "200 eight-foot units away: AC_H's blast reaches 30";
+    EXPECT_EQ(highestDamage(*player), 0) << "200 eight-foot units away: AC_H's blast reaches 30";
     EXPECT_EQ(player->pos.x, CameraEye.x + feet8(200));
     // At the camera: 4100 / 40 + 10 ticks, 4100 x 0.00125, loss 2 a tick.
     EXPECT_EQ(ShakeTimer, 112);
@@ -280,7 +289,7 @@ TEST_F(ExplosionTest, BlastDamagesThePlayerByTypeBandAndDistance) {
         GameOptions[OPTION_INVULNERABLE] = c.invulnerable ? 1 : 0;
         // The debris rises 640 world units above the ground; the test stays above that.
         SpawnPlaneDebris(at, 5, 0, c.exploding, 90, c.explicitType);
-        EXPECT_EQ(LastPlaneDamage, c.damage) << c.what;
+        EXPECT_EQ(highestDamage(*player), c.damage < 0 ? 0 : c.damage) << c.what;
         EXPECT_EQ(debris().size(), 1u) << c.what;
     }
 }

@@ -12,7 +12,10 @@
 #include "core/fatal.h"
 #include "core/memory.h"
 #include "core/startup.h"
+#include "render/coltab.h"
 #include "render/init3d.h"
+#include "render/palette.h"
+#include "sim/craters.h"
 #include "sim/flights.h"
 #include "sim/newmiss.h"
 #include "sim/sides.h"
@@ -33,9 +36,11 @@ void useBuiltDataTree() {
 TEST(LoadWorldTest, AllocatesTheStoresWithTheDummyPlaneAndFreesThemAtExit) {
     Fake = WorldFake{};
     useBuiltDataTree();
-    // The engine's first start (step 1) registers its own exit functions:
-    // start it once here, so that only FreeQ71 is counted below.
+    // The engine's first start (step 1) and the colour table's first load
+    // (the level colour file's "coltab") register their own exit functions:
+    // run them once here, so that only FreeQ71 is counted below.
     Init3D(nullptr);
+    LoadColourTable();
     // FreeQ71, the instrument files' unloading by the avionics start-up and
     // the speech banks' release: registered once a process, so counted in a
     // process of its own (an earlier test of this one may have loaded).
@@ -73,6 +78,15 @@ TEST(LoadWorldTest, AllocatesTheStoresWithTheDummyPlaneAndFreesThemAtExit) {
     EXPECT_EQ(TerrainWorld, 0);
     EXPECT_EQ(CurrentWorldId, 0);
     EXPECT_EQ(CurrentWorldWidth, 400);
+    // The level colour file of 10:00: its bands, its craters and its sun.
+    EXPECT_EQ(PaletteTableA.bandCount, 2);
+    EXPECT_EQ(PaletteTableB.bandCount, 1) << "the palette bands of 08:00";
+    EXPECT_EQ(PaletteLoaded, 1);
+    EXPECT_GT(BombCraters.count, 0);
+    EXPECT_NE(std::find(Fake.calls.begin(), Fake.calls.end(), "ssLoad heavenly.sss"), Fake.calls.end());
+    // The colour noise: each byte its colour or a neighbour in its ramp.
+    EXPECT_GE(ColourNoiseTable[40][17], 39);
+    EXPECT_LE(ColourNoiseTable[40][17], 41);
     EXPECT_EQ(GetPlane(DUMMY_PLANE_ID), nullptr);
     EXPECT_EQ(planeCount, 0);
 
@@ -93,6 +107,8 @@ TEST(LoadWorldTest, AllocatesTheStoresWithTheDummyPlaneAndFreesThemAtExit) {
     UnloadInstrumentations();  // the other exit function of the load
     unsetenv("KBT");
     resetBaseDir();
+    // The crater rings hold the fake's instances: none for the tests after.
+    FreeCraterRings();
 }
 
 }  // namespace

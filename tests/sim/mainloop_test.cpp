@@ -10,6 +10,7 @@
 #include "core/memory.h"
 #include "net/commain.h"
 #include "render/level_pending.h"
+#include "render/palette.h"
 #include "sim/flights.h"
 #include "sim/gamestate.h"
 #include "sim/groups.h"

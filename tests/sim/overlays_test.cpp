@@ -32,7 +32,7 @@
 #include "planner/awacs.h"
 #include "planner/awacstally.h"
 #include "render/logbase.h"
-#include "render/palette_pending.h"
+#include "render/palette.h"
 #include "render/textwin.h"
 #include "render/videonoise_pending.h"
 #include "render/viewclip.h"

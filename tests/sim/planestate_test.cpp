@@ -21,6 +21,7 @@
 #include "input/controls.h"
 #include "missions/gameopts.h"
 #include "net/commain.h"
+#include "render/framepal.h"
 #include "sim/explosion.h"
 #include "sim/flights.h"
 #include "sim/gamestate.h"
@@ -466,16 +467,51 @@ TEST_F(PlaneStateTest, JammerScanAndLockDecay) {
 // active flight it records the attacker, and only the owner applies damage.
 TEST_F(PlaneStateTest, HitsRecordTheAttackerAndDamageOnTheOwner) {
     twoFlights();
-    HitPlane(1, 5, 40, 6);
+    const auto total = [] {
+        int sum = 0;
+        for (std::uint8_t value : GetPlane(5)->damage) sum += value;
+        return sum;
+    };
+    // Hits of 10 leave every system far below the limits that end a plane.
+    HitPlane(1, 5, 10, 6);
     EXPECT_EQ(GetPlane(5)->lastAttacker, 1);
     EXPECT_EQ(GetPlane(5)->lastWeapon, 6);
+    const int afterFirst = total();
+    EXPECT_GT(afterFirst, 0);
     b_->active = 0;
-    HitPlane(2, 5, 40, 7);
+    HitPlane(2, 5, 10, 7);
     EXPECT_EQ(GetPlane(5)->lastAttacker, 1) << "an abstract flight's plane keeps no attacker";
+    EXPECT_GT(total(), afterFirst) << "but its systems take the hit";
+    const int afterSecond = total();
     GetPlane(5)->status |= PLANE_DEAD;
     b_->active = 1;
-    HitPlane(2, 5, 40, 7);
+    HitPlane(2, 5, 10, 7);
     EXPECT_EQ(GetPlane(5)->lastAttacker, 1) << "a dead plane takes no hit";
+    EXPECT_EQ(total(), afterSecond);
+}
+
+// A weapon's hit on the aircraft the camera looks at flashes the picture:
+// a missile fully, a cannon shell at 40; a hit elsewhere does not.
+TEST_F(PlaneStateTest, AHitOnTheViewedAircraftFlashesThePicture) {
+    twoFlights();
+    Plane* viewed = GetPlane(5);
+    CameraRecord& camera = CameraRecords[CurrentCamera & 1];
+    ObjectHeader* const savedSubject = camera.Subject;
+    camera.Subject = viewed;
+    ResetHitFlash();
+    Weapon missile{};
+    missile.type = 4;
+    missile.launcher = 1;
+    HitPlaneWithWeapon(GetPlane(2), &missile);
+    EXPECT_EQ(FlashLevel, 0) << "another aircraft's hit";
+    HitPlaneWithWeapon(viewed, &missile);
+    EXPECT_EQ(FlashLevel, 100);
+    Weapon shell = missile;
+    shell.type = WEAPON_TYPE_CANNON;
+    HitPlaneWithWeapon(viewed, &shell);
+    EXPECT_EQ(FlashLevel, 40);
+    ResetHitFlash();
+    camera.Subject = savedSubject;
 }
 
 // The player's plane: the new plane becomes the player's (view step 7, its

@@ -6,7 +6,6 @@
 
 #include "flight/fmodel.h"
 #include "flight/fmhandover.h"
-#include "flight/input_pending.h"
 #include "sim/gamestate.h"
 #include "sim/stations.h"
 #include "sim/weapontypes.h"

@@ -20,6 +20,7 @@
 #include "sim/collev.h"
 #include "sim/explosion.h"
 #include "sim/gamestate.h"
+#include "sim/parachute.h"
 #include "sim/weapons.h"
 #include "sim/wpalien.h"
 #include "tests/sim/weapon_world.h"
@@ -66,6 +67,9 @@ protected:
         }
         ClearCollevData();
         ClearDamagedElements();
+        // A plane hit hard enough loses its crew, who bail out under real
+        // parachute instances.
+        InitParachutes();
         for (std::int16_t k = 1; k <= 82 && kind == 0; ++k) {
             const int d = GetWeaponDamage(OBJECT_STATIC, k, MK82);
             if (d > 0 && d < 100) kind = k;

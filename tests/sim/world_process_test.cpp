@@ -27,7 +27,10 @@ TEST(WorldProcessTest, TheGameLoadsItsWorldAndStopsOnACorruptOne) {
     fs::create_directories(base / "lev");
     for (const fs::directory_entry& entry : fs::directory_iterator(built))
         if (entry.path().filename() != "lev") fs::create_symlink(entry.path(), base / entry.path().filename());
-    for (const char* file : {"red1000.asc", "red1000.lst", "coll.dat"}) fs::copy_file(built / "lev" / file, base / "lev" / file);
+    // Everything of "lev" but the world file itself: the grid, the tile list,
+    // the collision data and the level colour files.
+    for (const fs::directory_entry& entry : fs::directory_iterator(built / "lev"))
+        if (entry.path().filename() != "red1000.env") fs::copy_file(entry.path(), base / "lev" / entry.path().filename());
     std::ofstream(base / "lev" / "red1000.env", std::ios::binary) << "ENV9" << std::string(16, '\0');
     const GameRun bad = runGameHeadless(root / "bad", base);
     EXPECT_EQ(bad.status, 255) << bad.err;

@@ -14,7 +14,7 @@
 #include "core/clump.h"
 #include "core/fixmath.h"
 #include "core/memory.h"
-#include "render/palette_pending.h"
+#include "render/palette.h"
 #include "render/ss.h"
 #include "render/ssasm.h"
 #include "sim/gamestate.h"

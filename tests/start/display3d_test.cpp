@@ -22,7 +22,7 @@
 #include "platform/exclusive.h"
 #include "platform/system.h"
 #include "render/logbase.h"
-#include "render/palette_pending.h"
+#include "render/palette.h"
 #include "start/mainwnd.h"
 #include "start/winmain.h"
 

@@ -1,3 +1,0 @@
-#include "flight/level_pending.h"
-
-__attribute__((weak)) void UpdateDamageBlink() {}
