@@ -298,6 +298,7 @@ void CopyFlightModelToPlane() {
     for (int i = 0; i < 2; ++i) {
         EngineControlState& e = PlayerControlState.engines[i];
         e.on = m.engines[i].running;
+        e.throttle = m.engines[i].throttle;  // the auto-throttle's, while it flies
         e.values[0] = m.engines[i].thrust;
         e.values[1] = m.engines[i].afterburnerFraction;
     }
