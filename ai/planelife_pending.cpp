@@ -1,6 +1,8 @@
 #include "ai/planelife_pending.h"
 
+#include "flight/lookahead.h"
 #include "sim/flights.h"
+#include "sim/gamestate.h"
 #include "sim/loadout.h"
 #include "sim/wpalien.h"
 
@@ -14,4 +16,6 @@ __attribute__((weak)) std::uint8_t ChooseGroundWeapon(ObjectId id) {
     return type;
 }
 __attribute__((weak)) bool PickNearestContact(ObjectId) { return false; }
-__attribute__((weak)) void UpdatePlayerPlane() {}
+__attribute__((weak)) void UpdatePlayerPlane() {
+    if (Plane* plane = GetPlane(PlayerPlaneId)) CheckGroundProximity(plane, -PLAYER_GROUND_CLEARANCE);
+}

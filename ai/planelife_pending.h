@@ -2,7 +2,8 @@
 // call: the strike-weapon choice (least form: the first air-to-ground weapon
 // on a station, which becomes the flight's strike weapon; 0 none), the
 // target choice from the flight's contacts (none) and the player plane's
-// per-pass checks (nothing); the player's engage order (never given).
+// per-pass checks (least form: the pull-up warning's terrain look-ahead with
+// 60.96 m of clearance); the player's engage order (never given).
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,9 @@
 std::uint8_t ChooseGroundWeapon(ObjectId plane);
 bool PickNearestContact(ObjectId plane);
 void UpdatePlayerPlane();
+// The clearance (m) above the terrain the player's pull-up look-ahead keeps
+// (passed as a negative margin: the look-ahead measures margins downward).
+constexpr double PLAYER_GROUND_CLEARANCE = 60.96;
 // Set by the player's engage order to the player's flight (the comms menu,
 // not built): 0 until then, so the player's wingmen take up no fight on their own.
 extern std::uint8_t PlayerFlightEngaged;

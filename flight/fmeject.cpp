@@ -7,7 +7,7 @@
 #include "flight/fmgear.h"
 #include "flight/fmodel.h"
 #include "flight/fmvariant.h"
-#include "flight/input_pending.h"
+#include "flight/fmhandover.h"
 
 namespace {
 
@@ -198,5 +198,7 @@ void StartEjection() {
     state.ejectionPhase = EJECTION_ROCKET;
     AddVector(state.position, state.position, state.pilotOffset);
     SelectFlightModel(5, state);
+    EjectedPilotPhase = 0xFF;
+    EjectedPilotGroundSeconds = 0.0;
     PlaceEjectedPilot();
 }

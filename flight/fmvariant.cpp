@@ -3,6 +3,7 @@
 #include "flight/aeroest.h"
 #include "flight/fmgear.h"
 #include "flight/fminertia.h"
+#include "flight/fmlaws.h"
 #include "flight/fmodel.h"
 #include "sim/gamestate.h"
 
@@ -38,28 +39,6 @@ void estimateAerodynamics() {
     EstimateAeroDerivatives();
     if (w.params.options[1] & FM_OPT1_PITCH_DAMPING) UpdatePitchRateAuthority();
 }
-// PENDING: the autopilot and the auto-throttle (control laws).
-void runAutopilot() {}
-void runAutoThrottle() {}
-// PENDING: nose-wheel steering (control laws); the wheel stays straight.
-void steerNoseWheel() { w.fm.noseWheelAngle = 0.0; }
-// PENDING: the control-law selector (ground, reverted and normal laws, flaps,
-// leading edges, speed brake). Until it comes the surfaces the laws write
-// stay neutral; flaps and speed brake stay where they are.
-void selectControlLaws() {
-    FlightModelState& fm = w.fm;
-    fm.aileron = 0.0;
-    fm.stabilator = 0.0;
-    fm.stabilatorDifferential = 0.0;
-    fm.rudder = 0.0;
-    fm.flaperonDifferential = 0.0;
-    fm.leadingEdgeFlaps = 0.0;
-    fm.leadingEdgeDifferential = 0.0;
-}
-// PENDING: the aerodynamic forces and moments (and the wing vapour bits); no
-// aerodynamic force acts until they come.
-void applyAerodynamicForces() {}
-
 }  // namespace
 
 void StepPlayerAircraft() {
@@ -69,13 +48,13 @@ void StepPlayerAircraft() {
     BuildAttitudeMatrix();
     UpdateAirData();
     estimateAerodynamics();
-    runAutopilot();
-    runAutoThrottle();
+    RunAutopilot();
+    RunAutoThrottle();
     RunEngines();
-    steerNoseWheel();
+    NoseWheelSteering();
     RunGroundContact();
-    selectControlLaws();
-    applyAerodynamicForces();
+    SelectControlLaws();
+    ApplyAerodynamicForces();
     ApplyEngineForces();
     SumForcesAndMoments();
     IntegrateRatesAndVelocity();
@@ -88,6 +67,8 @@ void InitPlayerAircraftModel(FlightModelState& state) {
     p = {};
     w.fullAftPitchRate = 0.0;
     w.fullForwardPitchRate = 0.0;
+    AutopilotTurnRate = 0.0;
+    PitchRateCommand = 0.0;
     p.options[0] = FM_OPT0_AFTERBURNER | FM_OPT0_FLAP_SCHEDULE;
     p.options[1] = FM_OPT1_YAW_DAMPING | FM_OPT1_PITCH_DAMPING | FM_OPT1_ROLL_DAMPING;
     p.engineCount = 2;

@@ -4,7 +4,9 @@
 
 #include "core/vecmath.h"
 #include "flight/planetype.h"
+#include "sim/gamestate.h"
 #include "sim/terrain.h"
+#include "sound/betty.h"
 #include "sim/wpalien.h"
 
 namespace {
@@ -13,6 +15,9 @@ constexpr double STRAIGHT_TURN_RATE = 0.005;    // rad/s: slower turns count as 
 constexpr double DIVE_FLOOR = -0.5235987599999999;
 constexpr double NO_CLIMB = -100000.0;
 constexpr int REFINEMENT_PASSES = 3;
+constexpr int PROXIMITY_PASSES = 4;
+constexpr double PROXIMITY_PATH_SECONDS = 7.0;
+constexpr int BETTY_PULL_UP = 47;
 
 // The look-ahead window of a role: first and last sample time (s) and the
 // smallest time and distance steps (s, m) the refinement goes down to.
@@ -58,8 +63,12 @@ double GroundHeightAhead(const Plane* plane, double t) {
     return GetGroundHeightAt(point);
 }
 
-double TerrainLookAhead(const Plane* plane, double margin) {
-    const Window window = windowOf(plane->typeRow ? plane->typeRow->role : PlaneTypeTable[plane->type].role);
+namespace {
+
+// The climb angle over a window: five samples, then up to `passes`
+// refinements of the half with the higher terrain; firstAngle (when given)
+// receives the angle of the first five samples.
+double lookAheadClimb(const Plane* plane, double margin, const Window& window, int passes, double* firstAngle) {
     const double speed = plane->fmSpeed;
     double timeStep = (window.end - window.start) * 0.25;
     double distanceStep = speed * timeStep;
@@ -69,11 +78,12 @@ double TerrainLookAhead(const Plane* plane, double margin) {
         s[i] = sampleAt(plane, margin, window.start + i * timeStep);
         best = std::fmax(best, s[i].climb);
     }
-    if (std::atan2(best, speed) < DIVE_FLOOR) return DIVE_FLOOR;
+    const double first = std::atan2(best, speed);
+    if (firstAngle) *firstAngle = first;
+    if (first < DIVE_FLOOR) return DIVE_FLOOR;
 
     bool improved = true;
-    for (int pass = 0; pass < REFINEMENT_PASSES && improved &&
-                       (timeStep >= window.minTime || distanceStep >= window.minDistance);
+    for (int pass = 0; pass < passes && improved && (timeStep >= window.minTime || distanceStep >= window.minDistance);
          ++pass) {
         timeStep *= 0.5;
         distanceStep *= 0.5;
@@ -92,4 +102,37 @@ double TerrainLookAhead(const Plane* plane, double margin) {
         improved = best > before;
     }
     return std::atan2(best, speed);
+}
+
+}  // namespace
+
+double TerrainLookAhead(const Plane* plane, double margin) {
+    const Window window = windowOf(plane->typeRow ? plane->typeRow->role : PlaneTypeTable[plane->type].role);
+    return lookAheadClimb(plane, margin, window, REFINEMENT_PASSES, nullptr);
+}
+
+double CheckGroundProximity(Plane* plane, double margin) {
+    PlayerState.controlFlags &= static_cast<std::uint8_t>(~PLAYER_CONTROL_GROUND_WARNING);
+    PlayerState.warnings &= static_cast<std::uint8_t>(~PLAYER_WARN_GROUND);
+    const double speed = plane->fmSpeed;
+    const double start = speed > 1.0 ? std::fmin(304.8 / speed, 2.0) : 2.0;
+    const Window window = {start, start + 10.0, 0.5, 152.4};
+    double first = 0.0;
+    const double angle = lookAheadClimb(plane, margin, window, PROXIMITY_PASSES, &first);
+    if (first < DIVE_FLOOR) return DIVE_FLOOR;
+    // The straight path of the next seconds against the terrain (8-foot units).
+    const Vector3& p = plane->fmPosition;
+    const Vector3& v = plane->fmWorldVelocity;
+    const auto eightFeet = [](double metres) { return truncToInt32(metres * METRES_TO_EIGHT_FEET); };
+    const std::int32_t x2 = eightFeet(p.y + v.y * PROXIMITY_PATH_SECONDS);
+    const std::int32_t y2 = eightFeet(p.z + v.z * PROXIMITY_PATH_SECONDS);
+    const std::int32_t z2 = eightFeet(p.x + v.x * PROXIMITY_PATH_SECONDS);
+    SetCurrentSegment(eightFeet(p.y), eightFeet(p.z), eightFeet(p.x), x2, y2, z2);
+    const bool quiet = PlayState == 2 || plane->onGround || (plane->status & PLANE_GEAR_WANTED);
+    if (SegmentHitsTerrain(0, x2, y2, z2) && !quiet) {
+        PlayerState.controlFlags |= PLAYER_CONTROL_GROUND_WARNING;
+        SayBettyWarning(BETTY_PULL_UP, 150);
+        PlayerState.warnings |= PLAYER_WARN_GROUND;
+    }
+    return angle;
 }

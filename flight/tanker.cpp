@@ -6,7 +6,7 @@
 #include "ai/refuelcontact_pending.h"
 #include "core/gametime.h"
 #include "core/vecmath.h"
-#include "flight/fmhandover_pending.h"
+#include "flight/fmhandover.h"
 #include "sim/gamestate.h"
 #include "sim/loadout.h"
 #include "sim/wpalien.h"

@@ -16,8 +16,8 @@
 #include "core/gametime.h"
 #include "flight/atmosphere.h"
 #include "flight/damage.h"
+#include "flight/fmhandover.h"
 #include "flight/fmodel.h"
-#include "flight/input_pending.h"
 #include "flight/planetype.h"
 #include "flight/tanker.h"
 #include "input/joystick.h"
@@ -261,9 +261,9 @@ void UpdatePlayerControls() {
             } else {
                 if (plane->aiMode == 16) AttachPlaneToTanker(PlayerPlaneId);
                 else UpdatePlayerWeaponRelease();
-                UpdateGroundLevel();
                 SetFlightModelInputs();
                 runFlightModel();
+                CopyFlightModelToPlane();
                 UpdatePlayerSystems();
                 if (NetGameActive) {
                     const NetPlayer* me = GetNetPlayer(LocalCommsId);
@@ -281,7 +281,7 @@ void UpdatePlayerControls() {
                 if (RecorderMode == RECORDER_RECORDING && !RecordPlayerStep()) FatalError("Record Player failed");
             }
         } else if (PlayerState.controlMode == 9 && EjectedPilotId >= 0) {
-            UpdateEjectedPilotPosition();
+            UpdateGroundLevel();
             runFlightModel();
             PlaceEjectedPilot();
         }

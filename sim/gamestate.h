@@ -43,7 +43,26 @@ struct PlayerStateRecord {
     std::int16_t parachute = -1;  // the player's parachute record after an ejection, -1 none
     double releaseAccum;        // accumulated release value of the weapon release
     std::int16_t countdown;     // ticks left on the player state's timer; a time skip step takes 1500
+    // The player flight model's control array (flight/fmshape shapes it, the
+    // hand-over copies it into the model): sticks -1 to 1, brakes 0 to 1; the
+    // pedals are PlayerControlState.rudder.
+    double pitchStick, rollStick, flapLever, pitchTrim, leftBrake, rightBrake;
+    std::uint8_t controlFlags;  // PLAYER_CONTROL_* bits
+    // External force and moment (N, N m, body axes) on the player's model,
+    // cleared after each hand-over.
+    double externalForce[3], externalMoment[3];
+    double throttleSum;         // sum of the engines' throttle x 0.5
+    std::int16_t orientation[9];  // the model's orientation in 1.15 fixed point
+    double groundLevel;         // down coordinate of the terrain under the player, m
+    double sinkRate;            // m/s down at the last frame (the touchdown damage)
+    std::int16_t scrapeTicks;   // ticks since the last belly-scrape damage
 };
+// PlayerState.controlFlags.
+constexpr std::uint8_t PLAYER_CONTROL_REVERSION = 0x01;        // control reversion (the alpha laws)
+constexpr std::uint8_t PLAYER_CONTROL_GROUND_WARNING = 0x02;   // the pull-up warning is on
+constexpr std::uint8_t PLAYER_CONTROL_POSITION_FROZEN = 0x04;
+constexpr std::uint8_t PLAYER_CONTROL_PARKED = 0x08;            // parked on the apron (AI mode 4)
+constexpr std::uint8_t PLAYER_WARN_GROUND = 0x02;               // warnings: the pull-up call is active
 // The view is inside the cockpit (the own plane hides its outside shape).
 constexpr std::uint8_t PLAYER_COCKPIT_INSIDE = 0x01;
 // The two cockpit display flags a crash clears.

@@ -19,7 +19,7 @@
 #include "flight/atmosphere.h"
 #include "flight/damage.h"
 #include "flight/fmeject.h"
-#include "flight/planelife_pending.h"
+#include "flight/fmhandover.h"
 #include "input/forcefeed.h"
 #include "net/commain.h"
 #include "net/input_pending.h"

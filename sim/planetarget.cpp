@@ -11,7 +11,7 @@
 #include "avionics/views.h"
 #include "campaign/weapondamage.h"
 #include "flight/aircombat.h"
-#include "flight/planelife_pending.h"
+#include "flight/aircombat.h"
 #include "missions/gameopts.h"
 #include "net/commain.h"
 #include "net/netweapon.h"

@@ -16,7 +16,7 @@
 #include "core/fatal.h"
 #include "core/gametime.h"
 #include "flight/planetype.h"
-#include "flight/timeskip_pending.h"
+#include "flight/fmhandover.h"
 #include "net/input_pending.h"
 #include "net/level_pending.h"
 #include "net/netmsg.h"

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "core/gametime.h"
+#include "flight/aeroest.h"
+#include "flight/fmgear.h"
 #include "flight/fmodel.h"
 #include "flight/fmvariant.h"
 #include "sim/gamestate.h"
@@ -25,6 +27,33 @@ FlightModelState restingAircraft(double down = -3000.0) {
     s.position = {1000.0, 2000.0, down};
     s.groundLevel = 0.0;
     SelectFlightModel(3, s);
+    return s;
+}
+
+// Variant 3's step without its control laws and aerodynamic forces: the
+// rigid body with the engines, the gear and the stiff damping (on the step's
+// estimated derivatives), so that only what a test sets acts on it.
+void rigidBodyStep() {
+    ClearForceSums();
+    UpdateFmAtmosphere();
+    UpdateMassProperties();
+    BuildAttitudeMatrix();
+    UpdateAirData();
+    BuildAeroGeometry();
+    UpdateFlowAngles();
+    EstimateAeroDerivatives();
+    UpdatePitchRateAuthority();
+    RunEngines();
+    RunGroundContact();
+    ApplyEngineForces();
+    SumForcesAndMoments();
+    IntegrateRatesAndVelocity();
+    IntegratePositionAndAttitude();
+}
+
+FlightModelState airlessAircraft(double down = -3000.0) {
+    FlightModelState s = restingAircraft(down);
+    s.stepRoutine = rigidBodyStep;
     return s;
 }
 
@@ -391,7 +420,7 @@ TEST(FlightModelRigidBody, FreeFall) {
     };
     for (const Attitude& a : {Attitude{0.0, 0.0, 0.0}, Attitude{1.0, 0.3, 0.5}, Attitude{4.0, -0.7, -2.5}}) {
         SCOPED_TRACE(testing::Message() << a.heading << " " << a.pitch << " " << a.roll);
-        FlightModelState s = restingAircraft(-3000.0);
+        FlightModelState s = airlessAircraft(-3000.0);
         s.heading = a.heading;
         s.pitch = a.pitch;
         s.roll = a.roll;
@@ -411,7 +440,7 @@ TEST(FlightModelRigidBody, FreeFall) {
 }
 
 TEST(FlightModelRigidBody, FrozenPositionStillIntegratesTheRest) {
-    FlightModelState s = restingAircraft(-3000.0);
+    FlightModelState s = airlessAircraft(-3000.0);
     s.systemFlags |= FM_SYSTEM_POSITION_FROZEN;
     s.bodyRates = {0.0, 0.1, 0.0};
     steps(s, 10, 0.1);
@@ -425,7 +454,7 @@ TEST(FlightModelRigidBody, FrozenPositionStillIntegratesTheRest) {
 // Euler's equations with gyroscopic coupling, one step against the formula;
 // the mass of the stores adds to the mass, the fuel to the pitch and yaw inertia.
 TEST(FlightModelRigidBody, MomentsWithGyroscopicCoupling) {
-    FlightModelState s = restingAircraft(-3000.0);
+    FlightModelState s = airlessAircraft(-3000.0);
     s.bodyRates = {0.5, 0.2, -0.1};
     s.externalMoment = {1000.0, -2000.0, 500.0};
     s.externalForce = {3000.0, 0.0, -40000.0};
@@ -453,7 +482,7 @@ TEST(FlightModelRigidBody, MomentsWithGyroscopicCoupling) {
     EXPECT_NEAR(s.pilotLoadFactor, (0.25 * seatHeight + 2.5) / G, 1e-12);
 
     // A full tank adds its bar to pitch and yaw, not to roll.
-    s = restingAircraft(-3000.0);
+    s = airlessAircraft(-3000.0);
     s.fuelMass = 6000.0;
     s.externalMoment = {1000.0, 1000.0, 1000.0};
     StepFlightModel(dt, s);
@@ -484,7 +513,7 @@ TEST(FlightModelRigidBody, StiffDamping) {
     bool sawExact = false, sawMoments = false;
     for (double dt : {2.0, 0.01}) {
         SCOPED_TRACE(dt);
-        FlightModelState s = restingAircraft(0.0);
+        FlightModelState s = airlessAircraft(0.0);
         s.groundLevel = 1000.0;
         s.bodyVelocity = {200.0, 0.0, 0.0};
         s.rollStick = 0.5;
@@ -512,7 +541,7 @@ TEST(FlightModelRigidBody, StiffDamping) {
     EXPECT_TRUE(sawExact);
     EXPECT_TRUE(sawMoments);
     // Not on the ground (here on the belly): the moments alone.
-    FlightModelState s = restingAircraft(0.0);
+    FlightModelState s = airlessAircraft(0.0);
     s.groundLevel = 0.5;
     s.bodyVelocity = {200.0, 0.0, 0.0};
     s.rollStick = 0.5;
@@ -582,7 +611,7 @@ double angleBetween(const Matrix3& a, const Matrix3& b) {
 // A loop at constant body rates (equal inertias, so no coupling) flown through
 // both mode switches, against the exact quaternion rotation of the same rates.
 TEST(FlightModelAttitude, LoopMatchesAQuaternionIntegration) {
-    FlightModelState s = restingAircraft(-5000.0);
+    FlightModelState s = airlessAircraft(-5000.0);
     s.groundLevel = 100000.0;
     s.heading = 0.4;
     s.roll = 0.1;

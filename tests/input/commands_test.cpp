@@ -11,7 +11,6 @@
 #include "core/capflags.h"
 #include "hwacl/hwacl.h"
 #include "hwacl/lighting.h"
-#include "flight/input_pending.h"
 #include "gui/guievent.h"
 #include "gui/optionsscreen_pending.h"
 #include "input/curves.h"

@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "flight/damage.h"
-#include "flight/input_pending.h"
+#include "flight/fmhandover.h"
+#include "flight/fmodel.h"
 #include "input/joystick.h"
 #include "net/input_pending.h"
 #include "platform/joystick_fake.h"
@@ -88,6 +89,25 @@ TEST_F(ControlsTest, SpaceFiresTheGunEveryFourTicksAndAMissileOnce) {
     EXPECT_EQ(launched(WEAPON_TYPE_AIM9X), 1) << "held Space fires a missile once";
     EXPECT_EQ(plane->stations[2].count, 1);
     EXPECT_EQ(launched(WEAPON_TYPE_CANNON), 3);
+}
+
+// One pass shapes the controls once (a held pitch key moves the stick by
+// one tick's rate, not two), hands them to the flight model and copies the
+// model back into the plane.
+TEST_F(ControlsTest, ThePassHandsTheShapedControlsToTheModelAndBack) {
+    plane->fmPosition = {0.0, 0.0, -3000.0};
+    plane->fmBodyVelocity = {200.0, 0.0, 0.0};
+    ResetPlayerFlightModel();
+    ASSERT_TRUE(PlayerFlightModel.stepRoutine);
+    FrameTicks = 1;
+    FrameSeconds = 0.02;
+    hold(113);  // the down arrow pulls the stick back
+    UpdatePlayerControls();
+    EXPECT_DOUBLE_EQ(PlayerState.pitchStick, 0.056);
+    EXPECT_DOUBLE_EQ(PlayerFlightModel.pitchStick, 0.056);
+    EXPECT_NEAR(plane->fmPosition.x, 200.0 * 0.02, 0.1);
+    EXPECT_EQ(plane->pos.z, truncToInt32(plane->fmPosition.x * 104.9868766404));
+    PlayerFlightModel = FlightModelState{};
 }
 
 TEST_F(ControlsTest, JoystickButtons) {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "flight/fmodel.h"
-#include "flight/input_pending.h"
+#include "flight/fmhandover.h"
 #include "sim/gamestate.h"
 #include "sim/stations.h"
 #include "sim/weapontypes.h"

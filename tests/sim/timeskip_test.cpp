@@ -14,7 +14,6 @@
 #include "cockpit/timeskip_pending.h"
 #include "core/gametime.h"
 #include "core/memory.h"
-#include "flight/timeskip_pending.h"
 #include "missions/readpdl.h"
 #include "net/input_pending.h"
 #include "net/level_pending.h"
