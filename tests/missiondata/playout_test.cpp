@@ -22,6 +22,7 @@
 #include "core/memory.h"
 #include "core/startup.h"
 #include "core/vecmath.h"
+#include "flight/fmhandover.h"
 #include "gui/feconfig.h"
 #include "gui/frontend.h"
 #include "gui/gadgets.h"
@@ -190,12 +191,14 @@ TEST_F(DefaultMissionPlayOut, PlanesArePlacedAndFlyTheirRoutes) {
     EXPECT_NEAR(first.y, 320.5 * square, square);
     EXPECT_NEAR(first.z, -15000 * 0.3048, 100.0);
 
-    // Waypoint 1 lies 30 squares south and 10 east: about 100 s at cruise
-    // speed toward it, at the height of the route.
+    // Waypoint 1 lies 30 squares south and 10 east. The wingman keeps
+    // formation on the player's plane, which its flight model flies on at the
+    // start throttle, gaining speed: at most Mach 1.6 for 100 s, at the
+    // height of the route.
     const Vector3 last = Seen.wingman.back();
     const double flown = Hypot(last.x - first.x, last.y - first.y);
     EXPECT_GT(flown, 15000.0);
-    EXPECT_LT(flown, 40000.0);
+    EXPECT_LT(flown, 50000.0);
     EXPECT_LT(last.x, first.x - 10000.0) << "the wingman did not fly south";
     EXPECT_NEAR(last.z, first.z, 500.0);
 
@@ -239,6 +242,7 @@ void watchSupplyFlight(int) {
         // active), or 200 km (beyond 144 km it stays abstract).
         player->fmPosition.x = flight->pos[0];
         player->fmPosition.y = flight->pos[1] - (Supply.keepAbstract ? 200000.0 : 50000.0);
+        CopyPlaneToFlightModel(PlayerPlaneId);  // the model flies on from there
     }
     (flight->active ? Supply.everActive : Supply.everAbstract) = true;
     const int k = flight->currentWaypoint;
@@ -343,8 +347,13 @@ TEST_F(DefaultMissionPlayOut, TheMapEdgeWarnsThenEndsTheLevel) {
         EdgeWarnings.push_back(PlayerState.warnings & PLAYER_WARN_EDGE);
         Plane* player = GetPlane(PlayerPlaneId);
         if (!player) return;
-        if (frame == 2) player->pos.x = (3 << 19) + 1000;
-        if (frame == 5) player->pos.x = (1 << 19) + 1000;
+        // Moved through its flight model, which flies the plane on from there.
+        const int east = frame == 2 ? (3 << 19) + 1000 : frame == 5 ? (1 << 19) + 1000 : 0;
+        if (east) {
+            player->pos.x = east;
+            player->fmPosition.y = east * WORLD_UNITS_TO_METRES;
+            CopyPlaneToFlightModel(PlayerPlaneId);
+        }
     };
     LaunchGame(0, nullptr);
     EXPECT_EQ(Seen.wingman.size(), 6u) << "the level did not end at the edge";
@@ -399,7 +408,10 @@ TEST_F(DefaultMissionPlayOut, ThePlayersDeathEndsAModeOneLevel) {
         PlayerCrash.lastFrame = frame;
         Plane* player = GetPlane(PlayerPlaneId);
         if (!player) return;
-        if (frame == 10) player->fmPosition.z = 50.0;
+        if (frame == 10) {
+            player->fmPosition.z = 50.0;
+            CopyPlaneToFlightModel(PlayerPlaneId);
+        }
         if (PlayerCrash.diedAt < 0 && (player->status & PLANE_DEAD)) {
             PlayerCrash.diedAt = frame;
             PlayerCrash.viewAtDeath = CurrentCameraRecord().ViewNumber;
