@@ -8,6 +8,7 @@
 #include "ai/aimode.h"
 #include "ai/aistep.h"
 #include "ai/helobehave.h"
+#include "core/gametime.h"
 #include "flight/genflight.h"
 #include "sim/cg_targ.h"
 #include "sim/flights.h"
@@ -279,6 +280,38 @@ TEST_F(AttackRunTest, GunsFireOnlyInTheDiveBox) {
         EXPECT_EQ(fired, c.fires) << c.down << " " << c.distance;
         if (!c.fires) EXPECT_EQ(plane->stations[19].count, 500);
     }
+}
+
+// The search's timer: (a random 5-14) x 50 / the ticks a pass, a pass of
+// less than one tick counting as one; no search while it runs or without
+// ground weapons.
+TEST_F(AttackRunTest, SearchTimerByTicksAPass) {
+    struct Case {
+        std::int16_t ticks;
+        int low, high;
+    };
+    const std::int16_t savedTicks = FrameTicks;
+    for (const Case& c : {Case{0, 250, 700}, Case{1, 250, 700}, Case{2, 125, 350}, Case{60, 0, 0}}) {
+        Plane* plane = flyingPlane(1, typeNamed("f16"), 200.0, 0.0, -3000.0);
+        flightOf({1});
+        plane->aiMode = AI_SEARCHING;
+        FrameTicks = c.ticks;
+        load(plane);
+        SearchForTargets();
+        EXPECT_GE(plane->timer, c.low) << c.ticks;
+        EXPECT_LE(plane->timer, c.high) << c.ticks;
+        EXPECT_GE(GeneralFlight.requiredSpeed, 180.25);
+        plane->timer = 7;
+        load(plane);
+        SearchForTargets();
+        EXPECT_EQ(plane->timer, 7) << "a running timer is left alone";
+        plane->timer = 0;
+        plane->flags |= PLANE_FLAG_NO_STRIKE_WEAPON;
+        load(plane);
+        SearchForTargets();
+        EXPECT_EQ(plane->timer, 0) << "no search without ground weapons";
+    }
+    FrameTicks = savedTicks;
 }
 
 // ---- the vehicle attack ------------------------------------------------------------------
