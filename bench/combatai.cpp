@@ -9,7 +9,9 @@
 // yardstick. One pass is every plane's UpdatePlaneAI, then every plane's
 // StepGeneralFlightModel, as the world update runs them. The mixed store
 // holds 3998 planes, 10 percent on an AGM65G run and the rest cruising,
-// against the flight cycle's 4 ms a pass.
+// against the flight cycle's 4 ms a pass. Counters: the share of planes still
+// in the family's mode at the end, and the stores released (gun rounds
+// included) over the run; the planes are put back every 10 s.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -143,11 +145,13 @@ void populate(int count, Family family) {
             flight->members[slot] = id;
             const Vector3 place{at.x + 150.0 * slot, at.y, down};
             const double speed = kind == HELICOPTER_ATTACK ? 30.0 : 180.0;
-            PlacePlane(id, place, heading, 0.0, 0.0, speed, 3000.0, mode, 0);
             for (WeaponStation& station : plane->stations) station = WeaponStation{};
             plane->stations[0] = WeaponStation{flight->strikeWeapon, 30000};
             plane->stations[19] = WeaponStation{2, 30000};
             plane->groundTarget = targetUnit;
+            PlacePlane(id, place, heading, 0.0, 0.0, speed, 3000.0, mode, 0);
+            plane->flags &= static_cast<std::uint16_t>(~PLANE_FLAG_NO_STRIKE_WEAPON);
+            plane->aiMode = mode;
             plane->manoeuvre = GA_RUNNING_IN;
         }
         flight->memberCount = static_cast<std::uint8_t>(members);
@@ -160,17 +164,40 @@ void worldPass(benchmark::State& state, Family family, int count) {
     FrameTicks = 1;
     FrameSeconds = 0.02;
     int n = 0;
+    int released = 0;
+    GBased* unit = GetGBased(targetUnit);
+    auto countReleases = [&]() {
+        for (int id = 0; id < count; ++id)
+            if (const Plane* plane = GetPlane(static_cast<ObjectId>(id)))
+                released += 30000 - plane->stations[0].count + 30000 - plane->stations[19].count;
+    };
     for (auto _ : state) {
+        // A weapon homing on the target makes the others drop it: each pass
+        // starts with the target free, so every plane keeps attacking.
+        if (unit) unit->incomingMissile = nullptr;
         for (int id = 0; id < count; ++id) UpdatePlaneAI(static_cast<std::int16_t>(id));
         for (int id = 0; id < count; ++id) StepGeneralFlightModelFor(static_cast<std::int16_t>(id), LAG, 0.02);
         // Put the planes back every 500 passes (10 s) so the runs stay runs.
         if (++n == 500) {
             state.PauseTiming();
+            countReleases();
             populate(count, family);
             n = 0;
             state.ResumeTiming();
         }
     }
+    // What the pass flew: the share of planes still in the family's mode and
+    // the stores released since the last placing.
+    int inMode = 0;
+    for (int id = 0; id < count; ++id) {
+        const Plane* plane = GetPlane(static_cast<ObjectId>(id));
+        if (!plane) continue;
+        const Flight* flight = GetFlightSlot(plane->flight);
+        if (flight && plane->aiMode == flight->mode) ++inMode;
+    }
+    countReleases();
+    state.counters["inMode"] = count ? double(inMode) / count : 0.0;
+    state.counters["released"] = released;
     state.SetComplexityN(count);
     state.SetItemsProcessed(state.iterations() * count);
 }
