@@ -6,10 +6,12 @@
 #include "ai/aistep.h"
 #include "ai/crippled.h"
 #include "ai/intercept.h"
+#include "ai/wptasks.h"
 #include "core/gametime.h"
 #include "flight/genflight.h"
 #include "flight/planetype.h"
 #include "sim/flights.h"
+#include "sim/parachute.h"
 #include "sim/wpalien.h"
 #include "tests/flight/genworld.h"
 
@@ -259,6 +261,62 @@ TEST_F(CombatAi, PatrolTurnLimitByRole) {
         EXPECT_DOUBLE_EQ(s.requiredSpeed, 1.25 * GetMinDragSpeed(plane->type, s.position.z));
         FreeFlight(flight->id);
     }
+}
+
+// On a drop point (subroute action 11) the flaps go full and, once its timer
+// is run down within 1000 m of the point, the plane drops a load whose kind
+// goes by its height (below 152.4 m: 8, up to 304.8 m: 9, above: 7); the
+// timer restarts at 200-299 ticks.
+TEST_F(CombatAi, SupplyDropKindByHeight) {
+    static Subroute route{};
+    route.pointCount = 1;
+    route.points[0] = SubroutePoint{0.0, 0.0, 0.0, 0, SPT_DROP_SUPPLIES};
+    static WaypointSubrouteSet set{};
+    for (auto& w : set.wingman) w = &route;
+    SubrouteTaskTable[26] = &set;
+    struct Case {
+        double height;
+        int timer;
+        int kind;  // -1: no drop
+    };
+    const Case cases[] = {{100.0, 0, 8}, {152.4, 0, 9}, {304.8, 0, 9}, {305.0, 0, 7}, {100.0, 5, -1}};
+    for (const Case& c : cases) {
+        for (Parachute& p : Parachutes) p.flags = PARACHUTE_FREE;
+        genworld::Calls.clear();
+        Plane* plane = flyingPlane(1, typeNamed("c130j"), 70.0, 0.0, -c.height);
+        Flight* flight = flightOf({1});
+        flight->waypointCount = 1;
+        flight->currentWaypoint = 0;
+        Waypoint& wp = flight->waypoints[0];
+        wp = Waypoint{};
+        wp.task = 26;
+        wp.speedFactor = 1.0f;
+        wp.z = truncToInt32(500500.0 / EIGHT_FEET_IN_METRES);  // 500 m ahead
+        wp.x = truncToInt32(500000.0 / EIGHT_FEET_IN_METRES);
+        wp.altitude = float(-c.height);
+        plane->aiMode = AI_DROPPING_SUPPLIES;
+        plane->timer = static_cast<std::int16_t>(c.timer);
+        load(plane);
+        DropSupplies();
+        SCOPED_TRACE(testing::Message() << c.height << " timer " << c.timer);
+        EXPECT_DOUBLE_EQ(s.flapDemand, 1.0);
+        int dropped = 0;
+        for (const Parachute& p : Parachutes)
+            if (!(p.flags & PARACHUTE_FREE) && p.plane == 1) ++dropped;
+        if (c.kind < 0) {
+            EXPECT_EQ(dropped, 0);
+            EXPECT_EQ(plane->timer, c.timer);
+        } else {
+            EXPECT_EQ(dropped, 1);
+            ASSERT_FALSE(genworld::Calls.empty());
+            const std::string& last = genworld::Calls.back();
+            EXPECT_EQ(last.substr(last.rfind(' ') + 1), std::to_string(c.kind)) << last;
+            EXPECT_GE(plane->timer, 200);
+            EXPECT_LE(plane->timer, 299);
+        }
+        FreeFlight(flight->id);
+    }
+    SubrouteTaskTable[26] = nullptr;
 }
 
 }  // namespace
