@@ -319,4 +319,23 @@ TEST_F(CombatAi, SupplyDropKindByHeight) {
     SubrouteTaskTable[26] = nullptr;
 }
 
+// Flying to identify a plane, low toward a ridge, the look-ahead keeps the
+// interceptor above the terrain: the deepest down velocity the terrain
+// allows is a climb (a positive margin would ask for a point under it).
+double ridgeAhead(const Vector3& p) { return p.x > 502000.0 ? -800.0 : 0.0; }
+TEST_F(CombatAi, IdentifyingInterceptorClimbsOverARidge) {
+    GroundHeightAtHook = ridgeAhead;
+    Plane* plane = flyingPlane(1, typeNamed("f16"), 200.0, 0.0, -300.0);
+    Flight* flight = flightOf({1});
+    plane->aiMode = AI_INTERCEPTING_TO_VIS_IDENT;
+    flight->targetPos[0] = 550000.0;  // 50 km north, as low as the plane
+    flight->targetPos[1] = 500000.0;
+    flight->targetPos[2] = -300.0;
+    load(plane);
+    InterceptToIdentify();
+    EXPECT_LT(s.terrainSinkLimit, 0.0);
+    EXPECT_LT(s.requiredVerticalSpeed, 0.0) << "it must climb";
+    GroundHeightAtHook = genworld::flatGround;
+}
+
 }  // namespace
