@@ -6,8 +6,6 @@ void RequestLanding(Flight*, double) {}
 void UpdatePlaneSensors() {}
 void UpdateTanker() {}
 
-void FlyCrippledPlane() {}
-void FlyCrippledHelicopter() {}
 void UpdateLandingMode() {}
 void UpdateTaxiing() {}
 void UpdateTurningOnApron() {}
@@ -15,22 +13,8 @@ void UpdateWaitingOnHold() {}
 void UpdateTaxiingToRunway() {}
 void WaitOnRunway() {}
 void TakeOff() {}
-void InterceptTarget() {}
-void SearchForTargets() {}
-void StrikeTarget() {}
-void AttackVehicles() {}
 void AwaitRefuel() {}
 void AttachToTanker() {}
-void EvadeIntercept() {}
-void Patrol() {}
-void DropSupplies() {}
-void InterceptTanker() {}
-void Escape() {}
-void Shadow() {}
-void InterceptToIdentify() {}
 void UpdateHoldingToLand() {}
 void LeaveTanker() {}
 void MoveToPrecontact() {}
-void HeloSearch() {}
-void HeloAttackVehicles() {}
-void HeloInterceptGround() {}

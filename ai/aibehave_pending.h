@@ -1,7 +1,6 @@
 // PENDING: the plane AI's mode handlers that are not built yet (they do
-// nothing): the crippled-flight laws, the sensor sweep, the tanker step, the
-// landing request and every mode handler but cruising (ai/formation.h) and
-// the dogfight.
+// nothing): the sensor sweep, the tanker step, the landing request and the
+// ground, landing and refuelling mode handlers.
 #pragma once
 
 #include <cstdint>
@@ -15,10 +14,6 @@ void RequestLanding(Flight* flight, double distance);
 void UpdatePlaneSensors();
 void UpdateTanker();
 
-// The crippled-flight laws of a plane and a helicopter whose crew has ejected.
-void FlyCrippledPlane();
-void FlyCrippledHelicopter();
-
 // Mode handlers, each working on the current plane.
 void UpdateLandingMode();
 void UpdateTaxiing();
@@ -27,22 +22,8 @@ void UpdateWaitingOnHold();
 void UpdateTaxiingToRunway();
 void WaitOnRunway();
 void TakeOff();
-void InterceptTarget();
-void SearchForTargets();
-void StrikeTarget();
-void AttackVehicles();
 void AwaitRefuel();
 void AttachToTanker();
-void EvadeIntercept();
-void Patrol();
-void DropSupplies();
-void InterceptTanker();
-void Escape();
-void Shadow();
-void InterceptToIdentify();
 void UpdateHoldingToLand();
 void LeaveTanker();
 void MoveToPrecontact();
-void HeloSearch();
-void HeloAttackVehicles();
-void HeloInterceptGround();

@@ -9,7 +9,6 @@
 #include "sim/planestate.h"
 #include "sim/planetarget.h"
 #include "sim/skiptime_pending.h"
-#include "ai/planelife_pending.h"
 #include "sim/terrain.h"
 #include "sim/wpalien.h"
 #include "sim/wpgbased.h"

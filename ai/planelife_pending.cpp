@@ -8,13 +8,6 @@
 
 std::uint8_t PlayerFlightEngaged = 0;
 
-__attribute__((weak)) std::uint8_t ChooseGroundWeapon(ObjectId id) {
-    const std::uint8_t type = static_cast<std::uint8_t>(FindWeaponOfClass(id, 2));
-    const Plane* plane = GetPlane(id);
-    if (type && plane)
-        if (Flight* flight = GetFlightSlot(plane->flight)) flight->strikeWeapon = type;
-    return type;
-}
 __attribute__((weak)) bool PickNearestContact(ObjectId) { return false; }
 __attribute__((weak)) void UpdatePlayerPlane() {
     if (Plane* plane = GetPlane(PlayerPlaneId)) CheckGroundProximity(plane, -PLAYER_GROUND_CLEARANCE);

@@ -7,7 +7,7 @@
 
 #include "ai/ai_pending.h"
 #include "ai/aimode.h"
-#include "ai/planelife_pending.h"
+#include "ai/groundattack.h"
 #include "net/commain.h"
 #include "net/netplane_pending.h"
 #include "render/ss.h"

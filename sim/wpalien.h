@@ -177,6 +177,10 @@ struct Plane : ObjectHeader {
     std::int16_t taxiDestination;   // destination node or helipad; -1 none
     std::uint8_t groundLock;        // low byte of the ground unit whose lock was reported
     std::uint8_t subroutePoint;     // the plane's point on its waypoint's subroute
+    // What a crippled plane flies once they are set (manoeuvre DF_CRIPPLED).
+    float crippledAlpha;            // rad: angle of attack
+    float crippledRollRate;         // rad/s
+    float crippledThrottle;         // 0-1
 };
 
 // The store. allyplanes is null until AllocPlaneTable and after FreePlanes.

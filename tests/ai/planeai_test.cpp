@@ -270,9 +270,11 @@ TEST_F(PlaneAi, NamesOutOfRangeAreQuestionMarks) {
     EXPECT_STREQ(ManoeuvreName(46), "?");
 }
 
-// Every mode, fixed-wing and helicopter: the pass stores the demands back;
-// only CRUISING flies (the other handlers are not built); the upkeep of gear
-// and engine runs in airborne modes.
+// Every mode, fixed-wing and helicopter, for a plane of no flight: the pass
+// stores the demands back; the modes whose handler needs no flight fly
+// (cruising, dogfight, search, vehicle attack; the intercepts, patrols and
+// escapes of a plane without a flight do nothing, a strike without one gives
+// up); the upkeep of gear and engine runs in airborne modes.
 TEST_F(PlaneAi, EveryModeFixedWingAndHelicopter) {
     int helicopter = -1;
     for (int i = 0; i < PLANE_TYPE_COUNT && helicopter < 0; ++i)
@@ -296,8 +298,9 @@ TEST_F(PlaneAi, EveryModeFixedWingAndHelicopter) {
             // ground target has fallen back to cruising).
             const bool helicopterCruises = !fixedWing && mode < AI_MODE_COUNT && mode != AI_LANDING &&
                                            mode != AI_WAITING_IN_HANGAR && mode != AI_TAKING_OFF &&
-                                           mode != AI_SEARCHING && mode != AI_INTERCEPTING_GBASED;
+                                           mode != AI_INTERCEPTING_GBASED;
             const bool flies = helicopterCruises || (fixedWing && (mode == AI_CRUISING || mode == AI_DOGFIGHTING ||
+                                                                   mode == AI_SEARCHING ||
                                                                    mode == AI_ATTACKING_VEHICLES));
             if (!flies) {
                 EXPECT_FLOAT_EQ(plane->pitchRateDemand, 0.3f);
@@ -354,9 +357,12 @@ TEST_F(PlaneAi, EjectedCrewRunsNoTargetUpkeepNorHandler) {
     wing->status = PLANE_CREW_EJECTED;
     wing->airTarget = -1;
     wing->pitchRateDemand = 0.3f;
+    wing->pitchRate = 0.2f;
+    wing->angleOfAttack = 0.1f;
     UpdatePlaneAI(2);
     EXPECT_EQ(wing->airTarget, -1);  // RefreshAirTarget would take the leader
-    EXPECT_FLOAT_EQ(wing->pitchRateDemand, 0.3f);
+    // The crippled law keeps the pitch rate, decaying, instead of any handler.
+    EXPECT_NEAR(wing->pitchRateDemand, 0.2 * 0.95 - 0.1 * 0.05, 1e-6);
     UpdatePlaneAI(1);
     (void)plane;
 }
@@ -471,10 +477,11 @@ TEST_F(PlaneAi, FlightDogfightTakesCruisingAndInterceptingPlanes) {
     GetPlane(3)->aiMode = AI_STRIKING;
     for (ObjectId id = 1; id <= 3; ++id) UpdatePlaneAI(id);
     // In the dogfight the stand-in finds no air target: they fall back to
-    // cruising in the same pass, behind the leader.
+    // cruising in the same pass, behind the leader. The striker's flight has
+    // no strike waypoint: it gives the strike up.
     EXPECT_EQ(GetPlane(1)->aiMode, AI_CRUISING);
     EXPECT_EQ(GetPlane(2)->airTarget, 1);
-    EXPECT_EQ(GetPlane(3)->aiMode, AI_STRIKING);
+    EXPECT_EQ(GetPlane(3)->aiMode, AI_CRUISING);
 }
 
 // A threat flight intercepting the plane's flight, one of whose members the

@@ -100,7 +100,8 @@ TEST(PlaneTypeTable, EveryRowIsConsistent) {
         EXPECT_EQ(r.deviceByte, 0);
         EXPECT_EQ(r.endByte, 255);
         EXPECT_FLOAT_EQ(r.visualRange, 10000.0f);
-        EXPECT_GT(r.maxRollRate, 0.0f);
+        EXPECT_GT(r.maxRollRate, 0.0f);  // the aiming and crippled laws divide by these
+        EXPECT_GT(r.wingArea, 0.0f);
         EXPECT_GT(r.maxLoadFactor, 1.0f);
         if (helicopter) {
             // One airframe for every helicopter.
