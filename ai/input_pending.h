@@ -20,10 +20,6 @@ void OpenCommsMenu(int menu);
 void RunCommsMenuLine();
 void ShowCommsMenu();
 void CloseCommsMenu();
-// The player's answer to a flight's request (the message's kind and block).
-void PerformFlightOrder(int kind, const std::int32_t* messageBlock);
-void RefuseFlightOrder(int kind, const std::int32_t* messageBlock);
-extern int FlightOrderReplies;
 void NextPlayerWaypoint();
 void PrevPlayerWaypoint();
 extern int WaypointSteps;

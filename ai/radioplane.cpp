@@ -4,6 +4,7 @@
 #include "ai/ai_pending.h"
 #include "ai/radio.h"
 #include "ai/radio_pending.h"
+#include "ai/sideserv.h"
 #include "core/windebug.h"
 #include "flight/planetype.h"
 #include "sim/airbase.h"

@@ -61,3 +61,6 @@ bool IsSideContact(const void* contact, const SideContactList& list) {
         if (node->contact == contact) return true;
     return false;
 }
+
+// Weak: the radio's own tests name the AWACS plane themselves.
+__attribute__((weak)) ObjectId GetSideAwacsPlane(std::uint8_t side) { return side < SIDE_COUNT ? SideAwacs[side].plane : -1; }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/gametime.h"
+#include "sim/objects.h"
 
 constexpr int SIDE_COUNT = 7;
 constexpr int SIDE_CONTACT_NODES = 10;
@@ -45,3 +46,6 @@ void InitSideJstars();
 // at the front of the used list; nothing when the free list is empty.
 void AddSideContact(void* contact, SideContactList& list);
 bool IsSideContact(const void* contact, const SideContactList& list);
+// The plane that serves as the side's AWACS (its SideAwacs plane); -1 none
+// or for a side beyond the sides.
+ObjectId GetSideAwacsPlane(std::uint8_t side);

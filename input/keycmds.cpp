@@ -9,6 +9,7 @@
 #include "ai/flightquery.h"
 #include "ai/input_pending.h"
 #include "ai/radio.h"
+#include "ai/radioflight.h"
 #include "ai/zones.h"
 #include "avionics/contacts.h"
 #include "avionics/input_pending.h"
