@@ -124,7 +124,7 @@ int HandlePlaneMessage(int kind, const std::int32_t* messageData) {
         if (plane->typeRow && plane->typeRow->modelKind != MODEL_FIXED_WING) {
             SetFlightMode(plane->flight, AI_LANDING);
         } else {
-            if (Flight* flight = GetFlightSlot(plane->flight)) flight->landAirbase = flight->homeAirbase;
+            if (Flight* flight = GetFlightSlot(plane->flight)) flight->homeAirbase = flight->landAirbase;
             plane->taxiNode = -1;
             plane->taxiDestination = taxiDestination(*plane, parameter);
         }

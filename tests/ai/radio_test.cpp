@@ -496,7 +496,8 @@ TEST_F(PlaneReceiverTest, TowerOrders) {
     Radio.taxiDestinations = 20;
     wingman->taxiNode = 5;
     EXPECT_EQ(order(117, OBJECT_AIRBASE, 3, WINGMAN, 12), 1);  // fixed wing: taxi to the apron point
-    EXPECT_EQ(flight->landAirbase, 3);
+    EXPECT_EQ(flight->homeAirbase, 1) << "the home airbase becomes the landing airbase";
+    EXPECT_EQ(flight->landAirbase, 1);
     EXPECT_EQ(wingman->taxiNode, -1);
     EXPECT_EQ(wingman->taxiDestination, 12);
     order(117, OBJECT_AIRBASE, 3, WINGMAN, 20);  // beyond the airbase's template
