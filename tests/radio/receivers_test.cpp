@@ -15,6 +15,10 @@
 #include "ai/radioplane.h"
 #include "ai/radiotower.h"
 #include "ai/sideserv.h"
+#include "ai/zones.h"
+#include "input/keycmds.h"
+#include "sim/newmiss.h"
+#include "sim/weapontypes.h"
 #include "core/vecmath.h"
 #include "flight/planetype.h"
 #include "sim/airbase.h"
@@ -552,6 +556,158 @@ TEST_F(Receivers, TheSidesAwacsPlaneIsTheServiceRecord) {
     EXPECT_EQ(GetSideAwacsPlane(3), 42);
     EXPECT_EQ(GetSideAwacsPlane(SIDE_COUNT), -1);
     InitSideAwacs();
+}
+
+// ---- the AWACS side service ----
+
+class AwacsService : public Receivers {
+protected:
+    Border border{};
+    Border* savedBorders = nullptr;
+    int savedBorderCount = 0;
+    std::uint8_t savedMembership = 0;
+    Flight* awacs = nullptr;
+    Flight* contact = nullptr;
+
+    void SetUp() override {
+        Receivers::SetUp();
+        // Side 0's country is the whole map.
+        const std::int16_t xs[5] = {0, 399, 399, 0, 0}, zs[5] = {0, 0, 399, 399, 0};
+        border.allegiance = 0;
+        border.politicalCount = border.geographicCount = 5;
+        for (int i = 0; i < 5; ++i) {
+            border.politicalX[i] = border.geographicX[i] = xs[i];
+            border.politicalZ[i] = border.geographicZ[i] = zs[i];
+        }
+        CalcBorderCentre(&border);
+        if (!IsInsideBorder(100, 100, &border))
+            for (int i = 0; i < 5; ++i) border.politicalZ[i] = zs[4 - i], border.politicalX[i] = xs[4 - i];
+        savedBorders = Borders;
+        savedBorderCount = BorderCount;
+        Borders = &border;
+        BorderCount = 1;
+        savedMembership = SideMembership[0][0];
+        SideMembership[0][0] = 1;
+        AllocMissionStore();
+        ResetMissionStore();
+        MissionRecords[0].allegiance = 0;
+        MissionRecords[0].role = MROLE_CAP;
+        numMissions = 1;
+        InitZones();
+        InitSideAwacs();
+        ClearGameTime(&GameClock);
+        GameClock.hour = 10;
+        ReplyTimer = 0;
+        awacs = makeFlight(6, 1, 0, 300000.0, 300000.0);
+        contact = makeFlight(120, 2, 1, 500000.0, 500000.0);
+        contact->pos[2] = -6096.0;  // 20,000 ft
+        contact->track = static_cast<float>(kPi);
+        contact->groundSpeed = 200.0f;
+        contact->mach = 0.8f;
+        SideAwacs[0].plane = 6;
+        AddSideContact(contact, AwacsContacts[0]);
+    }
+    void TearDown() override {
+        Borders = savedBorders;
+        BorderCount = savedBorderCount;
+        SideMembership[0][0] = savedMembership;
+        FreeMissionStore();
+        InitSideAwacs();
+        ReplyTimer = 0;
+        Receivers::TearDown();
+    }
+    // A CAP fighter flight south of the contact, armed or not.
+    Flight* fighter(ObjectId first, double north, bool armed = true) {
+        Flight* flight = makeFlight(first, 2, 0, north, 500000.0);
+        flight->role = FROLE_AIR_INTERCEPT;
+        flight->mission = 0;
+        if (armed)
+            for (int t = 1; t < 256; ++t)
+                if (const WeaponType* row = GetWeaponTypeRow(static_cast<std::uint8_t>(t)); row && row->weaponClass == 1) {
+                    GetPlane(first)->stations[0].weaponType = static_cast<std::uint8_t>(t);
+                    GetPlane(first)->stations[0].count = 2;
+                    break;
+                }
+        return flight;
+    }
+    void zone() {
+        for (std::int16_t id = 0; id < numflights; ++id) ZoneFlight(id);
+        SwapFlightZones();
+    }
+    std::vector<int> kinds() const {
+        std::vector<int> k;
+        for (const Sent& sent : Outbox) k.push_back(sent.kind);
+        return k;
+    }
+};
+
+TEST_F(AwacsService, VectorsTheSoonestArmedFighterWithItsWords) {
+    fighter(30, 490000.0, false);          // nearest, but unarmed
+    Flight* near = fighter(40, 450000.0);  // 50 km south
+    fighter(50, 350000.0);
+    zone();
+    AwacsVectorFlight(6);
+    ASSERT_EQ(kinds(), (std::vector<int>{135, 172}));
+    const Sent& vector = Outbox[1];
+    EXPECT_EQ(vector.m[3], near->id);
+    EXPECT_EQ(vector.m[4], contact->id);
+    // callsign, number, AWACS number, octant, type, bearing, range, subsonic, angels, heading octant
+    EXPECT_EQ((std::array<std::int32_t, 10>{vector.av[0], vector.av[1], vector.av[2], vector.av[3], vector.av[4],
+                                           vector.av[5], vector.av[6], vector.av[7], vector.av[8], vector.av[9]}),
+              (std::array<std::int32_t, 10>{near->callsign, near->callsignNumber, awacs->callsignNumber, 0, type, 0,
+                                           static_cast<std::int32_t>(50000.0 * 0.0005394), 1, 20, 4}));
+    // Unassigned, the contact is not reported again for 180 s.
+    Outbox.clear();
+    AddGameTimeTicks(&GameClock, 180 * TICKS_PER_SECOND);
+    AwacsVectorFlight(6);
+    EXPECT_TRUE(Outbox.empty());
+    AddGameTimeTicks(&GameClock, TICKS_PER_SECOND);
+    AwacsVectorFlight(6);
+    EXPECT_EQ(kinds(), (std::vector<int>{135, 172}));
+}
+
+TEST_F(AwacsService, PlayersHoldTimerAndThe900SecondCut) {
+    Flight* near = fighter(40, 450000.0);
+    Flight* far = fighter(50, 350000.0);
+    zone();
+    PlayerFlightId = near->id;
+    ReplyTimer = 5000;
+    AwacsVectorFlight(6);
+    ASSERT_EQ(kinds(), (std::vector<int>{135, 172}));
+    EXPECT_EQ(Outbox[1].m[3], far->id) << "the player's flight is held";
+    // Beyond 900 s of closing: nothing.
+    Outbox.clear();
+    PlayerFlightId = -1;
+    const double closing = 200.0 + 0.75 * GetPlaneMaxSpeed(near);
+    near->pos[0] = far->pos[0] = 500000.0 - closing * 900.0 - 1.0;
+    zone();
+    AddGameTimeTicks(&GameClock, 181 * TICKS_PER_SECOND);
+    AwacsVectorFlight(6);
+    EXPECT_EQ(kinds(), (std::vector<int>{135})) << "reported, no fighter in reach";
+}
+
+TEST_F(AwacsService, ContactLeavingTheBordersCallsOffItsInterceptor) {
+    Flight* near = fighter(40, 450000.0);
+    contact->attackerFlight = near->id;
+    contact->pos[0] = -20000.0;  // south of the map: outside side 0's country
+    AwacsVectorFlight(6);
+    ASSERT_EQ(kinds(), (std::vector<int>{173}));
+    EXPECT_EQ(Outbox[0].m[3], near->id);
+    EXPECT_EQ(contact->attackerFlight, -1);
+    EXPECT_FALSE(IsSideContact(contact, AwacsContacts[0]));
+}
+
+TEST_F(AwacsService, GroundedAwacsHandsOverToTheNextAirborneOne) {
+    MissionRecords[1].allegiance = 0;
+    MissionRecords[1].role = MROLE_AWACS_PATROL;
+    Flight* second = makeFlight(60, 1, 0);
+    second->role = FROLE_HVA_PATROL;
+    MissionRecords[1].members[0] = second->id;
+    numMissions = 2;
+    awacs->mode = AI_LANDING;
+    AwacsVectorFlight(6);
+    EXPECT_EQ(SideAwacs[0].plane, 60);
+    EXPECT_TRUE(Outbox.empty());
 }
 
 }  // namespace
