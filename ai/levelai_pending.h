@@ -17,5 +17,3 @@ void LoadWaypointSubroutes(const char* path);
 // 1 for a command-and-control flight (AWACS or JSTARS).
 int IsC2Flight(std::int16_t flight);
 void UpdateDetectionZones(std::int16_t flight);
-// The radio comms menu's time-out.
-void UpdateCommsMenuTimer();

@@ -2,6 +2,7 @@
 
 #include "acmi/acmi.h"
 #include "acmi/level_pending.h"
+#include "ai/commsmenu.h"
 #include "ai/flightupd.h"
 #include "ai/levelai_pending.h"
 #include "ai/radio.h"

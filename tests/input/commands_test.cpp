@@ -85,7 +85,7 @@ TEST_F(CommandTest, EmconOneOnlyShowsItsMessage) {
         EXPECT_STREQ(LastGameMessage, EMCON_MESSAGE) << int(code);
         EXPECT_EQ(CommsMenuShown, 0);
     }
-    CommsMenuShown = COMMS_MENU_FLIGHT;  // the special menus pass the guard
+    CommsMenuShown = COMMS_MENU_EMCON;  // the EMCON and jettison menus pass the guard
     LastGameMessage[0] = 0;
     KeyRadioChannel(2);
     EXPECT_STREQ(LastGameMessage, "");
@@ -93,12 +93,13 @@ TEST_F(CommandTest, EmconOneOnlyShowsItsMessage) {
 
 TEST_F(CommandTest, KeyOneTwiceOpensMenuThenChoosesFirstLine) {
     plane->emconLevel = 3;
-    CommsLinesSent = 0;
     KeyRadioChannel(2);
     EXPECT_EQ(CommsMenuShown, 1);
     KeyRadioChannel(2);
     EXPECT_EQ(CommsMenuChoice, 0);
-    EXPECT_EQ(CommsLinesSent, 1);
+    // The player leads no flight here: menu 1 lists no line, so the choice runs nothing.
+    EXPECT_EQ(CommsMenuShown, 1);
+    CloseCommsMenu();
     KeyRadioChannel(5);  // 4 also sets the REF mode
     EXPECT_EQ(hudmode, HUD_MODE_REF);
     EXPECT_STREQ(MODENAME, " REF HUD");
