@@ -9,6 +9,10 @@
 #include <vector>
 
 #include "ai/aimode.h"
+#include "ai/commsmenu.h"
+#include "ai/planelife_pending.h"
+#include "cockpit/avm.h"
+#include "cockpit/pq.h"
 #include "ai/radio.h"
 #include "ai/radioawacs.h"
 #include "ai/radioflight.h"
@@ -708,6 +712,224 @@ TEST_F(AwacsService, GroundedAwacsHandsOverToTheNextAirborneOne) {
     AwacsVectorFlight(6);
     EXPECT_EQ(SideAwacs[0].plane, 60);
     EXPECT_TRUE(Outbox.empty());
+}
+
+// ---- the comms menu ----
+
+class CommsMenu : public Receivers {
+public:
+    // Reached by the greying table's changes.
+    using Receivers::makeFlight;
+    Flight* flight = nullptr;
+
+protected:
+
+    void SetUp() override {
+        Receivers::SetUp();
+        ResetQueues();
+        InitAvionicsDisplays();
+        InitSideAwacs();
+        PlayerAllegiance = 0;
+        PlayerViewStep = CONTROL_MODE_FLYING;
+        flight = makeFlight(10, 4, 0);
+        PlayerPlaneId = 10;
+        PlayerFlightId = flight->id;
+        PlayerFlightEngaged = 0;
+        SetFlightRadioFrequency(flight->id, 1);
+        ResetCommsMenu();
+    }
+    void TearDown() override {
+        ResetCommsMenu();
+        InitSideAwacs();
+        ResetQueues();
+        PlayerViewStep = 0;
+        Receivers::TearDown();
+    }
+    std::vector<int> items() const {
+        std::vector<int> listed;
+        for (int i = 0; i < CommsMenuLineCount; ++i) listed.push_back(CommsMenuList[i].item);
+        return listed;
+    }
+    // Chooses the line of the item in the shown list and runs it; false when not listed.
+    bool choose(int item) {
+        for (int i = 0; i < CommsMenuLineCount; ++i)
+            if (CommsMenuList[i].item == item) {
+                CommsMenuChoice = i;
+                RunCommsMenuLine();
+                return true;
+            }
+        return false;
+    }
+};
+
+TEST_F(CommsMenu, LeaderSeesTheOrdersAWingmanDoesNot) {
+    ShowCommsMenu();
+    EXPECT_EQ(CommsMenuTitle, 9);
+    EXPECT_EQ(items(), (std::vector<int>{10, 11, 12, 13, 78, 16, 18, 1}));
+    EXPECT_STREQ(CommsMenuList[0].text, "ENGAGE");
+    EXPECT_EQ(CommsMenuShown, COMMS_MENU_DEFAULT);
+    PlayerPlaneId = 11;  // the second plane of the flight
+    BuildCommsMenuList();
+    EXPECT_TRUE(items().empty());
+    // The AWACS menu's calls are everyone's; its way back is the leader's.
+    ResetCommsMenu();
+    PlayerPlaneId = 10;
+    SideAwacs[0].plane = 6;  // else the AWACS line is greyed
+    OpenCommsMenu(2);
+    ASSERT_TRUE(choose(4));
+    EXPECT_EQ(CommsMenuTitle, 95);
+    EXPECT_EQ(items(), (std::vector<int>{96, 104, 98, 1}));
+    PlayerPlaneId = 11;
+    BuildCommsMenuList();
+    EXPECT_EQ(items(), (std::vector<int>{96, 104, 98}));
+}
+
+TEST_F(CommsMenu, GreyingRules) {
+    struct Row {
+        int item;
+        bool greyedBefore;
+        void (*change)(CommsMenu&);
+    };
+    const Row rows[] = {
+        {96, true, [](CommsMenu&) { SideAwacs[0].plane = 6; }},
+        {43, false, [](CommsMenu& t) { t.flight->members[1] = -1; }},    // no partner
+        {89, true, [](CommsMenu& t) { GetPlane(10)->onGround = 1; t.flight->homeAirbase = 0; }},
+        {90, false, [](CommsMenu&) { GetPlane(10)->onGround = 1; }},
+        {94, true, [](CommsMenu& t) { t.flight->homeAirbase = 0; JoinApproachQueue(0, 0, t.flight->id); }},
+        {107, true, [](CommsMenu& t) {
+             Flight* bandit = t.makeFlight(120, 1, 1, 92000.0);
+             t.flight->targetKind = TARGET_FLIGHT;
+             t.flight->targetId = bandit->id;
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.item);
+        GetPlane(10)->onGround = 0;
+        EXPECT_EQ(GetCommsItemState(row.item), row.greyedBefore ? COMMS_ITEM_GREYED : COMMS_ITEM_ENABLED);
+        row.change(*this);
+        EXPECT_EQ(GetCommsItemState(row.item), row.greyedBefore ? COMMS_ITEM_ENABLED : COMMS_ITEM_GREYED);
+    }
+    // A greyed line runs nothing and the menu stays.
+    SideAwacs[0].plane = 6;
+    OpenCommsMenu(2);
+    ASSERT_TRUE(choose(4));
+    InitSideAwacs();
+    BuildCommsMenuList();
+    Outbox.clear();
+    ASSERT_TRUE(choose(96));
+    EXPECT_TRUE(Outbox.empty());
+    EXPECT_NE(CommsMenuShown, 0);
+    CommsMenuChoice = CommsMenuLineCount;  // past the list
+    RunCommsMenuLine();
+    EXPECT_TRUE(Outbox.empty());
+}
+
+TEST_F(CommsMenu, EachLineSendsItsCall) {
+    struct Row {
+        std::vector<int> path;  // items chosen from the general menu
+        int kind, toClass;
+        std::int32_t to, parameter;
+        int engaged;            // PlayerFlightEngaged after, -1 unchanged
+    };
+    SideAwacs[0].plane = 6;
+    makeFlight(6, 1, 0, 0.0, 100000.0);
+    const std::int32_t f = flight->id;
+    const Row rows[] = {
+        {{18}, 22, OBJECT_FLIGHT, f, 0, 0},
+        {{10}, 72, OBJECT_FLIGHT, f, 0, 1},
+        {{11, 20}, 33, OBJECT_FLIGHT, f, 0, 0},
+        {{11, 25}, 38, OBJECT_FLIGHT, f, 9, 0},
+        {{11, 24, 27}, 37, OBJECT_FLIGHT, f, 2, 0},
+        {{11, 21, 31}, 34, OBJECT_FLIGHT, f, 4, 0},
+        {{11, 22, 33}, 35, OBJECT_FLIGHT, f, 5, 0},
+        {{11, 23, 37}, 36, OBJECT_FLIGHT, f, 8, 0},
+        {{12, 40}, 72, OBJECT_FLIGHT, f, 0, 1},
+        {{12, 43}, 43, OBJECT_PLANE, 11, -1, 1},
+        {{12, 47}, 85, OBJECT_PLANE, 11, 0, -1},
+        {{16, 81}, 136, OBJECT_FLIGHT, f, 2, -1},
+        {{16, 83}, 137, OBJECT_FLIGHT, f, 4, -1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.kind);
+        Outbox.clear();
+        ResetCommsMenu();
+        PlayerFlightEngaged = 0xAA;
+        ShowCommsMenu();
+        for (int item : row.path) ASSERT_TRUE(choose(item)) << item;
+        ASSERT_EQ(Outbox.size(), 1u);
+        EXPECT_EQ(Outbox[0].kind, row.kind);
+        EXPECT_EQ(Outbox[0].m[0], OBJECT_PLANE);
+        EXPECT_EQ(Outbox[0].m[1], 10);
+        EXPECT_EQ(Outbox[0].m[2], row.toClass);
+        EXPECT_EQ(Outbox[0].m[3], row.to);
+        EXPECT_EQ(Outbox[0].m[4], row.parameter);
+        EXPECT_EQ(PlayerFlightEngaged, row.engaged == -1 ? 0xAA : row.engaged);
+        EXPECT_EQ(CommsMenuShown, 0) << "a call closes the menu";
+    }
+    EXPECT_EQ(GetPlane(10)->manoeuvre, 0) << "COMPLETE cleared the drag";
+    // The AWACS and jettison calls.
+    Outbox.clear();
+    OpenCommsMenu(2);
+    ASSERT_TRUE(choose(4));
+    ASSERT_TRUE(choose(98));
+    ASSERT_EQ(Outbox.size(), 1u);
+    EXPECT_EQ(Outbox[0].kind, 202);
+    EXPECT_EQ(Outbox[0].m[2], OBJECT_AWACS);
+    EXPECT_EQ(Outbox[0].m[3], 6);
+    Outbox.clear();
+    ShowJettisonMenu();
+    EXPECT_EQ(CommsMenuShown, COMMS_MENU_JETTISON);
+    ASSERT_TRUE(choose(122));
+    ASSERT_EQ(Outbox.size(), 4u) << "to every member";
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(Outbox[i].kind, 293);
+        EXPECT_EQ(Outbox[i].m[3], 10 + static_cast<int>(i));
+    }
+}
+
+TEST_F(CommsMenu, BackFollowsTheRadioFrequency) {
+    const struct {
+        int frequency;
+        std::vector<int> path;
+        std::uint8_t shown;
+    } rows[] = {
+        {1, {}, 1}, {2, {}, 2}, {3, {}, 3}, {4, {}, 4},
+        {1, {11}, COMMS_MENU_DEFAULT},       // formation: back to the general menu
+        {2, {11, 24}, COMMS_MENU_DEFAULT},   // fingertips: back to formation
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.frequency);
+        ResetCommsMenu();
+        SetFlightRadioFrequency(flight->id, static_cast<std::uint8_t>(row.frequency));
+        ShowCommsMenu();
+        for (int item : row.path) ASSERT_TRUE(choose(item));
+        ASSERT_TRUE(choose(1));
+        EXPECT_EQ(CommsMenuShown, row.shown);
+        EXPECT_EQ(CommsMenuTimer, COMMS_MENU_TICKS);
+    }
+    ResetCommsMenu();
+    ShowCommsMenu();
+    ASSERT_TRUE(choose(11));
+    ASSERT_TRUE(choose(24));
+    ASSERT_TRUE(choose(1));
+    EXPECT_EQ(CommsMenuTitle, 19);
+}
+
+TEST_F(CommsMenu, ClosesAfter275TicksAndSayAgainWithoutHistoryQueuesNothing) {
+    FrameTicks = 1;
+    PassCount = 1;
+    ShowCommsMenu();
+    for (int i = 0; i < COMMS_MENU_TICKS; ++i) UpdateCommsMenuTimer();
+    EXPECT_NE(CommsMenuShown, 0);
+    UpdateCommsMenuTimer();
+    EXPECT_EQ(CommsMenuShown, 0);
+    Outbox.clear();
+    ShowCommsMenu();
+    ASSERT_TRUE(choose(16));
+    ASSERT_TRUE(choose(86));
+    ASSERT_EQ(Outbox.size(), 1u);
+    EXPECT_EQ(Outbox[0].kind, 155);
+    EXPECT_EQ(pqPeek(GetAVMQueue()), nullptr);
 }
 
 }  // namespace
