@@ -41,6 +41,7 @@ constexpr double INTERCEPT_ALTITUDE = -10000.0;
 constexpr float TAXI_TIMER = 60.0f;
 constexpr float TAXI_DISTANCE = 20000.0f;
 constexpr double SEARCH_RADIUS_SQUARED = 15000.0 * 15000.0;
+constexpr std::int32_t MAP_GRID_SQUARES = 400;  // map squares along each side
 
 // What a handler reads of the shared block before its first answer: packing
 // an answer overwrites the block, and an answer may run another handler.
@@ -51,6 +52,10 @@ struct Order {
     std::int16_t flightId;
     std::int32_t p1, p2, p3;
 };
+
+// Parameter 1 is an id, an index or a small number in every kind: outside
+// -1 .. 32767 (a forged or damaged message) the order is not taken.
+bool parameterInRange(const Order& order) { return order.p1 >= -1 && order.p1 <= 0x7FFF; }
 
 Order readOrder(int kind, const std::int32_t* data) {
     return Order{kind,
@@ -280,7 +285,7 @@ void SetLandingWaypoint(std::int16_t flightId, std::uint8_t airbase, int n) {
 __attribute__((weak)) int HandleFlightMessage(int kind, const std::int32_t* messageData) {
     const Order order = readOrder(kind, messageData);
     Flight* flight = GetFlight(order.flightId);
-    if (!flight) return 1;
+    if (!flight || !parameterInRange(order)) return 1;
     switch (kind) {
     case 139: {
         const Flight* tanker = GetFlight(static_cast<std::int16_t>(order.p1));
@@ -348,7 +353,7 @@ void RefuseFlightOrder(int kind, const std::int32_t* messageData) {
 void PerformFlightOrder(int kind, const std::int32_t* messageData) {
     const Order order = readOrder(kind, messageData);
     Flight* found = GetFlight(order.flightId);
-    if (!found) return;
+    if (!found || !parameterInRange(order)) return;
     Flight& flight = *found;
     if (namesAirbase(kind) && !validAirbase(order.p1)) return;
     const bool fromPlayer = order.senderClass == OBJECT_PLANE && order.sender == PlayerPlaneId;
@@ -625,7 +630,8 @@ void PerformFlightOrder(int kind, const std::int32_t* messageData) {
         break;
     case 176: case 177: {
         Waypoint* waypoint = currentWaypoint(flight);
-        if (!waypoint) break;
+        if (!waypoint || order.p1 < 0 || order.p1 >= MAP_GRID_SQUARES || order.p2 < 0 || order.p2 >= MAP_GRID_SQUARES)
+            break;
         clearTarget(flight);
         waypoint->x = MapGridToWorld(order.p1, 1024);
         waypoint->z = MapGridToWorld(order.p2, 1024);

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "ai/aimode.h"
@@ -390,6 +391,52 @@ TEST_F(Receivers, DivertedFlightsWaypointTimeIsItsCruiseTimeAway) {
     EXPECT_EQ(w.hour * 3600 + w.minute * 60 + w.second, seconds);
     EXPECT_EQ(w.altitude, 0.0f);
     EXPECT_EQ(w.speedFactor, 1.0f);
+}
+
+TEST_F(Receivers, BadParametersChangeNothingAndAnswerNothing) {
+    Flight* flight = makeFlight(10, 2, 0);
+    flight->homeAirbase = 0;
+    flight->waypointCount = 2;
+    makeFlight(110, 1, 1, 20000.0);
+    SetFlightRadioFrequency(flight->id, 1);
+    const struct {
+        const char* name;
+        int kind;
+        std::int32_t p1, p2;
+    } rows[] = {
+        {"a group that does not exist", 73, 999, 0},
+        {"a group id past 16 bits", 73, 0x10000, 0},
+        {"a plane that does not exist", 60, 3000, 0},
+        {"a ground unit that does not exist", 40, 4000, 0},
+        {"an airbase beyond the store", 105, 3, 0},
+        {"an airbase of -1", 201, -1, 0},
+        {"a runway beyond the template", 103, 2, 0},
+        {"a taxi slot beyond the template", 97, 1, 6},
+        {"formation 17", 34, 17, 0},
+        {"frequency 0", 136, 0, 0},
+        {"frequency 5", 137, 5, 0},
+        {"allegiance 15", 286, 15, 0},
+        {"a target kind other than a flight", 172, 1, 1},
+        {"a grid square off the map", 176, 400, 3},
+        {"a negative grid square", 177, 3, -1},
+        {"an escorted flight that does not exist", 181, 77, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Outbox.clear();
+        alignas(Flight) unsigned char before[sizeof(Flight)];
+        std::memcpy(before, flight, sizeof(Flight));
+        toFlight(row.kind, OBJECT_PLANE, 10, *flight, row.p1, row.p2);
+        EXPECT_EQ(std::memcmp(before, flight, sizeof(Flight)), 0);
+        EXPECT_EQ(GetFlightRadioFrequency(flight->id), 1);
+        EXPECT_TRUE(Outbox.empty());
+    }
+    // A flight that does not exist, and an airbase beyond the store.
+    EXPECT_EQ(deliver(HandleFlightMessage, 20, {OBJECT_PLANE, 10, OBJECT_FLIGHT, 900}), 1);
+    EXPECT_EQ(toAirbase(107, 10, 3), 0);
+    EXPECT_EQ(toAirbase(107, 10, -1), 0);
+    EXPECT_EQ(toAirbase(107, 3000, 0), 0) << "no such sender";
+    EXPECT_TRUE(Outbox.empty());
 }
 
 // ---- the airbase receiver ----
