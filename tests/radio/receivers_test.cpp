@@ -439,6 +439,23 @@ TEST_F(Receivers, BadParametersChangeNothingAndAnswerNothing) {
     EXPECT_TRUE(Outbox.empty());
 }
 
+TEST_F(Receivers, RevealingToAnAllegianceOfNoSideIsNotFatal) {
+    Flight* flight = makeFlight(10, 1, 0);
+    SideHooks = SideQueryHooks{};
+    const std::int32_t savedCount = SideCount;
+    const std::uint8_t savedMembership = SideMembership[0][0];
+    SideCount = 1;
+    SideMembership[0][0] = 1;  // only allegiance 0 has a side
+    for (int a = 1; a < NUM_ALLEGIANCES; ++a) ASSERT_EQ(SideMembership[0][a], 0) << a;
+    flight->sideKnowledge[0] = 0;
+    EXPECT_NO_THROW(toFlight(286, OBJECT_PLANE, 10, *flight, 3));
+    EXPECT_EQ(flight->sideKnowledge[0], 0);
+    EXPECT_NO_THROW(toFlight(286, OBJECT_PLANE, 10, *flight, 0));
+    EXPECT_EQ(flight->sideKnowledge[0], 0x3F) << "its allies (itself) learn of the flight";
+    SideCount = savedCount;
+    SideMembership[0][0] = savedMembership;
+}
+
 // ---- the airbase receiver ----
 
 TEST_F(Receivers, EnemyAirbaseAnswersOnlyItsAllies) {
