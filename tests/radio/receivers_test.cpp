@@ -30,6 +30,8 @@
 #include "sim/cockpitcmd_pending.h"
 #include "sim/flights.h"
 #include "sim/gamestate.h"
+#include "sim/groundrules.h"
+#include "sim/groups.h"
 #include "sim/runway.h"
 #include "sim/sides.h"
 #include "sim/wpalien.h"
@@ -994,6 +996,57 @@ TEST_F(CommsMenu, ClosesAfter275TicksAndSayAgainWithoutHistoryQueuesNothing) {
     ASSERT_EQ(Outbox.size(), 1u);
     EXPECT_EQ(Outbox[0].kind, 155);
     EXPECT_EQ(pqPeek(GetAVMQueue()), nullptr);
+}
+
+TEST_F(AwacsService, JstarsSendsACasFlightAtAnIdentifiedEnemyGroup) {
+    AllocGroupStore(MAX_GROUPS);
+    Group* group = GroupSlots[0];
+    group->id = 0;
+    group->memberCount = 1;
+    group->members[0] = FIRST_GBASED_ID;
+    group->allegiance = 1;
+    group->attackerFlight = -1;
+    group->posMetres[0] = 500000.0;
+    group->posMetres[1] = 500000.0;
+    group->sideKnowledge[0] = 0;  // not identified yet
+    numGroups = 1;
+    ResetKnownGroups();
+    ASSERT_EQ(AddKnownGroup(0, 0), 1);
+    InitSideJstars();
+    Flight* jstars = makeFlight(7, 1, 0, 300000.0, 300000.0);
+    SideJstars[0].plane = 7;
+    MissionRecords[1].allegiance = 0;
+    MissionRecords[1].role = MROLE_CAS;
+    numMissions = 2;
+    Flight* attacker = makeFlight(40, 2, 0, 450000.0, 500000.0);
+    attacker->role = FROLE_GROUND_INTERCEPT;
+    attacker->mission = 1;
+    zone();
+    JstarsVectorFlight(7);
+    EXPECT_TRUE(Outbox.empty()) << "an unidentified group is not answered";
+    group->sideKnowledge[0] = 0x20;
+    AddGameTimeTicks(&GameClock, 600 * TICKS_PER_SECOND);
+    JstarsVectorFlight(7);
+    EXPECT_TRUE(Outbox.empty()) << "reported again only after 600 s";
+    AddGameTimeTicks(&GameClock, TICKS_PER_SECOND);
+    JstarsVectorFlight(7);
+    ASSERT_EQ(kinds(), (std::vector<int>{188}));
+    EXPECT_EQ((std::array<std::int32_t, 5>{Outbox[0].m[0], Outbox[0].m[1], Outbox[0].m[2], Outbox[0].m[3], Outbox[0].m[4]}),
+              (std::array<std::int32_t, 5>{OBJECT_AWACS, 7, OBJECT_FLIGHT, attacker->id, 0}));
+    EXPECT_EQ((std::array<std::int32_t, 5>{Outbox[0].av[0], Outbox[0].av[1], Outbox[0].av[2], Outbox[0].av[3], Outbox[0].av[4]}),
+              (std::array<std::int32_t, 5>{attacker->callsign, attacker->callsignNumber, jstars->callsignNumber, 0, 1}));
+    // The group leaves the side's borders: forgotten, its attacker called off by the JSTARS.
+    Outbox.clear();
+    group->attackerFlight = attacker->id;
+    group->posMetres[0] = -20000.0;
+    JstarsVectorFlight(7);
+    ASSERT_EQ(kinds(), (std::vector<int>{173}));
+    EXPECT_EQ(Outbox[0].m[0], OBJECT_JSTARS);
+    EXPECT_EQ(group->attackerFlight, -1);
+    EXPECT_EQ(IsGroupKnownToSide(0, 0), 0);
+    ResetKnownGroups();
+    InitSideJstars();
+    FreeGroupStore();
 }
 
 }  // namespace
