@@ -39,10 +39,10 @@ const EngageOrder* findEngageOrder(int kind) {
     return nullptr;
 }
 
-// The av words that name a plane: (3, flight callsign, flight number, wing position).
+// The three av words that name a plane: flight callsign, flight number, wing position.
 std::int32_t* planeCallAv(const Plane& plane) {
     const Flight* flight = GetFlightSlot(plane.flight);
-    return PackAvMessageData(4, 3, flight ? flight->callsign : 0, flight ? flight->callsignNumber : 0,
+    return PackAvMessageData(3, flight ? flight->callsign : 0, flight ? flight->callsignNumber : 0,
                              GetWingPosition(plane));
 }
 
@@ -93,7 +93,7 @@ void refuellingFinished(Plane& plane, ObjectId self, ObjectId tanker) {
     const Flight* awacsFlight = awacsPlane ? GetFlightSlot(awacsPlane->flight) : nullptr;
     if (!awacsFlight) return;
     answer(148, self, OBJECT_AWACS, awacs,
-           PackAvMessageData(5, 4, awacsFlight->callsignNumber, flight->callsign, flight->callsignNumber,
+           PackAvMessageData(4, awacsFlight->callsignNumber, flight->callsign, flight->callsignNumber,
                              GetWingPosition(plane)));
 }
 
