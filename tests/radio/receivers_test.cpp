@@ -458,6 +458,34 @@ TEST_F(Receivers, RevealingToAnAllegianceOfNoSideIsNotFatal) {
     SideMembership[0][0] = savedMembership;
 }
 
+TEST_F(Receivers, GroundAttackOrderIsFeasibleWithinAQuarterOfTheRange) {
+    AllocGroupStore(MAX_GROUPS);
+    Group* group = GroupSlots[0];
+    group->id = 0;
+    group->memberCount = 1;
+    group->members[0] = FIRST_GBASED_ID;
+    group->allegiance = 1;
+    group->attackerFlight = -1;
+    numGroups = 1;
+    Flight* flight = makeFlight(10, 2, 0);
+    const double quarter = 0.25 * CalcFlightRange(flight, GetPlaneMaxSpeed(flight));
+    ASSERT_GT(quarter, 10.0);
+    group->posMetres[0] = quarter + 1.0;
+    toFlight(188, OBJECT_AWACS, 7, *flight, 0);
+    ASSERT_EQ(Outbox.size(), 1u);
+    EXPECT_EQ(Outbox[0].kind, 163);
+    EXPECT_EQ(flight->targetKind, TARGET_NONE);
+    Outbox.clear();
+    group->posMetres[0] = quarter - 1.0;
+    toFlight(188, OBJECT_AWACS, 7, *flight, 0);
+    ASSERT_EQ(Outbox.size(), 1u);
+    EXPECT_EQ(Outbox[0].kind, 4);
+    EXPECT_EQ(flight->targetKind, TARGET_GROUP);
+    EXPECT_EQ(flight->targetId, 0);
+    numGroups = 0;
+    FreeGroupStore();
+}
+
 // ---- the airbase receiver ----
 
 TEST_F(Receivers, EnemyAirbaseAnswersOnlyItsAllies) {
