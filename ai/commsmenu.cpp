@@ -6,7 +6,6 @@
 #include "ai/flightquery.h"
 #include "ai/flightroute.h"
 #include "ai/groundattack.h"
-#include "ai/planelife_pending.h"
 #include "ai/radio.h"
 #include "ai/radiorecv_pending.h"
 #include "ai/sideserv.h"
@@ -27,6 +26,7 @@
 #include "sim/wpalien.h"
 #include "sim/wpgbased.h"
 
+std::uint8_t PlayerFlightEngaged = 0;
 std::uint8_t CommsMenuShown = 0;
 int CommsMenuChoice = -1;
 CommsMenuLine CommsMenuList[COMMS_SHOWN_LINES];

@@ -20,6 +20,10 @@ constexpr std::uint8_t COMMS_MENU_EMCON = 5;
 constexpr std::uint8_t COMMS_MENU_JETTISON = 6;
 constexpr std::uint8_t COMMS_MENU_DEFAULT = 7;
 extern std::uint8_t CommsMenuShown;
+// Set by the player's engage orders to the player's flight (and cleared by the
+// disengage, formation and abort calls): 0 until then, so the player's
+// wingmen take up no fight on their own (the plane AI reads it).
+extern std::uint8_t PlayerFlightEngaged;
 // The chosen line of the shown list (0 the first); -1 none.
 extern int CommsMenuChoice;
 

@@ -4,8 +4,6 @@
 #include "sim/loadout.h"
 #include "sim/wpalien.h"
 
-std::uint8_t PlayerFlightEngaged = 0;
-
 __attribute__((weak)) std::uint8_t ChooseGroundWeapon(ObjectId id) {
     const std::uint8_t type = static_cast<std::uint8_t>(FindWeaponOfClass(id, 2));
     const Plane* plane = GetPlane(id);

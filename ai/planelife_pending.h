@@ -2,7 +2,7 @@
 // call: the strike-weapon choice (least form: the first air-to-ground weapon
 // on a station, which becomes the flight's strike weapon; 0 none), the
 // target choice from the flight's contacts (none) and the player plane's
-// per-pass checks (nothing); the player's engage order (never given).
+// per-pass checks (nothing).
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,3 @@
 std::uint8_t ChooseGroundWeapon(ObjectId plane);
 bool PickNearestContact(ObjectId plane);
 void UpdatePlayerPlane();
-// Set by the player's engage order to the player's flight (the comms menu,
-// not built): 0 until then, so the player's wingmen take up no fight on their own.
-extern std::uint8_t PlayerFlightEngaged;

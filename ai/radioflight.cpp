@@ -4,10 +4,10 @@
 
 #include "ai/aimode.h"
 #include "ai/ai_pending.h"
+#include "ai/commsmenu.h"
 #include "ai/flightquery.h"
 #include "ai/flightroute.h"
 #include "ai/placeplane.h"
-#include "ai/planelife_pending.h"
 #include "ai/radio.h"
 #include "ai/radio_pending.h"
 #include "ai/radiorecv_pending.h"

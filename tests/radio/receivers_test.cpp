@@ -11,7 +11,6 @@
 
 #include "ai/aimode.h"
 #include "ai/commsmenu.h"
-#include "ai/planelife_pending.h"
 #include "cockpit/avm.h"
 #include "cockpit/pq.h"
 #include "ai/radio.h"
