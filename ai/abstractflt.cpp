@@ -11,6 +11,7 @@
 #include "ai/groundattack.h"
 #include "ai/radio.h"
 #include "ai/radio_pending.h"
+#include "ai/sideserv.h"
 #include "ai/routetime.h"
 #include "ai/strike_pending.h"
 #include "flight/atmosphere.h"

@@ -9,6 +9,7 @@
 #include "ai/flightquery.h"
 #include "ai/radio.h"
 #include "ai/radio_pending.h"
+#include "ai/sideserv.h"
 #include "flight/planetype.h"
 #include "net/level_pending.h"
 #include "sim/airbase.h"

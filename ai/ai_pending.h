@@ -1,10 +1,8 @@
 // PENDING: stand-ins for the AI services that the world stores call: the
-// plane sensors' set-up and radar switch, the contact list's member removal,
-// the refueller table and the sides' AWACS and JSTARS registration. Complete:
-// RemoveMemberFromContacts. Least form of RegisterSideAwacs: the leader of an
-// airborne flight becomes its side's AWACS when the side has none, and the
-// count rises (the plane's AWACS field is not kept). Missing: the sensors'
-// sweeps and the tanker and side services themselves. The radio is ai/radio.h.
+// plane sensors' set-up and radar switch, the contact list's member removal
+// and the refueller table. Complete: RemoveMemberFromContacts. Missing: the
+// sensors' sweeps and the tanker service itself. The radio is ai/radio.h; the
+// sides' AWACS and JSTARS registration is ai/sideserv.h.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +33,3 @@ void InitRefuellers();
 std::int16_t CountTanker();
 // Adds a tanker to the refueller table ("Too many refuelers" when full).
 void MakeRefueller(ObjectId plane);
-// The leader of an airborne AWACS or JSTARS flight becomes its side's when the side has none.
-void RegisterSideAwacs(ObjectId plane);
-void RegisterSideJstars(ObjectId plane);

@@ -1,29 +1,12 @@
-// PENDING: the radio comms menus, the player's replies and waypoint steps,
-// and the AI manoeuvre routines the autopilot borrows, until the radio and
-// AI issues build them. CommsMenuShown is the menu on show (0 none, 1-4 the
-// channel menus, COMMS_MENU_FLIGHT and COMMS_MENU_OTHER the two special
-// menus, COMMS_MENU_DEFAULT the general one); the manoeuvre step leaves the
-// AI outputs that tests set.
+// PENDING: the player's waypoint steps and the AI manoeuvre routines the
+// autopilot borrows, until the AI issues build them; the manoeuvre step
+// leaves the AI outputs that tests set. The comms menu is ai/commsmenu.h.
 #pragma once
 
 #include <cstdint>
 
 struct Plane;
 
-constexpr std::uint8_t COMMS_MENU_FLIGHT = 5;
-constexpr std::uint8_t COMMS_MENU_OTHER = 6;
-constexpr std::uint8_t COMMS_MENU_DEFAULT = 7;
-extern std::uint8_t CommsMenuShown;
-extern int CommsMenuChoice;
-extern int CommsLinesSent;
-void OpenCommsMenu(int menu);
-void RunCommsMenuLine();
-void ShowCommsMenu();
-void CloseCommsMenu();
-// The player's answer to a flight's request (the message's kind and block).
-void PerformFlightOrder(int kind, const std::int32_t* messageBlock);
-void RefuseFlightOrder(int kind, const std::int32_t* messageBlock);
-extern int FlightOrderReplies;
 void NextPlayerWaypoint();
 void PrevPlayerWaypoint();
 extern int WaypointSteps;

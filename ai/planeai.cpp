@@ -5,6 +5,7 @@
 #include "ai/aibehave_pending.h"
 #include "ai/aimode.h"
 #include "ai/aistep.h"
+#include "ai/commsmenu.h"
 #include "ai/crippled.h"
 #include "ai/flightquery.h"
 #include "ai/formation.h"

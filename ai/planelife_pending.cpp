@@ -6,8 +6,6 @@
 #include "sim/loadout.h"
 #include "sim/wpalien.h"
 
-std::uint8_t PlayerFlightEngaged = 0;
-
 __attribute__((weak)) bool PickNearestContact(ObjectId) { return false; }
 __attribute__((weak)) void UpdatePlayerPlane() {
     if (Plane* plane = GetPlane(PlayerPlaneId)) CheckGroundProximity(plane, -PLAYER_GROUND_CLEARANCE);

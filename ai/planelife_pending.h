@@ -1,8 +1,7 @@
 // PENDING: the AI services that the plane store's state changes and update
 // call: the target choice from the flight's contacts (none) and the player
 // plane's per-pass checks (least form: the pull-up warning's terrain
-// look-ahead with 60.96 m of clearance); the player's engage order (never
-// given).
+// look-ahead with 60.96 m of clearance).
 #pragma once
 
 #include <cstdint>
@@ -14,6 +13,3 @@ void UpdatePlayerPlane();
 // The clearance (m) above the terrain the player's pull-up look-ahead keeps
 // (passed as a negative margin: the look-ahead measures margins downward).
 constexpr double PLAYER_GROUND_CLEARANCE = 60.96;
-// Set by the player's engage order to the player's flight (the comms menu,
-// not built): 0 until then, so the player's wingmen take up no fight on their own.
-extern std::uint8_t PlayerFlightEngaged;

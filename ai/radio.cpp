@@ -4,8 +4,12 @@
 #include <initializer_list>
 
 #include "ai/radio_pending.h"
+#include "ai/sideserv.h"
+#include "ai/radioawacs.h"
+#include "ai/radioflight.h"
 #include "ai/radiohist.h"
 #include "ai/radioplane.h"
+#include "ai/radiotower.h"
 #include "avionics/views.h"
 #include "cockpit/avm.h"
 #include "core/fatal.h"

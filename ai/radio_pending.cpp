@@ -1,22 +1,7 @@
 #include "ai/radio_pending.h"
 
-__attribute__((weak)) int HandleGBasedMessage(int, const std::int32_t*) { return 1; }
-__attribute__((weak)) int HandleShipMessage(int, const std::int32_t*) { return 1; }
-__attribute__((weak)) int HandleAlienMessage(int, const std::int32_t*) { return 1; }
-__attribute__((weak)) int HandleAwacsMessage(int, const std::int32_t*) { return 1; }
-__attribute__((weak)) int HandleJstarsMessage(int, const std::int32_t*) { return 1; }
-__attribute__((weak)) int HandleTankerMessage(int, const std::int32_t*) { return 1; }
-__attribute__((weak)) int HandleAirbaseMessage(int, const std::int32_t*) { return 1; }
-__attribute__((weak)) int HandleBcomMessage(int, const std::int32_t*) { return 1; }
-__attribute__((weak)) int HandleTcomMessage(int, const std::int32_t*) { return 1; }
-__attribute__((weak)) int HandleCentcomMessage(int, const std::int32_t*) { return 1; }
-__attribute__((weak)) int HandleFlightMessage(int, const std::int32_t*) { return 1; }
-__attribute__((weak)) int HandleGroupMessage(int, const std::int32_t*) { return 1; }
-
 __attribute__((weak)) void WarnRadarLock(ObjectId, ObjectId) {}
 __attribute__((weak)) void ClearRadarLock(ObjectId, ObjectId) {}
 __attribute__((weak)) void WarnGroundThreat(ObjectId, ObjectId) {}
 __attribute__((weak)) void ConnectReceiver(ObjectId) {}
 __attribute__((weak)) void DisconnectReceiver(ObjectId, ObjectId) {}
-
-__attribute__((weak)) ObjectId GetSideAwacsPlane(std::uint8_t) { return -1; }

@@ -1,3 +1,4 @@
+#include "ai/commsmenu.h"
 #include "ai/radiohist.h"
 
 #include "core/fatal.h"
@@ -184,4 +185,5 @@ void ResetRadioMessages() {
     for (std::int16_t& link : AirbaseRadioLinks) link = 0;
     for (int id = 0; id < MAX_PLANES; ++id)
         if (Plane* plane = GetPlaneSlot(static_cast<ObjectId>(id))) plane->radioLink = 0;
+    ResetCommsMenu();
 }

@@ -53,6 +53,6 @@ void DepleteMessageHistory();
 void AgeRadioHistory();
 // Live entries.
 int RadioHistoryCount();
-// Mission start: every entry -1 with no links, head and tail 0, and no chains.
-// PENDING: the comms menu's state (not built) is reset here too once it comes.
+// Mission start: every entry -1 with no links, head and tail 0, and no
+// chains; the comms menu is hidden and reset (ResetCommsMenu).
 void ResetRadioMessages();

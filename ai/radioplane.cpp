@@ -4,6 +4,7 @@
 #include "ai/ai_pending.h"
 #include "ai/radio.h"
 #include "ai/radio_pending.h"
+#include "ai/sideserv.h"
 #include "core/windebug.h"
 #include "flight/planetype.h"
 #include "sim/airbase.h"
@@ -38,10 +39,10 @@ const EngageOrder* findEngageOrder(int kind) {
     return nullptr;
 }
 
-// The av words that name a plane: (3, flight callsign, flight number, wing position).
+// The three av words that name a plane: flight callsign, flight number, wing position.
 std::int32_t* planeCallAv(const Plane& plane) {
     const Flight* flight = GetFlightSlot(plane.flight);
-    return PackAvMessageData(4, 3, flight ? flight->callsign : 0, flight ? flight->callsignNumber : 0,
+    return PackAvMessageData(3, flight ? flight->callsign : 0, flight ? flight->callsignNumber : 0,
                              GetWingPosition(plane));
 }
 
@@ -92,7 +93,7 @@ void refuellingFinished(Plane& plane, ObjectId self, ObjectId tanker) {
     const Flight* awacsFlight = awacsPlane ? GetFlightSlot(awacsPlane->flight) : nullptr;
     if (!awacsFlight) return;
     answer(148, self, OBJECT_AWACS, awacs,
-           PackAvMessageData(5, 4, awacsFlight->callsignNumber, flight->callsign, flight->callsignNumber,
+           PackAvMessageData(4, awacsFlight->callsignNumber, flight->callsign, flight->callsignNumber,
                              GetWingPosition(plane)));
 }
 
@@ -123,7 +124,7 @@ int HandlePlaneMessage(int kind, const std::int32_t* messageData) {
         if (plane->typeRow && plane->typeRow->modelKind != MODEL_FIXED_WING) {
             SetFlightMode(plane->flight, AI_LANDING);
         } else {
-            if (Flight* flight = GetFlightSlot(plane->flight)) flight->landAirbase = flight->homeAirbase;
+            if (Flight* flight = GetFlightSlot(plane->flight)) flight->homeAirbase = flight->landAirbase;
             plane->taxiNode = -1;
             plane->taxiDestination = taxiDestination(*plane, parameter);
         }

@@ -5,12 +5,10 @@ SideServiceRecord SideJstars[SIDE_COUNT];
 std::uint8_t AwacsPlaneCount = 0;
 std::uint8_t JstarsPlaneCount = 0;
 SideContactList AwacsContacts[SIDE_COUNT];
-SideContactList JstarsContacts[SIDE_COUNT];
 
 namespace {
 
 ContactNode AwacsNodes[SIDE_COUNT][SIDE_CONTACT_NODES];
-ContactNode JstarsNodes[SIDE_COUNT][SIDE_CONTACT_NODES];
 
 void initSides(SideServiceRecord* records, SideContactList* lists, ContactNode (*nodes)[SIDE_CONTACT_NODES]) {
     for (int side = 0; side < SIDE_COUNT; ++side) {
@@ -38,10 +36,6 @@ void InitSideAwacs() {
     initSides(SideAwacs, AwacsContacts, AwacsNodes);
 }
 
-void InitSideJstars() {
-    JstarsPlaneCount = 0;
-    initSides(SideJstars, JstarsContacts, JstarsNodes);
-}
 
 void AddSideContact(void* contact, SideContactList& list) {
     ContactNode* node = list.freeList;
@@ -61,3 +55,6 @@ bool IsSideContact(const void* contact, const SideContactList& list) {
         if (node->contact == contact) return true;
     return false;
 }
+
+// Weak: the radio's own tests name the AWACS plane themselves.
+__attribute__((weak)) ObjectId GetSideAwacsPlane(std::uint8_t side) { return side < SIDE_COUNT ? SideAwacs[side].plane : -1; }

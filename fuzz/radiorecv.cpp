@@ -17,6 +17,7 @@
 #include "net/commain.h"
 #include "net/netmsg.h"
 #include "net/netradio.h"
+#include "render/ss.h"
 #include "sim/flights.h"
 #include "sim/gamestate.h"
 #include "sim/sides.h"
@@ -39,9 +40,18 @@ void abortingFatal(const char* format, ...) {
 
 GBased unit{};
 
+// The world's planes are built without shapes: the shape calls that orders
+// make (an AI mode's engine and radar sequences) go to this stand-in.
+std::int16_t noLoad(const char*) { return -1; }
+void noUnload(std::int16_t) {}
+void noReset(std::int16_t) {}
+void noSequence(std::int16_t, int) {}
+const SuperShapeCallRedirect NoShapes{noLoad, noUnload, noReset, noSequence};
+
 // Planes 0-7 here and 8-15 the peer's, in four flights of four; ground unit 4000.
 bool buildWorld() {
     FatalError = abortingFatal;
+    SsCallRedirect = &NoShapes;
     AllocPlaneTable();
     AllocPlanes();
     ResetPlanes();

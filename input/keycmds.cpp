@@ -6,9 +6,11 @@
 #include <cstring>
 
 #include "acmi/acmi.h"
+#include "ai/commsmenu.h"
 #include "ai/flightquery.h"
 #include "ai/input_pending.h"
 #include "ai/radio.h"
+#include "ai/radioflight.h"
 #include "ai/zones.h"
 #include "avionics/contacts.h"
 #include "avionics/input_pending.h"
@@ -54,7 +56,7 @@ void pressWhileFlying(const char* name) {
 bool emconRefuses() {
     const Plane* plane = playerPlane();
     if (!plane || plane->emconLevel != 1) return false;
-    if (CommsMenuShown == COMMS_MENU_FLIGHT || CommsMenuShown == COMMS_MENU_OTHER) return false;
+    if (CommsMenuShown == COMMS_MENU_EMCON || CommsMenuShown == COMMS_MENU_JETTISON) return false;
     SetGameMessage(EMCON_MESSAGE, 0, 100, 2);
     return true;
 }
@@ -235,19 +237,18 @@ void KeyWingmanAttack(std::uint8_t) {
 }
 
 void KeyCommsMenu(std::uint8_t) {
-    if (CommsMenuShown) CloseCommsMenu();
-    else ShowCommsMenu();
+    if (CommsMenuShown || !IsFlying()) {
+        CloseCommsMenu();
+        return;
+    }
+    if (emconRefuses()) return;
+    ShowCommsMenu();
 }
 
-void KeyWingmanMenu(std::uint8_t) {
-    if (CommsMenuShown == COMMS_MENU_FLIGHT) CloseCommsMenu();
-    else OpenCommsMenu(COMMS_MENU_FLIGHT);
-}
+// The EMCON and the jettison menus.
+void KeyWingmanMenu(std::uint8_t) { ShowEmconMenu(); }
 
-void KeyOtherMenu(std::uint8_t) {
-    if (CommsMenuShown == COMMS_MENU_OTHER) CloseCommsMenu();
-    else OpenCommsMenu(COMMS_MENU_OTHER);
-}
+void KeyOtherMenu(std::uint8_t) { ShowJettisonMenu(); }
 
 // ---- master modes, weapons and targets ---------------------------------------------------------
 

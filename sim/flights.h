@@ -150,6 +150,7 @@ struct Flight {
     std::uint8_t leaderCalled;   // 1 once the leader has made its take-off call
     std::uint8_t homing;         // 1 once the flight heads for its last waypoint
     std::uint8_t lowFuelCalls;   // low-fuel calls made to the AWACS, 0-5
+    float taxiTimer;             // s: set by a taxi clearance
 };
 
 // The store: max_flights records and stack cells; null until AllocFlightStore.

@@ -614,19 +614,22 @@ int AddKnownGroup(int side, std::int16_t group) {
 
 int IsGroupKnownToSide(int side, std::int16_t group) { return findKnown(side, group) ? 1 : 0; }
 
+void RemoveKnownGroup(int side, std::int16_t group) {
+    if (side < 0 || side >= MAX_SIDES) return;
+    KnownGroupNode* node = findKnown(side, group);
+    if (!node) return;
+    KnownGroupList& list = KnownGroups[side];
+    ListNode* n = &node->links;
+    if (n->prev) n->prev->next = n->next;
+    else list.head = n->next;
+    if (n->next) n->next->prev = n->prev;
+    node->group = -1;
+    n->prev = nullptr;
+    n->next = list.free;
+    list.free = n;
+    --list.count;
+}
+
 void ForgetKnownGroup(std::int16_t group) {
-    for (int side = 0; side < MAX_SIDES; ++side) {
-        KnownGroupNode* node = findKnown(side, group);
-        if (!node) continue;
-        KnownGroupList& list = KnownGroups[side];
-        ListNode* n = &node->links;
-        if (n->prev) n->prev->next = n->next;
-        else list.head = n->next;
-        if (n->next) n->next->prev = n->prev;
-        node->group = -1;
-        n->prev = nullptr;
-        n->next = list.free;
-        list.free = n;
-        --list.count;
-    }
+    for (int side = 0; side < MAX_SIDES; ++side) RemoveKnownGroup(side, group);
 }

@@ -110,5 +110,8 @@ void ResetKnownGroups();
 // outside 0-6 or its list is full.
 int AddKnownGroup(int side, std::int16_t group);
 int IsGroupKnownToSide(int side, std::int16_t group);
+// The side forgets the group (it left the side's borders); nothing when the
+// side does not know it.
+void RemoveKnownGroup(int side, std::int16_t group);
 // Every side forgets the group (it was wiped out).
 void ForgetKnownGroup(std::int16_t group);

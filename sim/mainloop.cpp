@@ -2,6 +2,7 @@
 
 #include "acmi/acmi.h"
 #include "acmi/level_pending.h"
+#include "ai/commsmenu.h"
 #include "ai/flightupd.h"
 #include "ai/levelai_pending.h"
 #include "ai/radio.h"
@@ -280,10 +281,10 @@ void UpdateAwacsSideService() {
         side.lastService = GameClock;
         const Plane* plane = GetPlane(side.plane);
         if (!plane) {
-            ReplaceSideAwacs(sideIndex);
+            ReplaceSideAwacs(side.plane);
         } else if (PlayerState.controlMode == CONTROL_MODE_AWACS && sideIndex == playerSide()) {
             const Flight* flight = GetFlightSlot(plane->flight);
-            if (plane->onGround || (flight && flight->mode == AI_MODE_PARKED)) ReplaceSideAwacs(sideIndex);
+            if (plane->onGround || (flight && flight->mode == AI_MODE_PARKED)) ReplaceSideAwacs(side.plane);
         } else {
             AwacsVectorFlight(side.plane);
         }

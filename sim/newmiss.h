@@ -19,6 +19,8 @@ constexpr std::uint8_t MISSION_FREE = 255;  // targetType and allegiance of a fr
 // Mission roles named by the links (0-29 in the program's order).
 enum : std::int16_t {
     MROLE_AWACS_PATROL = 3,
+    MROLE_CAP = 6,
+    MROLE_CAS = 7,
     MROLE_JSTARS_PATROL = 15,
     MROLE_LR_INTC = 16,
     MROLE_REFPATROL = 18,

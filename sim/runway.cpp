@@ -86,13 +86,6 @@ bool playerAirborne(std::int16_t flight) {
     return plane && !plane->onGround;
 }
 
-// The made-up wind of messages 99 and 113: speed first, then direction.
-void madeUpWind(int& speed, int& direction) {
-    speed = Random15() % 10 + 1;
-    const int degrees = Random15() % 360;
-    direction = RoundToFiveDegrees(degrees * DEGREES_TO_RADIANS);
-}
-
 // One pass of the wind choice over the open runways (all but `skip`);
 // the candidate starts as `candidate`.
 int windPass(Airbase& base, double wind, int skip, int candidate, bool setEach) {
@@ -130,6 +123,12 @@ std::uint8_t openSet(const Airbase& base) {
 int RunwayDesignator(double heading) {
     const int n = static_cast<int>((heading * RADIANS_TO_DEGREES + 5.0) * 0.1 + 36.0);
     return n % 36;
+}
+
+void MadeUpWind(int& speed, int& direction) {
+    speed = Random15() % 10 + 1;
+    const int degrees = Random15() % 360;
+    direction = RoundToFiveDegrees(degrees * DEGREES_TO_RADIANS);
 }
 
 int RoundToFiveDegrees(double radians) {
@@ -319,7 +318,7 @@ void LeaveApproachQueue(int airbase, int runway, std::int16_t flight) {
             if (const Flight* called = GetFlightSlot(head)) {
                 const double heading = GetRunwayHeading(static_cast<std::uint8_t>(airbase), runway);
                 int speed = 0, direction = 0;
-                madeUpWind(speed, direction);
+                MadeUpWind(speed, direction);
                 send(MSG_CALLED_FORWARD, PackMessageData(5, AIRBASE_CLASS, airbase, FLIGHT_CLASS, head, runway),
                      PackAvMessageData(6, called->callsign, called->callsignNumber, 0, RunwayDesignator(heading), speed,
                                        direction));
@@ -377,7 +376,7 @@ void SendApproachInfo(std::int16_t flight) {
     const Airbase* base = baseOf(record->homeAirbase);
     if (!base) return;
     int speed = 0, direction = 0;
-    madeUpWind(speed, direction);
+    MadeUpWind(speed, direction);
     const int current = record->currentWaypoint < FLIGHT_WAYPOINTS ? record->currentWaypoint : 0;
     const Waypoint& waypoint = record->waypoints[current];
     const double dz = waypoint.z * EIGHT_FEET - base->position[0];

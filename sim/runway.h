@@ -57,5 +57,8 @@ int WeaponHitsRunway(const Weapon* weapon, int airbase);
 
 // The runway designator 0-35 of a heading in radians.
 int RunwayDesignator(double heading);
+// The made-up wind the towers give (messages 99, 113, 114, 115): speed 1-10
+// first, then a direction rounded to 5 degrees.
+void MadeUpWind(int& speed, int& direction);
 // An angle in radians rounded to the nearest 5 degrees, 0-355.
 int RoundToFiveDegrees(double radians);

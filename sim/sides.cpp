@@ -52,6 +52,15 @@ std::uint8_t GetAllegianceSide(std::uint8_t allegiance) {
     return 0;
 }
 
+int IsAllegianceOnSide(std::uint8_t allegiance) {
+    if (SideHooks.allegianceSide || allegiance == ALLEGIANCE_NONE) return 1;
+    const int count = SideCount < 0 ? 0 : (SideCount > MAX_SIDES ? MAX_SIDES : SideCount);
+    if (allegiance < NUM_ALLEGIANCES)
+        for (int side = 0; side < count; ++side)
+            if (SideMembership[side][allegiance]) return 1;
+    return 0;
+}
+
 std::uint8_t GetRelation(std::uint8_t a, std::uint8_t b) {
     if (SideHooks.relation) return SideHooks.relation(a, b);
     return SideRelation[GetAllegianceSide(a) % MAX_SIDES][GetAllegianceSide(b) % MAX_SIDES];
@@ -71,9 +80,9 @@ int IsPlayerNeutral(std::uint8_t allegiance) { return GetPlayerRelation(allegian
 
 void RevealFlightToAllies(std::int16_t flight, std::uint8_t allegiance) {
     Flight* record = GetFlightSlot(flight);
-    if (!record) return;
+    if (!record || !IsAllegianceOnSide(allegiance)) return;
     for (int i = 0; i < NUM_ALLEGIANCES; ++i)
-        if (AreAllied(static_cast<std::uint8_t>(i), allegiance))
+        if (IsAllegianceOnSide(static_cast<std::uint8_t>(i)) && AreAllied(static_cast<std::uint8_t>(i), allegiance))
             record->sideKnowledge[i] = static_cast<std::int16_t>(record->sideKnowledge[i] | 0x3F);
 }
 

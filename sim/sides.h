@@ -45,6 +45,9 @@ std::uint8_t MatchAllegiance(const char* name);
 // ALLEGIANCE_NONE is side 2 in a campaign, else 6. An allegiance of no side is
 // fatal "Alleg %s not found protagonist".
 std::uint8_t GetAllegianceSide(std::uint8_t allegiance);
+// 1 when GetAllegianceSide can answer for the allegiance (some side holds it,
+// or it is ALLEGIANCE_NONE), so asking is not fatal.
+int IsAllegianceOnSide(std::uint8_t allegiance);
 // SideRelation[side(a)][side(b)] and its three tests (1 when it is that relation).
 std::uint8_t GetRelation(std::uint8_t a, std::uint8_t b);
 int AreAllied(std::uint8_t a, std::uint8_t b);
@@ -56,7 +59,8 @@ int IsPlayerAlly(std::uint8_t allegiance);
 int IsPlayerEnemy(std::uint8_t allegiance);
 int IsPlayerNeutral(std::uint8_t allegiance);
 // Sets the six low bits of the flight's awareness word of every allegiance
-// allied with the given one (allegiances 0-14 in order).
+// allied with the given one (allegiances 0-14 in order); allegiances of no
+// side are passed over, and an allegiance of no side reveals nothing.
 void RevealFlightToAllies(std::int16_t flight, std::uint8_t allegiance);
 
 // Answers installed in place of the side tables and borders by a caller that

@@ -105,7 +105,7 @@ void skipStep() {
         if (!awacs) continue;
         AwacsVectorFlight(SideAwacs[side].plane);
         const Flight* flight = GetFlight(awacs->flight);
-        if (awacs->onGround || (flight && flight->mode == 4)) ReplaceSideAwacs(side);
+        if (awacs->onGround || (flight && flight->mode == 4)) ReplaceSideAwacs(SideAwacs[side].plane);
     }
 }
 

@@ -175,6 +175,8 @@ struct Plane : ObjectHeader {
     std::uint8_t refuelling;        // 1 from the tanker's approach order on
     std::int16_t taxiNode;          // taxi node; -1 none
     std::int16_t taxiDestination;   // destination node or helipad; -1 none
+    float taxiDistance;             // m: set by a taxi clearance
+    std::int16_t taxiSlot;          // taxi node the clearance names; -1 none
     std::uint8_t groundLock;        // low byte of the ground unit whose lock was reported
     std::uint8_t subroutePoint;     // the plane's point on its waypoint's subroute
     // What a crippled plane flies once they are set (manoeuvre DF_CRIPPLED).

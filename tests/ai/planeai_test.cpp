@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/commsmenu.h"
 #include "ai/aimode.h"
 #include "ai/aistep.h"
 #include "ai/flightquery.h"

@@ -468,7 +468,7 @@ TEST_F(PlaneReceiverTest, EngageOrderOnAPlaneThatIsNotHostileAsksTheModeAndMayBe
         return 1;
     };
     EXPECT_EQ(order(45, OBJECT_PLANE, PLAYER, WINGMAN, ALLY_NEAR), 1);
-    EXPECT_EQ(Radio.calls, (std::vector<std::string>{"SetPlaneAIMode 2 10", "radio 19 m:0,2,0,1 av:3,40,1,1"}));
+    EXPECT_EQ(Radio.calls, (std::vector<std::string>{"SetPlaneAIMode 2 10", "radio 19 m:0,2,0,1 av:40,1,1"}));
     EXPECT_EQ(wingman->aiMode, AI_CRUISING);
     EXPECT_EQ(wingman->manoeuvre, 0);
     RadioSend = PostRadioMessage;
@@ -496,7 +496,8 @@ TEST_F(PlaneReceiverTest, TowerOrders) {
     Radio.taxiDestinations = 20;
     wingman->taxiNode = 5;
     EXPECT_EQ(order(117, OBJECT_AIRBASE, 3, WINGMAN, 12), 1);  // fixed wing: taxi to the apron point
-    EXPECT_EQ(flight->landAirbase, 3);
+    EXPECT_EQ(flight->homeAirbase, 1) << "the home airbase becomes the landing airbase";
+    EXPECT_EQ(flight->landAirbase, 1);
     EXPECT_EQ(wingman->taxiNode, -1);
     EXPECT_EQ(wingman->taxiDestination, 12);
     order(117, OBJECT_AIRBASE, 3, WINGMAN, 20);  // beyond the airbase's template
@@ -566,8 +567,8 @@ TEST_F(PlaneReceiverTest, RefuellingFinishedAndTheLastPlaneReportsToTheAwacs) {
     };
     // ALLY_NEAR is the last (only) plane of its flight: callsign 41, number 2.
     order(146, OBJECT_TANKER, 20, ALLY_NEAR);
-    EXPECT_EQ(Radio.calls, (std::vector<std::string>{"DisconnectReceiver 20 3", "radio 18 m:0,3,11,20 av:3,41,2",
-                                                     "radio 148 m:0,3,9,6 av:4,5,41,2"}));
+    EXPECT_EQ(Radio.calls, (std::vector<std::string>{"DisconnectReceiver 20 3", "radio 18 m:0,3,11,20 av:41,2",
+                                                     "radio 148 m:0,3,9,6 av:5,41,2"}));
     Radio.calls.clear();
     // The player's own plane: its flight never reports; the player disconnects himself.
     order(147, OBJECT_TANKER, 20, PLAYER);
@@ -576,7 +577,7 @@ TEST_F(PlaneReceiverTest, RefuellingFinishedAndTheLastPlaneReportsToTheAwacs) {
     PlayerFlightId = -1;
     PlayerPlaneId = -1;
     order(147, OBJECT_TANKER, 20, PLAYER);
-    EXPECT_EQ(Radio.calls, (std::vector<std::string>{"DisconnectReceiver 20 1", "radio 18 m:0,1,11,20 av:3,40,1"}));
+    EXPECT_EQ(Radio.calls, (std::vector<std::string>{"DisconnectReceiver 20 1", "radio 18 m:0,1,11,20 av:40,1"}));
     Radio.calls.clear();
     order(147, OBJECT_TANKER, 20, WINGMAN);
     EXPECT_EQ(Radio.callsStartingWith("radio 148").size(), 1u);

@@ -1,5 +1,6 @@
 #include "input_fixture.h"
 
+#include "ai/aimode.h"
 #include "ai/radio.h"
 #include "ai/zones.h"
 #include "avionics/contacts.h"
@@ -21,6 +22,7 @@
 #include "net/level_pending.h"
 #include "platform/joystick_fake.h"
 #include "render/input_pending.h"
+#include "sim/cockpitcmd_pending.h"
 #include "sim/flights.h"
 #include "sim/weapontypes.h"
 #include "sound/input_pending.h"
@@ -82,7 +84,7 @@ TEST_F(CommandTest, EmconOneOnlyShowsItsMessage) {
         EXPECT_STREQ(LastGameMessage, EMCON_MESSAGE) << int(code);
         EXPECT_EQ(CommsMenuShown, 0);
     }
-    CommsMenuShown = COMMS_MENU_FLIGHT;  // the special menus pass the guard
+    CommsMenuShown = COMMS_MENU_EMCON;  // the EMCON and jettison menus pass the guard
     LastGameMessage[0] = 0;
     KeyRadioChannel(2);
     EXPECT_STREQ(LastGameMessage, "");
@@ -90,12 +92,13 @@ TEST_F(CommandTest, EmconOneOnlyShowsItsMessage) {
 
 TEST_F(CommandTest, KeyOneTwiceOpensMenuThenChoosesFirstLine) {
     plane->emconLevel = 3;
-    CommsLinesSent = 0;
     KeyRadioChannel(2);
     EXPECT_EQ(CommsMenuShown, 1);
     KeyRadioChannel(2);
     EXPECT_EQ(CommsMenuChoice, 0);
-    EXPECT_EQ(CommsLinesSent, 1);
+    // The player leads no flight here: menu 1 lists no line, so the choice runs nothing.
+    EXPECT_EQ(CommsMenuShown, 1);
+    CloseCommsMenu();
     KeyRadioChannel(5);  // 4 also sets the REF mode
     EXPECT_EQ(hudmode, HUD_MODE_REF);
     EXPECT_STREQ(MODENAME, " REF HUD");
@@ -361,20 +364,35 @@ TEST_F(CommandTest, RepliesAnswerAFlightOnceAndRepeatQueuesACopy) {
     static int deliveries;
     deliveries = 0;
     const AVMDone done = [](int, const std::int32_t*) { return ++deliveries; };
-    const std::int32_t toFlight[AVM_DATA_WORDS] = {OBJECT_PLANE, 3, 16, 1};
+    // Flight 1 is asked to change to radio frequency 3 (kind 136): accepting
+    // performs the order through the flight receiver.
+    ASSERT_GT(AllocFlightStore(8), 0);
+    AllocFlight();
+    Flight* asked = AllocFlight();
+    asked->mode = AI_CRUISING;
+    for (ObjectId& member : asked->members) member = -1;
+    asked->members[0] = plane->id;  // a flight has a leader
+    asked->memberCount = 1;
+    numflights = 2;
+    SetFlightRadioFrequency(1, 1);
+    const std::int32_t toFlight[AVM_DATA_WORDS] = {OBJECT_PLANE, 3, 16, 1, 3};
     const std::int32_t av[12] = {};
-    ASSERT_EQ(AddAVMToHistory(9, 0, 0, 0, av, 0, done, toFlight, list), 1);
-    FlightOrderReplies = 0;
-    ReplyTimer = 0;
+    ASSERT_EQ(AddAVMToHistory(136, 0, 0, 0, av, 0, done, toFlight, list), 1);
     plane->emconLevel = 1;
     KeyReplyYes(21);
-    EXPECT_EQ(FlightOrderReplies, 0) << "EMCON 1 sends no reply";
+    EXPECT_EQ(GetFlightRadioFrequency(1), 1) << "EMCON 1 sends no reply";
     plane->emconLevel = 2;
     KeyReplyYes(21);
-    EXPECT_EQ(FlightOrderReplies, 1);
-    EXPECT_EQ(ReplyTimer, 15000) << "message type 9 sets the reply timer";
+    EXPECT_EQ(GetFlightRadioFrequency(1), 3);
+    SetFlightRadioFrequency(1, 1);
     KeyReplyNo(49);
-    EXPECT_EQ(FlightOrderReplies, 1) << "an answered message awaits no reply";
+    KeyReplyYes(21);
+    EXPECT_EQ(GetFlightRadioFrequency(1), 1) << "an answered message awaits no reply";
+    ReplyTimer = 0;
+    ASSERT_EQ(AddAVMToHistory(9, 0, 0, 0, av, 0, done, toFlight, list), 1);
+    KeyReplyNo(49);
+    EXPECT_EQ(ReplyTimer, 15000) << "message type 9 sets the reply timer";
+    FreeFlightStore();
     // Repeating the newest message queues a copy that asks for no reply.
     static int radioCalls;
     radioCalls = 0;

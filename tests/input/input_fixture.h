@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "ai/commsmenu.h"
 #include "ai/input_pending.h"
 #include "cockpit/hudvars.h"
 #include "cockpit/input_pending.h"
