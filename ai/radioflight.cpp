@@ -12,7 +12,7 @@
 #include "ai/radio_pending.h"
 #include "ai/radiorecv_pending.h"
 #include "ai/wptasks.h"
-#include "flight/threat_pending.h"
+#include "flight/threat.h"
 #include "planner/awacs.h"
 #include "core/fixmath.h"
 #include "core/gametime.h"

@@ -4,7 +4,7 @@
 
 #include "ai/aimode.h"
 #include "ai/dummyplane.h"
-#include "ai/planelife_pending.h"
+#include "ai/commsmenu.h"
 #include "ai/steering.h"
 #include "flight/aircombat.h"
 #include "flight/ailaws.h"

@@ -10,7 +10,7 @@
 #include "ai/aistep.h"
 #include "ai/dummyplane.h"
 #include "ai/planeai.h"
-#include "ai/planelife_pending.h"
+#include "ai/commsmenu.h"
 #include "ai/radio.h"
 #include "core/gametime.h"
 #include "flight/aircombat.h"
