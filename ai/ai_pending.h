@@ -1,10 +1,9 @@
 // PENDING: stand-ins for the AI services that the world stores call: the
-// plane sensors' set-up and radar switch, the contact list's member removal,
-// the refueller table and the sides' AWACS and JSTARS registration. Complete:
-// RemoveMemberFromContacts. Least form of RegisterSideAwacs: the leader of an
-// airborne flight becomes its side's AWACS when the side has none, and the
-// count rises (the plane's AWACS field is not kept). Missing: the sensors'
-// sweeps and the tanker and side services themselves. The radio is ai/radio.h.
+// refueller table and the sides' AWACS and JSTARS registration. Least form of
+// RegisterSideAwacs: the leader of an airborne flight becomes its side's AWACS
+// when the side has none, and the count rises (the plane's AWACS field is not
+// kept). Missing: the tanker and side services themselves. The radio is
+// ai/radio.h; the sensors are ai/sensors.h.
 #pragma once
 
 #include <cstdint>
@@ -12,15 +11,6 @@
 #include "sim/objects.h"
 
 struct Flight;
-
-// Sets up a new plane's sensors: EMCON level 1, radar off, radar target -1,
-// radar state 0, radar contact -1.
-void InitPlaneSensors(ObjectId plane);
-// Radar emitting (when the type carries one) and the radar state reset.
-void SwitchRadarOn(ObjectId plane);
-// In each of the flight's contacts, bit `position` of the known-by set goes and
-// the higher bits move down one.
-void RemoveMemberFromContacts(Flight* flight, int position);
 
 constexpr int MAX_REFUELLERS = 50;
 struct Refueller {

@@ -3,7 +3,6 @@
 
 void RequestLanding(Flight*, double) {}
 
-void UpdatePlaneSensors() {}
 void UpdateTanker() {}
 
 void FlyCrippledPlane() {}

@@ -9,6 +9,7 @@
 #include "ai/flightquery.h"
 #include "ai/planelife_pending.h"
 #include "ai/radio.h"
+#include "ai/sensors.h"
 #include "core/gametime.h"
 #include "flight/genflight.h"
 #include "flight/planetype.h"

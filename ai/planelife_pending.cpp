@@ -13,5 +13,4 @@ __attribute__((weak)) std::uint8_t ChooseGroundWeapon(ObjectId id) {
         if (Flight* flight = GetFlightSlot(plane->flight)) flight->strikeWeapon = type;
     return type;
 }
-__attribute__((weak)) bool PickNearestContact(ObjectId) { return false; }
 __attribute__((weak)) void UpdatePlayerPlane() {}

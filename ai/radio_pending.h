@@ -2,8 +2,7 @@
 // that are not built: the receivers of flights (orders, clearances and
 // vectors), airbases (tower and approach), AWACS, JSTARS, tankers, ground
 // units, ships, groups and the minor classes, each of which accepts every
-// message without effect; the radar-lock and ground-threat warnings; the
-// tanker contact and disconnection; and the per-side AWACS plane, which is
+// message without effect; the tanker contact and disconnection; and the per-side AWACS plane, which is
 // none (-1) until the side services are built.
 #pragma once
 
@@ -24,13 +23,6 @@ int HandleCentcomMessage(int kind, const std::int32_t* messageData);
 int HandleFlightMessage(int kind, const std::int32_t* messageData);
 int HandleGroupMessage(int kind, const std::int32_t* messageData);
 
-// A radar of the emitter holds the target: the warning receiver entry, the
-// flight's warning call and the last emitter.
-void WarnRadarLock(ObjectId target, ObjectId emitter);
-// The emitter's lock on the target is gone.
-void ClearRadarLock(ObjectId target, ObjectId emitter);
-// A ground unit threatens the plane.
-void WarnGroundThreat(ObjectId plane, ObjectId gbased);
 // The plane makes contact with its tanker.
 void ConnectReceiver(ObjectId plane);
 // The plane leaves the tanker.

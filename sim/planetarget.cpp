@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "acmi/acmi.h"
-#include "ai/detect_pending.h"
+#include "ai/sensors.h"
 #include "ai/planelife_pending.h"
 #include "ai/radio.h"
 #include "ai/zones.h"

@@ -6,6 +6,7 @@
 
 #include "ai/ai_pending.h"
 #include "ai/flightquery.h"
+#include "ai/sensors.h"
 #include "avionics/views.h"
 #include "core/fatal.h"
 #include "core/memory.h"
