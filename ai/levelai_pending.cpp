@@ -34,8 +34,6 @@ ObjectId findSideAwacs(int side) {
 __attribute__((weak)) void ResetTankerShape() {}
 __attribute__((weak)) void CollectTankers() {}
 __attribute__((weak)) void LoadWaypointSubroutes(const char*) {}
-__attribute__((weak)) int IsC2Flight(std::int16_t) { return 0; }
-__attribute__((weak)) void UpdateDetectionZones(std::int16_t) {}
 __attribute__((weak)) void ReplaceSideAwacs(int side) {
     if (side < 0 || side >= SIDE_COUNT) return;
     SideAwacs[side].plane = findSideAwacs(side);

@@ -1,8 +1,7 @@
 // PENDING: stand-ins for the AI services that the level loaders and the main
 // loop call, each under its owner's name, until the AI issues build them: the
-// tanker list, the sides' AWACS and JSTARS services, the waypoint subroutes, the
-// command-and-control flights' detection zones, and the comms menu timer. Each
-// does nothing (the C2 test answers 0), except the least form of
+// tanker list, the sides' AWACS and JSTARS services, the waypoint subroutes and
+// the comms menu timer. Each does nothing, except the least form of
 // ReplaceSideAwacs that AWACS command needs: the side takes its next airborne
 // AWACS Patrol leader, the player's command flight follows, and the AWACS map
 // closes when the player's side has none left.
@@ -17,9 +16,6 @@ void ResetTankerShape();
 void CollectTankers();
 // Reads the waypoint subroutes ("wptasks.txt").
 void LoadWaypointSubroutes(const char* path);
-// 1 for a command-and-control flight (AWACS or JSTARS).
-int IsC2Flight(std::int16_t flight);
-void UpdateDetectionZones(std::int16_t flight);
 // The side's AWACS is gone or grounded: pick another; with none left on the
 // player's side in AWACS command (or with its map up), CloseAwacsMap.
 void ReplaceSideAwacs(int side);
