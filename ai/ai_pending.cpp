@@ -7,34 +7,6 @@
 #include "sim/sides.h"
 #include "sim/wpalien.h"
 
-Refueller Refuellers[MAX_REFUELLERS] = {};
-std::int16_t RefuellerCount = 0;
-
-namespace {
-const bool refuellersReady = [] {
-    InitRefuellers();
-    return true;
-}();
-}  // namespace
-
-void InitRefuellers() {
-    for (Refueller& refueller : Refuellers) refueller.plane = -1;
-    RefuellerCount = 0;
-}
-
-__attribute__((weak)) std::int16_t CountTanker() { return -1; }
-
-__attribute__((weak)) void MakeRefueller(ObjectId plane) {
-    for (Refueller& refueller : Refuellers) {
-        if (refueller.plane == -1) {
-            refueller.plane = plane;
-            ++RefuellerCount;
-            return;
-        }
-    }
-    FatalError("Too many refuelers");
-}
-
 __attribute__((weak)) void RegisterSideAwacs(ObjectId id) {
     const Plane* plane = GetPlane(id);
     const Flight* flight = plane ? GetFlightSlot(plane->flight) : nullptr;

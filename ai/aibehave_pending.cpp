@@ -3,7 +3,6 @@
 
 void RequestLanding(Flight*, double) {}
 
-void UpdateTanker() {}
 
 void FlyCrippledPlane() {}
 void FlyCrippledHelicopter() {}

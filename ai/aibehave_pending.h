@@ -1,5 +1,5 @@
 // PENDING: the plane AI's mode handlers that are not built yet (they do
-// nothing): the crippled-flight laws, the tanker step, the
+// nothing): the crippled-flight laws, the
 // landing request and every mode handler but cruising (ai/formation.h) and
 // the dogfight.
 #pragma once
@@ -11,8 +11,6 @@ struct Flight;
 // The flight's request to land at its landing airbase, distance m away.
 void RequestLanding(Flight* flight, double distance);
 
-// Per-plane service of the target upkeep (current plane in GeneralFlight).
-void UpdateTanker();
 
 // The crippled-flight laws of a plane and a helicopter whose crew has ejected.
 void FlyCrippledPlane();

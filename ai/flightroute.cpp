@@ -7,6 +7,7 @@
 #include "ai/flightquery.h"
 #include "ai/radio.h"
 #include "ai/radio_pending.h"
+#include "ai/tanker.h"
 #include "ai/waypoint_pending.h"
 #include "ai/wptasks.h"
 #include "ai/zones.h"

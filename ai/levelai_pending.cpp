@@ -31,8 +31,6 @@ ObjectId findSideAwacs(int side) {
 
 }  // namespace
 
-__attribute__((weak)) void ResetTankerShape() {}
-__attribute__((weak)) void CollectTankers() {}
 __attribute__((weak)) void LoadWaypointSubroutes(const char*) {}
 __attribute__((weak)) void ReplaceSideAwacs(int side) {
     if (side < 0 || side >= SIDE_COUNT) return;

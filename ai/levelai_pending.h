@@ -1,6 +1,6 @@
 // PENDING: stand-ins for the AI services that the level loaders and the main
 // loop call, each under its owner's name, until the AI issues build them: the
-// tanker list, the sides' AWACS and JSTARS services, the waypoint subroutes and
+// sides' AWACS and JSTARS services, the waypoint subroutes and
 // the comms menu timer. Each does nothing, except the least form of
 // ReplaceSideAwacs that AWACS command needs: the side takes its next airborne
 // AWACS Patrol leader, the player's command flight follows, and the AWACS map
@@ -11,9 +11,6 @@
 
 #include "sim/objects.h"
 
-// Forgets the tanker shape / lists the tankers of the mission.
-void ResetTankerShape();
-void CollectTankers();
 // Reads the waypoint subroutes ("wptasks.txt").
 void LoadWaypointSubroutes(const char* path);
 // The side's AWACS is gone or grounded: pick another; with none left on the

@@ -10,6 +10,7 @@
 #include "ai/planelife_pending.h"
 #include "ai/radio.h"
 #include "ai/sensors.h"
+#include "ai/tanker.h"
 #include "core/gametime.h"
 #include "flight/genflight.h"
 #include "flight/planetype.h"

@@ -13,7 +13,5 @@ __attribute__((weak)) int HandleCentcomMessage(int, const std::int32_t*) { retur
 __attribute__((weak)) int HandleFlightMessage(int, const std::int32_t*) { return 1; }
 __attribute__((weak)) int HandleGroupMessage(int, const std::int32_t*) { return 1; }
 
-__attribute__((weak)) void ConnectReceiver(ObjectId) {}
-__attribute__((weak)) void DisconnectReceiver(ObjectId, ObjectId) {}
 
 __attribute__((weak)) ObjectId GetSideAwacsPlane(std::uint8_t) { return -1; }

@@ -2,8 +2,8 @@
 // that are not built: the receivers of flights (orders, clearances and
 // vectors), airbases (tower and approach), AWACS, JSTARS, tankers, ground
 // units, ships, groups and the minor classes, each of which accepts every
-// message without effect; the tanker contact and disconnection; and the per-side AWACS plane, which is
-// none (-1) until the side services are built.
+// message without effect; and the per-side AWACS plane, which is none (-1)
+// until the side services are built.
 #pragma once
 
 #include <cstdint>
@@ -23,10 +23,6 @@ int HandleCentcomMessage(int kind, const std::int32_t* messageData);
 int HandleFlightMessage(int kind, const std::int32_t* messageData);
 int HandleGroupMessage(int kind, const std::int32_t* messageData);
 
-// The plane makes contact with its tanker.
-void ConnectReceiver(ObjectId plane);
-// The plane leaves the tanker.
-void DisconnectReceiver(ObjectId tanker, ObjectId plane);
 
 // The plane that serves as the side's AWACS; -1 none.
 ObjectId GetSideAwacsPlane(std::uint8_t side);

@@ -5,6 +5,7 @@
 #include "ai/radio.h"
 #include "ai/radio_pending.h"
 #include "ai/sensors.h"
+#include "ai/tanker.h"
 #include "core/windebug.h"
 #include "flight/planetype.h"
 #include "sim/airbase.h"

@@ -10,6 +10,7 @@
 #include "ai/flightact.h"
 #include "ai/flightupd.h"
 #include "ai/levelai_pending.h"
+#include "ai/tanker.h"
 #include "ai/placeplane.h"
 #include "ai/radiohist.h"
 #include "ai/sideserv.h"
@@ -232,7 +233,8 @@ void LoadWorldData() {
 
     // Step 12.
     CreateDummyPlane();
-    // PENDING: ResetTankerShape, CollectTankers.
+    ResetTankerShape();
+    CollectTankers();
     InstallCraterCallback();
     // PENDING: step 13, the waypoint subroutes.
 
@@ -408,7 +410,7 @@ void SetupCoopPlayer() {
 void FreeQ71() {
     FreeFlightStore();
     FreePlanes();
-    // PENDING: the refueller table.
+    FreeRefuellers();
     FreeGroupStore();
     FreeGBasedStore();
     FreeGroupRoutes();

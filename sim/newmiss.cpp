@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "ai/ai_pending.h"
+#include "ai/tanker.h"
 #include "core/fatal.h"
 #include "core/memory.h"
 #include "net/net_pending.h"

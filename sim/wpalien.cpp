@@ -7,6 +7,7 @@
 #include "ai/ai_pending.h"
 #include "ai/flightquery.h"
 #include "ai/sensors.h"
+#include "ai/tanker.h"
 #include "avionics/views.h"
 #include "core/fatal.h"
 #include "core/memory.h"

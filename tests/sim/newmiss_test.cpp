@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ai/ai_pending.h"
+#include "ai/tanker.h"
 #include "core/fixmath.h"
 #include "core/memory.h"
 #include "sim/gamestate.h"

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "ai/ai_pending.h"
+#include "ai/tanker.h"
 #include "ai/aimode.h"
 #include "ai/radio.h"
 #include "ai/zones.h"
