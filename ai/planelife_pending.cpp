@@ -13,4 +13,3 @@ __attribute__((weak)) std::uint8_t ChooseGroundWeapon(ObjectId id) {
         if (Flight* flight = GetFlightSlot(plane->flight)) flight->strikeWeapon = type;
     return type;
 }
-__attribute__((weak)) void UpdatePlayerPlane() {}

@@ -43,7 +43,12 @@ struct PlayerStateRecord {
     std::int16_t parachute = -1;  // the player's parachute record after an ejection, -1 none
     double releaseAccum;        // accumulated release value of the weapon release
     std::int16_t countdown;     // ticks left on the player state's timer; a time skip step takes 1500
+    std::uint8_t radioCalls;    // PLAYER_CALL_* bits: the player plane's calls already given
 };
+// The player plane's own calls, each given once a flight (ai/playerplane).
+constexpr std::uint8_t PLAYER_CALL_GEAR_DOWN = 0x01;
+constexpr std::uint8_t PLAYER_CALL_SPEED_BRAKE = 0x02;
+constexpr std::uint8_t PLAYER_CALL_AIRBORNE = 0x04;  // also: the player has taken off
 // The view is inside the cockpit (the own plane hides its outside shape).
 constexpr std::uint8_t PLAYER_COCKPIT_INSIDE = 0x01;
 // The two cockpit display flags a crash clears.

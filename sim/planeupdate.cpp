@@ -7,6 +7,7 @@
 #include "ai/aimode.h"
 #include "ai/planeai.h"
 #include "ai/planelife_pending.h"
+#include "ai/playerplane.h"
 #include "ai/zones.h"
 #include "avionics/level_pending.h"
 #include "campaign/level_pending.h"

@@ -162,6 +162,7 @@ TEST_F(EscortTest, HighValuePatrolsRegisterTheirLeaderByMissionRole) {
         {6, {}},
     };
     std::int16_t number = 0;
+    makePlane(21, 59);  // a tanker registers only as a live plane
     for (const Case& c : cases) {
         InitRefuellers();
         Flight* flight = AllocFlight();
