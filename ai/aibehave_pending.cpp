@@ -17,8 +17,6 @@ void InterceptTarget() {}
 void SearchForTargets() {}
 void StrikeTarget() {}
 void AttackVehicles() {}
-void AwaitRefuel() {}
-void AttachToTanker() {}
 void EvadeIntercept() {}
 void Patrol() {}
 void DropSupplies() {}
@@ -27,8 +25,6 @@ void Escape() {}
 void Shadow() {}
 void InterceptToIdentify() {}
 void UpdateHoldingToLand() {}
-void LeaveTanker() {}
-void MoveToPrecontact() {}
 void HeloSearch() {}
 void HeloAttackVehicles() {}
 void HeloInterceptGround() {}

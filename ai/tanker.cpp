@@ -6,6 +6,7 @@
 #include "ai/activeflt.h"
 #include "ai/aimode.h"
 #include "ai/flightquery.h"
+#include "ai/formation.h"
 #include "ai/radio.h"
 #include "cockpit/input_pending.h"
 #include "core/fatal.h"
@@ -452,4 +453,129 @@ void UpdateTankerPlane(ObjectId tankerId) {
 
 void UpdateTanker() {
     if (const Plane* plane = GeneralFlight.plane) UpdateTankerPlane(plane->id);
+}
+
+// ---- receiver handlers (the current plane of the AI pass) ----
+
+namespace {
+
+// FlightFormations rows: "ASTERN - REF", and the waiting ("REF LEFT") and
+// leaving ("REF RIGHT") stations on the tanker.
+constexpr std::uint8_t FORMATION_ASTERN_REF = 13, FORMATION_LEAVING = 14, FORMATION_WAITING = 15;
+constexpr double STATION_NEAR = 1000.0;  // m: the close law takes over
+
+void backToCruising(Flight* flight) {
+    if (flight) flight->mode = AI_CRUISING;
+}
+
+// The tanker of the plane's flight (its tanker flight's leader).
+Plane* flightTanker(const Flight* flight) {
+    const Flight* tankerFlight = flight ? GetFlight(flight->tankerFlight) : nullptr;
+    return tankerFlight ? GetPlane(tankerFlight->members[0]) : nullptr;
+}
+
+int positionDifference(const Plane& a, const Plane& b) {
+    const int d = GetWingPosition(a) - GetWingPosition(b);
+    return d < 0 ? -d : d;
+}
+
+// Flies the receiver to its station behind the tanker's hose: the contact
+// point turned by the tanker's pitch and roll only, less the receptacle,
+// pulled back by 5 x roll^2 and by `aft`.
+void flyToStation(Plane& plane, const Plane& tanker, double aft) {
+    const int hose = plane.refuelStation < REFUELLER_HOSES ? plane.refuelStation : BOOM_HOSE;
+    Matrix3 attitude;
+    MakeRotationMatrix(attitude, 0.0, tanker.fmPitch, tanker.fmRoll);
+    Vector3 point;
+    MatrixMulVector(point, HOSE_POINTS[kindOf(tanker) ? 1 : 0][hose], attitude);
+    if (plane.typeRow) SubVector(point, Vector3(point), plane.typeRow->probeOffset);
+    point.x -= 5.0 * plane.fmRoll * plane.fmRoll + aft;
+    GeneralFlightState& s = GeneralFlight;
+    s.requiredAltitude = tanker.fmPosition.z + point.z;
+    if (!FormationStation(tanker.id, 0, FORMATION_ASTERN_REF)) return;
+    const double h = tanker.fmHeading;
+    const double dx = plane.fmPosition.x - tanker.fmPosition.x, dy = plane.fmPosition.y - tanker.fmPosition.y;
+    FormationRecord& f = FormationState;
+    f.offsetAhead = point.x;
+    f.offsetRight = point.y;
+    f.offsetDown = point.z;
+    f.errorAhead = std::cos(h) * dx + std::sin(h) * dy - point.x;
+    f.errorRight = -std::sin(h) * dx + std::cos(h) * dy - point.y;
+    f.errorDown = plane.fmPosition.z - tanker.fmPosition.z - point.z;
+    if (std::hypot(f.errorAhead, f.errorRight) < STATION_NEAR) KeepStation(tanker.id, 0.5, 0.05);
+    else JoinFormation(tanker.id, 1, FORMATION_WAITING);
+}
+
+}  // namespace
+
+void AwaitRefuel() {
+    Plane* plane = GeneralFlight.plane;
+    if (!plane) return;
+    Flight* flight = GetFlight(plane->flight);
+    Plane* tanker = flightTanker(flight);
+    Refueller* r = tanker ? FindRefueller(tanker->id) : nullptr;
+    if (!r) {
+        backToCruising(flight);
+        return;
+    }
+    if (r->servedFlight == flight->id) {
+        const Plane* first = nullptr;
+        for (ObjectId member : flight->members)
+            if (const Plane* m = GetPlane(member); m && m->aiMode == AI_AWAITING_REFUEL) {
+                first = m;
+                break;
+            }
+        if (!first || first == plane) FlyFormation(tanker->id, 1, FORMATION_WAITING);
+        else FlyFormation(first->id, positionDifference(*plane, *first), FORMATION_ASTERN_REF);
+        return;
+    }
+    for (int q = 0; q < 2; ++q) {
+        if (r->queue[q] != flight->id) continue;
+        const Plane* leader = GetPlane(flight->members[0]);
+        if (!leader || leader == plane) FlyFormation(tanker->id, q + 2, FORMATION_WAITING);
+        else FlyFormation(leader->id, positionDifference(*plane, *leader), FORMATION_ASTERN_REF);
+        return;
+    }
+    backToCruising(flight);
+}
+
+void MoveToPrecontact() {
+    Plane* plane = GeneralFlight.plane;
+    if (!plane) return;
+    const Plane* tanker = GetPlane(plane->refueller);
+    if (!tanker || !FindRefueller(tanker->id)) {
+        backToCruising(GetFlight(plane->flight));
+        return;
+    }
+    flyToStation(*plane, *tanker, PRECONTACT_AFT);
+}
+
+void AttachToTanker() {
+    Plane* plane = GeneralFlight.plane;
+    if (!plane) return;
+    const Plane* tanker = GetPlane(plane->refueller);
+    Refueller* r = tanker ? FindRefueller(tanker->id) : nullptr;
+    if (!r) {
+        backToCruising(GetFlight(plane->flight));
+        return;
+    }
+    if (plane->refuelStation >= REFUELLER_HOSES || r->hoseUser[plane->refuelStation] != plane->id) {
+        SetPlaneAIMode(plane->id, AI_DONE_REFUELLING);
+        return;
+    }
+    flyToStation(*plane, *tanker, 0.0);
+}
+
+void LeaveTanker() {
+    Plane* plane = GeneralFlight.plane;
+    if (!plane) return;
+    Flight* flight = GetFlight(plane->flight);
+    const Plane* tanker = GetPlane(plane->refueller);
+    if (!tanker) {
+        backToCruising(flight);
+        return;
+    }
+    const Plane* leader = flight ? GetPlane(flight->members[0]) : nullptr;
+    if (leader && leader != plane) FlyFormation(leader->id, positionDifference(*plane, *leader), FORMATION_ASTERN_REF);
+    else FlyFormation(tanker->id, 1, FORMATION_LEAVING);
 }

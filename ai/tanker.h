@@ -79,6 +79,14 @@ void ConnectReceiver(ObjectId plane);
 // cleared even when the tanker is gone.
 void DisconnectReceiver(ObjectId tanker, ObjectId plane);
 
+// Receiver handlers of the AI pass (the current plane): waiting in the
+// tanker's formation, flying to the precontact or contact station, leaving.
+// A receiver without a tanker record sends its flight back to CRUISING.
+void AwaitRefuel();
+void MoveToPrecontact();
+void AttachToTanker();
+void LeaveTanker();
+
 // The tanker's per-pass step (the current plane of the AI pass).
 void UpdateTanker();
 void UpdateTankerPlane(ObjectId tanker);

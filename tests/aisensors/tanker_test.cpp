@@ -12,6 +12,7 @@
 #include "ai/radio.h"
 #include "ai/tanker.h"
 #include "core/gametime.h"
+#include "flight/genflight.h"
 #include "sim/gamestate.h"
 #include "sim/loadout.h"
 #include "sim/planestate.h"
@@ -283,6 +284,39 @@ TEST_F(Tankers, AServedFlightAllDoneMakesWayForTheNext) {
     UpdateTankerPlane(1);
     EXPECT_EQ(genworld::count("seq 7 10"), 1) << "the boom comes in";
     EXPECT_EQ(FindRefueller(1)->servedFlight, b->id);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Tankers, ReceiversWithoutATankerRecordGoBackToCruising) {
+    Flight* flight = receivers(10, F16);
+    GeneralFlight.plane = GetPlane(10);
+    AwaitRefuel();
+    EXPECT_EQ(flight->mode, AI_CRUISING) << "no tanker flight";
+    // A tanker plane without a record.
+    flyingPlane(1, KC135, 150.0, 0.0, -6000.0);
+    const Flight* tankerFlight = flightOf({1});
+    flight->mode = AI_AWAITING_REFUEL;
+    flight->tankerFlight = tankerFlight->id;
+    AwaitRefuel();
+    EXPECT_EQ(flight->mode, AI_CRUISING);
+    flight->mode = AI_AWAITING_REFUEL;
+    GetPlane(10)->refueller = 1;
+    MoveToPrecontact();
+    EXPECT_EQ(flight->mode, AI_CRUISING);
+    // With a record, a receiver whose hose went to another is done.
+    MakeRefueller(1);
+    GetPlane(10)->refuelStation = BOOM_HOSE;
+    SetPlaneAIMode(10, AI_ATTACHING);
+    AttachToTanker();
+    EXPECT_EQ(GetPlane(10)->aiMode, AI_DONE_REFUELLING);
+    // A flight neither served nor queued goes back to its route.
+    flight->mode = AI_AWAITING_REFUEL;
+    AwaitRefuel();
+    EXPECT_EQ(flight->mode, AI_CRUISING);
+    GeneralFlight.plane = nullptr;
 }
 
 }  // namespace
