@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "ai/zones.h"
+#include "net/commain.h"
 #include "sim/flights.h"
+#include "sim/gamestate.h"
+#include "sim/groups.h"
 #include "tests/support/fatal_throw.h"
 
 namespace {
@@ -133,6 +136,37 @@ TEST_F(Zones, FilingEdges) {
     flight->pos[1] = -1000.0;
     ZoneFlight(flight->id);
     EXPECT_EQ(flight->zoneCell[0], 15);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Zones, APeersGroupOutsideTheGridIsNotFiledALocalOneIsFatal) {
+    AllocGroupStore(4);
+    ResetGroupStore();
+    Group* group = GroupSlots[0];
+    group->id = 0;
+    for (ObjectId& member : group->members) member = -1;
+    group->members[0] = 4000;
+    group->memberCount = 1;
+    numGroups = 1;
+    group->pos[0] = -100;  // just outside the lower edge
+    group->pos[2] = 1000;
+    const std::uint8_t savedNet = NetGameActive;
+    const std::int32_t savedLocal = CommsInfo.localId;
+    NetGameActive = 1;
+    CommsInfo.localId = 1;
+    group->ownerNetId = 2;
+    ZoneGroup(0);  // traced, not filed, no fatal
+    EXPECT_EQ(group->zoneX, 15);
+    for (int c = 0; c < ZONE_CELLS; ++c) EXPECT_EQ(GetGroupZone(0, c)->head, nullptr);
+    group->ownerNetId = 1;
+    EXPECT_FATAL(ZoneGroup(0), "Group 0 is not in a zone");
+    NetGameActive = savedNet;
+    CommsInfo.localId = savedLocal;
+    numGroups = 0;
+    FreeGroupStore();
 }
 
 }  // namespace
