@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "ai/ai_pending.h"
 #include "ai/aimode.h"
 #include "ai/flightact.h"
 #include "ai/flightquery.h"
@@ -10,7 +9,6 @@
 #include "ai/flightupd.h"
 #include "ai/groundattack.h"
 #include "ai/radio.h"
-#include "ai/radio_pending.h"
 #include "ai/sideserv.h"
 #include "ai/routetime.h"
 #include "ai/strike_pending.h"

@@ -3,12 +3,10 @@
 #include <cmath>
 
 #include "ai/abstractflt.h"
-#include "ai/ai_pending.h"
 #include "ai/aimode.h"
 #include "ai/flightact.h"
 #include "ai/flightquery.h"
 #include "ai/radio.h"
-#include "ai/radio_pending.h"
 #include "ai/sideserv.h"
 #include "flight/planetype.h"
 #include "net/level_pending.h"

@@ -1,10 +1,6 @@
 #include "ai/aibehave_pending.h"
 
-
 void RequestLanding(Flight*, double) {}
-
-void UpdatePlaneSensors() {}
-void UpdateTanker() {}
 
 void UpdateLandingMode() {}
 void UpdateTaxiing() {}
@@ -13,8 +9,4 @@ void UpdateWaitingOnHold() {}
 void UpdateTaxiingToRunway() {}
 void WaitOnRunway() {}
 void TakeOff() {}
-void AwaitRefuel() {}
-void AttachToTanker() {}
 void UpdateHoldingToLand() {}
-void LeaveTanker() {}
-void MoveToPrecontact() {}

@@ -7,6 +7,7 @@
 #include "ai/aimode.h"
 #include "ai/flightroute.h"
 #include "ai/placeplane.h"
+#include "ai/tanker.h"
 #include "ai/wptasks.h"
 #include "core/gametime.h"
 #include "flight/atmosphere.h"
@@ -229,8 +230,7 @@ void DeactivateFlight(std::int16_t flightId) {
     flight->active = 0;
     flight->fuelAtDeactivation = flight->fuel;
     flight->lastUpdate = GameClock;
-    // PENDING: a tanker flight's refueller drops its served flight, queue and
-    // hose users when the tankers are built.
+    ResetTankerQueue(flight->members[0]);
 }
 
 void SyncFlightFromLeader(Flight* flight) {

@@ -2,12 +2,11 @@
 
 #include <cmath>
 
-#include "ai/ai_pending.h"
 #include "ai/aimode.h"
 #include "ai/flightquery.h"
 #include "ai/radio.h"
-#include "ai/radio_pending.h"
 #include "ai/sideserv.h"
+#include "ai/tanker.h"
 #include "ai/waypoint_pending.h"
 #include "ai/wptasks.h"
 #include "ai/zones.h"

@@ -9,6 +9,7 @@
 #include "sim/planestate.h"
 #include "sim/planetarget.h"
 #include "sim/skiptime_pending.h"
+#include "sim/stations.h"
 #include "sim/terrain.h"
 #include "sim/wpalien.h"
 
@@ -79,9 +80,8 @@ void PlacePlane(ObjectId id, const Vector3& position, double heading, double pit
     }
     plane->manoeuvre = 0;
 
-    // PENDING: the mass terms of the plane's stores follow the fuel when the
-    // loadout's mass refresh is built; the flight model reads fuel directly.
     plane->fuel = static_cast<float>(fuel);
+    CalcStoresMass(plane);
 
     const PlaneTypeData* type = plane->typeRow ? plane->typeRow
                                                : plane->type < PLANE_TYPE_COUNT ? &PlaneTypeTable[plane->type]
@@ -148,4 +148,41 @@ bool GetFormationSlotPosition(Vector3& out, ObjectId id, ObjectId leaderId, std:
     FormationState.leaderPitch = leader->fmPitch;
     FormationState.leaderHeading = leader->fmHeading;
     return true;
+}
+
+void PredictPlanePosition(ObjectId id, double seconds, Vector3& out) {
+    const Plane* plane = GetPlane(id);
+    if (!plane) return;
+    const Vector3& position = plane->fmPosition;
+    const Vector3& velocity = plane->fmWorldVelocity;
+    out = position;
+    if (VectorLengthSquared(velocity) == 0.0) return;
+    Vector3 turn;
+    MatrixMulVector(turn, Vector3{plane->rollRate, plane->pitchRate, plane->yawRate}, plane->orientation);
+    const double rate = VectorLength(turn);
+    Vector3 along{}, across = velocity;
+    double acrossSpeed = 0.0;
+    if (rate >= PREDICT_MIN_TURN_RATE) {
+        Vector3 axis;
+        ScaleVector(axis, turn, 1.0 / rate);
+        ScaleVector(along, axis, DotProduct(velocity, axis));
+        SubVector(across, velocity, along);
+        acrossSpeed = VectorLength(across);
+    }
+    // No turn, or a velocity along the turn axis alone: a straight line.
+    if (rate < PREDICT_MIN_TURN_RATE || acrossSpeed == 0.0) {
+        AddScaledVector(out, velocity, seconds);
+        return;
+    }
+    Vector3 direction, centre;
+    ScaleVector(direction, across, 1.0 / acrossSpeed);
+    // The turn bends the velocity toward turn x velocity: the centre side.
+    Vector3 axis;
+    ScaleVector(axis, turn, 1.0 / rate);
+    CrossProduct(centre, axis, direction);
+    const double radius = acrossSpeed / rate;
+    const double angle = rate * seconds;
+    AddScaledVector(out, along, seconds);
+    AddScaledVector(out, direction, radius * std::sin(angle));
+    AddScaledVector(out, centre, radius * (1.0 - std::cos(angle)));
 }

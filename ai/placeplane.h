@@ -46,3 +46,12 @@ void PlacePlane(ObjectId plane, const Vector3& position, double heading, double 
 // missing or the slot is out of range. Also notes the leader's roll, pitch
 // and heading in FormationState.
 bool GetFormationSlotPosition(Vector3& out, ObjectId plane, ObjectId leader, std::uint8_t formation, int slot);
+
+// Below this turn rate (rad/s) a plane is predicted on a straight line.
+constexpr double PREDICT_MIN_TURN_RATE = 0.00017453292;
+// Where the plane will be (north, east, down; m) after `seconds` along its
+// present motion: its body rates turned into world axes give the turn; the
+// velocity along the turn axis moves straight and the rest on the circle of
+// radius (that speed / turn rate). A plane at rest stays; out unchanged for a
+// missing plane.
+void PredictPlanePosition(ObjectId plane, double seconds, Vector3& out);

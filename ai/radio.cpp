@@ -3,7 +3,6 @@
 #include <cstdarg>
 #include <initializer_list>
 
-#include "ai/radio_pending.h"
 #include "ai/sideserv.h"
 #include "ai/radioawacs.h"
 #include "ai/radioflight.h"

@@ -7,6 +7,7 @@
 #include "ai/radio.h"
 #include "ai/radiorecv_pending.h"
 #include "ai/radiotower.h"
+#include "ai/tanker.h"
 #include "sim/airbase.h"
 #include "sim/flights.h"
 #include "sim/runway.h"

@@ -3,13 +3,12 @@
 #include <cmath>
 
 #include "ai/aimode.h"
-#include "ai/ai_pending.h"
+#include "ai/sensors.h"
 #include "ai/commsmenu.h"
 #include "ai/flightquery.h"
 #include "ai/flightroute.h"
 #include "ai/placeplane.h"
 #include "ai/radio.h"
-#include "ai/radio_pending.h"
 #include "ai/radiorecv_pending.h"
 #include "ai/wptasks.h"
 #include "flight/threat.h"

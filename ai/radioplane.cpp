@@ -1,10 +1,11 @@
 #include "ai/radioplane.h"
 
 #include "ai/aimode.h"
-#include "ai/ai_pending.h"
+#include "ai/planewarn.h"
 #include "ai/radio.h"
-#include "ai/radio_pending.h"
 #include "ai/sideserv.h"
+#include "ai/sensors.h"
+#include "ai/tanker.h"
 #include "core/windebug.h"
 #include "flight/planetype.h"
 #include "sim/airbase.h"

@@ -1,6 +1,5 @@
 // PENDING: stand-ins for the services the radio receivers call that are not
-// built: RequestRefuel of the tanker service (the tanker turns every flight
-// down with kind 20), CountAwacsInterception of the AWACS command's campaign
+// built: CountAwacsInterception of the AWACS command's campaign
 // tally (counts nothing) and FindNearestGBased of the ground-unit store (no
 // unit is ever found).
 #pragma once
@@ -9,9 +8,6 @@
 
 #include "sim/objects.h"
 
-// The flight asks the tanker plane to refuel it; the tanker answers the flight
-// with kind 141 (accepted) or 20 (refused).
-void RequestRefuel(std::int16_t flight, ObjectId tanker);
 // The AWACS command counts its intercept of the target flight.
 void CountAwacsInterception(std::int16_t targetFlight);
 // The nearest live ground unit within the radius (metres) of the point

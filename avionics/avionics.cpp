@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "ai/flightquery.h"
-#include "ai/radarlock_pending.h"
+#include "ai/sensors.h"
 #include "ai/tasknames_pending.h"
 #include "core/fixmath.h"
 #include "sim/flights.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "ai/detect_pending.h"
+#include "ai/sensors.h"
 #include "ai/flightquery.h"
 #include "ai/aimode.h"
 #include "ai/zones.h"

@@ -33,3 +33,11 @@ __attribute__((weak)) void AddToRWR(std::uint8_t type, std::int16_t identifier, 
     LastRWRReportType = type;
     LastRWRReportId = identifier;
 }
+
+std::int32_t RWRRemovalCount = 0;
+std::int16_t LastRWRRemovalId = -1;
+
+__attribute__((weak)) void RemoveFromRWR(std::uint8_t, std::int16_t identifier) {
+    ++RWRRemovalCount;
+    LastRWRRemovalId = identifier;
+}

@@ -1,8 +1,9 @@
 // PENDING: stand-in for the radar warning receiver. Here are its list record,
 // the pool of 50 with the used list the sensors import, the reset and the
-// walk, and a least AddToRWR that only records the report; missing: the
-// list entries of AddToRWR, RemoveFromRWR, the ageing, the dispensers and the
-// jammer (UpdateRWR does nothing), so the used list stays empty in the game.
+// walk, and a least AddToRWR and RemoveFromRWR that only record the report;
+// missing: the list entries of AddToRWR and their removal, the ageing, the
+// dispensers and the jammer (UpdateRWR does nothing), so the used list stays
+// empty in the game.
 #pragma once
 
 #include <cstdint>
@@ -40,5 +41,10 @@ void UpdateRWR();
 // unit or missile id, mode). The stand-in counts the reports and keeps the last.
 void AddToRWR(std::uint8_t type, std::int16_t identifier, std::uint8_t mode);
 extern std::int32_t RWRReportCount;
+// Takes the emitter's entry of that type off the list. The stand-in counts
+// the removals and keeps the last.
+void RemoveFromRWR(std::uint8_t type, std::int16_t identifier);
+extern std::int32_t RWRRemovalCount;
+extern std::int16_t LastRWRRemovalId;
 extern std::uint8_t LastRWRReportType;
 extern std::int16_t LastRWRReportId;

@@ -90,6 +90,7 @@ void buildWorld(int swept) {
     };
     for (ObjectId id = 0; id < DUMMY_PLANE_ID; ++id) CreatePlane(id, 0, id == 0 ? 0 : 1, 0, 0, 0, 0);
     PlayerPlaneId = 0;
+    GetPlane(0)->radarOn = 1;  // the plane radar's sightings need an emitting radar
     flightOf(0, 0, 1, IntVector{CENTRE, HIGH, CENTRE});
     sweptPlanes.clear();
     for (int f = 0; f < swept / 4; ++f) {

@@ -2,7 +2,7 @@
 // energy figures of the pass into the demands the general flight model flies.
 #include <cmath>
 
-#include "ai/predictpos_pending.h"
+#include "ai/placeplane.h"
 #include "ai/steering.h"
 #include "flight/aircombat.h"
 #include "flight/ailaws.h"

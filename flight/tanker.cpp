@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "ai/placeplane.h"
-#include "ai/refuelcontact_pending.h"
+#include "ai/tanker.h"
 #include "core/gametime.h"
 #include "core/vecmath.h"
 #include "flight/fmhandover.h"

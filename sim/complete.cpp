@@ -4,7 +4,7 @@
 
 #include "acmi/acmi.h"
 #include "ai/flightquery.h"
-#include "ai/refuelcontact_pending.h"
+#include "ai/tanker.h"
 #include "avionics/views.h"
 #include "campaign/career_pending.h"
 #include "cockpit/input_pending.h"

@@ -3,7 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "ai/detect_pending.h"
+#include "ai/sensors.h"
 #include "ai/flightquery.h"
 #include "ai/planeai.h"
 #include "ai/tasknames_pending.h"

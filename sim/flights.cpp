@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "ai/ai_pending.h"
 #include "ai/aimode.h"
 #include "ai/flightquery.h"
 #include "ai/radio.h"
 #include "ai/radioplane.h"
+#include "ai/sensors.h"
 #include "core/fatal.h"
 #include "core/memory.h"
 #include "flight/atmosphere.h"

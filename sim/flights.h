@@ -78,6 +78,8 @@ struct FlightContact {
     std::uint8_t knownBy;    // bit set of the wing positions that know it
     std::uint8_t delay;      // seconds until the report
     std::uint8_t work;       // kept by the flight AI
+    std::uint8_t age = 0;    // set to 30 at each sighting (ai/sensors)
+    std::uint8_t byRadar = 0;  // 1 when the last sighting was by the observer's own radar
 };
 
 // Positions (pos, targetPos) are metres in the order (world z, world x, world y).

@@ -56,6 +56,7 @@ struct PlayerStateRecord {
     double groundLevel;         // down coordinate of the terrain under the player, m
     double sinkRate;            // m/s down at the last frame (the touchdown damage)
     std::int16_t scrapeTicks;   // ticks since the last belly-scrape damage
+    std::uint8_t radioCalls;    // PLAYER_CALL_* bits: the player plane's calls already given
 };
 // PlayerState.controlFlags.
 constexpr std::uint8_t PLAYER_CONTROL_REVERSION = 0x01;        // control reversion (the alpha laws)
@@ -63,6 +64,10 @@ constexpr std::uint8_t PLAYER_CONTROL_GROUND_WARNING = 0x02;   // the pull-up wa
 constexpr std::uint8_t PLAYER_CONTROL_POSITION_FROZEN = 0x04;
 constexpr std::uint8_t PLAYER_CONTROL_PARKED = 0x08;            // parked on the apron (AI mode 4)
 constexpr std::uint8_t PLAYER_WARN_GROUND = 0x02;               // warnings: the pull-up call is active
+// The player plane's own calls, each given once a flight (ai/playerplane).
+constexpr std::uint8_t PLAYER_CALL_GEAR_DOWN = 0x01;
+constexpr std::uint8_t PLAYER_CALL_SPEED_BRAKE = 0x02;
+constexpr std::uint8_t PLAYER_CALL_AIRBORNE = 0x04;  // also: the player has taken off
 // The view is inside the cockpit (the own plane hides its outside shape).
 constexpr std::uint8_t PLAYER_COCKPIT_INSIDE = 0x01;
 // The two cockpit display flags a crash clears.

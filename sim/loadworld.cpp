@@ -6,10 +6,10 @@
 #include <cstdint>
 
 #include "acmi/acmi.h"
-#include "ai/ai_pending.h"
 #include "ai/flightact.h"
 #include "ai/flightupd.h"
 #include "ai/levelai_pending.h"
+#include "ai/tanker.h"
 #include "ai/placeplane.h"
 #include "ai/radiohist.h"
 #include "ai/sideserv.h"
@@ -312,7 +312,8 @@ void LoadWorldData() {
 
     // Step 12.
     CreateDummyPlane();
-    // PENDING: ResetTankerShape, CollectTankers.
+    ResetTankerShape();
+    CollectTankers();
     InstallCraterCallback();
     // PENDING: step 13, the waypoint subroutes.
 
@@ -488,7 +489,7 @@ void SetupCoopPlayer() {
 void FreeQ71() {
     FreeFlightStore();
     FreePlanes();
-    // PENDING: the refueller table.
+    FreeRefuellers();
     FreeGroupStore();
     FreeGBasedStore();
     FreeGroupRoutes();

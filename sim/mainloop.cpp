@@ -212,7 +212,9 @@ void UpdateFlightSlice() {
     for (int i = 0; i < n; ++i) {
         if (TimeSlices.flightCursor >= numflights) {
             TimeSlices.flightCursor = 0;
-            SwapFlightZones();
+            // The plane update refiles and swaps the flight grid each pass;
+            // the slice's wrap starts a new round of C2 coverage marks.
+            SwapDetectionZones();
         }
         const std::int16_t id = TimeSlices.flightCursor;
         UpdateFlight(id, 0);

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "ai/ai_pending.h"
 #include "ai/sideserv.h"
+#include "ai/tanker.h"
 #include "core/fatal.h"
 #include "core/memory.h"
 #include "net/net_pending.h"

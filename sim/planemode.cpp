@@ -5,9 +5,9 @@
 // test of the AI's callers can put a recording stand-in in its place.
 #include "sim/planestate.h"
 
-#include "ai/ai_pending.h"
 #include "ai/aimode.h"
 #include "ai/groundattack.h"
+#include "ai/sensors.h"
 #include "net/commain.h"
 #include "net/netplane_pending.h"
 #include "render/ss.h"

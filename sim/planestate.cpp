@@ -3,10 +3,8 @@
 #include <cmath>
 
 #include "acmi/acmi.h"
-#include "ai/ai_pending.h"
 #include "ai/aimode.h"
 #include "ai/flightquery.h"
-#include "ai/planelife_pending.h"
 #include "ai/radio.h"
 #include "avionics/avionics.h"
 #include "avionics/pod_pending.h"

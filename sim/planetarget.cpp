@@ -4,8 +4,7 @@
 #include <cstdlib>
 
 #include "acmi/acmi.h"
-#include "ai/detect_pending.h"
-#include "ai/planelife_pending.h"
+#include "ai/sensors.h"
 #include "ai/radio.h"
 #include "ai/zones.h"
 #include "avionics/views.h"

@@ -6,7 +6,7 @@
 #include "acmi/acmi.h"
 #include "ai/aimode.h"
 #include "ai/planeai.h"
-#include "ai/planelife_pending.h"
+#include "ai/playerplane.h"
 #include "ai/zones.h"
 #include "avionics/level_pending.h"
 #include "campaign/level_pending.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "ai/predictpos_pending.h"
+#include "ai/placeplane.h"
 #include "avionics/pod_pending.h"
 #include "avionics/target.h"
 #include "avionics/views.h"

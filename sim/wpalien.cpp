@@ -4,8 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "ai/ai_pending.h"
 #include "ai/flightquery.h"
+#include "ai/sensors.h"
+#include "ai/tanker.h"
 #include "avionics/views.h"
 #include "core/fatal.h"
 #include "core/memory.h"

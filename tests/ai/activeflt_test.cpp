@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ai/activeflt.h"
-#include "ai/ai_pending.h"
+#include "ai/tanker.h"
 #include "ai/aimode.h"
 #include "ai/flightroute.h"
 #include "ai/radio.h"

@@ -18,7 +18,6 @@
 #include "missions/readpdl.h"
 #include "sim/gamestate.h"
 #include "sim/planetarget.h"
-#include "ai/planelife_pending.h"
 #include "sim/countermeasures.h"
 #include "sim/weapons.h"
 #include "sim/wpgbased.h"

@@ -4,7 +4,9 @@
 
 #include "ai/aimode.h"
 #include "ai/radio.h"
-#include "ai/radio_pending.h"
+#include "ai/tanker.h"
+#include "ai/sensors.h"
+#include "ai/planewarn.h"
 #include "ai/radioawacs.h"
 #include "ai/radioflight.h"
 #include "ai/radiotower.h"

@@ -64,6 +64,8 @@ void SensorWorld::SetUp() {
     PlayerPlaneId = PLAYER;
     PlayerAllegiance = OURS;
     playerFlight = addFlight(OURS, PLAYER, 1, 0, 0, 0);
+    // The plane radar's sightings go through the AI's detection: the player's radar emits.
+    player()->radarOn = 1;
     // A second player flight member is not wanted: the flight holds only the player.
 }
 

@@ -780,6 +780,7 @@ TEST_F(AirCombat, TargetInMission) {
 // two minutes with the real AI pass and flight model: every pass picks a
 // manoeuvre of 19-40, nothing turns NaN, and neither flies into the ground.
 TEST_F(AirCombat, TwoFightersFight) {
+    OpenSea sea({});  // the pilots' sight lines are tested against the terrain
     duel({6000.0, 400.0, -3000.0}, PI);
     own->throttle = target->throttle = 0.8f;
     std::vector<int> seen(64, 0);

@@ -7,6 +7,7 @@
 
 #include "ai/radio.h"
 #include "core/datapath.h"
+#include "ai/zones.h"
 #include "core/gametime.h"
 #include "core/memory.h"
 #include "net/commain.h"
@@ -331,6 +332,28 @@ TEST(CircleTableTest, TwentyPointsOnTwoCircles) {
         const int r2 = CircleTable18[i][0] * CircleTable18[i][0] + CircleTable18[i][1] * CircleTable18[i][1];
         EXPECT_NEAR(r2, 18 * 18, 40) << i;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainLoopTest, TheSliceWrapSwapsTheCoverageNotTheFlightGrid) {
+    makeFlights(1);
+    Flight* flight = GetFlightSlot(0);
+    flight->pos[0] = flight->pos[1] = 500000.0;
+    flight->planeType = 56;  // an AWACS, marking its own allegiance's coverage
+    InitZones();
+    ZoneFlight(0);
+    SwapFlightZones();
+    const int row = flight->zoneCell[0], column = flight->zoneCell[1];
+    UpdateDetectionZones(0);
+    ASSERT_EQ(GetFlightCoverage(row, column)->words[flight->allegiance], 0);
+    TimeSlices.flightCursor = 1;  // the slice wraps on its next update
+    FrameTicks = 6;
+    UpdateFlightSlice();
+    EXPECT_EQ(GetFlightZone(row, column)->head, flight) << "the plane update's filing is still read";
+    EXPECT_NE(GetFlightCoverage(row, column)->words[flight->allegiance], 0) << "the coverage marked last round is read";
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "ai/ai_pending.h"
+#include "ai/sideserv.h"
+#include "ai/tanker.h"
 #include "core/fixmath.h"
 #include "core/memory.h"
 #include "sim/gamestate.h"
@@ -161,6 +162,7 @@ TEST_F(EscortTest, HighValuePatrolsRegisterTheirLeaderByMissionRole) {
         {6, {}},
     };
     std::int16_t number = 0;
+    makePlane(21, 59);  // a tanker registers only as a live plane
     for (const Case& c : cases) {
         InitRefuellers();
         Flight* flight = AllocFlight();

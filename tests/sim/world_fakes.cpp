@@ -3,8 +3,9 @@
 #include <cstring>
 #include <sstream>
 
-#include "ai/ai_pending.h"
+#include "ai/sensors.h"
 #include "ai/sideserv.h"
+#include "ai/tanker.h"
 #include "ai/aimode.h"
 #include "ai/radio.h"
 #include "ai/zones.h"

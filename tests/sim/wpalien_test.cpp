@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ai/ai_pending.h"
+#include "ai/tanker.h"
 #include "core/memory.h"
 #include "missions/options_pending.h"
 #include "net/net_pending.h"

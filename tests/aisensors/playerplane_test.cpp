@@ -1,0 +1,169 @@
+// The player plane's per-pass upkeep: its calls given once, the mode kept in
+// step with what the player does, the idle disconnection from a tanker, the
+// nozzle and the vapour bits.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "ai/aimode.h"
+#include "ai/playerplane.h"
+#include "ai/radio.h"
+#include "ai/tanker.h"
+#include "core/gametime.h"
+#include "flight/fmodel.h"
+#include "sim/gamestate.h"
+#include "sim/planestate.h"
+#include "tests/flight/genworld.h"
+
+namespace {
+
+constexpr int F16 = 2, KC135 = 59;
+std::vector<int> Calls;
+
+std::uint8_t recordSend(int kind, const std::int32_t*, const std::int32_t*) {
+    Calls.push_back(kind);
+    return 1;
+}
+
+class PlayerPlane : public GenWorld {
+protected:
+    void SetUp() override {
+        GenWorld::SetUp();
+        Calls.clear();
+        saved = RadioSend;
+        RadioSend = recordSend;
+        savedPlayer = PlayerPlaneId;
+        savedState = PlayerState;
+        savedMode = GameMode;
+        PlayerState = PlayerStateRecord{};
+        FrameSeconds = 0.02;
+        FrameTicks = 1;
+        GameMode = 2;
+        for (EngineRecord& e : PlayerFlightModel.engines) e = EngineRecord{};
+        player = flyingPlane(1, F16, 150.0, 0.0, -3000.0);
+        flight = flightOf({1});
+        PlayerPlaneId = 1;
+        InitRefuellers();
+    }
+    void TearDown() override {
+        InitRefuellers();
+        RadioSend = saved;
+        PlayerPlaneId = savedPlayer;
+        PlayerState = savedState;
+        GameMode = savedMode;
+        FrameSeconds = 0.0;
+        for (EngineRecord& e : PlayerFlightModel.engines) e = EngineRecord{};
+        GenWorld::TearDown();
+    }
+    RadioSendFn saved = nullptr;
+    std::int16_t savedPlayer = -1;
+    PlayerStateRecord savedState{};
+    std::uint8_t savedMode = 0;
+    Plane* player = nullptr;
+    Flight* flight = nullptr;
+};
+
+TEST_F(PlayerPlane, ModeUpkeep) {
+    struct Case {
+        const char* name;
+        std::uint8_t mode, flightMode;
+        bool onGround;
+        double down;  // m
+        float speed;
+        std::uint8_t gameMode;
+        std::uint8_t expected;
+    };
+    const Case cases[] = {
+        {"landed and slow: taxiing", AI_LANDING, AI_CRUISING, true, 0.0, 10.0f, 2, AI_TAXIING},
+        {"landed but fast: still landing", AI_LANDING, AI_CRUISING, true, 0.0, 30.0f, 2, AI_LANDING},
+        {"airborne off the runway: cruising", AI_TAKING_OFF, AI_CRUISING, false, -100.0, 90.0f, 2, AI_CRUISING},
+        {"taking off, wheels just up", AI_TAKING_OFF, AI_CRUISING, false, -2.0, 90.0f, 2, AI_TAKING_OFF},
+        {"the flight fights: dogfighting", AI_CRUISING, AI_DOGFIGHTING, false, -3000.0, 150.0f, 2, AI_DOGFIGHTING},
+        {"the fight is over", AI_DOGFIGHTING, AI_CRUISING, false, -3000.0, 150.0f, 2, AI_CRUISING},
+        {"low in a campaign: landing", AI_CRUISING, AI_CRUISING, false, -3.0, 80.0f, 3, AI_LANDING},
+        {"low outside a campaign: cruising", AI_CRUISING, AI_CRUISING, false, -3.0, 80.0f, 2, AI_CRUISING},
+        {"refuelling without contact: cruising", AI_DONE_REFUELLING, AI_CRUISING, false, -3000.0, 150.0f, 2,
+         AI_CRUISING},
+        {"searching is left alone", AI_SEARCHING, AI_CRUISING, false, -3000.0, 150.0f, 2, AI_SEARCHING},
+    };
+    // An enemy in the flight's contacts: a dogfight needs a target.
+    flyingPlane(9, F16, 150.0, 0.0, -3000.0, {510000.0, 500000.0, 0.0});
+    flightOf({9}, 1);
+    flight->contacts[0].plane = 9;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameMode = c.gameMode;
+        SetPlaneAIMode(1, c.mode);
+        flight->mode = c.flightMode;
+        player->onGround = c.onGround;
+        player->fmPosition.z = c.down + PlaneTypeTable[F16].gearHeight;
+        player->fmSpeed = c.speed;
+        UpdatePlayerPlane();
+        EXPECT_EQ(player->aiMode, c.expected);
+        // With the autopilot engaged nothing changes.
+        SetPlaneAIMode(1, c.mode);
+        PlayerState.flags |= PLAYER_FLAG_AUTOPILOT;
+        UpdatePlayerPlane();
+        EXPECT_EQ(player->aiMode, c.mode);
+        PlayerState.flags = 0;
+    }
+}
+
+TEST_F(PlayerPlane, CallsAreGivenOnce) {
+    SetPlaneAIMode(1, AI_LANDING);
+    player->status |= PLANE_GEAR_WANTED | PLANE_SPEED_BRAKE;
+    UpdatePlayerPlane();
+    UpdatePlayerPlane();
+    EXPECT_EQ(Calls, (std::vector<int>{130, 129}));
+    Calls.clear();
+    SetPlaneAIMode(1, AI_TAKING_OFF);
+    PlayerState.flags |= PLAYER_FLAG_AUTOPILOT;  // hold the mode
+    UpdatePlayerPlane();
+    UpdatePlayerPlane();
+    EXPECT_EQ(Calls, (std::vector<int>{100}));
+    EXPECT_TRUE(PlayerState.radioCalls & PLAYER_CALL_AIRBORNE);
+}
+
+TEST_F(PlayerPlane, IdleThrottleLetsGoOfTheTanker) {
+    flyingPlane(5, KC135, 150.0, 0.0, -3000.0);
+    flightOf({5});
+    MakeRefueller(5);
+    player->refueller = 5;
+    player->refuelStation = BOOM_HOSE;
+    FindRefueller(5)->hoseUser[BOOM_HOSE] = 1;
+    ConnectReceiver(1);
+    PlayerFlightModel.engines[0].throttle = PlayerFlightModel.engines[1].throttle = 0.5;
+    UpdatePlayerPlane();
+    EXPECT_EQ(player->aiMode, AI_REFUELLING);
+    EXPECT_TRUE(Calls.empty());
+    PlayerFlightModel.engines[0].throttle = PlayerFlightModel.engines[1].throttle = 0.04;
+    UpdatePlayerPlane();
+    EXPECT_EQ(player->aiMode, AI_DONE_REFUELLING);
+    EXPECT_EQ(Calls, (std::vector<int>{18}));
+    EXPECT_EQ(FindRefueller(5)->hoseUser[BOOM_HOSE], -1);
+}
+
+TEST_F(PlayerPlane, NozzleAndVapour) {
+    EXPECT_EQ(NozzlePosition(0.0, true, true), 71);
+    EXPECT_EQ(NozzlePosition(0.55, true, true), 76);
+    EXPECT_EQ(NozzlePosition(1.5, true, true), 80) << "capped";
+    EXPECT_EQ(NozzlePosition(1.0, false, true), 70) << "no fuel";
+    EXPECT_EQ(NozzlePosition(1.0, true, false), 70) << "engines stopped";
+    PlayerFlightModel.engines[0].running = 1;
+    PlayerFlightModel.engines[0].throttle = 0.5;
+    UpdatePlayerPlane();
+    EXPECT_EQ(player->engineSequence, 76);
+    EXPECT_EQ(genworld::count("seq 7 76"), 1);
+    UpdatePlayerPlane();
+    EXPECT_EQ(genworld::count("seq 7 76"), 1) << "run only on a change";
+    player->angleOfAttack = 0.71f;
+    player->flags |= PLANE_FLAG_TRAIL7_WANTED;
+    UpdatePlayerPlane();
+    EXPECT_EQ(player->flightSlot & PLANE_SLOT_HIGH_ALPHA_VAPOUR, PLANE_SLOT_HIGH_ALPHA_VAPOUR);
+    EXPECT_FALSE(player->flags & PLANE_FLAG_TRAIL7_WANTED);
+    player->angleOfAttack = 0.69f;
+    UpdatePlayerPlane();
+    EXPECT_EQ(player->flightSlot & PLANE_SLOT_HIGH_ALPHA_VAPOUR, 0);
+}
+
+}  // namespace
