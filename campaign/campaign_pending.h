@@ -2,9 +2,8 @@
 // groups call: air-defence sites (leaving a site, placing a group on its
 // site) and the opposing side's kill list. Until the campaign is built sites
 // and kill lists are not kept.
-// PENDING: the abstract-combat rules beside the damage table are not built:
-// the aircraft types' air-combat ratings with the combat results table
-// (ResolveAirCombat), the fire exchange between a flight and a ground unit
+// PENDING: the abstract-combat rules beside the damage table and the air
+// combat are not built: the fire exchange between a flight and a ground unit
 // (GroundFireExchange) and the ground-attack weapon choice
 // (ChooseGroundAttackWeapon). Nothing calls them yet.
 #pragma once
