@@ -197,7 +197,7 @@ bool airSearch(GBased& unit, int index) {
     }
     if (chosen == -1) return false;
     turret.target = chosen;
-    SendRadioMessage(RADIO_GROUND_LOCK, PackMessageData(5, unit.objectClass, unit.id, OBJECT_PLANE, chosen, unit.id),
+    SendRadioMessage(RADIO_GROUND_LOCK, PackMessageData(5, OBJECT_GBASED, unit.id, OBJECT_PLANE, chosen, unit.id),
                      PackAvMessageData(0));
     return true;
 }

@@ -190,7 +190,11 @@ TEST_F(TurretTest, ASamLocksWaitsItsSightingDelayTurnsAndFires) {
     ASSERT_EQ(sam->turrets[0].target, plane->id);
     EXPECT_EQ(sam->mode, ATTACKING_PLANES);
     EXPECT_EQ(sam->turrets[0].aimDelay, 99) << "the 100 ticks of sighting delay start running at once";
-    EXPECT_EQ(Fake.callsStartingWith("radio 274").size(), 1u);
+    const std::vector<std::string> lock = Fake.callsStartingWith("radio 274");
+    ASSERT_EQ(lock.size(), 1u);
+    // Sender the unit (class GBASED), receiver the plane, parameter 1 the unit.
+    EXPECT_EQ(lock[0].rfind("radio 274 m:1," + std::to_string(sam->id) + ",0,0," + std::to_string(sam->id), 0), 0u)
+        << lock[0];
     const int before = CountLiveWeapons();
     int updates = 0;
     for (; sam->turrets[0].aimDelay > 0 && updates < 200; ++updates) UpdateTurret(sam->id, 0);
