@@ -164,4 +164,43 @@ TEST_F(StrikeTest, ThePlayersFlightStopsATimeSkip) {
     EXPECT_LT(GetPlaneSlot(0)->stations[GUN_STATION].count, 500);
 }
 
+// B, shot at and able to fight, evades when its own round gets no shot away
+// and takes A on when it does.
+TEST_F(StrikeTest, TheDefenderEvadesOrFightsBack) {
+    bool evaded = false, fought = false;
+    for (std::uint32_t seed = 1; seed < 60 && !(evaded && fought); ++seed) {
+        ResetPlanes();
+        ResetFlightStore();
+        Flight* a = flightAt(0, F14, 0, 0.0, 0.0);
+        Flight* b = flightAt(1, F14, 1, 1000.0, 0.0);
+        GetPlaneSlot(0)->stations[GUN_STATION] = WeaponStation{WEAPON_TYPE_CANNON, 500};
+        GetPlaneSlot(1)->stations[GUN_STATION] = WeaponStation{WEAPON_TYPE_CANNON, 500};
+        a->mode = AI_DOGFIGHTING;
+        a->targetKind = TARGET_FLIGHT;
+        a->targetId = b->id;
+        b->active = 0;
+        SetRandomSeed(seed);
+        ProcessAbstractAirCombat(a);
+        const bool aShot = GetPlaneSlot(0)->stations[GUN_STATION].count < 500;
+        const bool bShot = GetPlaneSlot(1)->stations[GUN_STATION].count < 500;
+        if (!aShot) {
+            EXPECT_FALSE(bShot) << "no answer without a shot";
+            EXPECT_EQ(b->mode, AI_CRUISING);
+            continue;
+        }
+        if (bShot) {
+            fought = true;
+            EXPECT_EQ(b->mode, AI_DOGFIGHTING);
+            EXPECT_EQ(b->targetKind, TARGET_FLIGHT);
+            EXPECT_EQ(b->targetId, a->id);
+        } else {
+            evaded = true;
+            EXPECT_EQ(b->mode, AI_EVADING_INTERCEPT);
+            EXPECT_EQ(b->attackerFlight, a->id);
+        }
+    }
+    EXPECT_TRUE(evaded);
+    EXPECT_TRUE(fought);
+}
+
 }  // namespace
