@@ -11,7 +11,7 @@
 #include "ai/radio.h"
 #include "ai/sideserv.h"
 #include "ai/routetime.h"
-#include "ai/strike_pending.h"
+#include "ai/strike.h"
 #include "flight/atmosphere.h"
 #include "flight/planetype.h"
 #include "planner/visibility_pending.h"

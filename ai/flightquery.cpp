@@ -1,6 +1,7 @@
 #include "ai/flightquery.h"
 
 #include "net/net_pending.h"
+#include "net/netflight.h"
 #include "sim/flights.h"
 #include "sim/gamestate.h"
 #include "sim/loadout.h"

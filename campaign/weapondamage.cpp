@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "core/fixmath.h"
 #include "sim/objects.h"
 
 namespace {
@@ -140,3 +141,37 @@ bool SetDebrisDamageRow(int weaponType, const WeaponDamageRow& values) {
 }
 
 void ResetWeaponDamageTable() { WeaponDamageTable = DEFAULT_ROWS; }
+
+const std::array<std::uint8_t, AIR_COMBAT_RATED_TYPES> AirCombatRatings = {
+    10, 8, 7, 5, 8, 9, 8, 7, 9, 8, 6, 6, 9, 7, 10, 2, 8, 1, 2, 7, 5, 4, 2, 6, 4, 1, 8, 5, 4, 4, 0, 4, 4,
+    3,  4, 4, 4, 0, 4, 2, 2, 0, 0, 0, 2, 1, 1, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9, 9,
+};
+
+namespace {
+
+// Combat results: [die][column], 1 the attacker wins.
+constexpr std::uint8_t COMBAT_RESULTS[6][7] = {
+    {1, 1, 1, 1, 1, 1, 1}, {0, 1, 1, 1, 1, 1, 1}, {0, 0, 0, 1, 1, 1, 1},
+    {0, 0, 0, 0, 1, 1, 1}, {0, 0, 0, 0, 0, 0, 1}, {0, 0, 0, 0, 0, 0, 0},
+};
+
+}  // namespace
+
+int GetAirCombatRating(int planeType) {
+    return planeType >= 0 && planeType < AIR_COMBAT_RATED_TYPES ? AirCombatRatings[static_cast<std::size_t>(planeType)] : 0;
+}
+
+int AirCombatColumn(int d) {
+    if (d < -11) return 0;
+    if (d <= -7) return 1;
+    if (d <= -3) return 2;
+    if (d <= 2) return 3;
+    if (d <= 6) return 4;
+    if (d <= 11) return 5;
+    return 6;
+}
+
+int ResolveAirCombat(int attackerType, int defenderType) {
+    const int die = NextRandom() % 6;
+    return COMBAT_RESULTS[die][AirCombatColumn(GetAirCombatRating(attackerType) - GetAirCombatRating(defenderType))];
+}

@@ -54,3 +54,17 @@ bool SetDebrisDamageRow(int weaponType, const WeaponDamageRow& values);
 // Puts every row back to its built-in values (rows 100-120, which only the
 // collision data fills, become 0).
 void ResetWeaponDamageTable();
+
+// The air-combat rating of each aircraft type (rows of the aircraft list);
+// 0 for a type past the list.
+constexpr int AIR_COMBAT_RATED_TYPES = 66;
+extern const std::array<std::uint8_t, AIR_COMBAT_RATED_TYPES> AirCombatRatings;
+int GetAirCombatRating(int planeType);
+
+// One exchange of the abstract air combat: 1 when the attacking type wins.
+// The combat results table's row is a die of NextRandom() % 6, its column the
+// rating difference (attacker - defender): below -11, -11..-7, -6..-3,
+// -2..2, 3..6, 7..11, 12 and more.
+int ResolveAirCombat(int attackerType, int defenderType);
+// The column of a rating difference (0-6).
+int AirCombatColumn(int ratingDifference);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "ai/turretai_pending.h"
+#include "ai/turretai.h"
 #include "core/fatal.h"
 #include "core/fixmath.h"
 #include "core/gametime.h"

@@ -6,19 +6,26 @@
 // chaff's launch with their spoof, the same spoof from a machine that
 // does not fly the plane, a launch stamped with the lowest time or
 // flying at the highest speed a peer can send, and plane damage for a plane
-// the sender flies, one it does not, no plane and a message cut short).
+// the sender flies, one it does not, no plane and a message cut short;
+// turret messages for a ground unit of the small world and ones it lacks,
+// mounts out of range and a turret message cut short).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
+#include <cstring>
+
+#include "ai/turrets.h"
 #include "fuzz/support/fuzzdriver.h"
 #include "net/commain.h"
 #include "net/netmsg.h"
 #include "render/ss.h"
 #include "sim/gamestate.h"
+#include "sim/gbvtypes.h"
 #include "sim/weapons.h"
 #include "sim/world.h"
 #include "sim/wpalien.h"
+#include "sim/wpgbased.h"
 
 // A small world lies under the receivers: planes of every sender and of this
 // machine on a 16 x 16 tile map, and this machine's missiles homing on each
@@ -50,6 +57,22 @@ bool buildWorld() {
     for (int type = 1; type < WEAPON_TYPE_ROWS; ++type)
         if (type % 11 != 0)
             for (std::int16_t& instance : WeaponTypeTable[type].instances) instance = 1;
+    // Two ground units (4000, 4001) of a type with two mounts for the turret
+    // messages.
+    for (int kind = 0; kind < NUM_TURRET_KINDS; ++kind) TurretTypes[kind].kind = static_cast<std::uint8_t>(kind);
+    AllocGBVTypes(1);
+    GBVType& type = GBVTypes[0];
+    std::strcpy(type.name, "launcher");
+    type.turretCount = 2;
+    type.turretTemplates = AllocTurrets(2);
+    for (int i = 0; i < 2; ++i) {
+        type.turretTemplates[i].weaponType = 54;
+        type.turretTemplates[i].turretKind = TURRET_SAM;
+    }
+    AllocGBasedTable();
+    AllocGBaseds();
+    CreateGBased(FIRST_GBASED_ID, 0, 0, 0);
+    CreateGBased(FIRST_GBASED_ID + 1, 0, 1, 0);
     return true;
 }
 

@@ -2,6 +2,5 @@
 
 __attribute__((weak)) int IsNetPlayerPlaneId(ObjectId) { return 0; }
 __attribute__((weak)) int IsNetPlayerPlaneInGame(ObjectId) { return 0; }
-__attribute__((weak)) int IsNetPlayerInFlight(std::int16_t) { return 0; }
 __attribute__((weak)) void SendNetFlight(std::int16_t) {}
 __attribute__((weak)) void SendNetAddCrater(const std::int32_t*, int, int) {}

@@ -12,8 +12,6 @@
 int IsNetPlayerPlaneId(ObjectId plane);
 // 1 when the plane is the plane of a network player whose status is 4 (in the game).
 int IsNetPlayerPlaneInGame(ObjectId plane);
-// 1 when a network player in the game flies a plane of the flight.
-int IsNetPlayerInFlight(std::int16_t flight);
 // Queues the flight's state for the other machines (message type 10).
 void SendNetFlight(std::int16_t flight);
 // Sends a crater (point in 8-foot units, type, ring kind) to the other players.

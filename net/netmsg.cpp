@@ -5,6 +5,7 @@
 #include "net/commain.h"
 #include "net/linkup.h"
 #include "net/netrecv.h"
+#include "net/netturret.h"
 #include "sim/gamestate.h"
 
 std::int32_t NetSender = -1;

@@ -24,7 +24,6 @@ void ReceiveNetSkip(ByteReader message, int slot);
 void ReceiveNetSkipOverAcknowledge(ByteReader message, int slot);
 void ReceiveNetSkipOver(ByteReader message, int slot);
 void ReceiveNetGBased(ByteReader message, int slot);
-void ReceiveNetTurret(ByteReader message, int slot);
 void ReceiveTransferNetPlaneDenied(ByteReader message, int slot);
 void ReceiveNetGroup(ByteReader message, int slot);
 void ReceiveNetSkipAcknowledge(ByteReader message, int slot);

@@ -34,7 +34,6 @@ void ReceiveNetSkip(ByteReader message, int slot) { pendingReceiver(message, slo
 void ReceiveNetSkipOverAcknowledge(ByteReader message, int slot) { pendingReceiver(message, slot); }
 void ReceiveNetSkipOver(ByteReader message, int slot) { pendingReceiver(message, slot); }
 void ReceiveNetGBased(ByteReader message, int slot) { pendingReceiver(message, slot); }
-void ReceiveNetTurret(ByteReader message, int slot) { pendingReceiver(message, slot); }
 void ReceiveTransferNetPlaneDenied(ByteReader message, int slot) { pendingReceiver(message, slot); }
 void ReceiveNetGroup(ByteReader message, int slot) { pendingReceiver(message, slot); }
 void ReceiveNetSkipAcknowledge(ByteReader message, int slot) { pendingReceiver(message, slot); }

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "ai/turretai_pending.h"
+#include "ai/turretai.h"
 #include "campaign/campaign_pending.h"
 #include "core/fatal.h"
 #include "core/memory.h"

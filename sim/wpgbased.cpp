@@ -5,7 +5,7 @@
 #include <new>
 
 #include "acmi/acmi.h"
-#include "ai/turretai_pending.h"
+#include "ai/turretai.h"
 #include "ai/turrets.h"
 #include "ai/zones.h"
 #include "avionics/skipdraw.h"

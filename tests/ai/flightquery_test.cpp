@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "ai/aimode.h"
+#include "net/level_pending.h"
+#include "net/netflight.h"
 #include "sim/flights.h"
 #include "sim/gamestate.h"
 #include "sim/wpalien.h"
@@ -51,6 +53,45 @@ TEST_F(FlightQueryTest, HumanFlightIsThePlayersOwn) {
     EXPECT_TRUE(IsHumanFlight(1));
     EXPECT_FALSE(IsHumanFlight(2));
     EXPECT_FALSE(IsHumanFlight(-1));
+}
+
+// A network player counts while in the game (status 4) and while its plane
+// belongs to the flight.
+TEST_F(FlightQueryTest, HumanFlightOfANetworkPlayer) {
+    AllocPlaneTable();
+    AllocPlanes();
+    ResetPlanes();
+    GetPlaneSlot(11)->status = 0;  // in use
+    NetPlayers[2] = NetPlayer{};
+    NetPlayers[2].commsId = 5;
+    NetPlayers[2].planeId = 11;
+    struct Case {
+        std::uint8_t status;
+        std::int16_t planeFlight, asked;
+        bool netGame, inFlight, human;
+    };
+    const Case cases[] = {
+        {4, 1, 1, true, true, true},    {3, 1, 1, true, false, false},  {4, 2, 1, true, false, false},
+        {4, 1, -1, true, false, false}, {4, 1, 1, false, true, false},  // outside a network game: not human
+    };
+    for (const Case& c : cases) {
+        NetPlayers[2].status = c.status;
+        GetPlaneSlot(11)->flight = c.planeFlight;
+        NetGameActive = c.netGame ? 1 : 0;
+        SCOPED_TRACE(testing::Message() << int{c.status} << " " << c.planeFlight << " " << c.asked);
+        EXPECT_EQ(IsNetPlayerInFlight(c.asked), c.inFlight ? 1 : 0);
+        EXPECT_EQ(IsHumanFlight(c.asked), c.human);
+    }
+    // A player without a plane, or whose plane is gone.
+    NetPlayers[2].status = 4;
+    NetPlayers[2].planeId = -1;
+    EXPECT_EQ(IsNetPlayerInFlight(1), 0);
+    NetPlayers[2].planeId = 11;
+    GetPlaneSlot(11)->flight = 1;
+    GetPlaneSlot(11)->status = PLANE_FREE;
+    EXPECT_EQ(IsNetPlayerInFlight(1), 0);
+    NetPlayers[2] = NetPlayer{};
+    FreePlanes();
 }
 
 }  // namespace

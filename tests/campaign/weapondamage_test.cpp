@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "campaign/weapondamage.h"
+#include "core/fixmath.h"
 #include "sim/objects.h"
 
 namespace {
@@ -131,3 +132,44 @@ TEST_F(WeaponDamage, CollisionDataOverwritesOnlyTheDebrisRows) {
 }
 
 }  // namespace
+
+namespace {
+
+// Over many seeds, the exchange's result against the die the same seed gives.
+void expectWinsOnDiceUpTo(int attacker, int defender, int lastWinningDie) {
+    bool seen[6] = {};
+    for (std::uint32_t seed = 1; seed < 200; ++seed) {
+        SetRandomSeed(seed);
+        const int die = NextRandom() % 6;
+        seen[die] = true;
+        SetRandomSeed(seed);
+        EXPECT_EQ(ResolveAirCombat(attacker, defender), die <= lastWinningDie ? 1 : 0)
+            << attacker << " v " << defender << " die " << die;
+    }
+    for (bool s : seen) EXPECT_TRUE(s) << "every die was tried";
+}
+
+}  // namespace
+
+TEST(AirCombat, TheRatingDifferencePicksTheColumnAndTheDieTheRow) {
+    constexpr int F14 = 0, F16 = 2, A10 = 17, MIG31 = 14, EC130 = 30;
+    EXPECT_EQ(GetAirCombatRating(F14), 10);
+    EXPECT_EQ(GetAirCombatRating(A10), 1);
+    EXPECT_EQ(GetAirCombatRating(65), 9);
+    EXPECT_EQ(GetAirCombatRating(66), 0);
+    EXPECT_EQ(GetAirCombatRating(-1), 0);
+    expectWinsOnDiceUpTo(F14, A10, 3);     // +9: column 5
+    expectWinsOnDiceUpTo(F14, MIG31, 2);   // equal: column 3
+    expectWinsOnDiceUpTo(A10, F14, 1);     // -9: column 1
+    expectWinsOnDiceUpTo(F14, F16, 3);     // +3: column 4
+    expectWinsOnDiceUpTo(EC130, EC130, 2); // 0 and 0: column 3
+}
+
+TEST(AirCombat, ColumnEdges) {
+    struct Case {
+        int difference, column;
+    };
+    for (const Case c : {Case{-12, 0}, Case{-11, 1}, Case{-7, 1}, Case{-6, 2}, Case{-3, 2}, Case{-2, 3}, Case{2, 3},
+                         Case{3, 4}, Case{6, 4}, Case{7, 5}, Case{11, 5}, Case{12, 6}, Case{-100, 0}, Case{100, 6}})
+        EXPECT_EQ(AirCombatColumn(c.difference), c.column) << c.difference;
+}

@@ -346,6 +346,8 @@ TEST_F(DriveTest, ScudLaunchersNeverMoveButTheirTurretsStep) {
     launcher->speed = 9;
     launcher->turrets[0].turretFlags = TURRET_FIRING;
     launcher->turrets[0].target = 77;
+    launcher->turrets[0].rounds = 1;  // loaded and reloading: the turret step keeps its target
+    TurretTypes[TURRET_SAM].reloadTime = 100;
     const IntVector before = launcher->pos;
     MoveGroundUnit(launcher, before.x + 100000, 0, before.z);
     EXPECT_EQ(launcher->pos.x, before.x);

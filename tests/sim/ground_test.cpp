@@ -376,8 +376,8 @@ TEST_F(GroundTest, CreateRunsShapeSequencesAndBuildsTurrets) {
     const std::vector<std::string> expected = {"ssLoad flagged", "ssRunSequence 1 100", "ssRunSequence 1 96",
                                                "ssRunSequence 1 94", "ssLoad tank", "ssRunSequence 2 96",
                                                "ssRunSequence 2 94", "ssLoad sam", "ssRunSequence 3 96",
-                                               "ssRunSequence 3 94"};
-    EXPECT_EQ(Fake.calls, expected);
+                                               "ssRunSequence 3 94", "ssRunSequence 3 83"};
+    EXPECT_EQ(Fake.calls, expected) << "the launcher shows its 4 rounds (80 + 4 - 1)";
     const GBased* tank = GetGBased(4001);
     ASSERT_NE(tank->turrets, nullptr);
     EXPECT_EQ(tank->turrets[0].target, -1);

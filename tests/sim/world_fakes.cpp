@@ -14,6 +14,7 @@
 #include "core/fixmath.h"
 #include "missions/options_pending.h"
 #include "net/net_pending.h"
+#include "net/netflight.h"
 #include "render/globshape.h"
 #include "render/shapetab.h"
 #include "render/ss.h"

@@ -1,3 +1,0 @@
-#include "ai/strike_pending.h"
-
-void ProcessAbstractEngagements(Flight*) {}

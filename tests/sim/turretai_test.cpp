@@ -1,0 +1,273 @@
+// The turret AI of ground units over the real unit, group, flight and weapon
+// stores: the traverse and rounds shown on the shape, the reload and sighting
+// delays, the air search's lock call, the main turret's turn, the shot and
+// what a shot uses, and the mounts that have nothing to aim at.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ai/turretai.h"
+#include "ai/turrets.h"
+#include "core/fixmath.h"
+#include "core/gametime.h"
+#include "flight/gbdrive.h"
+#include "flight/planetype.h"
+#include "sim/gamestate.h"
+#include "sim/gbvtypes.h"
+#include "sim/groups.h"
+#include "sim/weapons.h"
+#include "sim/weapontypes.h"
+#include "sim/wpgbased.h"
+#include "tests/sim/world_fakes.h"
+#include "tests/support/fatal_throw.h"
+
+namespace {
+
+constexpr int TANK = 0;  // one CANNON mount
+constexpr int SAM = 6;   // one missile mount (weapon 54, kind TURRET_SAM)
+constexpr int SAM_WEAPON = 54;
+
+class TurretTest : public WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        BuildSineTables();
+        ResetTurretTypes();
+        for (int kind = 0; kind < NUM_TURRET_KINDS; ++kind) TurretTypes[kind].kind = static_cast<std::uint8_t>(kind);
+        AllocGBVTypes(68);
+        defineType(TANK, "tank", GBV_SURFACE_TO_SURFACE, WEAPON_TYPE_CANNON);
+        defineType(SAM, "sam", GBV_SURFACE_TO_AIR, SAM_WEAPON);
+        AllocGBasedTable();
+        AllocGBaseds();
+        AllocGroupStore(max_groups);
+        InitWeaponLists();
+        LoadWeaponTypeShapes(WEAPON_TYPE_CANNON);
+        LoadWeaponTypeShapes(SAM_WEAPON);
+        FrameTicks = 1;
+        Fake.everyoneEnemies = true;
+        std::memset(&planeRow, 0, sizeof planeRow);
+        planeRow.radarCrossSection = 1.0f;
+        Fake.calls.clear();
+    }
+    void TearDown() override {
+        InitWeaponLists();
+        FreeGBasedStore();
+        FreeGroupRoutes();
+        FreeGroupStore();
+        FreeGBVTypes();
+        WorldTest::TearDown();
+    }
+    static void defineType(int row, const char* name, std::uint8_t role, int weapon) {
+        GBVType& type = GBVTypes[row];
+        std::strcpy(type.name, name);
+        type.role = role;
+        type.detectRange = 20;  // 20 x cross-section 1 x 1854 m
+        type.turretCount = 1;
+        type.turretTemplates = AllocTurrets(1);
+        type.turretTemplates[0].weaponType = static_cast<std::uint8_t>(weapon);
+        type.turretTemplates[0].turretKind = GetTurretTypeFromWeaponType(weapon);
+    }
+    // One standing unit of the type in a group of its own, allegiance 0, at
+    // the world's middle, heading north, its mount loaded with `rounds`.
+    GBased* makeUnit(int type, std::uint8_t mode, std::int16_t rounds = 4) {
+        const std::int16_t id = numGroups++;
+        Group* group = GroupSlots[id];
+        group->id = id;
+        group->mission = -1;
+        group->route = -1;
+        group->battleIndex = NO_BATTLE;
+        group->battleTargetKind = BATTLE_NONE;
+        group->battleTarget = -1;
+        group->active = 1;
+        group->mode = group->prevMode = mode;
+        group->kind = type == SAM ? OBJECT_SAM : OBJECT_GBASED;
+        for (ObjectId& member : group->members) member = -1;
+        const ObjectId unitId = static_cast<ObjectId>(FIRST_GBASED_ID + numGBased);
+        CreateGBased(unitId, type, 0, 0);
+        GBased* unit = GetGBased(unitId);
+        unit->group = id;
+        unit->formationSlot = 0;
+        unit->mode = mode;
+        // High above the terrain's highest tops: the line of sight needs no world.
+        unit->pos = IntVector{0x4000000, -2300 * 256, 0x4000000};
+        unit->turrets[0].rounds = rounds;
+        unit->turrets[0].target = -1;
+        group->members[0] = unitId;
+        group->memberCount = 1;
+        return unit;
+    }
+    // An enemy (allegiance 1) flight of one plane `metres` north of the unit, 1000 m above it.
+    Plane* makeEnemy(const GBased* unit, double metres) {
+        Plane* plane = makePlane(0, 2, 1);
+        plane->typeRow = &planeRow;
+        plane->pos = IntVector{unit->pos.x, static_cast<std::int32_t>(unit->pos.y - 1000 * METRES_TO_WORLD_UNITS),
+                               static_cast<std::int32_t>(unit->pos.z + metres * METRES_TO_WORLD_UNITS)};
+        plane->fmPosition = Vector3{plane->pos.z * WORLD_UNITS_TO_METRES, plane->pos.x * WORLD_UNITS_TO_METRES,
+                                    plane->pos.y * WORLD_UNITS_TO_METRES};
+        Flight* flight = makeFlight({0}, 1);
+        flight->pos[0] = plane->pos.z * WORLD_UNITS_TO_METRES;
+        flight->pos[1] = plane->pos.x * WORLD_UNITS_TO_METRES;
+        flight->pos[2] = plane->pos.y * WORLD_UNITS_TO_METRES;
+        return plane;
+    }
+    std::vector<int> sequencesShown(const GBased* unit) const {
+        std::vector<int> out;
+        const std::string prefix = "ssRunSequence " + std::to_string(unit->shape) + " ";
+        for (const std::string& call : Fake.callsStartingWith(prefix)) out.push_back(std::stoi(call.substr(prefix.size())));
+        return out;
+    }
+    PlaneTypeData planeRow{};
+};
+
+TEST_F(TurretTest, TheMainTurretsTraverseIsShownUnsignedInSeventyTwoSteps) {
+    GBased* tank = makeUnit(TANK, WAITING, 0);
+    tank->heading = 0x1000;
+    struct Case {
+        Angle relative;
+        int sequence;
+    };
+    for (const Case c : {Case{0, 3}, Case{0x8000, 39}, Case{0xFFFF, 74}, Case{0x4000, 21}}) {
+        Fake.calls.clear();
+        tank->turrets[0].heading = static_cast<Angle>(tank->heading + c.relative);
+        UpdateTurret(tank->id, 0);
+        EXPECT_EQ(sequencesShown(tank), std::vector<int>{c.sequence}) << c.relative;
+        EXPECT_EQ(tank->turrets[0].target, -1) << "no rounds: no target";
+    }
+}
+
+TEST_F(TurretTest, TheRoundsLeftOfALauncherAreShown) {
+    GBased* sam = makeUnit(SAM, WAITING);
+    struct Case {
+        std::int16_t rounds;
+        std::vector<int> sequences;
+    };
+    for (const Case& c : {Case{0, {79, 75}}, Case{1, {80}}, Case{9, {88}}, Case{10, {}}}) {
+        Fake.calls.clear();
+        sam->turrets[0].rounds = c.rounds;
+        SetTurretShapeSequence(sam->id, 0);
+        EXPECT_EQ(sequencesShown(sam), c.sequences) << c.rounds;
+    }
+    // A gun mount shows nothing; neither does a mount the unit lacks.
+    GBased* tank = makeUnit(TANK, WAITING, 0);
+    Fake.calls.clear();
+    SetTurretShapeSequence(tank->id, 0);
+    SetTurretShapeSequence(sam->id, 1);
+    SetTurretShapeSequence(sam->id, -1);
+    EXPECT_TRUE(Fake.calls.empty());
+}
+
+TEST_F(TurretTest, AMountOutsideTheUnitsOrOfADestroyedUnitDoesNothing) {
+    GBased* sam = makeUnit(SAM, WAITING);
+    Fake.calls.clear();
+    UpdateTurret(sam->id, 1);
+    UpdateTurret(sam->id, -1);
+    UpdateTurret(static_cast<ObjectId>(sam->id + 1), 0);
+    sam->status |= GBASED_DESTROYED;
+    UpdateTurret(sam->id, 0);
+    EXPECT_TRUE(Fake.calls.empty());
+    EXPECT_EQ(sam->turrets[0].reload, 0);
+}
+
+TEST_F(TurretTest, TheReloadCountSaturates) {
+    GBased* sam = makeUnit(SAM, WAITING);
+    TurretTypes[TURRET_SAM].reloadTime = 32767;
+    sam->turrets[0].reload = 32760;
+    FrameTicks = 20;
+    for (int i = 0; i < 3; ++i) UpdateTurret(sam->id, 0);
+    EXPECT_EQ(sam->turrets[0].reload, 32767) << "held at the top, not wrapped below the reload time";
+}
+
+TEST_F(TurretTest, ASamLocksWaitsItsSightingDelayTurnsAndFires) {
+    GBased* sam = makeUnit(SAM, WAITING, 2);
+    sam->turrets[0].heading = sam->heading = 0x8000;  // the plane is behind it
+    TurretTypes[TURRET_SAM].sightToFiringDelay = 2;    // 100 ticks
+    TurretTypes[TURRET_SAM].reloadTime = 30;
+    Plane* plane = makeEnemy(sam, 5000.0);
+    sam->turrets[0].reload = 30;
+    UpdateTurret(sam->id, 0);
+    ASSERT_EQ(sam->turrets[0].target, plane->id);
+    EXPECT_EQ(sam->mode, ATTACKING_PLANES);
+    EXPECT_EQ(sam->turrets[0].aimDelay, 99) << "the 100 ticks of sighting delay start running at once";
+    const std::vector<std::string> lock = Fake.callsStartingWith("radio 274");
+    ASSERT_EQ(lock.size(), 1u);
+    // Sender the unit (class GBASED), receiver the plane, parameter 1 the unit.
+    EXPECT_EQ(lock[0].rfind("radio 274 m:1," + std::to_string(sam->id) + ",0,0," + std::to_string(sam->id), 0), 0u)
+        << lock[0];
+    const int before = CountLiveWeapons();
+    int updates = 0;
+    for (; sam->turrets[0].aimDelay > 0 && updates < 200; ++updates) UpdateTurret(sam->id, 0);
+    EXPECT_EQ(updates, 99);
+    // Half a turn at 910 a step: 36 steps of turning, no shot before it is aligned.
+    std::vector<Angle> headings;
+    while (CountLiveWeapons() == before && headings.size() < 100) {
+        UpdateTurret(sam->id, 0);
+        headings.push_back(sam->turrets[0].heading);
+    }
+    ASSERT_EQ(CountLiveWeapons(), before + 1);
+    for (std::size_t i = 1; i + 1 < headings.size(); ++i)
+        EXPECT_EQ(static_cast<Angle>(headings[i] - headings[i - 1]) == 910 ||
+                      static_cast<Angle>(headings[i - 1] - headings[i]) == 910,
+                  true);
+    EXPECT_EQ(headings.size(), 37u);
+    EXPECT_EQ(sam->turrets[0].rounds, 1) << "a missile uses a round";
+    EXPECT_EQ(sam->turrets[0].target, -1) << "a SAM mount drops its target after the shot";
+    EXPECT_EQ(sam->turrets[0].reload, 0);
+    EXPECT_EQ(Fake.callsStartingWith("radio 274").size(), 1u) << "one lock call";
+}
+
+TEST_F(TurretTest, APlaneOutOfDetectionOrBeyondTheFarthestRangeIsNotChosen) {
+    GBased* sam = makeUnit(SAM, WAITING);
+    GBVTypes[SAM].detectRange = 100;  // 185 km of detection
+    for (double metres : {92800.0, 40000.0}) {
+        ResetPlanes();
+        ResetFlightStore();
+        Fake.calls.clear();
+        makeEnemy(sam, metres);
+        UpdateTurret(sam->id, 0);
+        EXPECT_EQ(Fake.callsStartingWith("radio 274").size(), metres > 92700.0 ? 0u : 1u) << metres;
+    }
+    GBVTypes[SAM].detectRange = 1;  // 1854 m
+    ResetPlanes();
+    ResetFlightStore();
+    makeEnemy(sam, 2000.0);
+    Fake.calls.clear();
+    UpdateTurret(sam->id, 0);
+    EXPECT_TRUE(Fake.callsStartingWith("radio 274").empty());
+}
+
+TEST_F(TurretTest, AGunNeverRunsOutAndMarksItsBurst) {
+    GBased* tank = makeUnit(TANK, WAITING, 1);
+    Plane* plane = makeEnemy(tank, 800.0);
+    const int before = CountLiveWeapons();
+    for (int i = 0; i < 5 && CountLiveWeapons() == before; ++i) UpdateTurret(tank->id, 0);
+    ASSERT_EQ(CountLiveWeapons(), before + 1);
+    EXPECT_EQ(tank->turrets[0].rounds, 1);
+    EXPECT_NE(tank->turrets[0].turretFlags & TURRET_FIRING, 0);
+    EXPECT_EQ(tank->turrets[0].target, plane->id) << "a gun keeps its target";
+}
+
+TEST_F(TurretTest, ATargetGroupWithoutALiveMemberGivesNoTarget) {
+    GBased* tank = makeUnit(TANK, WAITING);
+    GBased* truck = makeUnit(TANK, WAITING);
+    Group* attackers = GetGroup(tank->group);
+    attackers->battleTargetKind = BATTLE_GROUP;
+    attackers->battleTarget = truck->group;
+    truck->status |= GBASED_DESTROYED;
+    EXPECT_EQ(ChooseTurretTarget(tank, 0), 0);
+    EXPECT_EQ(tank->turrets[0].target, -1);
+    truck->status = 0;
+    EXPECT_EQ(ChooseTurretTarget(tank, 0), 1);
+    EXPECT_EQ(tank->turrets[0].target, truck->id);
+    EXPECT_EQ(tank->mode, ATTACKING_VEHICLES);
+}
+
+TEST_F(TurretTest, AnUnknownKindStopsTheProgramWithTheWeaponsName) {
+    GBased* sam = makeUnit(SAM, WAITING);
+    sam->turrets[0].turretKind = 8;
+    ThrowingFatalScope fatal;
+    EXPECT_FATAL(ChooseTurretTarget(sam, 0), std::string("Add ") + GetWeaponTypeName(SAM_WEAPON) + " to ChooseTurretTarget");
+}
+
+}  // namespace
