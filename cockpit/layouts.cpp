@@ -10,6 +10,7 @@
 #include "cockpit/hudvars.h"
 #include "cockpit/mfdview.h"
 #include "cockpit/pages_pending.h"
+#include "cockpit/syspages.h"
 #include "cockpit/symbols.h"
 #include "core/fatal.h"
 #include "core/gametime.h"
@@ -373,7 +374,7 @@ void bottom(MFD* mfd) {
         case PAGE_HYDRAULIC: DrawHydraulicPage(mfd); break;
         case PAGE_AUTOCUE: DrawAutocuePage(mfd); break;
         case PAGE_AUTOPILOT: DrawAutopilotPage(mfd); break;
-        case PAGE_RECORDER: DrawRecorderPage(mfd); break;
+        case PAGE_RECORDER: DrawFlightRecorderPage(mfd); break;
         default: break;
         }
     }
