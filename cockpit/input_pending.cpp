@@ -17,9 +17,6 @@ double AutopilotHeading = 0.0;
 double AutopilotSecondTarget = 0.0;
 double AutopilotSpeed = 0.0;
 double AutopilotFollowSpeed = 0.0;
-CalibrationItem CalibrationSelected = {};
-std::int32_t CalibrationCounter = 0;
-void (*CalibrationChange)() = nullptr;
 
 __attribute__((weak)) void PressLegacyMFDButton(int button, int display) {
     LastLegacyButton[0] = button;

@@ -1,8 +1,8 @@
 // PENDING: the cockpit services that the key commands and the controls pass
 // call, until the cockpit issues build them: the legacy displays' buttons, key mode and message queue, the
 // in-flight menu, the game message line, the countermeasure program's flags,
-// the HUD flags, the cockpit display selector, the autopilot page's presets
-// and the calibration layout's item. Each keeps what its caller gives and
+// the HUD flags, the cockpit display selector and the autopilot page's
+// presets. Each keeps what its caller gives and
 // answers with values tests can set.
 #pragma once
 
@@ -39,12 +39,3 @@ extern double AutopilotHeading;
 extern double AutopilotSecondTarget;
 extern double AutopilotSpeed;
 extern double AutopilotFollowSpeed;
-// The calibration layout's selected item: four values, the change byte (4
-// after a key changed it), the item counter and its change routine.
-struct CalibrationItem {
-    std::int32_t values[4];
-    std::uint8_t changed;
-};
-extern CalibrationItem CalibrationSelected;
-extern std::int32_t CalibrationCounter;
-extern void (*CalibrationChange)();

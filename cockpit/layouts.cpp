@@ -6,6 +6,7 @@
 
 #include "avionics/arti.h"
 #include "cockpit/buttons.h"
+#include "cockpit/calibrate.h"
 #include "cockpit/dispcmd.h"
 #include "cockpit/hudvars.h"
 #include "cockpit/mfdview.h"
@@ -145,7 +146,6 @@ void horizonPage(MFD* mfd, bool readouts) {
     mfdDrawLabelBox(210, -20, 220, 70, 254, 180, 254, text);
 }
 
-void calibrate(MFD*) {}
 
 // ---- warning text ----------------------------------------------------------------------------------
 

@@ -1,4 +1,7 @@
 #include "input_fixture.h"
+#include "cockpit/calibrate.h"
+#include "cockpit/instman.h"
+#include "cockpit/zoom_pending.h"
 
 using namespace inputtest;
 
@@ -173,7 +176,15 @@ TEST_F(KeyTableTest, OpenTextEntryKeepsTheKeyPending) {
 }
 
 TEST_F(KeyTableTest, CalibrationKeysOverrideAndRestore) {
-    CalibrationSelected = {};
+    // The zoomed MFD's zoom spec and a value a drag changed.
+    ZoomSpec zoom{};
+    MFD target{};
+    target.zoomSpecs[0] = &zoom;
+    calibrationTarget = &target;
+    ZoomedScreenIndex = 0;
+    std::int32_t dragged = 10;
+    CalibrationState = {};
+    CalibrationState.adjusted = &dragged;
     InstallCalibrationKeys();
     press(72);
     DispatchKeyCommand();
@@ -181,13 +192,14 @@ TEST_F(KeyTableTest, CalibrationKeysOverrideAndRestore) {
     press(73);
     DispatchKeyCommand();
     hold(KEY_LSHIFT, false);
-    EXPECT_EQ(CalibrationSelected.values[2], 640);
-    EXPECT_EQ(CalibrationSelected.values[3], 16);
-    EXPECT_EQ(CalibrationSelected.changed, 4);
-    CalibrationCounter = 0;
+    EXPECT_EQ(zoom.values[2], 640);
+    EXPECT_EQ(zoom.values[3], 16);
+    EXPECT_EQ(CalibrationState.zoomRestart, 4);
     press(12);
     DispatchKeyCommand();
-    EXPECT_EQ(CalibrationCounter, -1);
+    EXPECT_EQ(dragged, 9);
+    calibrationTarget = nullptr;
+    CalibrationState = {};
     RestoreCalibrationKeys();
     EXPECT_EQ(KeyCommandBanks[PLAIN_BANK + 72], KeyViewPlain);
     EXPECT_EQ(KeyCommandBanks[SHIFT_BANK + 73], KeyLookStepRight);
