@@ -1,22 +1,12 @@
 // PENDING: the cockpit services that the key commands and the controls pass
-// call, until the cockpit issues build them: the legacy displays' buttons, key mode and message queue, the
-// in-flight menu, the game message line, the countermeasure program's flags,
-// the HUD flags, the cockpit display selector and the autopilot page's
-// presets. Each keeps what its caller gives and
-// answers with values tests can set.
+// call, until the cockpit issues build them: the in-flight menu, the game
+// message line, the countermeasure program's flags, the HUD flags, the
+// cockpit display selector and the autopilot page's presets. Each keeps what
+// its caller gives and answers with values tests can set.
 #pragma once
 
 #include <cstdint>
 
-// Presses button `button` of legacy display `display`.
-void PressLegacyMFDButton(int button, int display);
-extern int LastLegacyButton[2];
-// Presses the button of the zoomed legacy display whose key code is `code`.
-void LegacyMFDKeyPress(std::uint8_t code);
-extern std::uint8_t LastLegacyKey;
-// Queues a text on the legacy systems display (up to 10).
-void PostSystemsMessage(const char* text);
-extern char LastSystemsMessage[80];
 // The in-flight menu: 0 cancel, 1 quit, 2 end mission, 3 leave the network
 // game, 4 abort. Answers InFlightMenuAnswer.
 int RunInFlightMenu();

@@ -1,6 +1,7 @@
 #include "input_fixture.h"
 #include "cockpit/calibrate.h"
 #include "cockpit/instman.h"
+#include "cockpit/legacymfd.h"
 #include "cockpit/zoom_pending.h"
 
 using namespace inputtest;
@@ -129,10 +130,11 @@ TEST_F(KeyTableTest, CheatSequenceTogglesAndAWrongKeyRestartsIt) {
     EXPECT_EQ(PendingKey.load(), 0);
     for (int i = 0; CheatSequence[i]; ++i) type(CheatSequence[i]);
     EXPECT_EQ(CheatMode, 1);
-    EXPECT_STREQ(LastSystemsMessage, "CHEAT ACTIVE");
+    ASSERT_GE(LegacyMFD.statusCount, 1);
+    EXPECT_STREQ(LegacyMFD.statusQueue[LegacyMFD.statusCount - 1], "CHEAT ACTIVE");
     for (int i = 0; CheatSequence[i]; ++i) type(CheatSequence[i]);
     EXPECT_EQ(CheatMode, 0);
-    EXPECT_STREQ(LastSystemsMessage, "CHEAT DISENGAGED");
+    EXPECT_STREQ(LegacyMFD.statusQueue[LegacyMFD.statusCount - 1], "CHEAT DISENGAGED");
     hold(KEY_ALT, false);
     press(CheatSequence[0]);
     CheckCheatSequence();
@@ -148,13 +150,17 @@ TEST_F(KeyTableTest, DisplayKeyModeSendsKeysToTheZoomedDisplayOnly) {
     };
     for (const Case c : {Case{1, true}, Case{2, true}, Case{4, true}, Case{3, false}, Case{0, false}}) {
         InstrumentSelection = c.selection;
-        LastLegacyKey = 0;
+        ResetLegacyMFDSet();
+        DisplayKeyMode = 1;
         PlayerControlState.engines[0] = {1, {0, 0}, 0.0};
-        press(13);  // with Shift this would step the throttle
+        press(13);  // with Shift this would step the throttle; no display button has it
         hold(KEY_LSHIFT);
         DispatchKeyCommand();
+        press(0x1E);  // A: MFD ON/OFF, on at start
+        DispatchKeyCommand();
         hold(KEY_LSHIFT, false);
-        EXPECT_EQ(LastLegacyKey, c.pressed ? 13 : 0) << int(c.selection);
+        const int page = c.selection == 1 ? 0 : c.selection == 2 ? 1 : 2;
+        EXPECT_EQ(IsLegacyMFDButtonOn(0, page), c.pressed ? 0 : 1) << int(c.selection);
         EXPECT_EQ(PlayerControlState.engines[0].throttle, 0.0) << "the key never reaches the banks";
         EXPECT_EQ(PendingKey.load(), 0);
     }
