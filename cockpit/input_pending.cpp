@@ -10,10 +10,6 @@ std::uint8_t CmProgramChaff = 1;
 std::uint8_t HudDisplayFlag = 0;
 std::uint8_t VelocityVectorFlag = 0;
 std::uint8_t CockpitSelector = 0;
-double AutopilotHeading = 0.0;
-double AutopilotSecondTarget = 0.0;
-double AutopilotSpeed = 0.0;
-double AutopilotFollowSpeed = 0.0;
 
 __attribute__((weak)) int RunInFlightMenu() { return InFlightMenuAnswer; }
 __attribute__((weak)) void SetGameMessage(const char* text, int, int, int) {

@@ -1,8 +1,8 @@
 // PENDING: the cockpit services that the key commands and the controls pass
 // call, until the cockpit issues build them: the in-flight menu, the game
-// message line, the countermeasure program's flags, the HUD flags, the
-// cockpit display selector and the autopilot page's presets. Each keeps what
-// its caller gives and answers with values tests can set.
+// message line, the countermeasure program's flags, the HUD flags and the
+// cockpit display selector. Each keeps what its caller gives and answers
+// with values tests can set.
 #pragma once
 
 #include <cstdint>
@@ -23,9 +23,3 @@ extern std::uint8_t CmProgramChaff;
 extern std::uint8_t HudDisplayFlag;
 extern std::uint8_t VelocityVectorFlag;
 extern std::uint8_t CockpitSelector;
-// The autopilot page's values for autopilot states 1-3: heading (rad),
-// second target, speed and the follow speed (m/s equivalent).
-extern double AutopilotHeading;
-extern double AutopilotSecondTarget;
-extern double AutopilotSpeed;
-extern double AutopilotFollowSpeed;

@@ -2,22 +2,28 @@
 
 #include <cstring>
 
+#include "ai/input_pending.h"
 #include "avionics/target.h"
 #include "cockpit/hudvars.h"
 #include "cockpit/input_pending.h"
+#include "core/gametime.h"
 #include "hwacl/tables.h"
+#include "input/controls.h"
 #include "input/keyboard.h"
 #include "input/keycmd.h"
 #include "input/keycmds.h"
 #include "render/logbase.h"
 #include "render/tmd.h"
+#include "sim/flights.h"
 #include "sim/gamestate.h"
 #include "sim/loadout.h"
 #include "sim/stations.h"
 #include "sim/weapontypes.h"
 #include "sim/wpalien.h"
+#include "sound/betty.h"
 
 LegacyMFDButton LegacyMFDButtons[LEGACY_BUTTONS];
+AutopilotPresetsRecord AutopilotPresets = {};
 LegacyMFDState LegacyMFD;
 
 namespace {
@@ -182,6 +188,170 @@ void systems() {
     if (LegacyMFD.statusCount == 0) PostSystemsMessage("STATUS NORMAL");
 }
 
+// ---- the autopilot buttons ------------------------------------------------------------------------
+
+constexpr double ONE_DEGREE = 0.017453292;
+constexpr double RADIANS_TO_DEGREES = 57.29577951;
+constexpr double HUNDRED_FEET = 30.48;
+
+PlayerControlStateRecord& controls() { return PlayerControlState; }
+bool engaged() { return (PlayerControlState.flags & CONTROL_AUTOPILOT) != 0; }
+
+double currentWaypointAltitude() {
+    const Flight* flight = GetFlightSlot(PlayerFlightId);
+    if (flight == nullptr || flight->currentWaypoint >= flight->waypointCount) return AutopilotPresets.apWaypointAltitude;
+    return flight->waypoints[flight->currentWaypoint].altitude;
+}
+
+double& modeSpeed(int mode) {
+    AutopilotPresetsRecord& p = AutopilotPresets;
+    switch (mode) {
+    case AUTOPILOT_WAYPOINT: return p.apWaypointSpeed;
+    case AUTOPILOT_HEADING: return p.apHeadingSpeed;
+    case AUTOPILOT_FOLLOW: return p.apTrackSpeed;
+    default: return p.apSpeed;
+    }
+}
+
+void autopilotOnOff() {
+    PlayerControlStateRecord& c = controls();
+    const int mode = c.autopilotMode;
+    if (mode == AUTOPILOT_LEVEL_OFF) return;
+    const bool on = current().state != 0;
+    setAutopilotEngaged(on);
+    const AutopilotPresetsRecord& p = AutopilotPresets;
+    switch (mode) {
+    case AUTOPILOT_WAYPOINT:
+        SayBettyWarning(on ? 49 : 50, 1);
+        if (on) {
+            c.targetSecond = p.apWaypointAltitude;
+            c.targetSpeed = p.apWaypointSpeed;
+        }
+        break;
+    case AUTOPILOT_HEADING:
+        SayBettyWarning(58, 1);
+        c.targetHeading = p.apHeading;
+        c.targetSecond = p.apAltitude;
+        c.targetSpeed = p.apHeadingSpeed;
+        break;
+    case AUTOPILOT_FOLLOW:
+        SayBettyWarning(59, 1);
+        c.targetSpeed = p.apTrackSpeed;
+        break;
+    case AUTOPILOT_SPEED:
+        SayBettyWarning(60, 1);
+        c.targetSpeed = p.apSpeed;
+        break;
+    default: c.targetSpeed = p.apSpeed; break;
+    }
+}
+
+void autopilotMode() {
+    current().state = 0;
+    PlayerControlStateRecord& c = controls();
+    AutopilotPresetsRecord& p = AutopilotPresets;
+    if (c.targetSpeed == 0.0) {
+        const Plane* plane = GetPlane(PlayerPlaneId);
+        if (plane != nullptr) c.targetSpeed = plane->fmSpeed;
+    }
+    switch (c.autopilotMode) {
+    case AUTOPILOT_WAYPOINT:
+        c.autopilotMode = AUTOPILOT_HEADING;
+        if (p.apAltitude == 0.0) p.apAltitude = -2133.6;
+        if (engaged()) c.targetSecond = p.apAltitude;
+        c.targetHeading = p.apHeading;
+        c.targetSpeed = p.apHeadingSpeed;
+        LegacyMFD.autopilotSelected = 2;
+        break;
+    case AUTOPILOT_HEADING:
+        c.autopilotMode = AUTOPILOT_FOLLOW;
+        c.targetSpeed = p.apTrackSpeed;
+        LegacyMFD.autopilotSelected = 4;
+        break;
+    case AUTOPILOT_FOLLOW:
+        c.autopilotMode = AUTOPILOT_SPEED;
+        c.targetSpeed = p.apSpeed;
+        LegacyMFD.autopilotSelected = 4;
+        break;
+    case AUTOPILOT_SPEED:
+        c.autopilotMode = AUTOPILOT_WAYPOINT;
+        p.apWaypointAltitude = currentWaypointAltitude();
+        if (engaged()) c.targetSecond = p.apWaypointAltitude;
+        c.targetSpeed = p.apWaypointSpeed;
+        LegacyMFD.autopilotSelected = 1;
+        break;
+    default: c.autopilotMode = AUTOPILOT_SPEED; break;
+    }
+}
+
+void autopilotSelect() {
+    current().state = 0;
+    std::uint8_t& v = LegacyMFD.autopilotSelected;
+    if (controls().autopilotMode == AUTOPILOT_WAYPOINT)
+        v = v == 1 ? 3 : v == 4 ? 1 : static_cast<std::uint8_t>(v + 1);
+    else if (controls().autopilotMode == AUTOPILOT_HEADING)
+        v = v == 4 ? 2 : static_cast<std::uint8_t>(v + 1);
+}
+
+// Held-down repeat: a press acts at count 0 and past 20 / ticks; the counter
+// returns to 0 with the key selection counter (the keys let go).
+bool repeatActs() {
+    std::int16_t& n = LegacyMFD.repeatCounter;
+    const int ticks = FrameTicks > 0 ? FrameTicks : 1;
+    const bool acts = n == 0 || n > 20 / ticks;
+    if (n < 0x7FFF) ++n;
+    return acts;
+}
+
+void autopilotStep(int direction) {
+    current().state = 0;
+    if (!repeatActs()) return;
+    PlayerControlStateRecord& c = controls();
+    AutopilotPresetsRecord& p = AutopilotPresets;
+    const int mode = c.autopilotMode;
+    switch (LegacyMFD.autopilotSelected) {
+    case 1:
+        if (direction > 0)
+            NextPlayerWaypoint();
+        else
+            PrevPlayerWaypoint();
+        break;
+    case 2: {
+        if (mode == AUTOPILOT_WAYPOINT) break;
+        const double degrees = p.apHeading * RADIANS_TO_DEGREES;
+        if (direction > 0)
+            p.apHeading = degrees > 179.0 ? -3.124139268 : p.apHeading + ONE_DEGREE;
+        else
+            p.apHeading = degrees >= -178.0 ? p.apHeading - ONE_DEGREE : 3.14159256;
+        c.targetHeading = p.apHeading;
+        break;
+    }
+    case 3: {
+        double& altitude = mode == AUTOPILOT_WAYPOINT ? p.apWaypointAltitude : p.apAltitude;
+        if (direction > 0) {
+            if (altitude > -18257.52) altitude -= HUNDRED_FEET;
+        } else {
+            altitude = altitude >= -60.96 ? -60.96 : altitude + HUNDRED_FEET;
+        }
+        c.targetSecond = altitude;
+        break;
+    }
+    default: {
+        double& speed = modeSpeed(mode);
+        if (direction > 0 && speed < 500.0) {
+            speed += 5.15;
+            c.targetSpeed = speed;
+        } else if (direction < 0 && speed > 52.0) {
+            speed -= 5.15;
+            c.targetSpeed = speed;
+        }
+        break;
+    }
+    }
+}
+void autopilotUp() { autopilotStep(1); }
+void autopilotDown() { autopilotStep(-1); }
+
 struct Row {
     const char* label;
     const char* shortLabel;
@@ -192,8 +362,6 @@ struct Row {
 };
 
 // Pages 0, 1 and 2, indexes 0-16 (17 is the screen area).
-// PENDING: the autopilot buttons' handlers (ON/OFF, MODE, SELECT, UP, DOWN) and
-// AutopilotPresets; until they are built the five buttons only switch.
 const Row ROWS[LEGACY_PAGES][17] = {
     {{"MFD ON/OFF", "MFD", 0, 0, 1, toggle},
      {"RADAR", "RAD", 1, 0, 0, toggle},
@@ -241,11 +409,11 @@ const Row ROWS[LEGACY_PAGES][17] = {
      {"SYSTEMS", "SYS", 17, LEGACY_STAY_ON, 0, systems},
      {"AUTOPILOT SETUP", "APS", 18, LEGACY_STAY_ON, 0, toggle},
      {"HORIZON BALL", "HOR", 0, 0, 1, toggle},
-     {"AUTOPILOT ON/OFF", "AUT", 0, 0, 0, toggle},
-     {"AUTOPLT MODE", "AM", 0, 0, 0, momentaryOff},
-     {"AUTOPLT SELECT", "SEL", 0, 0, 0, momentaryOff},
-     {"AUTOPLT UP", "A+", 0, LEGACY_REPEAT, 0, momentaryOff},
-     {"AUTOPLT DOWN", "A-", 0, LEGACY_REPEAT, 0, momentaryOff}},
+     {"AUTOPILOT ON/OFF", "AUT", 0, 0, 0, autopilotOnOff},
+     {"AUTOPLT MODE", "AM", 0, 0, 0, autopilotMode},
+     {"AUTOPLT SELECT", "SEL", 0, 0, 0, autopilotSelect},
+     {"AUTOPLT UP", "A+", 0, LEGACY_REPEAT, 0, autopilotUp},
+     {"AUTOPLT DOWN", "A-", 0, LEGACY_REPEAT, 0, autopilotDown}},
 };
 
 struct Startup {
@@ -328,7 +496,10 @@ void StepLegacyMFDKeys() {
         DisplayKeyMode = 2;
         return;
     }
-    if (GameKeyState[KEY_CTRL].load(std::memory_order_relaxed) == 0) DisplayKeyMode = 0;
+    if (GameKeyState[KEY_CTRL].load(std::memory_order_relaxed) == 0) {
+        DisplayKeyMode = 0;
+        LegacyMFD.repeatCounter = 0;
+    }
 }
 
 void PostSystemsMessage(const char* text) {

@@ -49,6 +49,20 @@ struct LegacyMFDState {
 };
 extern LegacyMFDState LegacyMFD;
 
+// The autopilot's presets, shared with the autopilot step and the autopilot
+// page: altitudes in metres (negative above sea level), speeds in m/s, the
+// heading in radians (-pi to pi). Nothing resets them between flights.
+struct AutopilotPresetsRecord {
+    double apWaypointAltitude;
+    double apWaypointSpeed;
+    double apHeading;
+    double apAltitude;
+    double apHeadingSpeed;
+    double apTrackSpeed;
+    double apSpeed;
+};
+extern AutopilotPresetsRecord AutopilotPresets;
+
 // Presses button index 0-17 of page 0-2; anything outside does nothing.
 void PressLegacyMFDButton(int index, int page);
 // 1 when that button is on; 0 outside the table.

@@ -9,6 +9,8 @@
 
 #include "cockpit/hudvars.h"
 #include "cockpit/input_pending.h"
+#include "core/gametime.h"
+#include "input/controls.h"
 #include "input/keyboard.h"
 #include "input/keycmd.h"
 #include "render/ss.h"
@@ -169,6 +171,109 @@ TEST_F(LegacyMFDTest, MapAndJtidsSwitchTrackOffAndAirToAirSetsThree) {
     EXPECT_EQ(on(37), 1);
     SetLegacyMFDAirToAir();
     EXPECT_EQ(on(30), 1) << "pressed only when not already in that state";
+}
+
+}  // namespace
+
+namespace {
+
+class AutopilotButtonsTest : public LegacyMFDTest {
+protected:
+    void SetUp() override {
+        LegacyMFDTest::SetUp();
+        AutopilotPresets = {};
+        PlayerControlState = {};
+        FrameTicks = 1;
+    }
+    void TearDown() override {
+        AutopilotPresets = {};
+        PlayerControlState = {};
+        LegacyMFDTest::TearDown();
+    }
+    // A step press that acts (the held-down repeat counter back at 0).
+    static void step(int number) {
+        LegacyMFD.repeatCounter = 0;
+        press(number);
+    }
+};
+
+TEST_F(AutopilotButtonsTest, ModeCyclesAndRecoveryGoesToThrottle) {
+    PlayerControlState.targetSpeed = 100.0;
+    const int modes[] = {1, 2, 3, 0};
+    for (int expected : modes) {
+        press(49);
+        EXPECT_EQ(PlayerControlState.autopilotMode, expected);
+        EXPECT_EQ(on(49), 0) << "momentary";
+    }
+    EXPECT_EQ(AutopilotPresets.apAltitude, -2133.6) << "HEADING's altitude starts at 7000 ft";
+    PlayerControlState.autopilotMode = 4;
+    press(49);
+    EXPECT_EQ(PlayerControlState.autopilotMode, 3);
+    PlayerControlState.autopilotMode = 4;
+    press(48);
+    EXPECT_EQ(on(48), 1);
+    EXPECT_EQ(PlayerControlState.flags & CONTROL_AUTOPILOT, 0) << "recovery: only the button changes";
+}
+
+TEST_F(AutopilotButtonsTest, StepsOfHeadingAltitudeAndSpeed) {
+    struct Case {
+        const char* what;
+        int mode, selected, pressed;
+        double AutopilotPresetsRecord::*preset;
+        double before, after;
+        double PlayerControlStateRecord::*command;  // takes the preset, or null when it must not
+    } cases[] = {
+        {"heading 180 up", 1, 2, 51, &AutopilotPresetsRecord::apHeading, 3.14159256, -3.124139268,
+         &PlayerControlStateRecord::targetHeading},
+        {"heading -179 down", 1, 2, 52, &AutopilotPresetsRecord::apHeading, -3.124139268, 3.14159256,
+         &PlayerControlStateRecord::targetHeading},
+        {"altitude 100 ft down", 1, 3, 52, &AutopilotPresetsRecord::apAltitude, -30.48, -60.96,
+         &PlayerControlStateRecord::targetSecond},
+        {"altitude ceiling up", 1, 3, 51, &AutopilotPresetsRecord::apAltitude, -18257.52, -18257.52,
+         &PlayerControlStateRecord::targetSecond},
+        {"waypoint altitude up", 0, 3, 51, &AutopilotPresetsRecord::apWaypointAltitude, -1000.0, -1030.48,
+         &PlayerControlStateRecord::targetSecond},
+        {"speed at 500 up", 3, 4, 51, &AutopilotPresetsRecord::apSpeed, 500.0, 500.0, nullptr},
+        {"speed at 52 down", 2, 4, 52, &AutopilotPresetsRecord::apTrackSpeed, 52.0, 52.0, nullptr},
+        {"speed up", 1, 4, 51, &AutopilotPresetsRecord::apHeadingSpeed, 100.0, 105.15,
+         &PlayerControlStateRecord::targetSpeed},
+    };
+    for (const Case& c : cases) {
+        AutopilotPresets = {};
+        PlayerControlState = {};
+        PlayerControlState.targetSpeed = -1.0;
+        PlayerControlState.autopilotMode = static_cast<std::uint8_t>(c.mode);
+        LegacyMFD.autopilotSelected = static_cast<std::uint8_t>(c.selected);
+        AutopilotPresets.*c.preset = c.before;
+        step(c.pressed);
+        EXPECT_NEAR(AutopilotPresets.*c.preset, c.after, 1e-9) << c.what;
+        if (c.command != nullptr) EXPECT_NEAR(PlayerControlState.*c.command, c.after, 1e-9) << c.what;
+        else EXPECT_EQ(PlayerControlState.targetSpeed, -1.0) << c.what;
+    }
+}
+
+TEST_F(AutopilotButtonsTest, SelectStepsAndRepeatWaits) {
+    PlayerControlState.autopilotMode = 0;
+    LegacyMFD.autopilotSelected = 1;
+    press(50);
+    EXPECT_EQ(LegacyMFD.autopilotSelected, 3);
+    press(50);
+    EXPECT_EQ(LegacyMFD.autopilotSelected, 4);
+    press(50);
+    EXPECT_EQ(LegacyMFD.autopilotSelected, 1);
+    PlayerControlState.autopilotMode = 2;
+    press(50);
+    EXPECT_EQ(LegacyMFD.autopilotSelected, 1) << "TRACKING leaves it";
+    // Held: the first press acts, the next 20 wait, then every press acts.
+    PlayerControlState.autopilotMode = 3;
+    LegacyMFD.autopilotSelected = 4;
+    AutopilotPresets.apSpeed = 100.0;
+    LegacyMFD.repeatCounter = 0;
+    for (int i = 0; i < 22; ++i) press(51);
+    EXPECT_NEAR(AutopilotPresets.apSpeed, 100.0 + 2 * 5.15, 1e-9);
+    DisplayKeyMode = 2;
+    StepLegacyMFDKeys();  // Ctrl up
+    EXPECT_EQ(LegacyMFD.repeatCounter, 0) << "back to 0 with the key counter";
 }
 
 }  // namespace
