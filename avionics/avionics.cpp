@@ -23,6 +23,7 @@
 #include "cockpit/hudweapon.h"
 #include "cockpit/instman.h"
 #include "cockpit/layouts.h"
+#include "cockpit/legacymfd.h"
 #include "cockpit/symbols.h"
 #include "cockpit/zoom_pending.h"
 #include "core/fatal.h"
@@ -172,7 +173,7 @@ void UpdateCockpitAvionics() {
     }
     UpdateCurrentTarget();
     if (IsInsideView() || DoCockpitZoom(255, 2) == 4) UpdateShootTarget();
-    // PENDING: the second MFD set's step (4).
+    StepLegacyMFDKeys();
     UpdateNavReadouts();
     UpdateHudWeaponRange();
     UpdateHudViewPanel(hudViewSetting);
@@ -238,7 +239,7 @@ void UpdateNavReadouts() {
     UpdateTargetReadouts();
     if (hudmode != LastHudMode) {
         LastHudMode = hudmode;
-        // PENDING: entering air-to-air sets three buttons of the second MFD set.
+        if (hudmode == 3) SetLegacyMFDAirToAir();
     }
 }
 

@@ -10,7 +10,7 @@
 #include "cockpit/buttons.h"
 #include "cockpit/hudvars.h"
 #include "cockpit/layouts.h"
-#include "cockpit/pages_pending.h"
+#include "cockpit/syspages.h"
 #include "input/controls.h"
 #include "input/keycmds.h"
 #include "net/netplane_pending.h"

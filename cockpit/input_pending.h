@@ -1,22 +1,12 @@
 // PENDING: the cockpit services that the key commands and the controls pass
-// call, until the cockpit issues build them: the legacy displays' buttons, key mode and message queue, the
-// in-flight menu, the game message line, the countermeasure program's flags,
-// the HUD flags, the cockpit display selector, the autopilot page's presets
-// and the calibration layout's item. Each keeps what its caller gives and
-// answers with values tests can set.
+// call, until the cockpit issues build them: the in-flight menu, the game
+// message line, the countermeasure program's flags, the HUD flags and the
+// cockpit display selector. Each keeps what its caller gives and answers
+// with values tests can set.
 #pragma once
 
 #include <cstdint>
 
-// Presses button `button` of legacy display `display`.
-void PressLegacyMFDButton(int button, int display);
-extern int LastLegacyButton[2];
-// Presses the button of the zoomed legacy display whose key code is `code`.
-void LegacyMFDKeyPress(std::uint8_t code);
-extern std::uint8_t LastLegacyKey;
-// Queues a text on the legacy systems display (up to 10).
-void PostSystemsMessage(const char* text);
-extern char LastSystemsMessage[80];
 // The in-flight menu: 0 cancel, 1 quit, 2 end mission, 3 leave the network
 // game, 4 abort. Answers InFlightMenuAnswer.
 int RunInFlightMenu();
@@ -33,18 +23,3 @@ extern std::uint8_t CmProgramChaff;
 extern std::uint8_t HudDisplayFlag;
 extern std::uint8_t VelocityVectorFlag;
 extern std::uint8_t CockpitSelector;
-// The autopilot page's values for autopilot states 1-3: heading (rad),
-// second target, speed and the follow speed (m/s equivalent).
-extern double AutopilotHeading;
-extern double AutopilotSecondTarget;
-extern double AutopilotSpeed;
-extern double AutopilotFollowSpeed;
-// The calibration layout's selected item: four values, the change byte (4
-// after a key changed it), the item counter and its change routine.
-struct CalibrationItem {
-    std::int32_t values[4];
-    std::uint8_t changed;
-};
-extern CalibrationItem CalibrationSelected;
-extern std::int32_t CalibrationCounter;
-extern void (*CalibrationChange)();

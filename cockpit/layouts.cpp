@@ -6,10 +6,12 @@
 
 #include "avionics/arti.h"
 #include "cockpit/buttons.h"
+#include "cockpit/calibrate.h"
 #include "cockpit/dispcmd.h"
 #include "cockpit/hudvars.h"
 #include "cockpit/mfdview.h"
 #include "cockpit/pages_pending.h"
+#include "cockpit/syspages.h"
 #include "cockpit/symbols.h"
 #include "core/fatal.h"
 #include "core/gametime.h"
@@ -144,7 +146,6 @@ void horizonPage(MFD* mfd, bool readouts) {
     mfdDrawLabelBox(210, -20, 220, 70, 254, 180, 254, text);
 }
 
-void calibrate(MFD*) {}
 
 // ---- warning text ----------------------------------------------------------------------------------
 
@@ -373,7 +374,7 @@ void bottom(MFD* mfd) {
         case PAGE_HYDRAULIC: DrawHydraulicPage(mfd); break;
         case PAGE_AUTOCUE: DrawAutocuePage(mfd); break;
         case PAGE_AUTOPILOT: DrawAutopilotPage(mfd); break;
-        case PAGE_RECORDER: DrawRecorderPage(mfd); break;
+        case PAGE_RECORDER: DrawFlightRecorderPage(mfd); break;
         default: break;
         }
     }

@@ -1,7 +1,6 @@
 // PENDING: see pages_pending.h.
 #include "cockpit/pages_pending.h"
 
-int SystemsReports = 0;
 std::uint8_t TargetDataBlockShown = 0;
 void* WeaponViewFollowed = nullptr;
 
@@ -20,7 +19,4 @@ __attribute__((weak)) void DrawElectricalPage(MFD*) {}
 __attribute__((weak)) void DrawFuelPage(MFD*) {}
 __attribute__((weak)) void DrawAutocuePage(MFD*) {}
 __attribute__((weak)) void DrawAutopilotPage(MFD*) {}
-__attribute__((weak)) void DrawSystemsStatusPage(MFD*) {}
-__attribute__((weak)) void DrawRecorderPage(MFD*) {}
-__attribute__((weak)) void UpdateSystemsReport() { ++SystemsReports; }
 __attribute__((weak)) void BuildSystemsPageTables() {}

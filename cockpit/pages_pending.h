@@ -1,10 +1,9 @@
 // PENDING: the MFD pages that the screen layouts show are not built (radar,
 // defence, attack, map and waypoint editor; missile view, targeting pod,
 // weapon view and IRST; stores; hydraulic, electrical and fuel; autocue and
-// autopilot; systems status and flight recorder): each draws nothing yet.
-// The systems report, the systems pages' tables, the radar page's
-// target-data-block flag and the weapon view's followed weapon are kept here
-// with them.
+// autopilot): each draws nothing yet. The systems pages' tables, the radar
+// page's target-data-block flag and the weapon view's followed weapon are
+// kept here with them.
 #pragma once
 
 #include <cstdint>
@@ -26,11 +25,6 @@ void DrawElectricalPage(MFD* mfd);
 void DrawFuelPage(MFD* mfd);
 void DrawAutocuePage(MFD* mfd);
 void DrawAutopilotPage(MFD* mfd);
-void DrawSystemsStatusPage(MFD* mfd);
-void DrawRecorderPage(MFD* mfd);
-// Queues the systems report on the warning text page (counted only).
-void UpdateSystemsReport();
-extern int SystemsReports;
 // The systems pages' tables, built once.
 void BuildSystemsPageTables();
 extern std::uint8_t TargetDataBlockShown;

@@ -2,6 +2,8 @@
 #include "cockpit/zoom_pending.h"
 
 std::int32_t ZoomTargetValues[ZOOMSPEC_VALUES] = {};
+MFD* calibrationTarget = nullptr;
+int ZoomedScreenIndex = 0;
 
 #include <cstdio>
 

@@ -16,3 +16,9 @@ extern std::int32_t ZoomTargetValues[ZOOMSPEC_VALUES];
 void ResetHudToAirToAir();
 void UpdateHudViewPanel(int setting);
 std::uint8_t DoCockpitZoom(std::uint8_t index, int operation);
+// PENDING: the cockpit zoom sets these each frame: the MFD fully zoomed in
+// on the screen (null when none), the calibration layout's target, and the
+// SCREEN index zoomed MFDs are drawn on.
+struct MFD;
+extern MFD* calibrationTarget;
+extern int ZoomedScreenIndex;

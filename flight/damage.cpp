@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "avionics/views.h"
-#include "cockpit/pages_pending.h"
+#include "cockpit/syspages.h"
 #include "core/gametime.h"
 #include "core/vecmath.h"
 #include "flight/fmodel.h"

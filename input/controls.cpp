@@ -11,6 +11,7 @@
 #include "campaign/level_pending.h"
 #include "cockpit/hudvars.h"
 #include "cockpit/input_pending.h"
+#include "cockpit/legacymfd.h"
 #include "cockpit/zoom_pending.h"
 #include "core/fatal.h"
 #include "core/gametime.h"
@@ -320,9 +321,9 @@ void UpdatePlayerAutopilot() {
         break;
     }
     case AUTOPILOT_HEADING:
-        c.targetHeading = AutopilotHeading;
-        c.targetSecond = AutopilotSecondTarget;
-        c.targetSpeed = AutopilotSpeed * k;
+        c.targetHeading = AutopilotPresets.apHeading;
+        c.targetSecond = AutopilotPresets.apAltitude;
+        c.targetSpeed = AutopilotPresets.apHeadingSpeed * k;
         if (plane->onGround) disengage();
         break;
     case AUTOPILOT_FOLLOW: {
@@ -332,13 +333,13 @@ void UpdatePlayerAutopilot() {
             break;
         }
         c.targetSecond = target->fmPosition.z;
-        c.targetSpeed = AutopilotFollowSpeed * k;
+        c.targetSpeed = AutopilotPresets.apTrackSpeed * k;
         c.targetHeading = std::atan2(target->fmPosition.y - plane->fmPosition.y, target->fmPosition.x - plane->fmPosition.x);
         break;
     }
     case AUTOPILOT_SPEED:
         if (plane->onGround) disengage();
-        else c.targetSpeed = AutopilotSpeed * k;
+        else c.targetSpeed = AutopilotPresets.apSpeed * k;
         break;
     case AUTOPILOT_LEVEL_OFF: {
         if (plane->onGround) {

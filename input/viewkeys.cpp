@@ -9,8 +9,10 @@
 #include "avionics/input_pending.h"
 #include "avionics/level_pending.h"
 #include "avionics/views.h"
+#include "cockpit/calibrate.h"
 #include "cockpit/hudvars.h"
 #include "cockpit/input_pending.h"
+#include "cockpit/legacymfd.h"
 #include "cockpit/zoom_pending.h"
 #include "core/capflags.h"
 #include "core/fatal.h"
@@ -593,14 +595,9 @@ void KeyCalibrate(std::uint8_t code) {
     };
     static const Row rows[] = {{72, 2, 1, 640, 64}, {80, 2, -1, 640, 64}, {77, 0, 1, 640, 64}, {75, 0, -1, 640, 64},
                                {71, 1, 1, 640, 64}, {79, 1, -1, 640, 64}, {73, 3, 1, 256, 16}, {81, 3, -1, 256, 16}};
-    for (const Row& row : rows) {
-        if (row.code != code) continue;
-        CalibrationSelected.values[row.value] += row.sign * (ShiftDown ? row.fine : row.coarse);
-        CalibrationSelected.changed = 4;
-    }
+    for (const Row& row : rows)
+        if (row.code == code) CalibrationChangeZoom(row.value, row.sign * (ShiftDown ? row.fine : row.coarse));
 }
 
-void KeyCalibrateCounter(std::uint8_t code) {
-    CalibrationCounter += code == 12 ? -1 : 1;
-    if (CalibrationChange) CalibrationChange();
-}
+// Minus lowers the value the last calibration drag changed, equals raises it.
+void KeyCalibrateCounter(std::uint8_t code) { CalibrationStepAdjusted(code == 12 ? -1 : 1); }

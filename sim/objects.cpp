@@ -1,7 +1,7 @@
 #include "sim/objects.h"
 
 #include "avionics/pod_pending.h"
-#include "cockpit/targetpoint_pending.h"
+#include "cockpit/targetpoint.h"
 #include "sim/airbase.h"
 #include "sim/cg_targ.h"
 #include "sim/flights.h"
@@ -52,7 +52,7 @@ IntVector* GetObject(ObjectId id) {
         return element ? &element->pos : nullptr;
     }
     if (id == POD_POINT_ID) return &PodState.point;
-    if (id == ASSIGNED_POINT_ID) return &AssignedTargetPoint.point;
+    if (AssignedTargetPointRecord* point = GetAssignedTargetPoint(id)) return &point->point;
     return nullptr;
 }
 

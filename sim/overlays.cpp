@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "acmi/acmi.h"
+#include "cockpit/calibrate.h"
+#include "cockpit/mfdview.h"
 #include "cockpit/smallfont.h"
 #include "cockpit/zoom_pending.h"
 #include "core/capflags.h"
@@ -296,15 +298,23 @@ namespace {
 // Text rows of the debug pages that fit the current target (9 pixels a row).
 int debugRows() { return Logbase.height / 9; }
 
-// Page 1: the camera and the frame rate, and whether the stick's readings
-// go through a stored calibration.
-void drawCameraPage() {
-    const CameraRecord& camera = CurrentCameraRecord();
-    DebugPrint(0, 3, "X %d Y %d Z %d ANG %d", CameraEye.x, CameraEye.y, CameraEye.z,
-               static_cast<int>(static_cast<std::uint16_t>(camera.Angles[1])));
+// Page 1: the calibration overlay. The zoomed MFD's zoom spec (as the last
+// calibration draw copied it), the frame rate and whether the stick's
+// readings go through a stored calibration; then the "calibrate" MFD over
+// the view with its hot areas and backdrop. Afterwards the zoomed MFD's next
+// draw shows its backdrop only with BACKDROP ON/OFF and leaves its own hot
+// areas alone.
+void DrawCalibrationOverlay() {
+    const CalibrationStateRecord& c = CalibrationState;
+    DebugPrint(0, 3, "X %d Y %d Z %d ANG %d", c.X, c.Y, c.Z, c.angle);
     const short ticks = static_cast<short>(FrameTicks < 1 ? 1 : FrameTicks);
     DebugPrint(0, 5, "RATE %hd FPS %hd", ticks, static_cast<short>(50 / ticks));
     DebugPrint(0, 7, "calibrate %s", JoystickCalibrated() ? "ON" : "OFF");
+    mfdEnableHotAreas(1);
+    mfdEnableBackdrop(1);
+    mfdDraw(ZoomedScreenIndex, "calibrate", nullptr);
+    mfdEnableBackdrop(c.backdropOn);
+    mfdEnableHotAreas(0);
 }
 
 // Page 11: the palette, 16 squares of 10 x 10 pixels to a row.
@@ -399,7 +409,7 @@ void drawNumberedDebugPage() {
         return;
     }
     switch (DebugPage) {
-    case 1: drawCameraPage(); break;
+    case 1: DrawCalibrationOverlay(); break;
     case 4: DrawRendererDebugPage(); break;
     case 9: DrawNetworkInfo(); break;
     case 11: drawPalettePage(); break;
@@ -414,6 +424,8 @@ void drawNumberedDebugPage() {
 }  // namespace
 
 void DrawDebugPage() {
+    // The calibration keys hold only up to the next frame's overlay step.
+    RestoreCalibrationKeys();
     drawNumberedDebugPage();
     // The flight model's page goes over whatever page is shown.
     if (FlightDebugDisplayOn()) DrawFlightDebugInfo();

@@ -11,6 +11,7 @@
 #include "avionics/views.h"
 #include "campaign/awacs_pending.h"
 #include "campaign/planelife_pending.h"
+#include "cockpit/targetpoint.h"
 #include "core/fatal.h"
 #include "core/gametime.h"
 #include "core/vecmath.h"
@@ -407,6 +408,7 @@ void SetPlayerPlane(std::int16_t id) {
     }
     plane->owner = NetGameActive ? CommsInfo.localId : 0;
     SetPodPlayerFlag();
+    UpdateAssignedTargetPoint();
     plane->selectedStation = GetFirstWeaponStation(id);
     ResetAvionics();
     PlayerState.cockpitFlags &= static_cast<std::uint8_t>(~PLAYER_COCKPIT_DISPLAYS);

@@ -10,7 +10,7 @@
 #include "avionics/views.h"
 #include "cockpit/mfdview.h"
 #include "cockpit/shootcue_pending.h"
-#include "cockpit/targetpoint_pending.h"
+#include "cockpit/targetpoint.h"
 #include "core/fatal.h"
 #include "core/gametime.h"
 #include "core/memory.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "avionics/views.h"
-#include "cockpit/pages_pending.h"
+#include "cockpit/layouts.h"
 #include "core/fixmath.h"
 #include "core/datapath.h"
 #include "core/gametime.h"
@@ -407,11 +407,15 @@ TEST_F(DamageTest, ScheduledFailuresSetTheirValueWhenDue) {
 TEST_F(DamageTest, TheEvaluationAppliesThePlayersFailuresAndRebuildsTheReport) {
     Plane* plane = playerPlane(1);
     ScheduleFailure(DAMAGE_HUD, 95, 0);
-    const int reports = SystemsReports;
+    ResetWarningText();
     FrameTicks = 199;
     UpdatePlaneDamage(1);
     EXPECT_EQ(plane->damage[DAMAGE_HUD], 95);
-    EXPECT_EQ(SystemsReports, reports + 1);
+    // Title, dashes, version, then the head-up display's line.
+    ASSERT_EQ(WarningText.queueCount, 4);
+    EXPECT_STREQ(WarningText.queue[0], "#Q-71 SYSTEMS REPORT");
+    EXPECT_STREQ(WarningText.queue[3], "HEADS UP DISPLAY %5");
+    EXPECT_EQ(WarningText.queueTypes[3], 3);
     EXPECT_EQ(SystemsReportRefresh, 0);
     ScheduledFailuresEnabled = 0;
     ScheduleFailure(DAMAGE_RADAR, 95, 0);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cockpit/legacymfd.h"
 #include "flight/damage.h"
 #include "flight/fmhandover.h"
 #include "flight/fmodel.h"
@@ -264,9 +265,11 @@ TEST_F(AutopilotTest, GroundDisengagesTheAirStates) {
 }
 
 TEST_F(AutopilotTest, StatesSetTheirTargets) {
-    AutopilotHeading = 1.25;
-    AutopilotSecondTarget = -3000.0;
-    AutopilotSpeed = 200.0;
+    AutopilotPresets = {};
+    AutopilotPresets.apHeading = 1.25;
+    AutopilotPresets.apAltitude = -3000.0;
+    AutopilotPresets.apHeadingSpeed = 200.0;
+    AutopilotPresets.apSpeed = 200.0;
     plane->fmPosition = {0.0, 0.0, 0.0};  // sea level: k = 1
     engage(AUTOPILOT_HEADING);
     UpdatePlayerAutopilot();

@@ -1,4 +1,8 @@
 #include "input_fixture.h"
+#include "cockpit/calibrate.h"
+#include "cockpit/instman.h"
+#include "cockpit/legacymfd.h"
+#include "cockpit/zoom_pending.h"
 
 using namespace inputtest;
 
@@ -126,10 +130,11 @@ TEST_F(KeyTableTest, CheatSequenceTogglesAndAWrongKeyRestartsIt) {
     EXPECT_EQ(PendingKey.load(), 0);
     for (int i = 0; CheatSequence[i]; ++i) type(CheatSequence[i]);
     EXPECT_EQ(CheatMode, 1);
-    EXPECT_STREQ(LastSystemsMessage, "CHEAT ACTIVE");
+    ASSERT_GE(LegacyMFD.statusCount, 1);
+    EXPECT_STREQ(LegacyMFD.statusQueue[LegacyMFD.statusCount - 1], "CHEAT ACTIVE");
     for (int i = 0; CheatSequence[i]; ++i) type(CheatSequence[i]);
     EXPECT_EQ(CheatMode, 0);
-    EXPECT_STREQ(LastSystemsMessage, "CHEAT DISENGAGED");
+    EXPECT_STREQ(LegacyMFD.statusQueue[LegacyMFD.statusCount - 1], "CHEAT DISENGAGED");
     hold(KEY_ALT, false);
     press(CheatSequence[0]);
     CheckCheatSequence();
@@ -145,13 +150,17 @@ TEST_F(KeyTableTest, DisplayKeyModeSendsKeysToTheZoomedDisplayOnly) {
     };
     for (const Case c : {Case{1, true}, Case{2, true}, Case{4, true}, Case{3, false}, Case{0, false}}) {
         InstrumentSelection = c.selection;
-        LastLegacyKey = 0;
+        ResetLegacyMFDSet();
+        DisplayKeyMode = 1;
         PlayerControlState.engines[0] = {1, {0, 0}, 0.0};
-        press(13);  // with Shift this would step the throttle
+        press(13);  // with Shift this would step the throttle; no display button has it
         hold(KEY_LSHIFT);
         DispatchKeyCommand();
+        press(0x1E);  // A: MFD ON/OFF, on at start
+        DispatchKeyCommand();
         hold(KEY_LSHIFT, false);
-        EXPECT_EQ(LastLegacyKey, c.pressed ? 13 : 0) << int(c.selection);
+        const int page = c.selection == 1 ? 0 : c.selection == 2 ? 1 : 2;
+        EXPECT_EQ(IsLegacyMFDButtonOn(0, page), c.pressed ? 0 : 1) << int(c.selection);
         EXPECT_EQ(PlayerControlState.engines[0].throttle, 0.0) << "the key never reaches the banks";
         EXPECT_EQ(PendingKey.load(), 0);
     }
@@ -173,7 +182,15 @@ TEST_F(KeyTableTest, OpenTextEntryKeepsTheKeyPending) {
 }
 
 TEST_F(KeyTableTest, CalibrationKeysOverrideAndRestore) {
-    CalibrationSelected = {};
+    // The zoomed MFD's zoom spec and a value a drag changed.
+    ZoomSpec zoom{};
+    MFD target{};
+    target.zoomSpecs[0] = &zoom;
+    calibrationTarget = &target;
+    ZoomedScreenIndex = 0;
+    std::int32_t dragged = 10;
+    CalibrationState = {};
+    CalibrationState.adjusted = &dragged;
     InstallCalibrationKeys();
     press(72);
     DispatchKeyCommand();
@@ -181,13 +198,14 @@ TEST_F(KeyTableTest, CalibrationKeysOverrideAndRestore) {
     press(73);
     DispatchKeyCommand();
     hold(KEY_LSHIFT, false);
-    EXPECT_EQ(CalibrationSelected.values[2], 640);
-    EXPECT_EQ(CalibrationSelected.values[3], 16);
-    EXPECT_EQ(CalibrationSelected.changed, 4);
-    CalibrationCounter = 0;
+    EXPECT_EQ(zoom.values[2], 640);
+    EXPECT_EQ(zoom.values[3], 16);
+    EXPECT_EQ(CalibrationState.zoomRestart, 4);
     press(12);
     DispatchKeyCommand();
-    EXPECT_EQ(CalibrationCounter, -1);
+    EXPECT_EQ(dragged, 9);
+    calibrationTarget = nullptr;
+    CalibrationState = {};
     RestoreCalibrationKeys();
     EXPECT_EQ(KeyCommandBanks[PLAIN_BANK + 72], KeyViewPlain);
     EXPECT_EQ(KeyCommandBanks[SHIFT_BANK + 73], KeyLookStepRight);

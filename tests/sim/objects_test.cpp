@@ -6,7 +6,7 @@
 #include <string>
 
 #include "avionics/pod_pending.h"
-#include "cockpit/targetpoint_pending.h"
+#include "cockpit/targetpoint.h"
 #include "sim/cg_targ.h"
 #include "sim/groups.h"
 #include "sim/weapons.h"

@@ -8,6 +8,8 @@
 
 #include "avionics/avionics.h"
 #include "avionics/level_pending.h"
+#include "cockpit/calibrate.h"
+#include "cockpit/mfdview.h"
 #include "avionics/statustext_pending.h"
 #include "avionics/views.h"
 #include "cockpit/statustext_pending.h"
@@ -513,15 +515,22 @@ TEST_F(OverlayPageTest, PaletteOfSixteenSquaresARow) {
     }
 }
 
-TEST_F(OverlayPageTest, CameraPageAndFrameRate) {
+TEST_F(OverlayPageTest, CalibrationPageAndFrameRate) {
     const std::int16_t ticks = FrameTicks;
     FrameTicks = 0;  // taken as 1
     DebugPage = 1;
+    CalibrationState = {};
+    CalibrationState.X = 640;
+    CalibrationState.Y = -20;
+    CalibrationState.Z = 60;
+    CalibrationState.angle = -1200;
+    CalibrationState.backdropOn = 0;
     DrawDebugPage();
+    EXPECT_EQ(mfdHotAreaFlag, 0) << "the zoomed MFD's hot areas stay off while the overlay is on";
+    CalibrationState = {};
     const auto text = lines();
     ASSERT_EQ(text.size(), 3u);
-    EXPECT_EQ(text[0].first, 3);
-    EXPECT_EQ(text[0].second.rfind("X ", 0), 0u);
+    EXPECT_EQ(text[0], std::make_pair(3, std::string("X 640 Y -20 Z 60 ANG -1200")));
     EXPECT_EQ(text[1], std::make_pair(5, std::string("RATE 1 FPS 50")));
     EXPECT_EQ(text[2], std::make_pair(7, std::string("calibrate OFF")));
     FrameTicks = ticks;

@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "avionics/target.h"
-#include "cockpit/targetpoint_pending.h"
+#include "cockpit/targetpoint.h"
 #include "core/gametime.h"
 #include "sim/release.h"
 #include "sim/stations.h"

@@ -10,7 +10,7 @@
 #include "ai/radio.h"
 #include "ai/zones.h"
 #include "avionics/pod_pending.h"
-#include "cockpit/targetpoint_pending.h"
+#include "cockpit/targetpoint.h"
 #include "core/fixmath.h"
 #include "missions/options_pending.h"
 #include "net/net_pending.h"

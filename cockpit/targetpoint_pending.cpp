@@ -1,3 +1,0 @@
-#include "cockpit/targetpoint_pending.h"
-
-AssignedTargetPointRecord AssignedTargetPoint = {};
