@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "ai/aimode.h"
-#include "ai/detect_pending.h"
-#include "ai/planelife_pending.h"
+#include "ai/sensors.h"
+#include "ai/groundattack.h"
 #include "ai/wptasks.h"
 #include "ai/zones.h"
 #include "campaign/campaign_pending.h"

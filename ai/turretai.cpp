@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "ai/detect_pending.h"
-#include "ai/predictpos_pending.h"
+#include "ai/sensors.h"
+#include "ai/placeplane.h"
 #include "ai/radio.h"
 #include "ai/turrets.h"
 #include "campaign/weapondamage.h"
