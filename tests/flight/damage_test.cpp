@@ -46,6 +46,7 @@ class DamageTest : public GenWorld {
 protected:
     void SetUp() override {
         GenWorld::SetUp();
+        savedRealism = GameOptions[OPTION_REALISM];
         sounds.clear();
         std::copy(std::begin(GameOptions), std::end(GameOptions), savedOptions);
         std::fill(std::begin(GameOptions), std::end(GameOptions), std::uint8_t{0});
@@ -71,6 +72,7 @@ protected:
         GameMode = 0;
         FrameTicks = 1;
         std::copy(std::begin(savedOptions), std::end(savedOptions), GameOptions);
+        GameOptions[OPTION_REALISM] = savedRealism;
         GenWorld::TearDown();
     }
     std::uint8_t savedOptions[GAME_OPTION_COUNT] = {};
@@ -101,6 +103,7 @@ protected:
             }
         }
     }
+    std::uint8_t savedRealism = 0;
 };
 
 TEST_F(DamageTest, AHitOf50SpreadsAsTheSeedDraws) {

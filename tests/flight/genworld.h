@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/zones.h"
 #include "core/vecmath.h"
 #include "flight/genflight.h"
 #include "flight/planetype.h"
@@ -92,6 +93,7 @@ protected:
         GroundHeightAtHook = nullptr;
         SsCallRedirect = savedShapes;
         FreeFlightStore();
+        InitZones();  // the zone cells listed the flights just freed
         FreePlanes();
     }
 

@@ -76,6 +76,7 @@ protected:
         ControlKeys = ControlKeyFlags{};
         GameOptions[OPTION_CONTROL] = 0;
         GameOptions[OPTION_INVULNERABLE] = 0;
+        savedRealism_ = GameOptions[OPTION_REALISM];
         GameOptions[OPTION_REALISM] = 3;
         ResetPlaneDamage(PLAYER);
         TimeWarp = 0;
@@ -86,6 +87,7 @@ protected:
         PlayerPlaneId = savedPlayer_;
         GroundHeightAtHook = savedHook_;
         SsCallRedirect = savedShapes_;
+        GameOptions[OPTION_REALISM] = savedRealism_;
         PlayerFlightModel = FlightModelState{};
         PlayerState = PlayerStateRecord{};
         PlayerControlState = PlayerControlStateRecord{};
@@ -131,6 +133,7 @@ protected:
     std::int16_t savedPlayer_ = -1;
     double (*savedHook_)(const Vector3&) = nullptr;
     const SuperShapeCallRedirect* savedShapes_ = nullptr;
+    std::uint8_t savedRealism_ = 0;
 };
 
 TEST_F(PlayerModel, ResetStartsTheEnginesByPlaceAndAiMode) {

@@ -17,6 +17,7 @@
 #include "core/gametime.h"
 #include "core/memory.h"
 #include "flight/damage.h"
+#include "flight/fmodel.h"
 #include "input/controls.h"
 #include "input/keyboard.h"
 #include "input/keycmd.h"
@@ -79,6 +80,9 @@ protected:
         PlayerState = PlayerStateRecord{};
         PlayerState.controlMode = CONTROL_MODE_FLYING;
         PlayerControlState = PlayerControlStateRecord{};
+        // No flight model flies the new plane until a test selects one (a
+        // model an earlier test left would copy its own plane over this one).
+        PlayerFlightModel = FlightModelState{};
         NetGameActive = 0;
         GameMode = GAME_MODE_SINGLE;
         Paused = 0;
@@ -100,6 +104,7 @@ protected:
     }
     void TearDown() override {
         PlayerPlaneId = -1;
+        PlayerFlightModel = FlightModelState{};
         FreePlanes();
         SsCallRedirect = nullptr;
         unsetenv("KBT");
