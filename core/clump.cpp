@@ -235,15 +235,17 @@ void ClumpReadEntry(void* destination) {
     if (ClumpCurrent == nullptr) {
         return;
     }
+    // A clump member is read from memory: it is the file read for the fatal path.
+    char path[DataPathMax] = "";
+    if (CurrentClump == nullptr || !memberPath(CurrentClump, ClumpCurrent->name, path)) {
+        std::strncpy(path, ClumpCurrent->name, sizeof path - 1);
+    }
+    NoteDataFileRead(path);
     if (ByteReader(ClumpCurrent->data, ClumpCurrent->storedSize).u16le() != RA_MAGIC) {
         std::memcpy(destination, ClumpCurrent->data, ClumpCurrent->size);
         return;
     }
     if (unpackRA(destination, ClumpCurrent->size, ClumpCurrent->data, ClumpCurrent->storedSize) != 1) {
-        char path[DataPathMax] = "";
-        if (CurrentClump == nullptr || !memberPath(CurrentClump, ClumpCurrent->name, path)) {
-            std::strncpy(path, ClumpCurrent->name, sizeof path - 1);
-        }
         FatalError("clump: ra '%s'", path);
     }
 }
