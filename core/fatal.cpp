@@ -97,7 +97,6 @@ void formatMessage(char (&buffer)[FatalMessageSize], const char* format, va_list
 void NoteDataFileRead(const char* path) {
     if (path == nullptr) return;
     std::snprintf(lastDataFile, sizeof lastDataFile, "%s", path);
-    if (path[0] == '\0') openDataFileCount = 0;
 }
 
 const char* LastDataFileRead() { return lastDataFile; }

@@ -26,8 +26,10 @@ void FatalErrorLogged(const char* format, ...) __attribute__((format(printf, 1, 
 // so a reader's complaint about a damaged file (a bad number, an unknown
 // name, a corrupt image) says which file it was. A name the text already
 // holds, in any case, gets no line. The file layer notes its read opens,
-// archive members and clump members copied out.
-void NoteDataFileRead(const char* path);  // "" forgets the last file and the open ones
+// archive members and clump members copied out. Where loading is over (the
+// start-up chain's checks, each front-end and flight frame) the last file is
+// forgotten, so a later fault that is not a file's gets no line.
+void NoteDataFileRead(const char* path);  // "" forgets the last file
 const char* LastDataFileRead();           // "" when this thread has read none
 // A data file held open under a handle (dosOpen), and its close.
 void NoteDataFileOpened(int handle, const char* path);
