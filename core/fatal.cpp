@@ -54,7 +54,9 @@ bool firstShot(std::atomic<int>& counter) {
 // Per thread: the sound and disc threads read files of their own.
 constexpr std::size_t DataPathRoom = FatalMessageSize / 4;
 thread_local char lastDataFile[DataPathRoom] = "";
-// Data files held open, innermost last; deeper nesting is not recorded.
+// Data files held open, innermost last; past the room the oldest is dropped,
+// so the innermost is always the latest open (a handle never closed cannot
+// stand in front of it).
 struct OpenDataFile {
     int handle;
     char path[DataPathRoom];
@@ -103,7 +105,11 @@ const char* LastDataFileRead() { return lastDataFile; }
 
 void NoteDataFileOpened(int handle, const char* path) {
     NoteDataFileRead(path);
-    if (path == nullptr || openDataFileCount >= OpenDataFileRoom) return;
+    if (path == nullptr) return;
+    if (openDataFileCount == OpenDataFileRoom) {
+        for (int i = 0; i + 1 < OpenDataFileRoom; ++i) openDataFiles[i] = openDataFiles[i + 1];
+        --openDataFileCount;
+    }
     OpenDataFile& entry = openDataFiles[openDataFileCount++];
     entry.handle = handle;
     std::snprintf(entry.path, sizeof entry.path, "%s", path);

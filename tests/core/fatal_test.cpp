@@ -230,6 +230,15 @@ TEST_F(FatalDeathTest, TheDataFilesInHandAreNamedWhenTheTextDoesNot) {
                     "\n$");
     EXPECT_EXIT(holdThenFail("Too many winfo positions 9, fatal-held.win line 3"), ::testing::ExitedWithCode(255),
                 "^Too many winfo positions 9, fatal-held.win line 3\n$");
+    // Handles never closed do not hide the latest open.
+    EXPECT_EXIT(
+        {
+            for (int i = 0; i < 4; ++i) dosOpen(held.c_str());  // four of the five file slots
+            dosOpen(path.c_str());
+            FatalError = FatalErrorStartup;
+            FatalError("deep");
+        },
+        ::testing::ExitedWithCode(255), "^deep\r\nWhile reading: " + path + "\n$");
     // Closed, the reader's file is no longer named.
     EXPECT_EXIT(
         {
