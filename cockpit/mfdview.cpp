@@ -55,15 +55,25 @@ std::int16_t saturate16(std::int32_t value) {
     return static_cast<std::int16_t>(value);
 }
 
+// table[i] = base + i * scale / divisor for i below n (scale 0 or more, divisor
+// above 0), saturated to 32 bits. The entries never fall as i grows, so when
+// the last one fits every one does and the loop needs no range test per entry
+// (tables run to 16384 entries, refilled at every move).
+void fillLinear(std::int32_t* table, std::int32_t n, std::int64_t base, std::int64_t scale, std::int64_t divisor) {
+    if (n <= 0) return;
+    const std::int64_t last = base + static_cast<std::int64_t>(n - 1) * scale / divisor;
+    if (base >= INT32_MIN && last <= INT32_MAX) {
+        for (std::int32_t i = 0; i < n; ++i) table[i] = static_cast<std::int32_t>(base + i * scale / divisor);
+        return;
+    }
+    for (std::int32_t i = 0; i < n; ++i) table[i] = saturate32(base + i * scale / divisor);
+}
+
 void fillTables(MFDViewport& v) {
-    for (std::int32_t i = 0; i < v.W; ++i)
-        v.xTable[i] = saturate32(v.px + static_cast<std::int64_t>(i) * v.pw / v.W);
-    for (std::int32_t j = 0; j < v.H; ++j)
-        v.yTable[j] = saturate32(v.py + static_cast<std::int64_t>(j) * v.ph / v.H);
-    for (std::int32_t i = 0; i < v.invXLength; ++i)
-        v.invXTable[i] = saturate32(static_cast<std::int64_t>(i) * v.W / v.pw - v.X0);
-    for (std::int32_t j = 0; j < v.invYLength; ++j)
-        v.invYTable[j] = saturate32(static_cast<std::int64_t>(j) * v.H / v.ph - v.Y0);
+    fillLinear(v.xTable, v.W, v.px, v.pw, v.W);
+    fillLinear(v.yTable, v.H, v.py, v.ph, v.H);
+    fillLinear(v.invXTable, v.invXLength, -static_cast<std::int64_t>(v.X0), v.W, v.pw);
+    fillLinear(v.invYTable, v.invYLength, -static_cast<std::int64_t>(v.Y0), v.H, v.ph);
 }
 
 bool validSize(std::int32_t value) { return value >= 1 && value <= MFD_VIEWPORT_MAX_SIZE; }

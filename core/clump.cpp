@@ -18,6 +18,9 @@ const ClumpEntry* ClumpCurrent = nullptr;
 
 namespace {
 
+// The clump that holds ClumpCurrent (a damaged member's message names its path).
+const Clump* CurrentClump = nullptr;
+
 // Allocations past this are treated as failing (the list and the block of
 // stored files are loaded whole).
 constexpr std::uint64_t ClumpMaxBlock = DosMaxUnpackedSize;
@@ -36,10 +39,15 @@ void releaseClump(Clump* clump) {
         ClumpCurrent < clump->entries + clump->count) {
         ClumpCurrent = nullptr;
     }
+    if (CurrentClump == clump) {
+        CurrentClump = nullptr;
+    }
     std::free(clump->data);
     std::free(clump->entries);
+    std::free(clump->names);
     clump->data = nullptr;
     clump->entries = nullptr;
+    clump->names = nullptr;
     clump->count = 0;
 }
 
@@ -189,13 +197,14 @@ int ClumpOpen(Clump* clump) {
             }
         }
         entry.hash = NameHashFn(name);
+        entry.name = name;
         next += entry.storedSize;
     }
 
     std::sort(clump->entries, clump->entries + lines, [](const ClumpEntry& a, const ClumpEntry& b) {
         return static_cast<std::int32_t>(a.hash) < static_cast<std::int32_t>(b.hash);
     });
-    std::free(state.text);
+    clump->names = state.text;
     return 1;
 }
 
@@ -203,6 +212,7 @@ void ClumpClose(Clump* clump) { releaseClump(clump); }
 
 int ClumpFindEntry(Clump* clump, const char* name) {
     ClumpCurrent = nullptr;
+    CurrentClump = nullptr;
     if (clump->count == 0) {
         return 0;
     }
@@ -215,6 +225,7 @@ int ClumpFindEntry(Clump* clump, const char* name) {
         return 0;
     }
     ClumpCurrent = hit;
+    CurrentClump = clump;
     return 1;
 }
 
@@ -224,12 +235,18 @@ void ClumpReadEntry(void* destination) {
     if (ClumpCurrent == nullptr) {
         return;
     }
+    // A clump member is read from memory: it is the file read for the fatal path.
+    char path[DataPathMax] = "";
+    if (CurrentClump == nullptr || !memberPath(CurrentClump, ClumpCurrent->name, path)) {
+        std::strncpy(path, ClumpCurrent->name, sizeof path - 1);
+    }
+    NoteDataFileRead(path);
     if (ByteReader(ClumpCurrent->data, ClumpCurrent->storedSize).u16le() != RA_MAGIC) {
         std::memcpy(destination, ClumpCurrent->data, ClumpCurrent->size);
         return;
     }
     if (unpackRA(destination, ClumpCurrent->size, ClumpCurrent->data, ClumpCurrent->storedSize) != 1) {
-        FatalError("clump: ra");
+        FatalError("clump: ra '%s'", path);
     }
 }
 

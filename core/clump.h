@@ -11,6 +11,7 @@ struct ClumpEntry {
     std::uint32_t size = 0;              // bytes a copy produces: unpacked size for "RA"
     const std::uint8_t* data = nullptr;  // stored bytes inside the clump's data block
     std::uint32_t storedSize = 0;        // stored bytes at data
+    const char* name = nullptr;          // the list's line, inside Clump::names
 };
 
 struct Clump {
@@ -20,6 +21,7 @@ struct Clump {
     std::uint32_t count = 0;          // entries; 0 = not open
     ClumpEntry* entries = nullptr;    // sorted by hash (signed order)
     std::uint8_t* data = nullptr;     // the listed files' stored bytes, back to back
+    char* names = nullptr;            // the list text, cut into its lines (the entries' names)
 };
 
 // The shape clump ("clump_3.txt", "3\", ".3") and the supershape clump
@@ -45,7 +47,7 @@ int ClumpFindEntry(Clump* clump, const char* name);
 // Size of ClumpCurrent in bytes (0 when none).
 std::uint32_t ClumpEntrySize();
 // Copies ClumpCurrent into a destination of ClumpEntrySize bytes, unpacking
-// "RA" data; an invalid image is fatal "clump: ra".
+// "RA" data; an invalid image is fatal "clump: ra '%s'" (the member's path).
 void ClumpReadEntry(void* destination);
 
 // Start-up: opens both clumps. CloseStartupClumps, registered at exit, closes them.

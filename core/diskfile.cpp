@@ -106,6 +106,7 @@ int LoadDiskFile(const char* name, void* destination, std::uint32_t capacity) {
         std::lock_guard<std::mutex> lock(measuredMutex);
         if (const std::vector<std::uint8_t>* held = heldBytes(name)) {
             if (held->size() != capacity) return 0;
+            NoteDataFileRead(name);
             std::memcpy(destination, held->data(), held->size());
             return 1;
         }

@@ -190,7 +190,9 @@ int plainLoadFile(const char* name, void* destination, std::uint32_t capacity) {
     for (int i = 0; i < 2; ++i) {
         DatFile* archive = searchedArchive(i);
         if (std::uint32_t size = datfileMemberSize(name, archive)) {
-            return size <= capacity ? datfileLoadMember(name, destination, archive) : 0;
+            const int loaded = size <= capacity ? datfileLoadMember(name, destination, archive) : 0;
+            NoteDataFileRead(name);
+            return loaded;
         }
     }
     // Measured again here: a loose file may have changed since the caller's
@@ -622,7 +624,9 @@ void dosShutdown() {
     UnpackedFile = UnpackedLooseFile{};
 }
 
-DosHandle dosOpen(const char* name) {
+namespace {
+
+DosHandle openData(const char* name) {
     for (int i = 0; i < 2; ++i) {
         if (DatFile* archive = searchedArchive(i)) {
             std::int32_t handle = fileOpen(name, archive);
@@ -672,6 +676,15 @@ DosHandle dosOpen(const char* name) {
     return UnpackedFile.handle;
 }
 
+}  // namespace
+
+DosHandle dosOpen(const char* name) {
+    const DosHandle handle = openData(name);
+    // The member or loose file, not the archive its read opened.
+    if (handle != -1) NoteDataFileOpened(handle, name);
+    return handle;
+}
+
 std::uint32_t dosRead(void* buffer, std::uint32_t count, DosHandle handle) {
     if ((handle & MemberHandleBit) != 0) {
         DatFile* archive = (handle & DosArchive1) != 0 ? DatFile1 : (handle & DosArchive2) != 0 ? DatFile2 : nullptr;
@@ -689,6 +702,7 @@ std::uint32_t dosRead(void* buffer, std::uint32_t count, DosHandle handle) {
 }
 
 void dosClose(DosHandle handle) {
+    NoteDataFileClosed(handle);
     if ((handle & MemberHandleBit) != 0) {
         DatFile* archive = (handle & DosArchive1) != 0 ? DatFile1 : (handle & DosArchive2) != 0 ? DatFile2 : nullptr;
         fileClose(handle & (MemberHandleBit | SlotMask), archive);
@@ -738,7 +752,9 @@ int dosLoadRaw(const char* name, void* destination, std::uint32_t capacity) {
     for (int i = 0; i < 2; ++i) {
         DatFile* archive = searchedArchive(i);
         if (datfileStoredSize(name, archive) != 0) {
-            return datfileLoadRaw(name, destination, capacity, archive);
+            const int loaded = datfileLoadRaw(name, destination, capacity, archive);
+            NoteDataFileRead(name);
+            return loaded;
         }
     }
     // A loose file is measured through the handle that reads it.

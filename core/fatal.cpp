@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include <strings.h>
+
 #include "core/startup.h"
 #include "platform/paths.h"
 #include "platform/system.h"
@@ -49,9 +51,80 @@ bool firstShot(std::atomic<int>& counter) {
     return counter.fetch_add(1) == 0;
 }
 
+// Per thread: the sound and disc threads read files of their own.
+constexpr std::size_t DataPathRoom = FatalMessageSize / 4;
+thread_local char lastDataFile[DataPathRoom] = "";
+// Data files held open, innermost last; past the room the oldest is dropped,
+// so the innermost is always the latest open (a handle never closed cannot
+// stand in front of it).
+struct OpenDataFile {
+    int handle;
+    char path[DataPathRoom];
+};
+constexpr int OpenDataFileRoom = 4;
+thread_local OpenDataFile openDataFiles[OpenDataFileRoom];
+thread_local int openDataFileCount = 0;
+
+// True when text holds the file name of path (its part after the last
+// folder separator) without case.
+bool namesFile(const char* text, const char* path) {
+    const char* name = path;
+    for (const char* at = path; *at != '\0'; ++at)
+        if (*at == '/' || *at == '\\') name = at + 1;
+    const std::size_t n = std::strlen(name);
+    if (n == 0) return true;
+    for (; *text != '\0'; ++text)
+        if (strncasecmp(text, name, n) == 0) return true;
+    return false;
+}
+
 void formatMessage(char (&buffer)[FatalMessageSize], const char* format, va_list args) {
     std::vsnprintf(buffer, sizeof buffer, format, args);
+    // An empty message ends the process quietly: it gets no line either.
+    if (buffer[0] == '\0') return;
+    const char* open = openDataFileCount > 0 ? openDataFiles[openDataFileCount - 1].path : "";
+    const char* last = std::strcmp(lastDataFile, open) != 0 ? lastDataFile : "";
+    // A text that names either file has said which one it means.
+    if ((open[0] != '\0' && namesFile(buffer, open)) || (last[0] != '\0' && namesFile(buffer, last))) return;
+    std::size_t length = std::strlen(buffer);
+    if (open[0] != '\0') {
+        std::snprintf(buffer + length, sizeof buffer - length, "\r\nWhile reading: %s", open);
+        length = std::strlen(buffer);
+    }
+    if (last[0] != '\0') std::snprintf(buffer + length, sizeof buffer - length, "\r\nLast data file read: %s", last);
 }
+
+}  // namespace
+
+void NoteDataFileRead(const char* path) {
+    if (path == nullptr) return;
+    std::snprintf(lastDataFile, sizeof lastDataFile, "%s", path);
+}
+
+const char* LastDataFileRead() { return lastDataFile; }
+
+void NoteDataFileOpened(int handle, const char* path) {
+    NoteDataFileRead(path);
+    if (path == nullptr) return;
+    if (openDataFileCount == OpenDataFileRoom) {
+        for (int i = 0; i + 1 < OpenDataFileRoom; ++i) openDataFiles[i] = openDataFiles[i + 1];
+        --openDataFileCount;
+    }
+    OpenDataFile& entry = openDataFiles[openDataFileCount++];
+    entry.handle = handle;
+    std::snprintf(entry.path, sizeof entry.path, "%s", path);
+}
+
+void NoteDataFileClosed(int handle) {
+    for (int i = openDataFileCount - 1; i >= 0; --i) {
+        if (openDataFiles[i].handle != handle) continue;
+        for (int j = i; j + 1 < openDataFileCount; ++j) openDataFiles[j] = openDataFiles[j + 1];
+        --openDataFileCount;
+        return;
+    }
+}
+
+namespace {
 
 ExitFunction* exitStack = nullptr;
 int exitCount = 0;

@@ -19,6 +19,22 @@ extern FatalErrorFn FatalError;
 void FatalErrorStartup(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void FatalErrorLogged(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// The data files in this thread's hands, for the fatal path: a fatal text
+// that does not name them gets a line for each, "While reading: <path>" (the
+// innermost data file held open, as a keyword reader holds its file) and
+// "Last data file read: <path>" (the last one opened to read, when another),
+// so a reader's complaint about a damaged file (a bad number, an unknown
+// name, a corrupt image) says which file it was. A name the text already
+// holds, in any case, gets no line. The file layer notes its read opens,
+// archive members and clump members copied out. Where loading is over (the
+// start-up chain's checks, each front-end and flight frame) the last file is
+// forgotten, so a later fault that is not a file's gets no line.
+void NoteDataFileRead(const char* path);  // "" forgets the last file
+const char* LastDataFileRead();           // "" when this thread has read none
+// A data file held open under a handle (dosOpen), and its close.
+void NoteDataFileOpened(int handle, const char* path);
+void NoteDataFileClosed(int handle);
+
 // Name of the error log; null until LoadStartupSettings sets it to "c:\q71.$$$".
 extern const char* ErrorLogName;
 

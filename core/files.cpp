@@ -51,7 +51,11 @@ std::FILE* streamOf(int handle) {
 
 }  // namespace
 
-int FileOpenRead(const char* name) { return openFile(name, "rb", false); }
+int FileOpenRead(const char* name) {
+    const int handle = openFile(name, "rb", false);
+    if (handle >= 0) NoteDataFileRead(name);
+    return handle;
+}
 
 int FileOpenWrite(const char* name) { return openFile(name, "wb", true); }
 int FileOpenAppend(const char* name) { return openFile(name, "ab", true); }
@@ -125,7 +129,8 @@ void FileSetBuffer(long size, int handle) {
 }
 
 long FileLength(const char* name) {
-    int handle = FileOpenRead(name);
+    // A measure, not a read: the fatal path's last data file stays as it was.
+    int handle = openFile(name, "rb", false);
     if (handle < 0) return -1;
     long length = FileSeekEnd(0, handle);
     FileClose(handle);

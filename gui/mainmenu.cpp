@@ -581,6 +581,8 @@ bool SlideInMainMenu() {
 }
 
 void MainMenuFrame() {
+    // A fatal in this frame names only the files this frame reads.
+    NoteDataFileRead("");
     if (!MainMenuBuilt) return;
     if (MainMenu.slidePending) {
         if (SlideInMainMenu()) {

@@ -201,7 +201,9 @@ void* ssAlloc(std::size_t bytes) {
 }
 
 // The fixed part of an image must lie inside it: header, point and sequence
-// tables, the block directory, and at most 100 parts.
+// tables, the block directory (every block starting before it), and at most
+// 100 parts. An image cut short reads its count from the middle of its data:
+// the entries it then finds point anywhere.
 bool imageShapeIsSound(const std::uint8_t* image, std::uint32_t size) {
     if (size < SS_HEADER_BYTES) return false;
     if (image[SSD_PART_COUNT] > SS_MAX_PARTS) return false;
@@ -211,6 +213,12 @@ bool imageShapeIsSound(const std::uint8_t* image, std::uint32_t size) {
         if (size < tables + 2) return false;
         std::int16_t count = static_cast<std::int16_t>(readLe16(image + size - 2));
         if (count < 0 || 2u + 4u * static_cast<std::uint32_t>(count) > size - tables) return false;
+        const std::uint32_t end = size - 2;
+        const std::int64_t directoryStart = static_cast<std::int64_t>(end) - 4 * count;
+        for (std::int32_t entry = 0; entry < count; ++entry) {
+            const auto offset = static_cast<std::int16_t>(readLe16(image + end - 4 * (entry + 1) + 2));
+            if (offset < 0 || offset > directoryStart) return false;
+        }
     }
     return true;
 }

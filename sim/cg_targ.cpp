@@ -1,5 +1,6 @@
 #include "sim/cg_targ.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -165,10 +166,14 @@ void MakeTargetElements(std::int16_t shape, int area) {
 void MakeSSTemplates(const char* listName) {
     ShowLoadStatus("CREATING TARGETS", 0, 1829, 1);
     UseWorld(0);
-    for (auto& column : TargetGrid)
-        for (std::int16_t& cell : column) cell = -1;
+    // Every cell -1 (no area): the 16-bit cells set byte by byte in one pass.
+    std::memset(TargetGrid, 0xFF, sizeof TargetGrid);
     std::memset(SSTargets, 0, sizeof SSTargets);
-    for (Static& element : sh_targets) element = Static{};
+    // Elements are placed only from the last load's next free index on, at
+    // most one area's reservation (255) past it even when that load stopped
+    // inside an area: the rest are still clear.
+    const std::int32_t placed = std::clamp(nextElement + 255, 0, MAX_STATIC_ELEMENTS);
+    std::fill(sh_targets, sh_targets + placed, Static{});
     TargetAreas = SSTargets;
     StaticElements = sh_targets;
     TargetAreaCount = 0;

@@ -469,6 +469,8 @@ void StartMainLoop() {
 
 int MainLoopFrame() {
     WinDebugPrintf(5, "--- New Frame ---");
+    // A fatal in this frame names only the files this frame reads.
+    NoteDataFileRead("");
     FrameGovernor();
     UseWorld(0);
     if (NetGameActive) commsUpdateTime();

@@ -571,6 +571,14 @@ void ReadSmoke(const char* name) {
         FatalError("DEFSMOKE without ENDSMOKE at the end of %s, line %hd", file, lineOf());
         return;
     }
+    // Objects whose shapes name no definition smoke with the first one, so a
+    // file without any (cut before its first block) cannot serve the game.
+    // A file cut just after some ENDSMOKE cannot be told from a shorter one:
+    // MAXDEFS is room, not a count, and the file has no end mark.
+    if (SmokeDefCount == 0) {
+        FatalError("No DEFSMOKE in %s", file);
+        return;
+    }
     // A file without some MAX line still gets every pool, at its default size.
     if (!SmokeDefs) allocPool(SmokeDefs, MaxSmokeDefs, DEFAULT_SMOKE_DEFS, "Unable to allocate %d smokedefs at line %hd");
     if (!Particles) allocPool(Particles, MaxParticles, DEFAULT_PARTICLES, "Unable to allocate %d particles at line %hd");

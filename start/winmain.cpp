@@ -230,6 +230,8 @@ int ProgramMain(int count, char** words) {
         const char* word = i < count ? words[i] : "";
         std::snprintf(CommandWordTable.words[i], COMMAND_WORD_LENGTH, "%s", word);
     }
+    // The start-up files are read: what stops the program from here on is not theirs.
+    NoteDataFileRead("");
     CheckSingleInstance("KbT Q71PLK", "Vardex is already running.");
     if (GetDesktopBitDepth() <= 8)
         AlertOrExit("This program uses more than 256 colours! The graphics will\nbe severely degraded if you choose to continue\n");

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,30 @@ TEST_F(MfdViewTest, TablesHoldWhatTheFormulaGivesForOddSizes) {
             ASSERT_EQ(mfdFromPixelY(s.py + j), (std::int64_t{j} * s.H) / s.ph - s.Y0) << j;
         mfdFreeViewport(v);
     }
+}
+
+// Entries past the 32-bit range (a corner or origin near its end) stop at
+// the range's end; the others keep the formula.
+TEST_F(MfdViewTest, TableEntriesPastThirtyTwoBitsSaturate) {
+    auto clamp32 = [](std::int64_t v) {
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+    };
+    const std::int32_t px = INT32_MAX - 100, py = INT32_MIN;
+    const std::int32_t X0 = INT32_MIN, Y0 = INT32_MAX;
+    MFDViewport* v = mfdCreateViewport(1000, 500, X0, Y0, 400, 300, px, py, nullptr, 0);
+    ASSERT_NE(v, nullptr);
+    bool saturatedX = false;
+    for (std::int32_t i = 0; i < 1000; ++i) {
+        const std::int64_t exact = px + std::int64_t{i} * 400 / 1000;
+        ASSERT_EQ(v->xTable[i], clamp32(exact)) << i;
+        saturatedX = saturatedX || exact > INT32_MAX;
+    }
+    EXPECT_TRUE(saturatedX);
+    for (std::int32_t j = 0; j < 500; ++j) ASSERT_EQ(v->yTable[j], py + std::int64_t{j} * 300 / 500) << j;
+    for (std::int32_t i = 0; i < 400; ++i) ASSERT_EQ(v->invXTable[i], INT32_MAX) << i;
+    for (std::int32_t j = 0; j < 300; ++j)
+        ASSERT_EQ(v->invYTable[j], clamp32(std::int64_t{j} * 500 / 300 - std::int64_t{Y0})) << j;
+    mfdFreeViewport(v);
 }
 
 TEST_F(MfdViewTest, MovedViewportRefillsItsTablesOverTheirLengths) {

@@ -184,16 +184,23 @@ TEST_F(ClumpTest, OpenErrors) {
     }
 }
 
+// A damaged or cut "RA" member stops the copy with a message that names its path.
 TEST_F(ClumpTest, DamagedRaDataIsFatalOnCopy) {
     Bytes data = shapeBytes(800, 5);
-    Bytes image = packRA(data.data(), data.size());
-    image[image.size() - 2] ^= 0x5A;
-    write("3/bad.3", image);
-    write("clump_t.txt", bytesOf("bad\r\n"));
+    Bytes flipped = packRA(data.data(), data.size());
+    flipped[flipped.size() - 2] ^= 0x5A;
+    Bytes cut = packRA(data.data(), data.size());
+    cut.resize(cut.size() / 2);
+    write("3/bad.3", flipped);
+    write("3/cut.3", cut);
+    write("clump_t.txt", bytesOf("bad\r\ncut\r\n"));
     ASSERT_NE(ClumpOpen(&clump_), 0);
-    ASSERT_EQ(ClumpFindEntry(&clump_, "bad"), 1);
-    Bytes out(ClumpEntrySize());
-    EXPECT_FATAL(ClumpReadEntry(out.data()), "clump: ra");
+    const std::string base = dir_.string() + "\\";
+    for (const char* name : {"bad", "cut"}) {
+        ASSERT_EQ(ClumpFindEntry(&clump_, name), 1);
+        Bytes out(ClumpEntrySize());
+        EXPECT_FATAL(ClumpReadEntry(out.data()), "clump: ra '" + base + "3\\" + name + ".3'");
+    }
 }
 
 // The built data tree holds both start-up lists, and every name they list opens.

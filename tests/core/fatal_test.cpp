@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/dosfile.h"
 #include "core/fatal.h"
+#include "core/files.h"
 #include "core/startup.h"
 #include "platform/system.h"
 #include "tests/support/fatal_throw.h"
@@ -51,8 +53,12 @@ TEST(RevisionLine, IsCutOnceAndStaysCut) {
     EXPECT_STREQ(RevisionLine(), "version 5.191 by  on Nov 16 1998");
 }
 
-// The real exit path ends the process: these run in death-test children.
-using FatalDeathTest = ::testing::Test;
+// The real exit path ends the process: these run in death-test children,
+// which start with no data file read (tests before them in the same process
+// read some).
+struct FatalDeathTest : ::testing::Test {
+    void SetUp() override { NoteDataFileRead(""); }
+};
 
 TEST_F(FatalDeathTest, EmptyMessageEndsQuietlyWithStatus255) {
     EXPECT_EXIT(
@@ -185,4 +191,62 @@ TEST_F(FatalDeathTest, ShutdownHooksRunOnceInOrderAndNullSlotsAreSkipped) {
             FatalError("%s", "");
         },
         ::testing::ExitedWithCode(255), "^stop hardware\nexit stack\n$");
+}
+
+// A fatal text that does not name the data file read last gets a line naming
+// it; one that names it (in any case) is left as it is; an empty message
+// still ends quietly.
+TEST_F(FatalDeathTest, TheDataFilesInHandAreNamedWhenTheTextDoesNot) {
+    const std::string path = ::testing::TempDir() + "fatal-damaged.dat";
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("MAXDEFS 2147483647\n", file);
+    std::fclose(file);
+    auto readThenFail = [&](const char* message) {
+        const int handle = FileOpenRead(path.c_str());
+        if (handle >= 0) FileClose(handle);
+        FatalError = FatalErrorStartup;
+        FatalError("%s", message);
+    };
+    EXPECT_EXIT(readThenFail("Unable to allocate 2147483647 smokedefs at line 1"), ::testing::ExitedWithCode(255),
+                "^Unable to allocate 2147483647 smokedefs at line 1\r\nLast data file read: " + path + "\n$");
+    EXPECT_EXIT(readThenFail("bad line in FATAL-DAMAGED.DAT"), ::testing::ExitedWithCode(255),
+                "^bad line in FATAL-DAMAGED.DAT\n$");
+    EXPECT_EXIT(readThenFail(""), ::testing::ExitedWithCode(255), "^$");
+
+    // A reader holding its file open loads another whole (an image): both are named.
+    const std::string held = ::testing::TempDir() + "fatal-held.win";
+    std::fclose(std::fopen(held.c_str(), "wb"));
+    auto holdThenFail = [&](const char* message) {
+        const DosHandle reader = dosOpen(held.c_str());
+        const int image = FileOpenRead(path.c_str());
+        if (image >= 0) FileClose(image);
+        FatalError = FatalErrorStartup;
+        FatalError("%s", message);
+        dosClose(reader);
+    };
+    EXPECT_EXIT(holdThenFail("Window id 7 not found in winfo list"), ::testing::ExitedWithCode(255),
+                "^Window id 7 not found in winfo list\r\nWhile reading: " + held + "\r\nLast data file read: " + path +
+                    "\n$");
+    EXPECT_EXIT(holdThenFail("Too many winfo positions 9, fatal-held.win line 3"), ::testing::ExitedWithCode(255),
+                "^Too many winfo positions 9, fatal-held.win line 3\n$");
+    // Handles never closed do not hide the latest open.
+    EXPECT_EXIT(
+        {
+            for (int i = 0; i < 4; ++i) dosOpen(held.c_str());  // four of the five file slots
+            dosOpen(path.c_str());
+            FatalError = FatalErrorStartup;
+            FatalError("deep");
+        },
+        ::testing::ExitedWithCode(255), "^deep\r\nWhile reading: " + path + "\n$");
+    // Closed, the reader's file is no longer named.
+    EXPECT_EXIT(
+        {
+            dosClose(dosOpen(held.c_str()));
+            FatalError = FatalErrorStartup;
+            FatalError("later");
+        },
+        ::testing::ExitedWithCode(255), "^later\r\nLast data file read: " + held + "\n$");
+    std::remove(held.c_str());
+    std::remove(path.c_str());
 }

@@ -625,6 +625,12 @@ TEST_F(SuperShapes, CorruptCodeIsCaughtBeforeItReadsOrWritesOutside) {
     writeLe16(directory.data() + directory.size() - 2, 500);  // entries past the image
     install("dir", directory);
     EXPECT_FATAL(ssLoad("dir"), "ss: 'dir' is corrupt");
+    // A block the directory places past itself (an image cut short reads
+    // such entries) is refused at the load, not when first looked up.
+    std::vector<std::uint8_t> far = assemble(program("end\nblock 1\nword 5"));
+    writeLe16(far.data() + far.size() - 4, static_cast<std::uint16_t>(far.size()));
+    install("far", far);
+    EXPECT_FATAL(ssLoad("far"), "ss: 'far' is corrupt");
 }
 
 // ---- round trips ----------------------------------------------------------------------------

@@ -111,6 +111,10 @@ TEST_F(SmokeTest, FileFaultsAreFatalWithTheirLine) {
         {"\n\nENDSMOKE\n", "ENDSMOKE without DEFSMOKE at line 3"},
         {def("A", "") + "DEFSMOKE B\nVEL 1 1", "DEFSMOKE without ENDSMOKE at the end of smoke.dat, line 6"},
         {"DEFSMOKE A\nVEL 1 1 1\nENDSMOKE\n", "No shapes specified at line 3"},
+        // Cut before the first block, or its block dropped by a later MAXDEFS.
+        {"MAXDEFS 16\nMAXPARTICLES 4000\n", "No DEFSMOKE in smoke.dat"},
+        {"; only a comment\n", "No DEFSMOKE in smoke.dat"},
+        {def("A", "") + "MAXDEFS 3\n", "No DEFSMOKE in smoke.dat"},
         {"MAXDEFS -5\n", "Unable to allocate -5 smokedefs at line 1"},
         {"MAXPARTICLES -1\n", "Unable to allocate -1 particles at line 1"},
         {"MAXSMOKERS 40000\n", "Unable to allocate 40000 smokers at line 1"},
