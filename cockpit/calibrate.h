@@ -15,11 +15,11 @@ struct MFDViewport;
 struct HotArea;
 
 struct CalibrationStateRecord {
-    // The target's zoom spec's first four values, copied by each calibration draw.
+    // The target's zoom record's first four values, copied by each calibration draw.
     std::int32_t X, Y, Z, angle;
     // The panel's switches, 0 or 1.
     std::int32_t backdropOn, backdropAdjust, mfdAdjust, keypadOn;
-    // Set to 4 by the keypad after it changed a zoom spec; the layout counts it down.
+    // Set to 4 by the keypad after it changed a zoom record; the layout counts it down.
     std::int32_t zoomRestart;
     // The field the last drag changed (the minus and equals keys step it), or null.
     std::int32_t* adjusted;
@@ -45,7 +45,7 @@ std::string MFDLayoutFileName(const char* name);
 std::string FormatMFDLayout(const MFD& mfd);
 
 // The keypad while KEYPAD ON: adds delta to value 0-3 (X, Y, Z, angle) of
-// the target's zoom spec for the zoomed screen, then restarts the zoom (counter 4).
+// the target's zoom record for the zoomed screen, then restarts the zoom (counter 4).
 void CalibrationChangeZoom(int value, std::int32_t delta);
 // The minus and equals keys: the adjusted value by delta, then re-applied.
 void CalibrationStepAdjusted(std::int32_t delta);

@@ -1,6 +1,6 @@
 // The instrument manager: reads the cockpit's instrumentation files (".ins")
 // and keeps what they declare for the rest of the run: the MFDs with their
-// screen and texture viewports, backdrops, zoom specs and buttons, and the
+// screen and texture viewports, backdrops, zoom records and buttons, and the
 // compiled HUD programs with their viewports. It also holds the four name
 // tables through which names in these files reach code. The level data load
 // registers the tables (RegisterInstrumentTables); the avionics start opens

@@ -1,7 +1,7 @@
 // libFuzzer target for the instrumentation file reader: the input is served
 // from memory as "hudtest\t.ins" (with a one-line HUD script "hud1.hud"
 // beside it) and read; a file that loads is then selected and every MFD is
-// drawn on each of its screens and its map, its zoom specs chosen, its
+// drawn on each of its screens and its map, its zoom records chosen, its
 // buttons looked up and set, and every HUD program run, into a software
 // screen of 640 x 400. A fatal report ends the input cleanly; everything is
 // freed after each input.

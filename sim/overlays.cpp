@@ -298,7 +298,7 @@ namespace {
 // Text rows of the debug pages that fit the current target (9 pixels a row).
 int debugRows() { return Logbase.height / 9; }
 
-// Page 1: the calibration overlay. The zoomed MFD's zoom spec (as the last
+// Page 1: the calibration overlay. The zoomed MFD's zoom record (as the last
 // calibration draw copied it), the frame rate and whether the stick's
 // readings go through a stored calibration; then the "calibrate" MFD over
 // the view with its hot areas and backdrop. Afterwards the zoomed MFD's next

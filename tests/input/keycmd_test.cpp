@@ -182,7 +182,7 @@ TEST_F(KeyTableTest, OpenTextEntryKeepsTheKeyPending) {
 }
 
 TEST_F(KeyTableTest, CalibrationKeysOverrideAndRestore) {
-    // The zoomed MFD's zoom spec and a value a drag changed.
+    // The zoomed MFD's zoom record and a value a drag changed.
     ZoomSpec zoom{};
     MFD target{};
     target.zoomSpecs[0] = &zoom;

@@ -1,5 +1,5 @@
 // The calibration layout: its switches through the mouse, the handle drags on
-// a 640 x 480 screen, the keypad moving the zoom spec and restarting the zoom,
+// a 640 x 480 screen, the keypad moving the zoom record and restarting the zoom,
 // the saved layout file's exact bytes (read back by the instrument reader)
 // and its picture.
 #include "cockpit/calibrate.h"
