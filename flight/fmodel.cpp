@@ -101,6 +101,10 @@ void StoreFlightModelState(FlightModelState& state) {
 }
 
 void SelectFlightModel(long modelNumber, FlightModelState& state) {
+    // The working copy starts afresh: the fields a step only writes out (the
+    // leading-edge flaps lag from their own last value) must not carry the
+    // former model's or plane's values into the new one.
+    FlightModel.fm = FlightModelState{};
     switch (modelNumber) {
     case 3: InitPlayerAircraftModel(state); break;
     case 5: InitEjectionSeatModel(state); break;

@@ -203,6 +203,19 @@ TEST_F(PlayerModel, TouchdownDamageNeedsTheGearUp) {
     }
 }
 
+// A new plane's model starts from nothing the former one left in the working
+// copy: the leading-edge flaps, which lag from their own last value, begin
+// within their travel whatever the last model's were.
+TEST_F(PlayerModel, ANewModelKeepsNothingOfTheFormerWorkingCopy) {
+    place(-3000.0, 200.0, false, false);
+    frame(1.0 / 30.0);
+    FlightModel.fm.leadingEdgeFlaps = 1.0e6;  // as a diverged former plane left it
+    place(-3000.0, 200.0, false, false);
+    frame(1.0 / 30.0);
+    EXPECT_LT(std::fabs(model().leadingEdgeFlaps), 1.0);
+    EXPECT_TRUE(finite(model()));
+}
+
 TEST_F(PlayerModel, GearComesUpAbove150MetresPerSecond) {
     place(-3000.0, 151.0, false, true);
     frame(1.0 / 30.0);
