@@ -14,6 +14,7 @@
 #include "cockpit/buttons.h"
 #include "cockpit/hudvars.h"
 #include "cockpit/pq.h"
+#include "cockpit/radiomenu_pending.h"
 #include "core/gametime.h"
 #include "input/keycmds.h"
 #include "sim/airbase.h"
@@ -187,6 +188,7 @@ void show(MenuId menu) {
                                                                       : COMMS_MENU_DEFAULT;
     CommsMenuTimer = COMMS_MENU_TICKS;
     BuildCommsMenuList();
+    DrawRadioMenuList(CommsMenuTitle ? GetCommsItemText(CommsMenuTitle) : nullptr, CommsMenuList, CommsMenuLineCount);
 }
 
 void send(int kind, int toClass, std::int32_t to, std::initializer_list<std::int32_t> parameters,

@@ -4,8 +4,9 @@
 // AgeRadioHistory over 999 live entries, and a pass of 100 new calls through
 // SendRadioMessage (repeat test, record, delivery to the handler); 100
 // four-plane flights each taking an order and its answers through the real
-// receivers; building the comms menu list with every greying test; and the
-// AWACS step's fighter search over 800 flights filed in the zone cells.
+// receivers; building the comms menu list with every greying test; the
+// AWACS step's fighter search over 800 flights filed in the zone cells; and
+// the whole AWACS step (AwacsVectorFlight) over those 800 flights.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -18,6 +19,7 @@
 #include "sim/newmiss.h"
 #include "sim/runway.h"
 #include "sim/sides.h"
+#include "sim/weapontypes.h"
 #include "render/ss.h"
 #include "ai/radiohist.h"
 #include "cockpit/avm.h"
@@ -203,7 +205,9 @@ void dropFlights() {
 // between passes (outside the timing) so no order is dropped as a repeat.
 // Budget: 2 ms (a tenth of a 20 ms frame). Measured in a release build on a
 // shared, loaded machine: 66 us for the 100 orders; the menu list 2.5 us; the
-// fighter search over 800 zoned flights 9.4 us.
+// fighter search over 800 zoned flights 9.4 us; the whole AWACS step over the
+// same 800 flights (border test, report, search, vector) 9.6 us, the search
+// most of it.
 void BM_HundredFlightOrders(benchmark::State& state) {
     buildFlights(100);
     static constexpr int orders[4][2] = {{72, 0}, {22, 0}, {97, 1}, {113, 1}};
@@ -283,5 +287,92 @@ void BM_AwacsInterceptorSearch(benchmark::State& state) {
     dropFlights();
 }
 BENCHMARK(BM_AwacsInterceptorSearch)->Unit(benchmark::kMicrosecond);
+
+int VectorCalls = 0;
+std::uint8_t countCall(int, const std::int32_t*, const std::int32_t*) {
+    ++VectorCalls;
+    return 1;
+}
+
+// The whole AWACS step (AwacsVectorFlight) of side 0: its country's border
+// test for the contact, the contact due again (the clock moves on 181 s a
+// step), the report and the vector to the one armed fighter among 797 CAP
+// flights filed in the contact's zone cells. The calls are counted, not sent:
+// the radio's own costs are the benchmarks above.
+void BM_AwacsVectorFlight(benchmark::State& state) {
+    buildFlights(WORLD_FLIGHTS);
+    AllocMissionStore();
+    ResetMissionStore();
+    MissionRecords[0].allegiance = 0;
+    MissionRecords[0].role = MROLE_CAP;
+    numMissions = 1;
+    for (std::int16_t f = 0; f < WORLD_FLIGHTS; ++f) {
+        Flight* flight = GetFlightSlot(f);
+        flight->role = FROLE_AIR_INTERCEPT;
+        flight->mission = 0;
+        flight->pos[0] = 480000.0 + 300.0 * (f % 40);
+        flight->pos[1] = 480000.0 + 300.0 * (f / 40);
+        flight->attackerFlight = -1;
+    }
+    // Flight 0 is the AWACS; the last flight the intruder; flight 400 the one armed fighter.
+    const Flight* awacs = GetFlightSlot(0);
+    Flight* contact = GetFlightSlot(WORLD_FLIGHTS - 1);
+    contact->allegiance = 1;
+    contact->groundSpeed = 200.0f;
+    contact->mach = 0.8f;
+    contact->pos[2] = -6096.0;
+    for (int t = 1; t < WEAPON_TYPE_ROWS; ++t)
+        if (const WeaponType* row = GetWeaponTypeRow(t); row && row->weaponClass == 1) {
+            Plane* armed = GetPlane(GetFlightSlot(400)->members[0]);
+            armed->stations[0].weaponType = static_cast<std::uint8_t>(t);
+            armed->stations[0].count = 2;
+            break;
+        }
+    // Side 0's country is the whole map.
+    Border border{};
+    const std::int16_t xs[5] = {0, 399, 399, 0, 0}, zs[5] = {0, 0, 399, 399, 0};
+    border.allegiance = 0;
+    border.politicalCount = border.geographicCount = 5;
+    for (int i = 0; i < 5; ++i) {
+        border.politicalX[i] = border.geographicX[i] = xs[i];
+        border.politicalZ[i] = border.geographicZ[i] = zs[i];
+    }
+    CalcBorderCentre(&border);
+    if (!IsInsideBorder(100, 100, &border))
+        for (int i = 0; i < 5; ++i) border.politicalZ[i] = zs[4 - i], border.politicalX[i] = xs[4 - i];
+    Border* const savedBorders = Borders;
+    const int savedBorderCount = BorderCount;
+    const std::uint8_t savedMembership = SideMembership[0][0];
+    Borders = &border;
+    BorderCount = 1;
+    SideMembership[0][0] = 1;
+    InitZones();
+    for (std::int16_t f = 0; f < WORLD_FLIGHTS; ++f) ZoneFlight(f);
+    SwapFlightZones();
+    InitSideAwacs();
+    SideAwacs[0].plane = awacs->members[0];
+    AddSideContact(contact, AwacsContacts[0]);
+    ClearGameTime(&GameClock);
+    GameClock.hour = 10;
+    const RadioSendFn savedSend = RadioSend;
+    RadioSend = countCall;
+    VectorCalls = 0;
+    std::int64_t steps = 0;
+    for (auto _ : state) {
+        AddGameTimeTicks(&GameClock, 181 * TICKS_PER_SECOND);
+        AwacsVectorFlight(awacs->members[0]);
+        ++steps;
+    }
+    // Each step reports the contact and vectors the fighter: two calls.
+    if (VectorCalls != 2 * steps) state.SkipWithError("the AWACS step did not report and vector every time");
+    RadioSend = savedSend;
+    InitSideAwacs();
+    Borders = savedBorders;
+    BorderCount = savedBorderCount;
+    SideMembership[0][0] = savedMembership;
+    FreeMissionStore();
+    dropFlights();
+}
+BENCHMARK(BM_AwacsVectorFlight)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -7,12 +7,14 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "ai/aimode.h"
 #include "ai/commsmenu.h"
 #include "cockpit/avm.h"
 #include "cockpit/pq.h"
+#include "cockpit/radiomenu_pending.h"
 #include "ai/radio.h"
 #include "ai/radioawacs.h"
 #include "ai/radioflight.h"
@@ -20,7 +22,11 @@
 #include "ai/radiotower.h"
 #include "ai/sideserv.h"
 #include "ai/zones.h"
+#include "core/bytes.h"
 #include "input/keycmds.h"
+#include "net/commain.h"
+#include "net/netmsg.h"
+#include "net/netradio.h"
 #include "sim/newmiss.h"
 #include "sim/weapontypes.h"
 #include "core/vecmath.h"
@@ -35,6 +41,26 @@
 #include "sim/sides.h"
 #include "sim/wpalien.h"
 #include "tests/support/fatal_throw.h"
+
+// In place of the cockpit's drawing of the comms menu: each call is kept with
+// a copy of the lines it was handed (the list is rebuilt in place).
+struct DrawnMenu {
+    std::string title;  // "(none)" for a null title
+    std::vector<std::string> texts;
+    std::vector<int> items;
+    std::vector<int> greyed;
+};
+std::vector<DrawnMenu> DrawnMenus;
+
+void DrawRadioMenuList(const char* title, const CommsMenuLine* lines, int count) {
+    DrawnMenu drawn{title ? title : "(none)", {}, {}, {}};
+    for (int i = 0; i < count; ++i) {
+        drawn.texts.emplace_back(lines[i].text);
+        drawn.items.push_back(lines[i].item);
+        drawn.greyed.push_back(lines[i].greyed);
+    }
+    DrawnMenus.push_back(drawn);
+}
 
 namespace {
 
@@ -438,6 +464,103 @@ TEST_F(Receivers, BadParametersChangeNothingAndAnswerNothing) {
     EXPECT_EQ(toAirbase(107, 10, -1), 0);
     EXPECT_EQ(toAirbase(107, 3000, 0), 0) << "no such sender";
     EXPECT_TRUE(Outbox.empty());
+}
+
+// A peer's radio message (network type 12) as the peer's machine sends it.
+std::vector<std::uint8_t> peerRadioBytes(int kind, const std::vector<std::int32_t>& words) {
+    std::vector<std::uint8_t> bytes(11 + 4 * (MESSAGE_DATA_WORDS + AV_DATA_WORDS), 0);
+    bytes[0] = 12;
+    writeLe16(&bytes[1], static_cast<std::uint16_t>(kind));
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        // The four participant words also stand in the header, 16 bits each.
+        if (i < 4) writeLe16(&bytes[3 + 2 * i], static_cast<std::uint16_t>(words[i]));
+        writeLe32(&bytes[11 + 4 * i], static_cast<std::uint32_t>(words[i]));
+    }
+    return bytes;
+}
+
+// The same bad parameters, now arriving from a peer over the network: the
+// sender is a wingman the peer simulates, the leader is simulated here (so
+// any answer would leave from here). Nothing changes, nothing is answered.
+TEST_F(Receivers, PeerMessagesWithBadParametersChangeNothingAndAnswerNothing) {
+    Flight* flight = makeFlight(10, 3, 0);
+    flight->homeAirbase = 0;
+    flight->waypointCount = 2;
+    Flight* enemy = makeFlight(110, 1, 1, 20000.0);
+    SetFlightRadioFrequency(flight->id, 1);
+    const std::int32_t savedLocal = CommsInfo.localId, savedSender = NetSender;
+    NetGameActive = 1;
+    CommsInfo.localId = 7;
+    NetSender = 9;
+    for (ObjectId id : {10, 11, 110}) GetPlane(id)->owner = 7;
+    GetPlane(12)->owner = 9;
+    const std::int32_t f = flight->id;
+    const struct {
+        const char* name;
+        int kind;
+        std::int32_t receiverClass, receiver, p1, p2;
+    } rows[] = {
+        {"a group that does not exist", 73, OBJECT_FLIGHT, f, 999, 0},
+        {"a group id past 16 bits", 73, OBJECT_FLIGHT, f, 0x10000, 0},
+        {"a plane that does not exist", 60, OBJECT_FLIGHT, f, 3000, 0},
+        {"a ground unit that does not exist", 40, OBJECT_FLIGHT, f, 4000, 0},
+        {"an airbase beyond the store", 105, OBJECT_FLIGHT, f, 3, 0},
+        {"an airbase of -1", 201, OBJECT_FLIGHT, f, -1, 0},
+        {"a runway beyond the template", 103, OBJECT_FLIGHT, f, 2, 0},
+        {"a taxi slot beyond the template", 97, OBJECT_FLIGHT, f, 1, 6},
+        {"a taxi slot below -1", 97, OBJECT_FLIGHT, f, 1, -2},
+        {"formation 17", 34, OBJECT_FLIGHT, f, 17, 0},
+        {"formation -1", 34, OBJECT_FLIGHT, f, -1, 0},
+        {"frequency 0", 136, OBJECT_FLIGHT, f, 0, 0},
+        {"frequency 5", 137, OBJECT_FLIGHT, f, 5, 0},
+        {"allegiance 15", 286, OBJECT_FLIGHT, f, 15, 0},
+        {"allegiance -1", 286, OBJECT_FLIGHT, f, -1, 0},
+        {"target kind 1 (170)", 170, OBJECT_FLIGHT, f, enemy->id, 1},
+        {"target kind 1 (172)", 172, OBJECT_FLIGHT, f, enemy->id, 1},
+        {"target kind 2 (178)", 178, OBJECT_FLIGHT, f, enemy->id, 2},
+        {"target kind 1 (266)", 266, OBJECT_FLIGHT, f, enemy->id, 1},
+        {"a grid square off the map", 176, OBJECT_FLIGHT, f, 400, 3},
+        {"an escorted flight that does not exist", 181, OBJECT_FLIGHT, f, 77, 0},
+        {"a flight that does not exist", 20, OBJECT_FLIGHT, 900, 0, 0},
+        {"a landing request to an airbase beyond the store", 107, OBJECT_AIRBASE, 3, 0, 0},
+        {"a landing request to airbase -1", 107, OBJECT_AIRBASE, -1, 0, 0},
+        {"AI mode 32", 270, OBJECT_PLANE, 11, 32, 0},
+        {"a plane that does not exist as receiver", 270, OBJECT_PLANE, 3000, 12, 0},
+    };
+    const auto snapshot = [&] {
+        std::vector<unsigned char> bytes;
+        const auto add = [&](const void* p, std::size_t n) {
+            const auto* b = static_cast<const unsigned char*>(p);
+            bytes.insert(bytes.end(), b, b + n);
+        };
+        add(flight, sizeof(Flight));
+        add(enemy, sizeof(Flight));
+        for (ObjectId id : {10, 11, 12}) add(GetPlane(id), sizeof(Plane));
+        add(bases, sizeof(bases));
+        bytes.push_back(GetFlightRadioFrequency(flight->id));
+        return bytes;
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Outbox.clear();
+        const std::vector<unsigned char> before = snapshot();
+        const std::vector<std::uint8_t> message =
+            peerRadioBytes(row.kind, {OBJECT_PLANE, 12, row.receiverClass, row.receiver, row.p1, row.p2});
+        ReceiveNetMessage(ByteReader(message.data(), message.size()), 0);
+        EXPECT_TRUE(snapshot() == before);
+        EXPECT_TRUE(Outbox.empty());
+    }
+    // The same path carries good parameters to the handlers.
+    std::vector<std::uint8_t> good = peerRadioBytes(136, {OBJECT_PLANE, 12, OBJECT_FLIGHT, f, 2, 0});
+    ReceiveNetMessage(ByteReader(good.data(), good.size()), 0);
+    EXPECT_EQ(GetFlightRadioFrequency(flight->id), 2);
+    const std::vector<unsigned char> before = snapshot();
+    good = peerRadioBytes(34, {OBJECT_PLANE, 12, OBJECT_FLIGHT, f, 4, 0});
+    ReceiveNetMessage(ByteReader(good.data(), good.size()), 0);
+    EXPECT_FALSE(snapshot() == before) << "a formation order in range is taken";
+    NetGameActive = 0;
+    CommsInfo.localId = savedLocal;
+    NetSender = savedSender;
 }
 
 TEST_F(Receivers, RevealingToAnAllegianceOfNoSideIsNotFatal) {
@@ -875,6 +998,37 @@ TEST_F(CommsMenu, LeaderSeesTheOrdersAWingmanDoesNot) {
     PlayerPlaneId = 11;
     BuildCommsMenuList();
     EXPECT_EQ(items(), (std::vector<int>{96, 104, 98}));
+}
+
+TEST_F(CommsMenu, EachShownMenuHandsItsListToTheCockpit) {
+    DrawnMenus.clear();
+    ShowCommsMenu();
+    ASSERT_EQ(DrawnMenus.size(), 1u);
+    EXPECT_EQ(DrawnMenus[0].title, "FORMATION COMMANDS MENU");  // the general menu's title item, 9
+    EXPECT_EQ(DrawnMenus[0].items, items());
+    EXPECT_EQ(DrawnMenus[0].texts.front(), "ENGAGE");
+    EXPECT_EQ(DrawnMenus[0].texts.back(), "...");
+    // A sub-menu is handed with its greyed lines (no partner: DRAG .. COMPLETE).
+    flight->members[1] = -1;
+    ASSERT_TRUE(choose(12));
+    ASSERT_EQ(DrawnMenus.size(), 2u);
+    EXPECT_EQ(DrawnMenus[1].title, "COMBAT COMMANDS MENU");
+    EXPECT_EQ(DrawnMenus[1].items, (std::vector<int>{39, 40, 41, 42, 43, 44, 45, 46, 47, 1}));
+    EXPECT_EQ(DrawnMenus[1].greyed, (std::vector<int>{0, 0, 0, 0, 1, 1, 1, 1, 1, 0}));
+    // A call closes the menu: nothing more is handed.
+    ASSERT_TRUE(choose(40));
+    EXPECT_EQ(CommsMenuShown, 0);
+    EXPECT_EQ(DrawnMenus.size(), 2u);
+    // A numbered menu; a wingman's general menu lists none of the leader's orders.
+    OpenCommsMenu(2);
+    ASSERT_EQ(DrawnMenus.size(), 3u);
+    EXPECT_EQ(DrawnMenus[2].title, "FREQUENCY 2 COMMANDS");
+    EXPECT_EQ(DrawnMenus[2].items, items());
+    CloseCommsMenu();
+    PlayerPlaneId = 11;
+    ShowCommsMenu();
+    ASSERT_EQ(DrawnMenus.size(), 4u);
+    EXPECT_TRUE(DrawnMenus[3].items.empty());
 }
 
 TEST_F(CommsMenu, GreyingRules) {

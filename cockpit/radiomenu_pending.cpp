@@ -1,0 +1,3 @@
+#include "cockpit/radiomenu_pending.h"
+
+__attribute__((weak)) void DrawRadioMenuList(const char*, const CommsMenuLine*, int) {}
