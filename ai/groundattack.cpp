@@ -436,7 +436,7 @@ void StrikeTarget() {
     const Subroute* subroute = PlaneSubroute(waypoint, plane);
     const std::uint8_t action = subroute && plane->subroutePoint < subroute->pointCount
                                     ? subroute->points[plane->subroutePoint].action
-                                    : SPT_NO_TASK;
+                                    : static_cast<std::uint8_t>(SPT_NO_TASK);
     const std::uint8_t weapon = flight->strikeWeapon;
     bool passed = false;
     if (action == SPT_STRIKE_NOW) {

@@ -150,7 +150,7 @@ void ProcessGroundFireOnFlight(Flight* flight) {
             }
         }
         if (!shooter) {
-            SetGroupMode(group->id, group->kind == OBJECT_SAM && group->mode == ATTACKING_PLANES ? WAITING : group->prevMode);
+            SetGroupMode(group->id, group->kind == OBJECT_SAM && group->mode == ATTACKING_PLANES ? static_cast<decltype(group->prevMode)>(WAITING) : group->prevMode);
             continue;
         }
         SetGroupMode(group->id, ATTACKING_PLANES);

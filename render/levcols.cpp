@@ -206,7 +206,10 @@ void kwLoadNumberedPal(Parser* p) {
     std::snprintf(name, sizeof name, "%s", token(p));
     const std::int32_t value = number(p);
     const int n = NumberedPaletteCount;
-    if (n > NUMBERED_PALETTES - 1) FatalError(TOO_MANY_PALETTES, n, NUMBERED_PALETTES);
+    if (n > NUMBERED_PALETTES - 1) {
+        FatalError(TOO_MANY_PALETTES, n, NUMBERED_PALETTES);
+        return;
+    }
     readPaletteFile(NumberedPalettes[n], name, nullptr);
     NumberedPaletteNumbers[n] = value;
     if (n == 0) {
@@ -322,7 +325,7 @@ std::int16_t squared(std::int32_t radius) {
 }
 
 void kwHeavenlyBody(Parser* p) {
-    char name[PMAX_TOKEN_LENGTH + 1];
+    char name[PMAX_TOKEN_LENGTH + 3];  // the token and its ".3"
     std::snprintf(name, sizeof name, "%s.3", token(p));
     const std::int32_t y = number(p);
     const std::int32_t z = number(p);
