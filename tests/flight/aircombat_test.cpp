@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -12,16 +14,20 @@
 #include "ai/planeai.h"
 #include "ai/commsmenu.h"
 #include "ai/radio.h"
+#include "core/datapath.h"
+#include "core/memory.h"
 #include "core/gametime.h"
 #include "flight/aircombat.h"
 #include "flight/genflight.h"
 #include "flight/planetype.h"
 #include "flight/threat.h"
 #include "missions/options_pending.h"
+#include "render/ss.h"
 #include "sim/gamestate.h"
 #include "sim/newmiss.h"
 #include "sim/planeupdate.h"
 #include "sim/release.h"
+#include "sim/terrain.h"
 #include "sim/weapons.h"
 #include "sim/weaponflight.h"
 #include "sim/weapontypes.h"
@@ -513,6 +519,67 @@ TEST_F(AirCombat, WillHitTerrainAtSeaLevel) {
     EXPECT_FALSE(WillHitTerrain(own, 2.0));
     own->fmWorldVelocity = {200.0, 0.0, 0.0};
     EXPECT_FALSE(WillHitTerrain(own, 10.0));
+}
+
+// Over a hill tile of our red1000 terrain (the tile the terrain and sensor
+// tests use): a plane level below the hill's height, over lower ground west
+// of it, is clear while the look ends over that ground and hits once the look
+// ends inside the hill; level above the hill's highest point it is clear over
+// the hill, and a dive from there into the hill hits.
+TEST_F(AirCombat, WillHitTerrainOverARidge) {
+    // Loads red1000 with the real shape calls (the terrain reads its tile
+    // shapes through them) and puts everything back at the end of scope.
+    struct Red1000 {
+        const SuperShapeCallRedirect* shapes = SsCallRedirect;
+        Red1000() {
+            SsCallRedirect = nullptr;
+            setenv("KBT", Q71_BINARY_DIR, 1);
+            resetBaseDir();
+            emmInit();
+            ssClose();
+            ssInitialise();
+            ReleaseWorlds();
+            LoadWorldFiles((std::string(Q71_BINARY_DIR) + "/lev/red1000").c_str(), nullptr);
+        }
+        ~Red1000() {
+            ReleaseWorlds();
+            ssClose();
+            unsetenv("KBT");
+            resetBaseDir();
+            SsCallRedirect = shapes;
+        }
+    } red1000;
+    constexpr std::int32_t T = 2048;
+    constexpr double METRES = 2.4384;  // an 8-foot unit
+    const std::int32_t hx = 3 * 20 * T + 10 * T + T / 2, hz = 399 * T + T / 2 - 10 * T;
+    const double hill = GetGroundHeight(0, hx, hz) * METRES;
+    const double top = std::max<double>(GetTileTopAt(0, hx, hz), GetGroundHeight(0, hx, hz)) * METRES;
+    std::int32_t wx = hx;
+    for (int k = 1; k < 40 && wx == hx; ++k)
+        if (GetTileTopAt(0, hx - k * T, hz) * METRES < hill * 0.4) wx = hx - k * T;
+    const double low = GetTileTopAt(0, wx, hz) * METRES;
+    ASSERT_GT(hill, 500.0) << "red1000 loaded with its hill";
+    ASSERT_NE(wx, hx) << "lower ground west of the hill";
+    const double height = 0.5 * (low + hill);  // above the low ground, below the hill
+    const double toHill = (hx - wx) * METRES;   // metres east from the low tile's centre to the hill's
+    duel({3000.0, 0.0, -3000.0}, PI);
+    struct Case {
+        const char* label;
+        double up, climb, seconds;  // start height (m), climb rate (m/s, negative sinks)
+        bool hits;
+    } cases[] = {
+        {"low, the look ends over the low ground", height, 0.0, 1.0, false},
+        {"low, the look ends inside the hill", height, 0.0, toHill / 250.0, true},
+        {"above the hill's top, over the hill", top + 150.0, 0.0, toHill / 250.0, false},
+        {"a dive from above the top into the hill", top + 150.0, -(top + 150.0 - 0.5 * hill) / (toHill / 250.0),
+         toHill / 250.0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        own->fmPosition = {hz * METRES, wx * METRES, -c.up};
+        own->fmWorldVelocity = {0.0, 250.0, -c.climb};  // east
+        EXPECT_EQ(WillHitTerrain(own, c.seconds), c.hits);
+    }
 }
 
 // ---- evasion ---------------------------------------------------------------------------
