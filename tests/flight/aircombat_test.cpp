@@ -952,31 +952,77 @@ namespace {
 // world pass (every plane's AI pass and threat upkeep, then every move) and
 // the weapon flight run for up to ten minutes. Within a minute both see the
 // other and dogfight; every pass in the mode flies a manoeuvre of 19-40;
-// nothing turns NaN and neither flies into the sea; both spend their
-// missiles. The fight has no kill here: the hits' damage
-// is not built yet (the plane damage stand-in ignores them).
-TEST_F(AirCombat, ArmedInterceptorsFindAndFightEachOther) {
+// nothing turns NaN and neither flies into the sea. The fight ends with a
+// kill within the ten minutes: one plane is killed by a hit of the
+// other's missile or gun through the damage model, with the other as its last
+// attacker and calling the kill, while the shooter is still untouched.
+TEST_F(AirCombat, ArmedInterceptorsFightToAKill) {
+    // The hits are tested against the collision areas of our f16 shape, so
+    // the fight runs with the real shape calls: one f16 instance a plane and
+    // the weapons' own in-flight instances; all closed at the end of scope.
+    struct RealShapes {
+        const SuperShapeCallRedirect* recorded = SsCallRedirect;
+        std::int16_t planes[2] = {-1, -1};
+        RealShapes() {
+            SsCallRedirect = nullptr;
+            setenv("KBT", Q71_BINARY_DIR, 1);
+            resetBaseDir();
+            emmInit();
+            ssClose();
+            ssInitialise();
+            for (std::int16_t& h : planes) h = ssLoad("f16");
+        }
+        ~RealShapes() {
+            ssClose();
+            SsCallRedirect = recorded;
+            unsetenv("KBT");
+            resetBaseDir();
+        }
+    } shapes;
     OpenSea sea({AIM9X, WEAPON_TYPE_CANNON});
+    for (std::uint8_t type : {AIM9X, std::uint8_t(WEAPON_TYPE_CANNON)}) {
+        WeaponType& row = WeaponTypeTable[type];
+        const char* inFlight = row.ownShapeNames[2] ? row.ownShapeNames[2] : row.inFlightShapeName;
+        ASSERT_NE(inFlight, nullptr) << int(type);
+        for (std::int16_t& instance : row.instances) instance = ssLoad(inFlight);
+    }
+    for (std::int16_t h : shapes.planes) {
+        std::size_t size = 0;
+        ASSERT_NE(ssFindNamedBlock("COLLISION_BOXES", h, &size), nullptr) << "the f16 has collision areas";
+    }
     duel({20000.0, 300.0, -3000.0}, PI);
+    own->shape = shapes.planes[0];
+    target->shape = shapes.planes[1];
     for (Plane* p : {own, target}) {
         p->aiMode = AI_CRUISING;
         p->airTarget = -1;
         p->stations[0] = {AIM9X, 2};
         p->stations[19] = {WEAPON_TYPE_CANNON, 500};
         p->throttle = 0.8f;
+        p->lastAttacker = -1;  // no hit yet
         SyncPlanePosition(p->id);
     }
     for (Flight* f : {ownFlight, targetFlight}) {
         f->role = FROLE_AIR_INTERCEPT;
         f->planeType = std::uint8_t(typeNamed("f16"));
     }
-    int bothFighting = -1;
-    for (int frame = 0; frame < 30000; ++frame) {
+    constexpr std::uint16_t DOWN = PLANE_DEAD | PLANE_DISABLED | PLANE_FREE;
+    int bothFighting = -1, downFrame = -1;
+    const Plane* victim = nullptr;
+    const Plane* killer = nullptr;
+    for (int frame = 0; frame < 30000 && downFrame < 0; ++frame) {
         UpdateWeapons();
         const std::uint8_t before[2] = {own->aiMode, target->aiMode};
         UpdateAllPlanes();
         for (int i = 0; i < 2; ++i) {
             const Plane* p = i ? target : own;
+            if (p->status & DOWN) {
+                ASSERT_EQ(downFrame, -1) << "both down in one frame, " << frame;
+                downFrame = frame;
+                victim = p;
+                killer = i ? own : target;
+                continue;
+            }
             // A plane that enters the mode this pass flies its first choice next pass.
             if (p->aiMode == AI_DOGFIGHTING && before[i] == AI_DOGFIGHTING) {
                 ASSERT_GE(p->manoeuvre, 19) << frame;
@@ -991,8 +1037,17 @@ TEST_F(AirCombat, ArmedInterceptorsFindAndFightEachOther) {
     }
     EXPECT_GE(bothFighting, 0);
     EXPECT_LT(bothFighting, 3000) << "not both dogfighting within a minute";
-    for (const Plane* p : {own, target}) EXPECT_EQ(p->stations[0].count, 0) << p->id;
-    EXPECT_EQ(genworld::count("crash"), 0);
+    ASSERT_GE(downFrame, 0) << "no kill within ten minutes";
+    EXPECT_GT(downFrame, bothFighting);
+    EXPECT_EQ(victim->lastAttacker, killer->id) << "brought down by the other's weapons";
+    EXPECT_NE(victim->status & PLANE_DEAD, 0) << "killed outright";
+    EXPECT_EQ(radioCount(81), 1) << "the killer calls its kill";
+    EXPECT_TRUE(victim->lastWeapon == AIM9X || victim->lastWeapon == WEAPON_TYPE_CANNON) << int(victim->lastWeapon);
+    EXPECT_EQ(killer->status & DOWN, 0);
+    EXPECT_EQ(killer->lastAttacker, -1) << "the shooter untouched when the other went down";
+    const int spent = 2 - killer->stations[0].count + (killer->stations[19].count < 500);
+    EXPECT_GE(spent, 1) << "the shooter fired";
+    EXPECT_EQ(genworld::count("crash"), 0) << "a kill by a hit, not a flight into the sea";
 }
 
 }  // namespace
