@@ -240,7 +240,9 @@ void CheckWeaponImpact(Weapon* weapon) {
         if (weapon->type == WEAPON_TYPE_FLARE || weapon->type == WEAPON_TYPE_CHAFF) return;
         const IntVector& a = weapon->previousPos;
         const IntVector& b = weapon->pos;
-        SetCurrentSegment(a.x >> 8, a.y >> 8, a.z >> 8, b.x >> 8, b.y >> 8, b.z >> 8);
+        // Both precisions: the planes' collision areas are tested in world
+        // units, the ground units and the terrain in 8-foot units.
+        SetCurrentSegmentFine(a.x, a.y, a.z, b.x, b.y, b.z);
         if (!remoteShell && CheckWeaponHitsMobiles(weapon)) {
             weapon->flags |= WEAPON_DEAD;
             kind = IMPACT_MOBILE;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -12,16 +14,20 @@
 #include "ai/planeai.h"
 #include "ai/commsmenu.h"
 #include "ai/radio.h"
+#include "core/datapath.h"
+#include "core/memory.h"
 #include "core/gametime.h"
 #include "flight/aircombat.h"
 #include "flight/genflight.h"
 #include "flight/planetype.h"
 #include "flight/threat.h"
 #include "missions/options_pending.h"
+#include "render/ss.h"
 #include "sim/gamestate.h"
 #include "sim/newmiss.h"
 #include "sim/planeupdate.h"
 #include "sim/release.h"
+#include "sim/terrain.h"
 #include "sim/weapons.h"
 #include "sim/weaponflight.h"
 #include "sim/weapontypes.h"
@@ -515,6 +521,67 @@ TEST_F(AirCombat, WillHitTerrainAtSeaLevel) {
     EXPECT_FALSE(WillHitTerrain(own, 10.0));
 }
 
+// Over a hill tile of our red1000 terrain (the tile the terrain and sensor
+// tests use): a plane level below the hill's height, over lower ground west
+// of it, is clear while the look ends over that ground and hits once the look
+// ends inside the hill; level above the hill's highest point it is clear over
+// the hill, and a dive from there into the hill hits.
+TEST_F(AirCombat, WillHitTerrainOverARidge) {
+    // Loads red1000 with the real shape calls (the terrain reads its tile
+    // shapes through them) and puts everything back at the end of scope.
+    struct Red1000 {
+        const SuperShapeCallRedirect* shapes = SsCallRedirect;
+        Red1000() {
+            SsCallRedirect = nullptr;
+            setenv("KBT", Q71_BINARY_DIR, 1);
+            resetBaseDir();
+            emmInit();
+            ssClose();
+            ssInitialise();
+            ReleaseWorlds();
+            LoadWorldFiles((std::string(Q71_BINARY_DIR) + "/lev/red1000").c_str(), nullptr);
+        }
+        ~Red1000() {
+            ReleaseWorlds();
+            ssClose();
+            unsetenv("KBT");
+            resetBaseDir();
+            SsCallRedirect = shapes;
+        }
+    } red1000;
+    constexpr std::int32_t T = 2048;
+    constexpr double METRES = 2.4384;  // an 8-foot unit
+    const std::int32_t hx = 3 * 20 * T + 10 * T + T / 2, hz = 399 * T + T / 2 - 10 * T;
+    const double hill = GetGroundHeight(0, hx, hz) * METRES;
+    const double top = std::max<double>(GetTileTopAt(0, hx, hz), GetGroundHeight(0, hx, hz)) * METRES;
+    std::int32_t wx = hx;
+    for (int k = 1; k < 40 && wx == hx; ++k)
+        if (GetTileTopAt(0, hx - k * T, hz) * METRES < hill * 0.4) wx = hx - k * T;
+    const double low = GetTileTopAt(0, wx, hz) * METRES;
+    ASSERT_GT(hill, 500.0) << "red1000 loaded with its hill";
+    ASSERT_NE(wx, hx) << "lower ground west of the hill";
+    const double height = 0.5 * (low + hill);  // above the low ground, below the hill
+    const double toHill = (hx - wx) * METRES;   // metres east from the low tile's centre to the hill's
+    duel({3000.0, 0.0, -3000.0}, PI);
+    struct Case {
+        const char* label;
+        double up, climb, seconds;  // start height (m), climb rate (m/s, negative sinks)
+        bool hits;
+    } cases[] = {
+        {"low, the look ends over the low ground", height, 0.0, 1.0, false},
+        {"low, the look ends inside the hill", height, 0.0, toHill / 250.0, true},
+        {"above the hill's top, over the hill", top + 150.0, 0.0, toHill / 250.0, false},
+        {"a dive from above the top into the hill", top + 150.0, -(top + 150.0 - 0.5 * hill) / (toHill / 250.0),
+         toHill / 250.0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        own->fmPosition = {hz * METRES, wx * METRES, -c.up};
+        own->fmWorldVelocity = {0.0, 250.0, -c.climb};  // east
+        EXPECT_EQ(WillHitTerrain(own, c.seconds), c.hits);
+    }
+}
+
 // ---- evasion ---------------------------------------------------------------------------
 
 TEST_F(AirCombat, EvasionStages) {
@@ -885,31 +952,78 @@ namespace {
 // world pass (every plane's AI pass and threat upkeep, then every move) and
 // the weapon flight run for up to ten minutes. Within a minute both see the
 // other and dogfight; every pass in the mode flies a manoeuvre of 19-40;
-// nothing turns NaN and neither flies into the sea; both spend their
-// missiles. The fight has no kill here: the hits' damage
-// is not built yet (the plane damage stand-in ignores them).
-TEST_F(AirCombat, ArmedInterceptorsFindAndFightEachOther) {
+// nothing turns NaN and neither flies into the sea. The fight ends with a
+// kill within the ten minutes: a plane brought down by a hit of the other's
+// missile or gun through the damage model (killed at once, or its crew gives
+// up and the wreck falls into the sea) is dead with the other as its last
+// attacker, and the kill is called.
+TEST_F(AirCombat, ArmedInterceptorsFightToAKill) {
+    // The hits are tested against the collision areas of our f16 shape, so
+    // the fight runs with the real shape calls: one f16 instance a plane and
+    // the weapons' own in-flight instances; all closed at the end of scope.
+    struct RealShapes {
+        const SuperShapeCallRedirect* recorded = SsCallRedirect;
+        std::int16_t planes[2] = {-1, -1};
+        RealShapes() {
+            SsCallRedirect = nullptr;
+            setenv("KBT", Q71_BINARY_DIR, 1);
+            resetBaseDir();
+            emmInit();
+            ssClose();
+            ssInitialise();
+            for (std::int16_t& h : planes) h = ssLoad("f16");
+        }
+        ~RealShapes() {
+            ssClose();
+            SsCallRedirect = recorded;
+            unsetenv("KBT");
+            resetBaseDir();
+        }
+    } shapes;
     OpenSea sea({AIM9X, WEAPON_TYPE_CANNON});
+    for (std::uint8_t type : {AIM9X, std::uint8_t(WEAPON_TYPE_CANNON)}) {
+        WeaponType& row = WeaponTypeTable[type];
+        const char* inFlight = row.ownShapeNames[2] ? row.ownShapeNames[2] : row.inFlightShapeName;
+        ASSERT_NE(inFlight, nullptr) << int(type);
+        for (std::int16_t& instance : row.instances) instance = ssLoad(inFlight);
+    }
+    for (std::int16_t h : shapes.planes) {
+        std::size_t size = 0;
+        ASSERT_NE(ssFindNamedBlock("COLLISION_BOXES", h, &size), nullptr) << "the f16 has collision areas";
+    }
     duel({20000.0, 300.0, -3000.0}, PI);
+    own->shape = shapes.planes[0];
+    target->shape = shapes.planes[1];
     for (Plane* p : {own, target}) {
         p->aiMode = AI_CRUISING;
         p->airTarget = -1;
         p->stations[0] = {AIM9X, 2};
         p->stations[19] = {WEAPON_TYPE_CANNON, 500};
         p->throttle = 0.8f;
+        p->lastAttacker = -1;  // no hit yet
         SyncPlanePosition(p->id);
     }
     for (Flight* f : {ownFlight, targetFlight}) {
         f->role = FROLE_AIR_INTERCEPT;
         f->planeType = std::uint8_t(typeNamed("f16"));
     }
-    int bothFighting = -1;
-    for (int frame = 0; frame < 30000; ++frame) {
+    constexpr std::uint16_t DOWN = PLANE_DEAD | PLANE_DISABLED | PLANE_FREE;
+    int bothFighting = -1, firstDown = -1;
+    bool down[2] = {false, false};
+    auto dead = [](const Plane* p) { return (p->status & (PLANE_DEAD | PLANE_FREE)) != 0; };
+    // Until a plane brought down is dead: killed by the hit, or its crew gave
+    // up and the wreck fell into the sea.
+    for (int frame = 0; frame < 30000 && !dead(own) && !dead(target); ++frame) {
         UpdateWeapons();
         const std::uint8_t before[2] = {own->aiMode, target->aiMode};
         UpdateAllPlanes();
         for (int i = 0; i < 2; ++i) {
             const Plane* p = i ? target : own;
+            if (down[i] || (p->status & DOWN)) {
+                if (!down[i] && firstDown < 0) firstDown = frame;
+                down[i] = true;
+                continue;
+            }
             // A plane that enters the mode this pass flies its first choice next pass.
             if (p->aiMode == AI_DOGFIGHTING && before[i] == AI_DOGFIGHTING) {
                 ASSERT_GE(p->manoeuvre, 19) << frame;
@@ -924,8 +1038,23 @@ TEST_F(AirCombat, ArmedInterceptorsFindAndFightEachOther) {
     }
     EXPECT_GE(bothFighting, 0);
     EXPECT_LT(bothFighting, 3000) << "not both dogfighting within a minute";
-    for (const Plane* p : {own, target}) EXPECT_EQ(p->stations[0].count, 0) << p->id;
-    EXPECT_EQ(genworld::count("crash"), 0);
+    ASSERT_GE(firstDown, 0) << "no plane brought down within ten minutes";
+    EXPECT_GT(firstDown, bothFighting);
+    EXPECT_TRUE(dead(own) || dead(target)) << "no plane dead within ten minutes";
+    // Every plane brought down was hit by the other's missile or gun (both
+    // may be, when their missiles cross); a plane still flying never went
+    // into the sea.
+    for (int i = 0; i < 2; ++i) {
+        const Plane* p = i ? target : own;
+        const Plane* other = i ? own : target;
+        if (!down[i]) {
+            EXPECT_EQ(genworld::count("crash " + std::to_string(p->id)), 0);
+            continue;
+        }
+        EXPECT_EQ(p->lastAttacker, other->id) << "plane " << p->id << " brought down by the other's weapons";
+        EXPECT_TRUE(p->lastWeapon == AIM9X || p->lastWeapon == WEAPON_TYPE_CANNON) << int(p->lastWeapon);
+    }
+    EXPECT_GE(radioCount(81), 1) << "the kill is called";
 }
 
 }  // namespace
