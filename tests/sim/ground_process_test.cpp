@@ -65,6 +65,9 @@ TEST(GroundDataFilesTest, MissingFormationFileStopsTheSearch) {
     if (child == 0) {
         setenv("KBT", base.c_str(), 1);
         resetBaseDir();
+        // The search also looks in the working folder: run from the base, so a
+        // data tree where the tests were started cannot supply the file.
+        fs::current_path(base);
         emmInit();  // as the program's start-up does before the world load
         std::string message = "no fatal error";
         try {
