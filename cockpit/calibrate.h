@@ -2,7 +2,7 @@
 // "calibrate" MFD, that fits the zoomed-in MFD (the calibration target) to the
 // display. A small panel of switches, frames with mouse handles for the
 // target's backdrop rectangle and SCREEN viewport, the keypad moving its zoom
-// spec, and SAVE MFD writing its SCREEN, BACKDROP and ZOOMSPEC lines to
+// record, and SAVE MFD writing its SCREEN, BACKDROP and ZOOMSPEC lines to
 // "<name>.mfd" in the instrumentation file's syntax. Edits change the loaded
 // instrumentation only.
 #pragma once
