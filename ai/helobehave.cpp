@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr double GRAVITY = 9.81;
 constexpr double SEARCH_RADIUS = 15000.0;     // m
 constexpr double SLOW_TURN = 0.08726646;      // rad/s
 constexpr double NORMAL_TURN = 0.17453292;
@@ -186,23 +185,8 @@ void HeloAttackSteer(double sightAngle) {
     else if (s.requiredVerticalSpeed > s.terrainSinkLimit)
         s.requiredVerticalSpeed = s.terrainSinkLimit;
 
-    const double rho = s.airDensity, area = s.wingArea;
-    const double W = s.worldVelocity.z;
-    const double k = W > s.requiredVerticalSpeed ? 1.0 : 0.1;
-    const double wanted = s.mass * GRAVITY + 0.5 * rho * W * std::fabs(W) * area * s.zeroLiftDrag +
-                          (W - s.requiredVerticalSpeed) * s.mass * k;
-    const double power = (s.densityRatio - (1.0 - s.densityRatio) * 0.13245033112582782) * s.dryThrust;
-    const double root = std::sqrt(2.0 * rho * area);
-    const double induced = root > 0.0 ? power / (5850.0 * root) : 0.0;
+    const double thrust = HelicopterRotorThrust();
     const Vector3& body = s.bodyVelocity;
-    const double available = 2.0 * rho * area * induced * induced + 1.2 * 0.5 * rho * area * body.z * std::fabs(body.z) +
-                             0.3 * 0.5 * rho * area * (body.x * body.x + body.y * body.y);
-    double thrust = wanted;
-    s.tiltLimit = 0.0;
-    if (available > 0.0) {
-        ClampDouble(thrust, -available, available);
-        s.tiltLimit = std::acos(thrust / available);
-    }
     double attitude = sightAngle;
     ClampDouble(attitude, -s.tiltLimit, s.tiltLimit);
     s.requiredPathAngle = attitude;

@@ -191,10 +191,19 @@ void DropContactsOutsideBorders(std::uint8_t allegiance) {
     }
 }
 
-std::int16_t FindInterceptorFlight(const Flight& contact, std::uint8_t allegiance) {
-    const std::uint8_t side = GetAllegianceSide(allegiance);
-    const int row = zoneIndexOfMetres(contact.pos[1]);
-    const int column = zoneIndexOfMetres(contact.pos[0]);
+namespace {
+
+// The side's flight to send at a point (north, east, m): within the 5 x 5
+// zone cells round it, of the flight role, cruising or patrolling, on a
+// mission of the mission role. `closingSpeed` (candidate, north and east
+// offsets from it to the point) gives the speed it closes at, m/s; 0 or less
+// rules it out. The flight that needs the least time, below the cap, wins;
+// -1 none.
+template <typename ClosingSpeed>
+std::int16_t fastestFlightTo(double north, double east, std::uint8_t side, int role, int missionRole,
+                             ClosingSpeed closingSpeed) {
+    const int row = zoneIndexOfMetres(east);
+    const int column = zoneIndexOfMetres(north);
     double best = MAX_INTERCEPT_SECONDS * MAX_INTERCEPT_SECONDS;
     std::int16_t found = -1;
     for (int r = row - 2; r <= row + 2; ++r)
@@ -202,19 +211,15 @@ std::int16_t FindInterceptorFlight(const Flight& contact, std::uint8_t allegianc
             const FlightZoneCell* cell = GetFlightZone(r, c);
             for (const Flight* candidate = cell ? cell->head : nullptr; candidate;
                  candidate = NextZonedFlight(candidate)) {
-                if (GetAllegianceSide(candidate->allegiance) != side || candidate->role != FROLE_AIR_INTERCEPT)
-                    continue;
+                if (GetAllegianceSide(candidate->allegiance) != side || candidate->role != role) continue;
                 if (candidate->mode != AI_CRUISING && candidate->mode != AI_PATROLLING) continue;
                 if (candidate->mission < 0 || candidate->mission >= numMissions || !MissionRecords ||
-                    MissionRecords[candidate->mission].role != MROLE_CAP)
+                    MissionRecords[candidate->mission].role != missionRole)
                     continue;
-                if (candidate->members[0] == -1 || !FindWeaponOfClass(candidate->members[0], AIR_TO_AIR_CLASS)) continue;
-                if (candidate->id == PlayerFlightId && ReplyTimer != 0) continue;
-                const double dn = contact.pos[0] - candidate->pos[0], de = contact.pos[1] - candidate->pos[1];
-                const double closing = contact.groundSpeed * std::cos((PI_ - contact.track) - std::atan2(de, dn)) +
-                                       0.75 * GetPlaneMaxSpeed(candidate);
-                if (closing <= 0.0) continue;
-                const double score = (dn * dn + de * de) / (closing * closing);
+                const double dn = north - candidate->pos[0], de = east - candidate->pos[1];
+                const double speed = closingSpeed(*candidate, dn, de);
+                if (speed <= 0.0) continue;
+                const double score = (dn * dn + de * de) / (speed * speed);
                 if (score < best) {
                     best = score;
                     found = candidate->id;
@@ -222,6 +227,20 @@ std::int16_t FindInterceptorFlight(const Flight& contact, std::uint8_t allegianc
             }
         }
     return found;
+}
+
+}  // namespace
+
+std::int16_t FindInterceptorFlight(const Flight& contact, std::uint8_t allegiance) {
+    return fastestFlightTo(contact.pos[0], contact.pos[1], GetAllegianceSide(allegiance), FROLE_AIR_INTERCEPT, MROLE_CAP,
+                           [&contact](const Flight& candidate, double dn, double de) {
+                               if (candidate.members[0] == -1 ||
+                                   !FindWeaponOfClass(candidate.members[0], AIR_TO_AIR_CLASS))
+                                   return 0.0;
+                               if (candidate.id == PlayerFlightId && ReplyTimer != 0) return 0.0;
+                               return contact.groundSpeed * std::cos((PI_ - contact.track) - std::atan2(de, dn)) +
+                                      0.75 * GetPlaneMaxSpeed(&candidate);
+                           });
 }
 
 __attribute__((weak)) void AwacsVectorFlight(ObjectId awacsPlane) {
@@ -308,33 +327,9 @@ void DropGroupContactsOutsideBorders(std::uint8_t allegiance) {
 }
 
 std::int16_t FindGroupAttackFlight(const Group& group, std::uint8_t allegiance) {
-    const std::uint8_t side = GetAllegianceSide(allegiance);
-    const int row = zoneIndexOfMetres(group.posMetres[1]);
-    const int column = zoneIndexOfMetres(group.posMetres[0]);
-    double best = MAX_INTERCEPT_SECONDS * MAX_INTERCEPT_SECONDS;
-    std::int16_t found = -1;
-    for (int r = row - 2; r <= row + 2; ++r)
-        for (int c = column - 2; c <= column + 2; ++c) {
-            const FlightZoneCell* cell = GetFlightZone(r, c);
-            for (const Flight* candidate = cell ? cell->head : nullptr; candidate;
-                 candidate = NextZonedFlight(candidate)) {
-                if (GetAllegianceSide(candidate->allegiance) != side || candidate->role != FROLE_GROUND_INTERCEPT)
-                    continue;
-                if (candidate->mode != AI_CRUISING && candidate->mode != AI_PATROLLING) continue;
-                if (candidate->mission < 0 || candidate->mission >= numMissions || !MissionRecords ||
-                    MissionRecords[candidate->mission].role != MROLE_CAS)
-                    continue;
-                const double speed = 0.75 * GetPlaneMaxSpeed(candidate);
-                if (speed <= 0.0) continue;
-                const double dn = group.posMetres[0] - candidate->pos[0], de = group.posMetres[1] - candidate->pos[1];
-                const double score = (dn * dn + de * de) / (speed * speed);
-                if (score < best) {
-                    best = score;
-                    found = candidate->id;
-                }
-            }
-        }
-    return found;
+    return fastestFlightTo(group.posMetres[0], group.posMetres[1], GetAllegianceSide(allegiance),
+                           FROLE_GROUND_INTERCEPT, MROLE_CAS,
+                           [](const Flight& candidate, double, double) { return 0.75 * GetPlaneMaxSpeed(&candidate); });
 }
 
 void JstarsVectorFlight(ObjectId jstarsPlane) {

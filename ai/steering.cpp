@@ -142,25 +142,10 @@ void SteerForApproach(double distanceToGo) {
     coordinate();
 }
 
-void SteerHelicopter(double maxTrackDemand) {
+double HelicopterRotorThrust() {
     GeneralFlightState& s = GeneralFlight;
-    const bool touchdown = s.plane->manoeuvre == MANOEUVRE_TOUCHDOWN;
-    const double w = s.worldVelocity.z;
-
-    // Terrain.
-    const double margin = -(3.0 * s.speed + 5.0) * 0.3048;
-    double angle = HELICOPTER_DIVE_FLOOR;
-    if (heightAboveGround() < LOW_HEIGHT && !touchdown)
-        angle = std::fmax(TerrainLookAhead(s.plane, margin), HELICOPTER_DIVE_FLOOR);
-    s.terrainSinkLimit = touchdown ? -10.0 * std::sin(angle) : terrainSinkLimitFor(angle);
-    s.climbLimit = std::fmin(-(0.2 * s.speed + 0.25), s.terrainSinkLimit);
-    if (s.requiredVerticalSpeed < s.climbLimit)
-        s.requiredVerticalSpeed = s.climbLimit;
-    else if (s.requiredVerticalSpeed > s.terrainSinkLimit)
-        s.requiredVerticalSpeed = s.terrainSinkLimit;
-
-    // Thrust wanted and available.
     const double rho = s.airDensity, area = s.wingArea;
+    const double w = s.worldVelocity.z;
     const double k = w > s.requiredVerticalSpeed ? double(1.0f) : double(0.1f);
     const double wanted = s.mass * GRAVITY + 0.5 * rho * w * std::fabs(w) * area * s.zeroLiftDrag +
                           (w - s.requiredVerticalSpeed) * s.mass * k;
@@ -176,6 +161,28 @@ void SteerHelicopter(double maxTrackDemand) {
         ClampDouble(thrust, -available, available);
         s.tiltLimit = std::acos(thrust / available);
     }
+    return thrust;
+}
+
+void SteerHelicopter(double maxTrackDemand) {
+    GeneralFlightState& s = GeneralFlight;
+    const bool touchdown = s.plane->manoeuvre == MANOEUVRE_TOUCHDOWN;
+
+    // Terrain.
+    const double margin = -(3.0 * s.speed + 5.0) * 0.3048;
+    double angle = HELICOPTER_DIVE_FLOOR;
+    if (heightAboveGround() < LOW_HEIGHT && !touchdown)
+        angle = std::fmax(TerrainLookAhead(s.plane, margin), HELICOPTER_DIVE_FLOOR);
+    s.terrainSinkLimit = touchdown ? -10.0 * std::sin(angle) : terrainSinkLimitFor(angle);
+    s.climbLimit = std::fmin(-(0.2 * s.speed + 0.25), s.terrainSinkLimit);
+    if (s.requiredVerticalSpeed < s.climbLimit)
+        s.requiredVerticalSpeed = s.climbLimit;
+    else if (s.requiredVerticalSpeed > s.terrainSinkLimit)
+        s.requiredVerticalSpeed = s.terrainSinkLimit;
+
+    const double thrust = HelicopterRotorThrust();
+    const double rho = s.airDensity, area = s.wingArea;
+    const Vector3& body = s.bodyVelocity;
 
     // Pitch: the rotor's horizontal force toward the required speed.
     const double sign = body.x < 0.0 ? -1.0 : 1.0;

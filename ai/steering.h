@@ -5,6 +5,11 @@
 // the terrain ahead. They work on the plane loaded in GeneralFlight only.
 #pragma once
 
+// The rotor thrust a helicopter wants for its required vertical speed,
+// clamped to what the rotor has; sets the tilt limit (the angle the thrust
+// may lean and still hold the wanted lift). The current plane in GeneralFlight.
+double HelicopterRotorThrust();
+
 // Angle-of-attack hold: a pitch rate toward alphaTarget (rad).
 double AIControlLimit(double alphaTarget);
 // 1.8 x x less 0.8 x the plane's angle-of-attack rate.
