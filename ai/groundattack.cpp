@@ -252,6 +252,16 @@ void PredictGroundUnitPosition(const GBased& unit, Vector3& point, double second
     point.z += speed * std::sin(pitch) * seconds;
 }
 
+void LeadMovingUnit(const GBased& unit, std::uint8_t weapon, Vector3& aim) {
+    const WeaponType* row = GetWeaponTypeRow(weapon);
+    if (!row || row->seeker != SEEKER_NONE || unit.speed <= MOVING_UNIT_SPEED) return;
+    const GeneralFlightState& s = GeneralFlight;
+    Vector3 relative;
+    SubVector(relative, aim, s.position);
+    const double closing = AddAttackStandoff(weapon, truncToInt32(s.speed));
+    if (closing > 0.0) PredictGroundUnitPosition(unit, aim, VectorLength(relative) / closing);
+}
+
 void SetStrikeAimGeometry(ObjectId planeId, ObjectId targetId) {
     GeneralFlightState& s = GeneralFlight;
     const Plane* plane = GetPlane(planeId);
@@ -515,14 +525,7 @@ void AttackVehicles() {
         }
     }
     Vector3 aim = target;
-    const WeaponType* row = GetWeaponTypeRow(weapon);
-    if (row && row->seeker == SEEKER_NONE && unit->speed > MOVING_UNIT_SPEED) {
-        Vector3 relative;
-        SubVector(relative, aim, s.position);
-        const double range = VectorLength(relative);
-        const double closing = AddAttackStandoff(weapon, truncToInt32(s.speed));
-        if (closing > 0.0) PredictGroundUnitPosition(*unit, aim, range / closing);
-    }
+    LeadMovingUnit(*unit, weapon, aim);
     s.requiredHeading = bearingTo(aim);
     const double least = (D > 5000.0 ? 0.2 : 0.1) * D;
     s.requiredAltitude = aim.z - std::fmax(609.6, least);

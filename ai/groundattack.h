@@ -43,6 +43,10 @@ bool AttackRun(const Vector3& aimPoint, std::uint8_t weaponType, bool lineOfSigh
 void AimAtGroundPoint(double sightAngle, double bankGain);
 // Moves point (m) by the unit's velocity over `seconds`.
 void PredictGroundUnitPosition(const GBased& unit, Vector3& point, double seconds);
+// An unguided weapon's aim point (m) on a unit moving faster than a world
+// unit a tick, led by the time the current plane (GeneralFlight) takes to
+// close on it at its speed plus the weapon's stand-off.
+void LeadMovingUnit(const GBased& unit, std::uint8_t weapon, Vector3& aim);
 // The target's body-axis geometry and sight-line rate in the working record,
 // for a ground unit or a static element.
 void SetStrikeAimGeometry(ObjectId plane, ObjectId targetId);

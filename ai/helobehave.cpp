@@ -34,7 +34,6 @@ constexpr double FAST_TURN = 0.52359876;
 constexpr double EXTEND_RANGE = 500.0;        // m: the run ends inside it
 constexpr double TURN_BACK_RANGE = 1500.0;    // m: the extension ends beyond it
 constexpr double LOW_HEIGHT = 304.8;
-constexpr double MOVING_UNIT_SPEED = 1.0;     // world units a tick
 constexpr std::uint8_t FORMATION_CLOSE_HELI = 11;
 constexpr std::uint8_t AGM65G = 15;
 constexpr std::uint8_t AGM65H = 16;
@@ -146,13 +145,7 @@ void HeloAttackVehicles() {
         }
     }
     Vector3 aim = target;
-    const WeaponType* row = GetWeaponTypeRow(weapon);
-    if (row && row->seeker == SEEKER_NONE && unit->speed > MOVING_UNIT_SPEED) {
-        Vector3 relative;
-        SubVector(relative, aim, s.position);
-        const double closing = AddAttackStandoff(weapon, truncToInt32(s.speed));
-        if (closing > 0.0) PredictGroundUnitPosition(*unit, aim, VectorLength(relative) / closing);
-    }
+    LeadMovingUnit(*unit, weapon, aim);
     aimFor(bearingTo(aim), 0.2, aim.z);
     HeloAttackRun(aim, weapon, HasLineOfSight(unit->id, &plane->pos) != 0);
     if (R < EXTEND_RANGE) plane->manoeuvre = GA_EXTEND;
