@@ -149,7 +149,7 @@ void attackFoundGroup(std::int16_t groupId) {
     group->attackerFlight = flight->id;
     const Vector3 there = {group->posMetres[0], group->posMetres[1], group->posMetres[2]};
     const std::int32_t* data =
-        PackMessageData(6, std::int32_t(plane->id), std::int32_t(OBJECT_FLIGHT), std::int32_t(flight->id),
+        PackMessageData(7, std::int32_t(OBJECT_PLANE), std::int32_t(plane->id), std::int32_t(OBJECT_FLIGHT), std::int32_t(flight->id),
                         std::int32_t(groupId), truncToInt32(s.position.x), truncToInt32(s.position.y));
     const std::int32_t* av =
         PackAvMessageData(4, std::int32_t(flight->callsign), std::int32_t(flight->callsignNumber), wingNumber(plane),

@@ -117,7 +117,7 @@ void groundKillStep(Plane* plane, const Flight* flight) {
     const Flight* interceptor = GetFlight(flight->attackerFlight);
     Vector3 there = {interceptor->pos[0], interceptor->pos[1], interceptor->pos[2]};
     const double bearing = std::atan2(there.y - plane->fmPosition.y, there.x - plane->fmPosition.x);
-    const std::int32_t* data = PackMessageData(3, std::int32_t(plane->id), std::int32_t(OBJECT_FLIGHT),
+    const std::int32_t* data = PackMessageData(4, std::int32_t(OBJECT_PLANE), std::int32_t(plane->id), std::int32_t(OBJECT_FLIGHT),
                                                std::int32_t(flight->id));
     const std::int32_t* av = PackAvMessageData(
         5, std::int32_t(flight->callsign), std::int32_t(flight->callsignNumber), wingNumber(plane),
@@ -234,7 +234,7 @@ void CheckMissileThreat() {
         } else if (IsMissileClosingFast(missile)) {
             const Flight* flight = s.flight;
             const std::int32_t* data =
-                PackMessageData(4, std::int32_t(plane->id), std::int32_t(OBJECT_FLIGHT),
+                PackMessageData(5, std::int32_t(OBJECT_PLANE), std::int32_t(plane->id), std::int32_t(OBJECT_FLIGHT),
                                 std::int32_t(flight ? flight->id : -1), std::int32_t(plane->threatPlane));
             SendRadioMessage(79, data, PackAvMessageData(0));
             SetPlaneAIMode(plane->id, MODE_AVOIDING_MISSILE);
@@ -250,7 +250,7 @@ void CheckMissileThreat() {
     const Flight* flight = s.flight;
     const double bearing =
         std::atan2(threat->fmPosition.y - plane->fmPosition.y, threat->fmPosition.x - plane->fmPosition.x);
-    const std::int32_t* data = PackMessageData(4, std::int32_t(plane->id), std::int32_t(OBJECT_FLIGHT),
+    const std::int32_t* data = PackMessageData(5, std::int32_t(OBJECT_PLANE), std::int32_t(plane->id), std::int32_t(OBJECT_FLIGHT),
                                                std::int32_t(flight ? flight->id : -1), std::int32_t(threat->id));
     const std::int32_t* av = PackAvMessageData(
         6, std::int32_t(flight ? flight->callsign : 0), std::int32_t(flight ? flight->callsignNumber : 0),

@@ -14,6 +14,7 @@
 #include "ai/aimode.h"
 #include "ai/planeai.h"
 #include "ai/radio.h"
+#include "bench/quietworld.h"
 #include "core/gametime.h"
 #include "core/vecmath.h"
 #include "flight/genflight.h"
@@ -110,17 +111,10 @@ void fillPairs(int count, bool fighting) {
     GroundHeightAtHook = seaLevel;
     GenFlightCalls = {noSequence, noStatus, noCrash};
     FrameSeconds = FRAME;
-    SideCount = 2;
-    std::memset(SideMembership, 0, sizeof SideMembership);
-    for (int a = 0; a < NUM_ALLEGIANCES; ++a) SideMembership[a == 1 ? 1 : 0][a] = 1;
-    std::memset(SideRelation, RELATION_NEUTRAL, sizeof SideRelation);
-    SideRelation[0][0] = SideRelation[1][1] = RELATION_ALLY;
-    SideRelation[0][1] = SideRelation[1][0] = RELATION_ENEMY;
-    RadioSend = [](int, const std::int32_t*, const std::int32_t*) -> std::uint8_t { return 1; };
-    static constexpr SuperShapeCallRedirect noShapes = {[](const char*) -> std::int16_t { return -1; },
-                                                        [](std::int16_t) {}, [](std::int16_t) {},
-                                                        [](std::int16_t, int) {}};
-    SsCallRedirect = &noShapes;
+    quietworld::InstallTwoSidesAtWar();
+    quietworld::SilenceRadioAndShapes();
+    // The pilots' sight lines are walked over the terrain: an empty sea.
+    quietworld::InstallEmptyWorld(1024);
     std::uint32_t seed = 777;
     auto next = [&seed]() {
         seed = seed * 1103515245u + 12345u;

@@ -17,6 +17,7 @@
 #include "ai/flightupd.h"
 #include "ai/planeai.h"
 #include "ai/radio.h"
+#include "bench/quietworld.h"
 #include "core/gametime.h"
 #include "core/vecmath.h"
 #include "flight/atmosphere.h"
@@ -193,21 +194,10 @@ void fillFlights(int count, bool active) {
     if (!FlightRecords) AllocFlightStore(WORLD_FLIGHTS);
     ResetFlightStore();
     GameClock = GameTime{0, 9, 0, 0, 0};
-    // Two sides at war: allegiance 1 on side 1, every other on side 0.
-    SideCount = 2;
-    std::memset(SideMembership, 0, sizeof SideMembership);
-    for (int a = 0; a < NUM_ALLEGIANCES; ++a) SideMembership[a == 1 ? 1 : 0][a] = 1;
-    std::memset(SideRelation, RELATION_NEUTRAL, sizeof SideRelation);
-    SideRelation[0][0] = SideRelation[1][1] = RELATION_ALLY;
-    SideRelation[0][1] = SideRelation[1][0] = RELATION_ENEMY;
-    // The flights' radio calls (the territory calls over no-man's land) are
-    // counted, not posted: the radio's own cost is the radio benchmark's.
-    RadioSend = [](int, const std::int32_t*, const std::int32_t*) -> std::uint8_t { return 1; };
-    // The planes have no shapes: their light sequences go nowhere.
-    static constexpr SuperShapeCallRedirect noShapes = {[](const char*) -> std::int16_t { return -1; },
-                                                        [](std::int16_t) {}, [](std::int16_t) {},
-                                                        [](std::int16_t, int) {}};
-    SsCallRedirect = &noShapes;
+    quietworld::InstallTwoSidesAtWar();
+    quietworld::SilenceRadioAndShapes();
+    // The pilots' sight lines are walked over the terrain: an empty sea.
+    quietworld::InstallEmptyWorld(1024);
     std::uint32_t seed = 4242;
     auto next = [&seed]() {
         seed = seed * 1103515245u + 12345u;

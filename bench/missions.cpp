@@ -101,7 +101,8 @@ void BM_LoadDefaultMission(benchmark::State& state) {
         ReadUDL(basePath("udl", UdlFileName).c_str());
         READMDL(basePath("mdl", MdlFileName).c_str());
     }
-    if (numflights != 2) state.SkipWithError("the default mission did not load two flights");
+    // The patrol, the interceptors, the supply flight and the SEAD flight.
+    if (numflights != 4) state.SkipWithError("the default mission did not load its four flights");
 }
 BENCHMARK(BM_LoadDefaultMission)->Unit(benchmark::kMicrosecond);
 

@@ -7,11 +7,14 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "core/gametime.h"
 #include "render/ss.h"
+#include "ai/radio.h"
 #include "sim/objects.h"
+#include "sim/sides.h"
 #include "sim/weapons.h"
 #include "sim/world.h"
 
@@ -52,6 +55,27 @@ inline void BareWeaponPass() {
         w->pos.x += static_cast<std::int32_t>(d * std::sin(h) * std::cos(p));
         w->pos.y -= static_cast<std::int32_t>(d * std::sin(p));
     }
+}
+
+// Two sides at war: allegiance 1 on side 1, every other on side 0; each side
+// its own ally, neutral to no one else.
+inline void InstallTwoSidesAtWar() {
+    SideCount = 2;
+    std::memset(SideMembership, 0, sizeof SideMembership);
+    for (int a = 0; a < NUM_ALLEGIANCES; ++a) SideMembership[a == 1 ? 1 : 0][a] = 1;
+    std::memset(SideRelation, RELATION_NEUTRAL, sizeof SideRelation);
+    SideRelation[0][0] = SideRelation[1][1] = RELATION_ALLY;
+    SideRelation[0][1] = SideRelation[1][0] = RELATION_ENEMY;
+}
+
+// Radio calls counted as sent, not posted (the radio's own cost is the radio
+// benchmark's), and planes without shapes whose sequences go nowhere.
+inline void SilenceRadioAndShapes() {
+    RadioSend = [](int, const std::int32_t*, const std::int32_t*) -> std::uint8_t { return 1; };
+    static constexpr SuperShapeCallRedirect noShapes = {[](const char*) -> std::int16_t { return -1; },
+                                                        [](std::int16_t) {}, [](std::int16_t) {},
+                                                        [](std::int16_t, int) {}};
+    SsCallRedirect = &noShapes;
 }
 
 }  // namespace quietworld

@@ -46,7 +46,8 @@ const std::int32_t* planeAv(const Plane* plane) {
 
 void sendPairCall(int kind, const Plane* plane, const Plane* partner, ObjectId target) {
     SendRadioMessage(kind,
-                     PackMessageData(3, std::int32_t(plane->id), std::int32_t(partner ? partner->id : -1),
+                     PackMessageData(5, std::int32_t(OBJECT_PLANE), std::int32_t(plane->id),
+                                     std::int32_t(OBJECT_PLANE), std::int32_t(partner ? partner->id : -1),
                                      std::int32_t(target)),
                      planeAv(plane));
 }
@@ -180,8 +181,8 @@ std::uint8_t chooseAgainstFighter(Plane* plane, const Plane* target) {
         if (plane->manoeuvre != DF_LAST_DITCH && Random15() % 10 == 0) {
             const Flight* flight = GetFlightSlot(plane->flight);
             SendRadioMessage(216,
-                             PackMessageData(3, std::int32_t(plane->id), std::int32_t(OBJECT_FLIGHT),
-                                             std::int32_t(flight ? flight->id : -1)),
+                             PackMessageData(4, std::int32_t(OBJECT_PLANE), std::int32_t(plane->id),
+                                             std::int32_t(OBJECT_FLIGHT), std::int32_t(flight ? flight->id : -1)),
                              planeAv(plane));
         }
         return DF_LAST_DITCH;

@@ -507,7 +507,7 @@ TEST_F(PlaneAi, ThreatFlightWarning) {
     UpdatePlaneAI(1);
     ASSERT_EQ(Radio.size(), 1u);
     // 26.6 degrees right of the nose: 1 o'clock; 11180 m = 6 nm.
-    EXPECT_EQ(Radio[0], "71 m:1,16," + std::to_string(own->id) + ",0, av:12,3,0,1,6,0,");
+    EXPECT_EQ(Radio[0], "71 m:0,1,16," + std::to_string(own->id) + ", av:12,3,0,1,6,0,") << "plane 1 to its flight";
 }
 
 TEST_F(PlaneAi, ClockAndBearingRounding) {
@@ -650,7 +650,8 @@ TEST_F(MissileThreat, ThreatReaction) {
     EXPECT_EQ(plane->airTarget, 5);
     ASSERT_EQ(Radio.size(), 1u);
     // Due east, 9260 m: bearing 90, 4 nm.
-    EXPECT_EQ(Radio[0], "60 m:1,16," + std::to_string(own->id) + ",5, av:4,2,0," + std::to_string(f16) + ",90,4,");
+    EXPECT_EQ(Radio[0], "60 m:0,1,16," + std::to_string(own->id) + ", av:4,2,0," + std::to_string(f16) + ",90,4,")
+        << "plane 1 to its flight";
     CheckMissileThreat();  // already dogfighting: no second call
     EXPECT_EQ(Radio.size(), 1u);
 

@@ -43,8 +43,10 @@ using genworld::typeNamed;
 
 std::vector<std::string> Radio;
 std::uint8_t recordRadio(int kind, const std::int32_t* data, const std::int32_t*) {
-    Radio.push_back(std::to_string(kind) + " " + std::to_string(data[0]) + "," + std::to_string(data[1]) + "," +
-                    std::to_string(data[2]));
+    // Sender class and id, receiver class and id, first parameter.
+    std::string line = std::to_string(kind) + " " + std::to_string(data[0]);
+    for (int i = 1; i < 5; ++i) line += "," + std::to_string(data[i]);
+    Radio.push_back(line);
     return 1;
 }
 int radioCount(int kind) {
@@ -277,6 +279,9 @@ TEST_F(AirCombat, LastDitchCallOnlyOnEntryAndOneInTen) {
         ASSERT_EQ(choose(), DF_LAST_DITCH);
         const int entered = radioCount(216);
         EXPECT_LE(entered, 1);
+        // From the plane to its flight: the radio keeps a history per sender.
+        const std::string fromPlaneToFlight = "216 0," + std::to_string(own->id) + ",16,";
+        if (entered) EXPECT_EQ(Radio.front().rfind(fromPlaneToFlight, 0), 0u) << Radio.front();
         calls += entered;
         choose();  // already in the last ditch: no call
         EXPECT_EQ(radioCount(216), entered);
@@ -362,7 +367,7 @@ TEST_F(AirCombat, BracketStartKeepAndEnd) {
     // The partner lies to the right (east): the plane brackets left.
     EXPECT_EQ(choose(), D_BRACKET_LEFT);
     EXPECT_EQ(radioCount(46), 1);
-    EXPECT_EQ(Radio.back(), "46 1,2,5");
+    EXPECT_EQ(Radio.back(), "46 0,1,0,2,5") << "plane 1 to plane 2 on target 5";
     partner->manoeuvre = D_BRACKET_RIGHT;
     EXPECT_EQ(choose(), D_BRACKET_LEFT);  // kept
     partner->manoeuvre = DF_TRACKING;     // the partner stopped bracketing
