@@ -17,6 +17,7 @@
 #include "flight/fmshape.h"
 #include "flight/planetype.h"
 #include "input/controls.h"
+#include "input/joystick.h"
 #include "missions/gameopts.h"
 #include "sim/gamestate.h"
 #include "render/ss.h"
@@ -549,87 +550,163 @@ TEST_F(PlayerModel, PullUpWarningOverTheSea) {
 
 namespace {
 
-// Real figures at half fuel, flown through the hand-over with a simple pitch
-// loop on the height (the autopilot's auto-throttle would hold the engines
-// at military power).
+// Real figures at half fuel, flown through the hand-over with the joystick
+// (keyboard shaping would centre the test's small stick corrections and halve
+// its bank corrections every frame) and simple loops on the height and bank.
 class Figures : public PlayerModel {
 protected:
-    // Level at `down` with the throttle fixed; returns the speed after
-    // `seconds`.
-    double levelSpeed(double down, double speed, double throttle, double seconds) {
-        place(down, speed, false, false);
+    void SetUp() override {
+        PlayerModel::SetUp();
+        GameOptions[OPTION_CONTROL] = 1;
+    }
+    void TearDown() override {
+        GameOptions[OPTION_CONTROL] = 0;
+        StickX = StickY = 0;
+        PlayerModel::TearDown();
+    }
+    // The stick in joystick counts (512 full travel), pitch positive aft.
+    static void stick(double pitch, double roll) {
+        StickY = static_cast<std::int32_t>(std::lround(std::fmax(-1.0, std::fmin(1.0, pitch)) * 512.0));
+        StickX = static_cast<std::int32_t>(std::lround(std::fmax(-1.0, std::fmin(1.0, roll)) * 512.0));
+    }
+    // The stick that holds a bank and a height: the pitch rate of the turn
+    // plus a correction of the climb rate towards 0.1 s^-1 x the height
+    // error, in the plane of the wings.
+    void holdBankAndHeight(double bank, double down) {
+        const double V = model().trueAirspeed;
+        const double cosBank = std::cos(model().roll);
+        const double turnPitchRate = 9.81 * std::tan(bank) * std::sin(bank) / V;
+        const double climb = (model().earthVelocity.z + 0.1 * (model().position.z - down)) / V;
+        const double rate = turnPitchRate + climb / std::fmax(0.2, cosBank);
+        stick(rate / FlightModel.fullAftPitchRate, 0.5 * (bank - model().roll));
+    }
+    void throttles(double throttle) {
         for (EngineControlState& e : PlayerControlState.engines) {
             e.on = 1;
             e.throttle = throttle;
         }
+    }
+    // Level at `down` with the throttle fixed; returns the speed after
+    // `seconds`.
+    double levelSpeed(double down, double speed, double throttle, double seconds) {
+        place(down, speed, false, false);
+        throttles(throttle);
         const int n = static_cast<int>(seconds * 30.0);
         for (int i = 0; i < n; ++i) {
-            const double rate = 0.02 * model().earthVelocity.z + 0.002 * (model().position.z - down);
-            PlayerState.pitchStick = std::fmax(-1.0, std::fmin(1.0, rate / FlightModel.fullAftPitchRate));
-            PlayerState.rollStick = std::fmax(-1.0, std::fmin(1.0, -2.0 * model().roll));
+            holdBankAndHeight(0.0, down);
             frame(1.0 / 30.0);
         }
         return model().trueAirspeed;
     }
+    // The load factor at the centre of gravity: the forces but gravity over
+    // the weight, along the body's down axis.
+    double centreLoadFactor() const {
+        const FlightModelWorkspace& w = FlightModel;
+        const double z = w.aeroForce.z + w.engineForce.z + w.gearForce.z;
+        return -z / (w.mass * 9.81);
+    }
 };
 
-// Measured: full afterburner settles near 578 m/s at 11,000 m (from 550
-// m/s after 300 s: 578.9; from 600 m/s after 120 s: 577.4), 7 % under the
-// type row's 620; military power near 415 m/s, Mach 1.40, under the 1.55 to
-// 1.70 asked for. The drag estimate's transonic and supersonic rise and the
-// engines' lapse above the tropopause set the figure; the gains stay. The
-// bounds guard the figures against a fault, not the wanted band.
+// At 11,000 m, full afterburner settles at the type row's top speed; the
+// autopilot at military power (its auto-throttle's ceiling) holds Mach 1.55
+// to 1.70.
 TEST_F(Figures, TopSpeedAt11000Metres) {
-    const double full = levelSpeed(-11000.0, 550.0, 1.0, 300.0);
-    std::printf("11000 m full afterburner: %.1f m/s (type row %.1f)\n", full,
-                PlaneTypeTable[PLAYER_PLANE_TYPE].maxSpeed);
-    EXPECT_NEAR(full, 578.0, 15.0);
-    EXPECT_NEAR(model().position.z, -11000.0, 60.0);
-    const double military = levelSpeed(-11000.0, 450.0, 0.555555, 300.0);
-    std::printf("11000 m military power: %.1f m/s, Mach %.3f\n", military, model().mach);
-    EXPECT_NEAR(model().mach, 1.40, 0.06);
+    const double full = levelSpeed(-11000.0, 560.0, 1.0, 240.0);
+    const double maxSpeed = PlaneTypeTable[PLAYER_PLANE_TYPE].maxSpeed;
+    std::printf("11000 m full afterburner: %.1f m/s (type row %.1f)\n", full, maxSpeed);
+    EXPECT_NEAR(full, maxSpeed, 0.03 * maxSpeed);
+    EXPECT_NEAR(model().position.z, -11000.0, 10.0);
+    EXPECT_GT(model().fuelMass, 0.0);
+
+    place(-11000.0, 450.0, false, false);
+    throttles(0.0);
+    engageAutopilot(1, 0.0, -11000.0, 1000.0);
+    fly(240.0);
+    std::printf("11000 m autopilot, military power: %.1f m/s, Mach %.3f, throttle %.6f\n", model().trueAirspeed,
+                model().mach, PlayerControlState.engines[0].throttle);
+    EXPECT_DOUBLE_EQ(PlayerControlState.engines[0].throttle, 0.555555);
+    EXPECT_GE(model().mach, 1.55);
+    EXPECT_LE(model().mach, 1.70);
+    EXPECT_NEAR(model().position.z, -11000.0, 15.0);
     EXPECT_TRUE(finite(model()));
 }
 
-// Measured at 3,000 m from 250 m/s, full afterburner: 7.4 g after 6 s as the
-// speed bleeds; the pilot's load peaks at 57 g in the first sub-steps, where
-// the stiff pitch damping reaches the commanded rate within one sub-step and
-// the seat's pitch-acceleration term (7.7 m ahead of the centre of gravity)
-// takes the whole step. The bounds hold the steady pull.
-TEST_F(Figures, FullAftStick) {
-    place(-3000.0, 250.0, false, false);
-    for (EngineControlState& e : PlayerControlState.engines) e.throttle = 1.0;
-    double steadyLow = 100.0, steadyHigh = -100.0, peak = 0.0;
-    for (int i = 0; i < 30 * 6; ++i) {
-        PlayerState.pitchStick = 1.0;
-        PlayerState.rollStick = std::fmax(-1.0, std::fmin(1.0, -2.0 * model().roll));
-        frame(1.0 / 30.0);
-        peak = std::fmax(peak, model().pilotLoadFactor);
-        if (i >= 30 * 2) {
-            steadyLow = std::fmin(steadyLow, model().pilotLoadFactor);
-            steadyHigh = std::fmax(steadyHigh, model().pilotLoadFactor);
+// At 3,000 m and 250 m/s, banked at 30, 60 and 75 degrees with the height
+// held and the ball centred by the pedals: a level coordinated turn, whose
+// heading rate is g tan(bank) / V and whose load is 1 / cos(bank). Without
+// the pedals the yaw damper's rudder skids the turn: the side force then
+// carries part of the weight and both figures fall some 20 % short.
+TEST_F(Figures, BankedTurnsAreLevelAndCoordinated) {
+    PlayerControlState.rudderSource = 3;  // the pedals as the test sets them
+    for (double degrees : {30.0, 60.0, 75.0}) {
+        SCOPED_TRACE(degrees);
+        const double bank = degrees * PI / 180.0;
+        place(-3000.0, 250.0, false, false);
+        PlayerControlState.rudder = 0.0;
+        double worstRate = 0.0, worstLoad = 0.0;
+        for (int i = 0; i < 30 * 40; ++i) {
+            holdBankAndHeight(bank, -3000.0);
+            PlayerControlState.rudder -= 5.0 / 30.0 * model().sideslip;
+            throttles(std::fmax(0.0, std::fmin(1.0, 0.5 + 0.05 * (250.0 - model().trueAirspeed))));
+            frame(1.0 / 30.0);
+            if (i < 30 * 20) continue;
+            const double V = model().groundSpeed;
+            const double rate = 9.81 * std::tan(model().roll) / V;
+            worstRate = std::fmax(worstRate, std::fabs(plane_.headingRate / rate - 1.0));
+            worstLoad = std::fmax(worstLoad, std::fabs(model().pilotLoadFactor * std::cos(model().roll) - 1.0));
         }
+        std::printf("bank %.0f: heading rate within %.2f %%, load within %.2f %% (%.1f m/s)\n", degrees,
+                    100.0 * worstRate, 100.0 * worstLoad, model().trueAirspeed);
+        EXPECT_LT(worstRate, 0.02);
+        EXPECT_LT(worstLoad, 0.02);
+        EXPECT_NEAR(model().roll, bank, 0.005);
+        EXPECT_NEAR(model().position.z, -3000.0, 5.0);
+        EXPECT_NEAR(model().trueAirspeed, 250.0, 10.0);
+        EXPECT_TRUE(finite(model()));
     }
-    std::printf("full aft stick at 250 m/s: steady %.2f to %.2f g, peak %.2f g\n", steadyLow, steadyHigh, peak);
-    EXPECT_GT(steadyLow, 6.5);
-    EXPECT_LT(steadyHigh, 9.5);
+}
 
-    // At 150 m/s and idle the lift limit holds the pull: q S CLmax / W.
-    // Measured 5.08 g for 5.67 after 3 s: 10 % short of the 5 % asked for;
-    // the bound guards the figure.
-    place(-3000.0, 150.0, false, false);
-    for (EngineControlState& e : PlayerControlState.engines) e.throttle = 0.0;
-    double load = 0.0, limit = 0.0;
+// Full aft stick at 3,000 m from 250 m/s with full afterburner: the pitch
+// law holds the airframe at its 9 g limit until the loop passes the
+// vertical. The seat's load reads the same once the pitch rate is reached;
+// in the sub-step the stick arrives, where the stiff pitch damping reaches
+// the commanded rate at once, its pitch-acceleration term (the seat 7.7 m
+// ahead of the centre of gravity) reads some 70 g for that one frame.
+TEST_F(Figures, FullAftStickPullsToTheLimits) {
+    place(-3000.0, 250.0, false, false);
+    throttles(1.0);
+    double airframeHigh = 0.0, low = 100.0, high = -100.0;
     for (int i = 0; i < 30 * 3; ++i) {
-        PlayerState.pitchStick = 1.0;
-        PlayerState.rollStick = std::fmax(-1.0, std::fmin(1.0, -2.0 * model().roll));
+        stick(1.0, -0.5 * model().roll);
+        frame(1.0 / 30.0);
+        airframeHigh = std::fmax(airframeHigh, centreLoadFactor());
+        if (i < 30) continue;
+        low = std::fmin(low, model().pilotLoadFactor);
+        high = std::fmax(high, model().pilotLoadFactor);
+        EXPECT_NEAR(centreLoadFactor(), model().pilotLoadFactor, 0.05);
+    }
+    std::printf("full aft stick at 250 m/s: %.2f to %.2f g from 1 s on, airframe at most %.2f g\n", low, high,
+                airframeHigh);
+    EXPECT_NEAR(low, 9.0, 0.3);
+    EXPECT_NEAR(high, 9.0, 0.3);
+    EXPECT_LT(airframeHigh, 9.5);
+
+    // At 150 m/s and idle the lift limit holds the pull: q S CLmax / W. The
+    // angle of attack builds for some 2.5 s; from 3 s on the load follows the
+    // limit down as the speed bleeds (to about 110 m/s at 4 s).
+    place(-3000.0, 150.0, false, false);
+    throttles(0.0);
+    double worst = 0.0;
+    for (int i = 0; i < 30 * 4; ++i) {
+        stick(1.0, -0.5 * model().roll);
         frame(1.0 / 30.0);
         const FlightModelWorkspace& w = FlightModel;
-        load = model().pilotLoadFactor;
-        limit = w.fm.dynamicPressure * w.referenceArea * w.derivatives.maxLift / (w.mass * 9.81);
+        const double limit = w.fm.dynamicPressure * w.referenceArea * w.derivatives.maxLift / (w.mass * 9.81);
+        if (i >= 30 * 3) worst = std::fmax(worst, std::fabs(model().pilotLoadFactor / limit - 1.0));
     }
-    std::printf("full aft stick at 150 m/s, idle: load %.2f g, q S CLmax / W %.2f\n", load, limit);
-    EXPECT_NEAR(load, limit, 0.15 * limit);
+    std::printf("full aft stick at 150 m/s, idle: load within %.2f %% of q S CLmax / W\n", 100.0 * worst);
+    EXPECT_LT(worst, 0.05);
+    EXPECT_TRUE(finite(model()));
 }
 
 }  // namespace
