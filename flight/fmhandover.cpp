@@ -13,6 +13,8 @@
 #include "input/keycmds.h"
 #include "missions/gameopts.h"
 #include "net/netplane_pending.h"
+#include "avionics/level_pending.h"
+#include "avionics/smartview_pending.h"
 #include "render/ss.h"
 #include "sim/airbase.h"
 #include "sim/craters.h"
@@ -20,6 +22,7 @@
 #include "sim/gamestate.h"
 #include "sim/parachute.h"
 #include "sim/planestate.h"
+#include "sim/smoke.h"
 #include "sim/terrain.h"
 #include "sim/wpalien.h"
 #include "sim/wpgbased.h"
@@ -34,6 +37,9 @@ constexpr double START_THROTTLE = 0.9409722;
 constexpr double STEEP_BANK = 0.52359876;            // rad: a wing on the ground
 constexpr double GEAR_RETRACT_SPEED = 150.0;         // m/s
 constexpr double SCRAPE_SPEED = 20.0;                // m/s
+constexpr double FAST_SCRAPE_SPEED = 50.0;           // m/s: three puffs of dust
+constexpr double SCRAPE_PUFF_SPACING = 5.0;          // m along the fuselage
+constexpr std::int32_t SCRAPE_DUST_LIFE = 50;        // ticks
 constexpr double PI = 3.141592653589793;
 constexpr double RADIANS_TO_DEGREES = 57.29577951308232;
 constexpr double SINK_DAMAGE_FACTOR = 10.0;          // damage per m/s of sink at touchdown
@@ -96,6 +102,26 @@ double foldedRollDegrees(double roll) {
     return r * RADIANS_TO_DEGREES;
 }
 
+// The world point (world units) of a flight-model position in metres.
+IntVector worldPoint(const Vector3& metres) {
+    return {metresToWorldUnits(metres.y), metresToWorldUnits(metres.z), metresToWorldUnits(metres.x)};
+}
+
+// The dust a belly scrape throws up: one puff under the plane, three (nose,
+// middle, tail) above 50 m/s. Nothing when the level's smoke has no dust.
+void scrapeDust(const FlightModelState& m) {
+    const int dust = FindSmokeDef("DUST");
+    if (dust < 0) return;
+    const int puffs = m.trueAirspeed > FAST_SCRAPE_SPEED ? 3 : 1;
+    for (int i = 0; i < puffs; ++i) {
+        const double along = puffs == 1 ? 0.0 : (1 - i) * SCRAPE_PUFF_SPACING;
+        const Vector3 at = {m.position.x + along * std::cos(m.heading), m.position.y + along * std::sin(m.heading),
+                            m.groundLevel};
+        const IntVector point = worldPoint(at);
+        StartSmoker(-1, point.x, point.y, point.z, dust, SCRAPE_DUST_LIFE);
+    }
+}
+
 void groundEvents(Plane& plane, const FlightModelState& m) {
     const bool onGround = (m.statusFlags & FM_STATUS_ON_GROUND) != 0;
     const bool gearDown = (plane.status & PLANE_GEAR_WANTED) != 0;
@@ -108,6 +134,9 @@ void groundEvents(Plane& plane, const FlightModelState& m) {
             if (!gearDown && !GameOptions[OPTION_INVULNERABLE]) {
                 const double damage = foldedRollDegrees(m.roll) + PlayerState.sinkRate * SINK_DAMAGE_FACTOR;
                 DamagePlane(PlayerPlaneId, truncToInt32(damage), 0);
+                // A belly landing leaves the furrow of a plane meeting the ground.
+                const IntVector point = worldPoint(m.position);
+                AddGroundCrater(point.x, point.y, point.z);
             }
         }
     }
@@ -118,6 +147,7 @@ void groundEvents(Plane& plane, const FlightModelState& m) {
             if (PlayerState.scrapeTicks >= SCRAPE_PERIOD) {
                 PlayerState.scrapeTicks = 0;
                 DamagePlane(PlayerPlaneId, truncToInt32(m.trueAirspeed * 0.142857), 0);
+                scrapeDust(m);
             }
         }
     }
@@ -165,7 +195,14 @@ void SetEngineStartState() {
         PlayerFlightModel.engines[i].throttle = e.throttle;
     }
     updateThrottleSum();
-    setFlag(PlayerState.controlFlags, PLAYER_CONTROL_PARKED, mode == 4);
+    // Parked (AI mode 4): the plane's engine-wanted flag clears, as the AI
+    // mode's own change does, and the player state's parked bit sets.
+    const bool parked = mode == 4;
+    if (parked)
+        plane->flags &= static_cast<std::uint16_t>(~PLANE_FLAG_ENGINE_WANTED);
+    else
+        plane->flags |= PLANE_FLAG_ENGINE_WANTED;
+    setFlag(PlayerState.controlFlags, PLAYER_CONTROL_PARKED, parked);
 }
 
 void CopyPlaneToFlightModel(ObjectId id) {
@@ -374,5 +411,9 @@ void PlaceEjectedPilot() {
     }
     const double before = EjectedPilotGroundSeconds;
     EjectedPilotGroundSeconds += FrameSeconds;
-    if (before < EJECTED_MENU_SECONDS && EjectedPilotGroundSeconds >= EJECTED_MENU_SECONDS) RunEndMissionMenu(0);
+    if (before < EJECTED_MENU_SECONDS && EjectedPilotGroundSeconds >= EJECTED_MENU_SECONDS) {
+        RunEndMissionMenu(0);
+        // The camera leaves the pilot standing on the ground for the smart view.
+        if (!SmartViewOn()) ToggleSmartView();
+    }
 }

@@ -5,7 +5,9 @@
 // the canopy, and the ejected pilot's placing. Game thread only.
 //
 // Decisions: the touchdown damage's sink term is the last frame's down speed
-// (m/s) x 10; the landing light is the shape's sequence 26, run once when the
+// (m/s) x 10; a damaging (gear-up) touchdown leaves the ground crater of a
+// plane meeting the terrain; the belly scrape's effect is the level's DUST
+// smoke, one puff under the plane or three along it above 50 m/s; the landing light is the shape's sequence 26, run once when the
 // plane starts rolling faster than 5 m/s on a paved surface and again every
 // 100 ticks while it does; the plane's fuel (never its type row) takes the
 // model's fuel; the engine sound and ground sequences run when they change.
@@ -28,7 +30,9 @@ constexpr int SEQ_LANDING_LIGHT = 26;
 // Resets the model from the player's plane (nothing without one).
 void ResetPlayerFlightModel();
 // Engines run unless the plane's AI mode is 2, 7, 8 or 4; throttle 0 on the
-// ground, 0.9409722 in the air.
+// ground, 0.9409722 in the air. AI mode 4 parks the plane: its engine-wanted
+// flag clears and the player state's parked bit sets (other modes the
+// reverse).
 void SetEngineStartState();
 // The frame's controls, flags, autopilot block, engines, wind, fuel, ground
 // level, external forces and stores into the model (shaping first).
@@ -52,7 +56,8 @@ void UpdateCanopy();
 // Puts the ejected pilot's figure at the model's position (on the ground
 // tilted by the slope), runs its shape's sequence of each new phase (phase +
 // 3, + 11 on water on the ground; the ground impact's 22, 21 on water) and
-// opens the end-of-mission menu after 2.3125 s on the ground.
+// after 2.3125 s on the ground opens the end-of-mission menu and, unless the
+// smart view runs, switches to it.
 void PlaceEjectedPilot();
 // The phase the figure shows (0xFF before the first) and the seconds on the
 // ground; StartEjection's placing begins them anew.

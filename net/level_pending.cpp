@@ -1,5 +1,8 @@
 #include "net/level_pending.h"
 
+#include "flight/fmhandover.h"
+#include "sim/gamestate.h"
+
 NetPlayer NetPlayers[NET_PLAYERS] = {};
 std::int32_t NetMissionSeconds = 0;
 std::uint32_t NetUpdateInterval = 200;
@@ -17,6 +20,10 @@ __attribute__((weak)) void UpdateCoopScores() {}
 __attribute__((weak)) void UpdateNetScores() {}
 __attribute__((weak)) void SendNetTime() {}
 __attribute__((weak)) void AnnounceLeftWorld(std::int32_t) {}
-__attribute__((weak)) void RespawnNetPlayerPlane(ObjectId) {}
+// Of the respawn only its last step is built: the local player's flight model
+// starts again from the plane.
+__attribute__((weak)) void RespawnNetPlayerPlane(ObjectId plane) {
+    if (plane >= 0 && plane == PlayerPlaneId) ResetPlayerFlightModel();
+}
 __attribute__((weak)) void SendRequestNetFlight(std::int16_t) {}
 __attribute__((weak)) void SendNetRequestApronPoint(ObjectId, int, int) {}

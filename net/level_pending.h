@@ -3,7 +3,9 @@
 // build them: the player roster's frame fields, the mission start and the
 // waits for the other players, the scores, the time message, leaving the
 // world and respawning, and the flight and apron requests. The roster is
-// empty (no player in the game) and every call does nothing.
+// empty (no player in the game) and every call does nothing, but the respawn
+// of the local player's plane resets the player's flight model from it (the
+// plane's reset, rearming and placing at the team start are missing).
 #pragma once
 
 #include <cstdint>

@@ -664,6 +664,12 @@ Smoker* StartSmoker(ObjectId object, std::int32_t x, std::int32_t y, std::int32_
     return smoker;
 }
 
+int FindSmokeDef(const char* name) {
+    for (int def = 0; def < SmokeDefCount; ++def)
+        if (std::strcmp(SmokeDefs[def].name, name) == 0) return def;
+    return -1;
+}
+
 void StopSmoker(Smoker* smoker) {
     if (!smoker || smoker->free) return;
     for (std::int16_t n = smoker->newest; n >= 0;) {

@@ -122,6 +122,9 @@ void DrawParticles();
 // (ticks, 0 endless); null when none is free. A definition outside those read
 // is fatal "Invalid type".
 Smoker* StartSmoker(ObjectId object, std::int32_t x, std::int32_t y, std::int32_t z, int def, std::int32_t life);
+// The index of the definition read under the name (DEFSMOKE's word); -1
+// when none is.
+int FindSmokeDef(const char* name);
 // Frees every particle of the smoker and returns it to the free list.
 void StopSmoker(Smoker* smoker);
 // Stops every smoker attached to the object.

@@ -18,6 +18,11 @@
 #include "flight/planetype.h"
 #include "input/controls.h"
 #include "input/joystick.h"
+#include "avionics/level_pending.h"
+#include "net/level_pending.h"
+#include "sim/craters.h"
+#include "sim/parachute.h"
+#include "sim/smoke.h"
 #include "missions/gameopts.h"
 #include "sim/gamestate.h"
 #include "render/ss.h"
@@ -182,9 +187,23 @@ TEST_F(PlayerModel, HandOverWritesThePlaneFuelAndSixteenBitAngles) {
     EXPECT_EQ(plane_.speed, truncToInt32(float(model().trueAirspeed) * 1.942));
 }
 
-TEST_F(PlayerModel, TouchdownDamageNeedsTheGearUp) {
+// Crater shapes load as handle 9; the rest of the shape calls go nowhere.
+std::int16_t craterLoad(const char*) { return 9; }
+const SuperShapeCallRedirect CraterShapes = {craterLoad, noCall, noCall, noSequence};
+
+// A touchdown with the gear down does no damage and leaves no mark; with the
+// gear up it damages the plane and leaves the ground crater of a plane.
+TEST_F(PlayerModel, TouchdownDamageAndCraterNeedTheGearUp) {
+    const char* const names[] = {"crater"};
+    SsCallRedirect = &CraterShapes;
+    CreateCraterRings(2, 1, 1, names);
+    SsCallRedirect = &NoShapes;
     for (bool gearDown : {true, false}) {
         SCOPED_TRACE(gearDown ? "gear down" : "gear up");
+        CraterHits.craftHitGround = 0;
+        CraterHits.craftHitWater = 0;
+        FreeCraters();
+        ResetPlaneDamage(PLAYER);
         place(-2.5, 0.0, false, gearDown);
         plane_.onGround = 0;
         PlayerFlightModel.roll = 0.2;  // about 11.5 degrees of bank
@@ -196,12 +215,131 @@ TEST_F(PlayerModel, TouchdownDamageNeedsTheGearUp) {
         ASSERT_GE(touchdown, 0);
         int damage = 0;
         for (std::uint8_t d : plane_.damage) damage += d;
-        if (gearDown)
+        int craters = 0;
+        for (int i = 0; i < BombCraters.count; ++i) craters += BombCraters.records[i].current == 9 ? 1 : 0;
+        if (gearDown) {
             EXPECT_EQ(damage, 0);
-        else
+            EXPECT_EQ(craters, 0);
+        } else {
             EXPECT_GT(damage, 0);
+            EXPECT_EQ(craters, 1);
+        }
         EXPECT_TRUE(finite(model()));
     }
+    FreeCraterRings();
+}
+
+// Sliding on its belly the plane takes damage every 30 ticks and throws up
+// the level's dust: one puff at 30 m/s, three above 50 m/s; none with the
+// gear down.
+TEST_F(PlayerModel, BellyScrapeDamagesAndThrowsDust) {
+    SmokeDef defs[2] = {};
+    std::snprintf(defs[0].name, sizeof defs[0].name, "ENGINE");
+    std::snprintf(defs[1].name, sizeof defs[1].name, "DUST");
+    Smoker smokers[8];
+    SmokeDef* savedDefs = SmokeDefs;
+    const int savedDefCount = SmokeDefCount, savedMaxSmokers = MaxSmokers, savedMaxParticles = MaxParticles,
+              savedMaxObjects = MaxSmokeObjects;
+    Smoker* savedSmokers = Smokers;
+    Smoker* savedFree = FreeSmokers;
+    Particle* savedFreeParticles = FreeParticles;
+    SmokeObject* savedFreeObjects = FreeSmokeObjects;
+    SmokeDefs = defs;
+    SmokeDefCount = 2;
+    Smokers = smokers;
+    MaxSmokers = 8;
+    MaxParticles = 0;
+    MaxSmokeObjects = 0;
+    struct Case {
+        double speed;
+        bool gearDown;
+        int puffs;
+    };
+    for (const Case c : {Case{30.0, false, 1}, Case{60.0, false, 3}, Case{30.0, true, 0}}) {
+        SCOPED_TRACE(c.speed);
+        InitParticles();
+        ResetPlaneDamage(PLAYER);
+        place(-0.3, c.speed, true, c.gearDown);
+        for (int i = 0; i < 15; ++i) frame(1.0 / 30.0);  // 30 ticks
+        int dust = 0;
+        for (const Smoker& smoker : smokers) dust += (!smoker.free && smoker.def == 1) ? 1 : 0;
+        int damage = 0;
+        for (std::uint8_t d : plane_.damage) damage += d;
+        EXPECT_TRUE(plane_.onGround);
+        EXPECT_EQ(dust, c.puffs);
+        EXPECT_EQ(damage > 0, !c.gearDown);
+    }
+    SmokeDefs = savedDefs;
+    SmokeDefCount = savedDefCount;
+    Smokers = savedSmokers;
+    MaxSmokers = savedMaxSmokers;
+    MaxParticles = savedMaxParticles;
+    MaxSmokeObjects = savedMaxObjects;
+    FreeSmokers = savedFree;
+    FreeParticles = savedFreeParticles;
+    FreeSmokeObjects = savedFreeObjects;
+}
+
+// AI mode 4 parks the plane: its engines stop, its engine-wanted flag clears
+// and the player state's parked bit sets; any other mode the reverse.
+TEST_F(PlayerModel, ParkedFlagFollowsTheAiMode) {
+    for (std::uint8_t mode : {4, 2, 0}) {
+        SCOPED_TRACE(mode);
+        plane_.aiMode = mode;
+        plane_.flags = mode == 4 ? PLANE_FLAG_ENGINE_WANTED : 0;
+        place(-0.3, 0.0, true, true);
+        const bool parked = mode == 4;
+        EXPECT_EQ((plane_.flags & PLANE_FLAG_ENGINE_WANTED) == 0, parked);
+        EXPECT_EQ((PlayerState.controlFlags & PLAYER_CONTROL_PARKED) != 0, parked);
+        EXPECT_EQ(PlayerControlState.engines[0].on, mode == 0 ? 1 : 0);
+    }
+}
+
+// 2.3125 s after the ejected pilot lands the end-of-mission menu opens (here
+// answered "continue") and the camera switches to the smart view, once; a
+// smart view already running is left on.
+TEST_F(PlayerModel, LandedPilotSwitchesToTheSmartViewOnce) {
+    const std::uint8_t savedDemo = DemoViewFlag;
+    const std::int16_t savedParachute = PlayerState.parachute;
+    const Parachute savedFigure = Parachutes[PARACHUTES - 1];
+    for (std::uint8_t running : {0, 1}) {
+        SCOPED_TRACE(running);
+        DemoViewFlag = running;
+        PlayerState.parachute = PARACHUTES - 1;
+        Parachutes[PARACHUTES - 1].shape = -1;
+        PlayerFlightModel = FlightModelState{};
+        PlayerFlightModel.statusFlags = FM_STATUS_ON_GROUND;
+        PlayerFlightModel.ejectionPhase = 4;
+        EjectedPilotPhase = 0xFF;
+        EjectedPilotGroundSeconds = 0.0;
+        FrameSeconds = 0.1;
+        for (int i = 0; i < 23; ++i) {
+            PlaceEjectedPilot();
+            EXPECT_EQ(DemoViewFlag, running) << "after " << EjectedPilotGroundSeconds << " s";
+        }
+        for (int i = 0; i < 30; ++i) PlaceEjectedPilot();
+        EXPECT_EQ(DemoViewFlag, 1);
+    }
+    DemoViewFlag = savedDemo;
+    PlayerState.parachute = savedParachute;
+    Parachutes[PARACHUTES - 1] = savedFigure;
+}
+
+// A respawned player's plane takes its flight model along: the model starts
+// again from where the plane now stands; another plane's respawn leaves it.
+TEST_F(PlayerModel, RespawnResetsThePlayersModel) {
+    place(-3000.0, 200.0, false, false);
+    fly(1.0);
+    plane_.fmPosition = {5000.0, -2000.0, -1500.0};
+    plane_.fmBodyVelocity = {150.0, 0.0, 0.0};
+    RespawnNetPlayerPlane(PLAYER + 1);
+    EXPECT_NEAR(model().position.z, -3000.0, 50.0);
+    RespawnNetPlayerPlane(PLAYER);
+    EXPECT_DOUBLE_EQ(model().position.x, 5000.0);
+    EXPECT_DOUBLE_EQ(model().position.y, -2000.0);
+    EXPECT_DOUBLE_EQ(model().position.z, -1500.0);
+    EXPECT_DOUBLE_EQ(model().bodyVelocity.x, 150.0);
+    EXPECT_DOUBLE_EQ(PlayerControlState.engines[0].throttle, 0.9409722);
 }
 
 // A new plane's model starts from nothing the former one left in the working
