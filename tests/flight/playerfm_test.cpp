@@ -689,7 +689,7 @@ TEST_F(PlayerModel, PullUpWarningOverTheSea) {
 namespace {
 
 // Real figures at half fuel, flown through the hand-over with the joystick
-// (keyboard shaping would centre the test's small stick corrections and halve
+// (keyboard shaping would centre the test's small stick corrections and quarter
 // its bank corrections every frame) and simple loops on the height and bank.
 class Figures : public PlayerModel {
 protected:
