@@ -1,3 +1,5 @@
 #include "net/netplane_pending.h"
 
-void SendNetPlaneStatus(ObjectId) {}
+int NetPlaneStatusCalls = 0;
+
+void SendNetPlaneStatus(ObjectId) { ++NetPlaneStatusCalls; }

@@ -6,3 +6,5 @@
 
 // The plane's status (gear, ground contact) to the other machines.
 void SendNetPlaneStatus(ObjectId plane);
+// Calls of SendNetPlaneStatus so far (tests count the sends).
+extern int NetPlaneStatusCalls;

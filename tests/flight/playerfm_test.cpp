@@ -20,6 +20,7 @@
 #include "input/joystick.h"
 #include "avionics/level_pending.h"
 #include "net/level_pending.h"
+#include "net/netplane_pending.h"
 #include "sim/craters.h"
 #include "sim/parachute.h"
 #include "sim/smoke.h"
@@ -208,11 +209,15 @@ TEST_F(PlayerModel, TouchdownDamageAndCraterNeedTheGearUp) {
         plane_.onGround = 0;
         PlayerFlightModel.roll = 0.2;  // about 11.5 degrees of bank
         int touchdown = -1;
+        const int sentBefore = NetPlaneStatusCalls;
         for (int i = 0; i < 60 && touchdown < 0; ++i) {
             frame(1.0 / 30.0);
             if (plane_.onGround) touchdown = i;
         }
         ASSERT_GE(touchdown, 0);
+        fly(0.5);
+        EXPECT_TRUE(plane_.onGround);
+        EXPECT_EQ(NetPlaneStatusCalls - sentBefore, 1) << "the change to the ground is sent once";
         int damage = 0;
         for (std::uint8_t d : plane_.damage) damage += d;
         int craters = 0;
@@ -408,6 +413,21 @@ TEST_F(ForceBlock, GroundCutOffGearAndSpeedBrake) {
     FlightModel.fm.statusFlags &= static_cast<std::uint8_t>(~FM_STATUS_GEAR_DOWN);
     FlightModel.fm.speedBrake = PI / 2.0;
     EXPECT_NEAR(dragCoefficient() - clean, 3.0 * 1.2 * 5.09 / FlightModel.referenceArea, 1e-9);
+}
+
+// The tail's lift coefficient is held within plus or minus 2.5, whatever the
+// stabilator asks.
+TEST_F(ForceBlock, TailLiftIsClamped) {
+    for (double stabilator : {-10.0, -20.0, 10.0, 20.0}) {
+        SCOPED_TRACE(stabilator);
+        load(150.0, false);
+        FlightModelWorkspace& w = FlightModel;
+        w.fm.stabilator = stabilator;
+        ApplyAerodynamicForces();
+        const double lift = -w.aeroForce.z / (w.fm.dynamicPressure * w.referenceArea);  // level: alpha 0
+        const double tail = stabilator > 0.0 ? 2.5 : -2.5;
+        EXPECT_NEAR(lift, WingBodyLift() + tail * w.tailArea / w.referenceArea, 1e-9);
+    }
 }
 
 TEST_F(ForceBlock, VapourOffEachWingAtTheThreshold) {
