@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "avionics/level_pending.h"
+#include "avionics/smartview_pending.h"
 #include "core/gametime.h"
 #include "core/vecmath.h"
 #include "flight/damage.h"
@@ -13,8 +15,6 @@
 #include "input/keycmds.h"
 #include "missions/gameopts.h"
 #include "net/netplane_pending.h"
-#include "avionics/level_pending.h"
-#include "avionics/smartview_pending.h"
 #include "render/ss.h"
 #include "sim/airbase.h"
 #include "sim/craters.h"

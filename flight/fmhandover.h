@@ -7,10 +7,11 @@
 // Decisions: the touchdown damage's sink term is the last frame's down speed
 // (m/s) x 10; a damaging (gear-up) touchdown leaves the ground crater of a
 // plane meeting the terrain; the belly scrape's effect is the level's DUST
-// smoke, one puff under the plane or three along it above 50 m/s; the landing light is the shape's sequence 26, run once when the
-// plane starts rolling faster than 5 m/s on a paved surface and again every
-// 100 ticks while it does; the plane's fuel (never its type row) takes the
-// model's fuel; the engine sound and ground sequences run when they change.
+// smoke, one puff under the plane or three along it above 50 m/s; the landing
+// light is the shape's sequence 26, run once when the plane starts rolling
+// faster than 5 m/s on a paved surface and again every 100 ticks while it
+// does; the plane's fuel (never its type row) takes the model's fuel; the
+// engine sound and ground sequences run when they change.
 #pragma once
 
 #include <cstdint>
