@@ -328,6 +328,8 @@ TEST_F(PlayerModel, LandedPilotSwitchesToTheSmartViewOnce) {
     DemoViewFlag = savedDemo;
     PlayerState.parachute = savedParachute;
     Parachutes[PARACHUTES - 1] = savedFigure;
+    EjectedPilotPhase = 0xFF;
+    EjectedPilotGroundSeconds = 0.0;
 }
 
 // A respawned player's plane takes its flight model along: the model starts
