@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "cockpit/instman.h"
-#include "cockpit/zoom_pending.h"
+#include "cockpit/zoom.h"
 #include "input/keycmd.h"
 #include "input/keycmds.h"
 #include "tests/mfdpages/page_fixture.h"
