@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "avionics/avionics.h"
 #include "avionics/contacts.h"
 #include "avionics/shootlist.h"
 #include "avionics/target.h"
@@ -136,6 +137,11 @@ protected:
         ResetImpactPredictor();
         FrameTicks = 1;
         Paused = 0;
+        steerBearing = 0;
+        DECLUTTER = 0;
+        DesignatorBlink = 0;
+        DesignatorBlinkCounter = 0;
+        DesignatorSearchState = 3;
         SetProjectionScale(256, 256);
         SetProjectionCentre(320, 200);
         look();
