@@ -199,7 +199,8 @@ void FullViewHUD() {
     const std::int16_t saved[2] = {CockpitPanelOffset[0], CockpitPanelOffset[1]};
     CockpitPanelOffset[0] = CockpitPanelOffset[1] = 0;
     drawLayouts();
-    // The moving map's update joins here with the moving map.
+    // The moving map's update (UpdateMovingMap at the layouts' map centre
+    // and radarRange) belongs here, after the layouts' pass.
     calibrationTarget = nullptr;
     if (hudViewSetting == 2 && InstrumentSelection == 0 && !InFlightMapOpen) {
         mfdDraw(GameRezMode + 4, "left", nullptr);
