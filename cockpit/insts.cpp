@@ -152,7 +152,7 @@ void DoVVector() {
 
 void UpdateHudViewPanel(int setting) {
     const Plane* plane = GetPlane(PlayerPlaneId);
-    if (plane == nullptr) return;
+    if (plane == nullptr || plane->shape < 0) return;  // no shape instance to run sequences on
     if (setting == 1 && !HudViewPanelShown) {
         ssRunSequence(plane->shape, 35);
         HudViewPanelShown = 1;

@@ -11,6 +11,7 @@
 #include "cockpit/instman.h"
 #include "cockpit/layouts.h"
 #include "planner/level_pending.h"
+#include "input/keycmds.h"
 #include "sim/overlays.h"
 #include "tests/hud/hud_fixture.h"
 
@@ -104,6 +105,44 @@ TEST_F(InstrumentLayoutTest, LevelSetUpResetsTheCockpit) {
     EXPECT_EQ(CockpitZoom.target, 0xFF);
     // "fullout" of screen mode 1 is all zeros.
     EXPECT_EQ(CockpitZoom.eye[0], 0);
+}
+
+std::vector<int> sequencesRun;
+void recordSequence(std::int16_t, int n) { sequencesRun.push_back(n); }
+
+TEST_F(InstrumentLayoutTest, ViewPanelRunsItsSequencesOnChange) {
+    const SuperShapeCallRedirect recording = {noShape, noShapeCall, noShapeCall, recordSequence};
+    SsCallRedirect = &recording;
+    player()->shape = 5;
+    HudViewPanelShown = 0;
+    sequencesRun.clear();
+    for (int setting : {1, 1, 2, 0, 1}) UpdateHudViewPanel(setting);
+    EXPECT_EQ(sequencesRun, (std::vector<int>{35, 36, 35}));
+    player()->shape = -1;
+    UpdateHudViewPanel(2);
+    EXPECT_EQ(sequencesRun.size(), 3u) << "a plane without a shape instance runs nothing";
+    SsCallRedirect = &noShapes;
+    HudViewPanelShown = 0;
+}
+
+TEST_F(InstrumentLayoutTest, AirToAirResetClearsTheHudModeAndTexts) {
+    hudmode = 5;
+    DECLUTTER = 1;
+    SHOWCUE = 1;
+    HUDCOLIX = 2;
+    CUETEXT[0] = '\0';
+    CurrentTargetObject = &player()->pos;
+    ShootTarget = &player()->pos;
+    ResetHudToAirToAir();
+    EXPECT_EQ(hudmode, 3);
+    EXPECT_STREQ(MODENAME, " AA HUD");
+    EXPECT_STREQ(CUETEXT, "SHOOT");
+    EXPECT_EQ(SHOWCUE, 0);
+    EXPECT_EQ(DECLUTTER, 0);
+    EXPECT_EQ(HUDCOL, HudColours[2]);
+    EXPECT_EQ(CurrentTargetObject, nullptr);
+    EXPECT_EQ(ShootTarget, nullptr);
+    HUDCOLIX = 0;
 }
 
 }  // namespace
