@@ -296,6 +296,7 @@ void DrawLadderBars(int colour, std::int32_t pitch, std::int32_t roll) {
     for (const LadderBar* bar = set->bars; bar != nullptr; bar = bar->next) {
         if (((std::llabs(std::int64_t{pitch} - bar->value)) & 0xFFFF) >= set->range) continue;
         const LadderBarDef* d = bar->definition;
+        if (d->endpoints == nullptr) continue;  // a definition never closed draws nothing
         std::int16_t origin[2];
         Rotate2D(origin, 0, to16(offset - ((std::int64_t{bar->value} * set->height) >> 14)));
         const std::int32_t ox = cx + origin[0], oy = cy + origin[1];
@@ -314,7 +315,6 @@ void DrawLadderBars(int colour, std::int32_t pitch, std::int32_t roll) {
                 MoveTextPos(-GetTextWidth(bar->text), 0);
             HudTextOut(bar->text);
         }
-        if (d->endpoints == nullptr) continue;  // a definition never closed draws nothing
         for (int k = 0; d->endpoints[2 * k] != LADDER_END && d->endpoints[2 * k + 1] != LADDER_END; ++k) {
             const auto& from = d->mirror[k] ? mirrored : normal;
             const std::uint8_t a = d->endpoints[2 * k], b = d->endpoints[2 * k + 1];

@@ -188,10 +188,10 @@ TEST_F(LadderTest, LabelsNeedBothTextAndAnchor) {
 }
 
 TEST_F(LadderTest, UnclosedDefinitionDrawsNothing) {
-    ASSERT_NE(load(POINTS + "DEFINEBAR open\nLINE 1 2\nBAR open VAL 0 TEXT x\n"), nullptr);
+    ASSERT_NE(load(POINTS + "DEFINEBAR open\nLINE 1 2\nTEXTAT 3\nBAR open VAL 0 TEXT x\n"), nullptr);
     ASSERT_NE(SelectedLadderSet()->bars, nullptr);
     DrawLadderBars(254, 0, 0);
-    EXPECT_EQ(count("line "), 0);
+    EXPECT_TRUE(drawn.empty()) << all();
 }
 
 TEST_F(LadderTest, NoSetOrNoBoresightDrawsNothing) {
