@@ -116,6 +116,7 @@ protected:
         mfdSelectViewport(viewport_);
         ResetHudVariables();
         ResetHudInterpreter();
+        hudBuildSymbolTables();
         HudDrawState = {320, 200, 400, 300, 0, 0};
         HUDCOL = 254;
         HudColour = 254;
