@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "ai/aimode.h"
+#include "avionics/pod_pending.h"
 #include "sim/loadout.h"
 #include "tests/hud/hud_fixture.h"
 
@@ -220,6 +221,19 @@ TEST_F(HudDisplayTest, DeclutterLeavesOnlyTheCurrentTarget) {
     CollectHudSymbols();
     ASSERT_EQ(HudSymbolCount, 1);
     EXPECT_EQ(HudSymbols[0].object, 3);
+    // The pod's designated point is marked too, in its targeting mode, while active.
+    SetCurrentTarget(-1);
+    TargetingMode = 5;
+    PodState.point = {0, 0, 1000 << 8};
+    drawn.clear();
+    CollectHudSymbols();
+    EXPECT_EQ(count("line "), 0) << "an inactive designated point";
+    PodState.flags |= POD_POINT_ACTIVE;
+    CollectHudSymbols();
+    EXPECT_EQ(count("line "), 3) << "the up-pointing triangle\n" << all();
+    EXPECT_EQ(HudSymbolCount, 0);
+    PodState = {};
+    TargetingMode = 0;
     DECLUTTER = 0;
     ClearContacts();
 }
