@@ -25,7 +25,10 @@
 #include "cockpit/layouts.h"
 #include "cockpit/legacymfd.h"
 #include "cockpit/symbols.h"
-#include "cockpit/zoom_pending.h"
+#include "cockpit/huddisp.h"
+#include "cockpit/insts.h"
+#include "cockpit/ladders.h"
+#include "cockpit/zoom.h"
 #include "core/fatal.h"
 #include "flight/planetype.h"
 #include "input/controls_pending.h"
@@ -127,9 +130,11 @@ void InitAvionics() {
         unloadRegistered = 1;
         AddExitFunction(UnloadInstrumentations);
     }
-    // PENDING: ResetHUDCues and the ladder set "q71" (OpenLadders,
-    // SelectLadderSet) come with the HUD cues and the ladders; the moving map
-    // "redsea" (LoadMovingMap) is loaded by the world load for now.
+    ResetHUDCues();
+    HudLadderSet = OpenLadders("q71");
+    SelectLadderSet(HudLadderSet, 320, 200);
+    // PENDING: the moving map "redsea" (LoadMovingMap) is loaded by the world
+    // load for now.
     LoadMFDShapes("mrq", 100);
     PlanOutline = LoadMFDShapes("q71_plan", 10);
 }
@@ -149,6 +154,7 @@ void ResetAvionics() {
     ResetRWR();
     ResetTargetState();
     ResetHudToAirToAir();
+    ResetHUDCues();
     hudViewSetting = 1;
     DECLUTTER = 0;
     AvionicsFirstFrame = 0;
@@ -161,8 +167,8 @@ void ResetAvionics() {
     ResetWarningText();
     ResetScreenLayouts();
     ResetShootLists();
-    // PENDING: ResetHUDCues and the emptying of the player's guided weapons
-    // in flight, with the HUD cues and the weapons-in-flight list.
+    // PENDING: the emptying of the player's guided weapons in flight comes
+    // with the weapons-in-flight list.
 }
 
 void UpdateCockpitAvionics() {

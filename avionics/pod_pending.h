@@ -16,6 +16,13 @@ struct PodStateRecord {
 };
 extern PodStateRecord PodState;
 constexpr std::uint8_t POD_PLAYER_FLAG = 0x20;
+// PodState.flags: the designated point is active (the HUD marks it).
+constexpr std::uint8_t POD_POINT_ACTIVE = 0x04;
+// PENDING: JdamAimPoint and JdamAimActive, the JDAM aim point that the
+// guided-weapon targeting keeps, come with that targeting; until then the
+// point is inactive unless a test sets it (world units).
+extern IntVector JdamAimPoint;
+extern std::uint8_t JdamAimActive;
 // Marks the pod as the player's (set with each new player plane).
 void SetPodPlayerFlag();
 

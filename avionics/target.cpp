@@ -11,8 +11,10 @@
 #include "avionics/views.h"
 #include "cockpit/hudvars.h"
 #include "cockpit/hudweapon.h"
-#include "cockpit/shootcue_pending.h"
-#include "cockpit/zoom_pending.h"
+#include "cockpit/huddisp.h"
+#include "cockpit/shootcue.h"
+#include "cockpit/symbols.h"
+#include "cockpit/zoom.h"
 #include "flight/dogfight.h"
 #include "flight/planetype.h"
 #include "render/wipe.h"
@@ -345,14 +347,15 @@ void UpdateShootTarget() {
     IntVector* target = CurrentTargetObject;
     if (player == nullptr || target == nullptr) return;
     std::int32_t hudX = 0, hudY = 0;
-    bool onHud = ProjectWorldPoint(*target, hudX, hudY) != 0;
+    bool onHud = ProjectWorldPoint(*target, hudX, hudY) != 0 && IsInHudWindow(hudX, hudY);
     const Vector3 targetMetres{target->z * WORLD_UNITS_TO_METRES, target->x * WORLD_UNITS_TO_METRES,
                                target->y * WORLD_UNITS_TO_METRES};
     const Vector3 toTarget{targetMetres.x - player->fmPosition.x, targetMetres.y - player->fmPosition.y,
                            targetMetres.z - player->fmPosition.z};
     const double offBoresight = AngleOffNose(player, toTarget);
     const bool zoomed = DoCockpitZoom(255, 2) == 4;
-    const bool outsideOrZoomed = !ViewInsideCockpit || zoomed;
+    const bool inside = IsInsideView() != 0;
+    const bool outsideOrZoomed = !inside || zoomed;
     std::uint8_t flags = 0;
     const bool hasContact = contactFlags(flags);
     if (!onHud && CurrentTarget != -1) {
@@ -360,10 +363,10 @@ void UpdateShootTarget() {
         const bool known = (c != OBJECT_PLANE && c != OBJECT_GBASED) ||
                            (hasContact && (flags & (CONTACT_RADAR | CONTACT_RWR | CONTACT_SHORT_RANGE | CONTACT_UNUSED_08 |
                                                     CONTACT_EMITTER)));
-        if (ViewInsideCockpit && !zoomed && known) {
+        if (inside && !zoomed && known) {
             Vector3 body{};
             TransposeMulVector(body, toTarget, player->orientation);
-            DrawTargetPointer(std::atan2(body.y, body.z));
+            hudDrawBearingMarker(std::atan2(body.y, body.z));
         }
     }
     if (onHud && !IsTargetInWeaponRange(CurrentTarget)) onHud = false;
@@ -374,15 +377,15 @@ void UpdateShootTarget() {
         const bool bay4Closed = !(player->flags & PLANE_FLAG_SIDE_BAY_4);
         const bool bay5Closed = !(player->flags & PLANE_FLAG_SIDE_BAY_5);
         if ((station == 4 && bay4Closed) || (station == 5 && bay5Closed) || station > 5) {
-            CentreShootCue();
+            SaveHudOrigin();
         } else if (outsideOrZoomed) {
             ShootTarget = target;
         } else if (offBoresight >= 3.0 * 3.14159265358979323846 / 8.0) {
         } else if (onHud) {
-            MoveShootCue(hudX, hudY);
-            ShootTarget = target;
+            // The designator box makes the target the shoot target once it lands on it.
+            DrawHudDesignatorBox(hudX, hudY);
         } else {
-            DriftShootCue();
+            DrawHudSearchBox();
         }
         if (hasContact && !radarOrClose(flags)) ShootTarget = nullptr;
         break;

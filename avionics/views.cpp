@@ -11,8 +11,8 @@
 #include "avionics/level_pending.h"
 #include "avionics/viewobjects_pending.h"
 #include "cockpit/hudvars.h"
-#include "cockpit/insts_pending.h"
-#include "cockpit/zoom_pending.h"
+#include "cockpit/insts.h"
+#include "cockpit/zoom.h"
 #include "core/bytes.h"
 #include "core/datapath.h"
 #include "core/dosfile.h"
@@ -1208,10 +1208,14 @@ void UpdateView(int horizon) {
                   static_cast<Angle>(40 * ShakeAngles[1] - c.Angles[1]),
                   static_cast<Angle>(80 * ShakeAngles[2] - c.Angles[2]));
     // 16.16 of 8-foot units, wrapping by design.
-    // PENDING: the cockpit zoom's eye vector is added while the zoom runs.
-    const std::uint32_t eye[3] = {static_cast<std::uint32_t>(c.Eye.x) * 256u + static_cast<std::uint32_t>(CameraOffset[0]),
-                                  static_cast<std::uint32_t>(c.Eye.y) * 256u + static_cast<std::uint32_t>(CameraOffset[1]),
-                                  static_cast<std::uint32_t>(c.Eye.z) * 256u + static_cast<std::uint32_t>(CameraOffset[2])};
+    // While the cockpit zoom runs its eye offset, turned by the subject's
+    // attitude, moves the eye onto the instrument.
+    std::int32_t zoomEye[3] = {0, 0, 0};
+    if (zoomActive()) RotateVectorByAnglesFloat(c.SubjectAngles, CockpitZoom.eye, zoomEye);
+    const std::uint32_t eye[3] = {
+        static_cast<std::uint32_t>(c.Eye.x) * 256u + static_cast<std::uint32_t>(CameraOffset[0]) + static_cast<std::uint32_t>(zoomEye[0]),
+        static_cast<std::uint32_t>(c.Eye.y) * 256u + static_cast<std::uint32_t>(CameraOffset[1]) + static_cast<std::uint32_t>(zoomEye[1]),
+        static_cast<std::uint32_t>(c.Eye.z) * 256u + static_cast<std::uint32_t>(CameraOffset[2]) + static_cast<std::uint32_t>(zoomEye[2])};
     SetEyePosition(static_cast<std::int32_t>(eye[0]), static_cast<std::int32_t>(eye[1]), static_cast<std::int32_t>(eye[2]));
     c.Eye.x = wrap32(std::int64_t{c.Eye.x} + (CameraOffset[0] >> 8));
     c.Eye.y = wrap32(std::int64_t{c.Eye.y} + (CameraOffset[1] >> 8));

@@ -8,7 +8,7 @@
 #include "cockpit/instman.h"
 #include "cockpit/mfdview.h"
 #include "cockpit/symbols.h"
-#include "cockpit/zoom_pending.h"
+#include "cockpit/zoom.h"
 #include "input/keycmd.h"
 #include "platform/paths.h"
 #include "render/logbase.h"

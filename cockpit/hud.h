@@ -98,6 +98,8 @@ double GetVar(int index);
 void SetVar(int index, double value);
 char* GetTextVar(int index);
 void SetHudPenFromScreen(std::int32_t x, std::int32_t y);
+// Both windows (text and graphics clip) back to the HUD statement's rectangle.
+void HudUnclip();
 int Evaluate(double left, int op, double right);
 // The one double-to-integer truncation of the language: toward zero, NaN 0,
 // out of range saturated to the 32-bit limits.

@@ -357,6 +357,8 @@ void DoHud(HudProgram* program, int ticks) {
 
 __attribute__((weak)) void RunHudProgram(HudProgram* program, int ticks) { DoHud(program, ticks); }
 
+void HudUnclip() { hudWindows(); }
+
 double GetVar(int index) {
     const HudVariable& v = CurrentHudProgram->variables[index];
     switch (v.type) {

@@ -6,6 +6,7 @@
 #include "avionics/target.h"
 #include "cockpit/hudvars.h"
 #include "cockpit/input_pending.h"
+#include "cockpit/zoom.h"
 #include "core/gametime.h"
 #include "hwacl/tables.h"
 #include "input/controls.h"

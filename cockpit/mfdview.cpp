@@ -8,7 +8,7 @@
 
 #include "cockpit/buttons.h"
 #include "cockpit/hud.h"
-#include "cockpit/zoom_pending.h"
+#include "cockpit/zoom.h"
 #include "core/fatal.h"
 #include "hwacl/linefog.h"
 #include "hwacl/tables.h"

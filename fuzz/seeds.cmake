@@ -26,6 +26,7 @@ set(seed_files
   levcols data/base/lev/red1000.txt
   levcols data/base/lev/redmoon.txt
   instman data/huddle/q71.ins
+  ladders data/huddle/q71.lad
   mainmenu data/q71data/mainmenu.txt
   mfdshapes data/huddle/mrq.fig
   mfdshapes data/huddle/q71_plan.fig

@@ -12,7 +12,7 @@
 #include "cockpit/hudvars.h"
 #include "cockpit/input_pending.h"
 #include "cockpit/legacymfd.h"
-#include "cockpit/zoom_pending.h"
+#include "cockpit/zoom.h"
 #include "core/fatal.h"
 #include "core/gametime.h"
 #include "flight/atmosphere.h"

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "cockpit/input_pending.h"
+#include "cockpit/zoom.h"
 #include "cockpit/legacymfd.h"
 #include "input/keyboard.h"
 #include "input/keycmds.h"

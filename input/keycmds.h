@@ -83,7 +83,7 @@ void KeyViewPlain(std::uint8_t code);    // "F1" .. "F10" by function key; keypa
 void KeyViewShifted(std::uint8_t code);  // "SF1" .. "SF10"
 void KeyLookStepLeft(std::uint8_t);
 void KeyLookStepRight(std::uint8_t);
-void KeyCockpitZoom(std::uint8_t code);  // keypad 1, 2, 3, 0, 4, 5, 6 = instruments 1-7
+void KeyCockpitZoom(std::uint8_t code);  // keypad 1, 2, 3, 0, 4, 5, 6: instrument bits 1, 2, 4, 64, 8, 16, 32
 void KeyToggleWideView(std::uint8_t);
 void KeyNextViewObject(std::uint8_t);
 void KeyPrevViewObject(std::uint8_t);

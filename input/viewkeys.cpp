@@ -13,7 +13,8 @@
 #include "cockpit/hudvars.h"
 #include "cockpit/input_pending.h"
 #include "cockpit/legacymfd.h"
-#include "cockpit/zoom_pending.h"
+#include "cockpit/insts.h"
+#include "cockpit/zoom.h"
 #include "core/capflags.h"
 #include "core/fatal.h"
 #include "core/files.h"
@@ -178,17 +179,11 @@ void KeyLookStepLeft(std::uint8_t) {
 }
 
 void KeyCockpitZoom(std::uint8_t code) {
-    static const std::uint8_t instruments[][2] = {{79, 1}, {80, 2}, {81, 3}, {82, 4}, {75, 5}, {76, 6}, {77, 7}};
-    std::uint8_t n = 0;
+    // Keypad 1, 2, 3, 0, 4, 5, 6: "left", "centre", "right", "Bottom",
+    // "sleft", "TCentre", "sright" as their selection bits.
+    static const std::uint8_t instruments[][2] = {{79, 1}, {80, 2}, {81, 4}, {82, 64}, {75, 8}, {76, 16}, {77, 32}};
     for (const auto& row : instruments)
-        if (row[0] == code) n = row[1];
-    if (n == 0 || !IsFlying() || PlayState == PLAY_STATE_ACMI) return;
-    if (InstrumentSelection == n) {
-        InstrumentSelection = 0;
-        SetView(0);
-    } else {
-        InstrumentSelection = n;
-    }
+        if (row[0] == code) ToggleInstrumentZoom(row[1]);
 }
 
 void KeyToggleWideView(std::uint8_t) {

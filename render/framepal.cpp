@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "avionics/views.h"
-#include "cockpit/zoom_pending.h"
+#include "cockpit/zoom.h"
 #include "core/gametime.h"
 #include "core/memory.h"
 #include "flight/fmodel.h"

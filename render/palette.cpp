@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "campaign/moon_pending.h"
-#include "cockpit/zoom_pending.h"
+#include "cockpit/zoom.h"
 #include "core/fixmath.h"
 #include "hwacl/display.h"
 #include "hwacl/input_pending.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "avionics/views.h"
-#include "cockpit/zoom_pending.h"
+#include "cockpit/zoom.h"
 #include "core/datapath.h"
 #include "core/fatal.h"
 #include "missions/level_pending.h"

@@ -13,6 +13,7 @@
 #include "campaign/war_pending.h"
 #include "campaign/warstate.h"
 #include "cockpit/avm.h"
+#include "cockpit/insts.h"
 #include "cockpit/pq.h"
 #include "core/datapath.h"
 #include "core/dosfile.h"
@@ -121,9 +122,10 @@ void SetupLevel(const char* levelPath) {
     // The cockpit's reset: its palettes.
     ResetPalettes();
     ResetDebugPage();
-    // PENDING: the rest of the cockpit's reset and its per-level state (the
-    // demonstration and recorder marks, the camera mode, the text and radio
-    // flags) have no services yet.
+    ResetCockpitState();
+    // PENDING: the rest of the cockpit's per-level state (the demonstration
+    // and recorder marks, the camera mode, the text and radio flags) has no
+    // services yet.
     RenderDetailFlags &= ~(DETAIL_FLAG_04 | DETAIL_FLAG_40);
     if (DetailSetting == 0) RenderDetailFlags |= DETAIL_FLAG_40 | DETAIL_FLAG_04;
     else if (DetailSetting == 1) RenderDetailFlags |= DETAIL_FLAG_40;

@@ -16,7 +16,7 @@
 #include "campaign/rank.h"
 #include "campaign/warstate.h"
 #include "cockpit/avm.h"
-#include "cockpit/zoom_pending.h"
+#include "cockpit/zoom.h"
 #include "core/fatal.h"
 #include "core/startup.h"
 #include "core/windebug.h"

@@ -9,7 +9,7 @@
 #include "avionics/target.h"
 #include "avionics/views.h"
 #include "cockpit/mfdview.h"
-#include "cockpit/shootcue_pending.h"
+#include "cockpit/huddisp.h"
 #include "cockpit/targetpoint.h"
 #include "core/fatal.h"
 #include "core/gametime.h"

@@ -14,7 +14,8 @@
 #include "render/wipe.h"
 #include "sim/stations.h"
 #include "sim/weapontypes.h"
-#include "cockpit/shootcue_pending.h"
+#include "cockpit/huddisp.h"
+#include "cockpit/shootcue.h"
 #include "flight/planetype.h"
 #include "tests/avionics/sensor_world.h"
 
@@ -36,7 +37,7 @@ protected:
     }
     void TearDown() override {
         PodState = {};
-        ViewInsideCockpit = 1;
+        CurrentCameraRecord().Location = 0;
         HudLaunchRange = HudWeaponMinRange = 0;
         SensorWorld::TearDown();
     }
@@ -292,7 +293,7 @@ TEST_F(TargetTest, ShootTargetByMode) {
     addUnit(4000, 6, THEIRS, 0, 0, static_cast<std::int32_t>(5 * NM));    // air defence
     addUnit(4001, 40, THEIRS, 0, 0, static_cast<std::int32_t>(5 * NM));   // ship
     Plane dummy{};
-    ViewInsideCockpit = 0;  // outside the cockpit: mode 0 needs no HUD point
+    CurrentCameraRecord().Location = 1;  // outside the cockpit: mode 0 needs no HUD point
     struct Case {
         const char* what;
         std::uint8_t mode, hud, emcon;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "cockpit/buttons.h"
-#include "cockpit/zoom_pending.h"
+#include "cockpit/zoom.h"
 #include "hwacl/linefog.h"
 #include "hwacl/tables.h"
 #include "render/drawlist.h"

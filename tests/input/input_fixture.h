@@ -13,6 +13,7 @@
 #include "ai/input_pending.h"
 #include "cockpit/hudvars.h"
 #include "cockpit/input_pending.h"
+#include "cockpit/zoom.h"
 #include "core/datapath.h"
 #include "core/gametime.h"
 #include "core/memory.h"

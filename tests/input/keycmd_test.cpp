@@ -2,7 +2,7 @@
 #include "cockpit/calibrate.h"
 #include "cockpit/instman.h"
 #include "cockpit/legacymfd.h"
-#include "cockpit/zoom_pending.h"
+#include "cockpit/zoom.h"
 
 using namespace inputtest;
 

@@ -13,19 +13,10 @@
 #include <vector>
 
 #include "cockpit/instman.h"
-#include "cockpit/zoom_pending.h"
+#include "cockpit/zoom.h"
 #include "input/keycmd.h"
 #include "input/keycmds.h"
 #include "tests/mfdpages/page_fixture.h"
-
-namespace {
-std::vector<std::pair<int, int>> zoomCalls;  // index, operation
-}  // namespace
-
-std::uint8_t DoCockpitZoom(std::uint8_t index, int operation) {
-    zoomCalls.emplace_back(index, operation);
-    return 0;
-}
 
 namespace {
 
@@ -37,7 +28,7 @@ protected:
         ScreenTarget.width = 640;
         ScreenTarget.height = 480;
         CalibrationState = {};
-        zoomCalls.clear();
+        DoCockpitZoom(0xFF, 6);
         target_.name = name_;
         target_.screens[0] = mfdCreateViewport(1000, 1000, 500, 500, 200, 150, 100, 50, nullptr, 0);
         backdrop_ = MFDBackdrop{462, 0, 0, 255, 191, 67, 7, 253, 193, 0};
@@ -174,16 +165,23 @@ TEST_F(CalibrateTest, KeypadMovesTheZoomSpecAndRestartsTheZoom) {
     KeyCalibrate(77);  // keypad 6: X up
     EXPECT_EQ(zoom_.values[0], 640);
     EXPECT_EQ(CalibrationState.zoomRestart, 4);
-    zoomCalls.clear();
+    // Settled on another instrument: the restart clears the phase and glides
+    // again to the layout's zoom index (the low byte of its sequence).
+    CockpitZoom.target = 3;
+    CockpitZoom.outward = 0;
+    CockpitZoom.step = 30;
+    CockpitZoom.phase = 4;
     frame();
-    const std::vector<std::pair<int, int>> expected = {{0xFF, 3}, {0xFF, 3}, {0xFF, 3}, {0xFF, 3}, {0x07, 5}};
-    EXPECT_EQ(zoomCalls, expected);
+    EXPECT_EQ(CockpitZoom.target, 0x07);
+    EXPECT_EQ(CockpitZoom.phase, 1);
+    EXPECT_EQ(CockpitZoom.step, 0) << "a new glide starts";
     EXPECT_EQ(CalibrationState.zoomRestart, 0);
     EXPECT_EQ(CalibrationState.X, 640);
     EXPECT_EQ(CalibrationState.Z, 60);
-    zoomCalls.clear();
+    CockpitZoom.phase = 2;
     frame();
-    EXPECT_TRUE(zoomCalls.empty());
+    EXPECT_EQ(CockpitZoom.phase, 2) << "no restart without a counter";
+    DoCockpitZoom(0xFF, 6);
 }
 
 TEST_F(CalibrateTest, SavedLayoutBytesAndNames) {

@@ -9,6 +9,7 @@
 
 #include "cockpit/hudvars.h"
 #include "cockpit/input_pending.h"
+#include "cockpit/zoom.h"
 #include "core/gametime.h"
 #include "input/controls.h"
 #include "input/keyboard.h"

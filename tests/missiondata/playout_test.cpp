@@ -119,6 +119,15 @@ protected:
         table.clearScreen = [] {};
         table.fillRect = [](int, int, int, int, int) {};
         table.fillRectClipped = [](int, int, int, int, int) {};
+        // The cockpit view's HUD and MFDs draw lines, points, texts and polygons.
+        table.globalLine = [] {};
+        table.patternedLine = [](const PatternedLineRecord&) {};
+        table.lineRecord = [](const LineRecord&) {};
+        table.plotPixel = [](int, int, int) {};
+        table.plotPixelClipped = [](int, int, int) {};
+        table.bitGlyph = table.bitGlyphClipped = table.byteGlyph = table.byteGlyphClipped = [](const GlyphRecord&) {};
+        for (DrawPolygonFn& kind : table.polygon) kind = [](RasterPolygon&) {};
+        table.saveScreen = table.restoreScreen = [] {};
         savedTable = CurrentDrawTable;
         CurrentDrawTable = &table;
         PreloadWorldFlag = 1;
