@@ -411,7 +411,14 @@ TEST_F(AirCombat, BracketStartKeepAndEnd) {
     partner->flight = own->flight;
     own->elementLeader = 2;
     partner->elementLeader = 1;
-    // The partner lies to the right (east): the plane brackets left.
+    // A partner in a figure no bracket holds with (here supporting): no
+    // bracket, which would end the next pass and start again the pass after.
+    partner->manoeuvre = D_EXTENDING;
+    for (int pass = 0; pass < 4; ++pass) EXPECT_EQ(choose(), DF_BVR_CLIMB_ACCEL);
+    EXPECT_EQ(radioCount(46) + radioCount(85), 0);
+    // The partner, to the right (east), climbs beyond visual range: the plane brackets left.
+    partner->manoeuvre = DF_BVR_CLIMB_ACCEL;
+    own->manoeuvre = 0;
     EXPECT_EQ(choose(), D_BRACKET_LEFT);
     EXPECT_EQ(radioCount(46), 1);
     EXPECT_EQ(Radio.back(), "46 0,1,0,2,5") << "plane 1 to plane 2 on target 5";
