@@ -3,9 +3,13 @@
 // two-against-two groups of enemy sides (leader and wingman each, AIM120C,
 // AIM9X and the gun), spread over the map's zone cells, at ranges of 300 m to
 // 25 km and every relative heading, some wingmen holding an ordered break or
-// a drag, against the same pass over the same planes cruising. The counter
-// "kinds" is the number of different manoeuvres (of 19-40) the passes flew;
-// the launched weapons are not flown (their cost is the weapons benchmark's).
+// a drag, some leaders bracketing a target beyond visual range with their
+// wingmen or with their own missile on the way to it, one leader under the
+// gunfire of the player's plane, against the same pass over the same planes
+// cruising. The counter "kinds" is the number of different manoeuvres (of
+// 19-40) the passes flew: from 100 planes on 21, every one but 28, which no
+// rule chooses (it is flown as 25 would be). The launched weapons are not
+// flown (their cost is the weapons benchmark's).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -22,6 +26,8 @@
 #include "render/ss.h"
 #include "sim/flights.h"
 #include "sim/gamestate.h"
+#include "sim/objects.h"
+#include "sim/release.h"
 #include "sim/sides.h"
 #include "sim/terrain.h"
 #include "sim/weapons.h"
@@ -99,6 +105,76 @@ void join(Flight* flight, ObjectId member) {
     }
 }
 
+// Moves the target and its wingman, at the target's heading and the
+// leader's height, to a horizontal range from the leader (ahead of it).
+void placeTargetAt(ObjectId leaderId, ObjectId targetId, ObjectId targetWingmanId, double range) {
+    const Plane* leader = GetPlaneSlot(leaderId);
+    const double h = leader->fmHeading;
+    const Vector3 at{leader->fmPosition.x + range * std::cos(h), leader->fmPosition.y + range * std::sin(h),
+                     leader->fmPosition.z};
+    Plane* target = GetPlaneSlot(targetId);
+    Plane* wingman = GetPlaneSlot(targetWingmanId);
+    const Vector3 offset{wingman->fmPosition.x - target->fmPosition.x, wingman->fmPosition.y - target->fmPosition.y,
+                         wingman->fmPosition.z - target->fmPosition.z};
+    target->fmPosition = at;
+    wingman->fmPosition = {at.x + offset.x, at.y + offset.y, at.z + offset.z};
+}
+
+// A leader whose target lies beyond visual range (15 km) between one and two
+// of its launch ranges, its wingman (the partner of a higher position) 250 m
+// abeam: the pair brackets the target, to the right (22) with the wingman on
+// the left, else to the left (23).
+void bracketRange(ObjectId leaderId, ObjectId wingmanId, ObjectId targetId, ObjectId targetWingmanId, bool wingmanLeft) {
+    if (wingmanLeft) {
+        const Plane* leader = GetPlaneSlot(leaderId);
+        Plane* wingman = GetPlaneSlot(wingmanId);
+        const double h = leader->fmHeading;
+        wingman->fmPosition.x = leader->fmPosition.x + 250.0 * std::sin(h);
+        wingman->fmPosition.y = leader->fmPosition.y - 250.0 * std::cos(h);
+    }
+    // Level with the leader the launch range does not depend on the range.
+    placeTargetAt(leaderId, targetId, targetWingmanId, 20000.0);
+    const double launch = CalcLaunchRange(GetPlaneSlot(leaderId), AIM120C);
+    placeTargetAt(leaderId, targetId, targetWingmanId, std::fmax(1.5 * launch, 15500.0));
+}
+
+// A leader beyond visual range of its target with its own missile on the way
+// to it (a live weapon it launched at 2000 knots with 40 s to fly, not flown
+// here): it tracks at its radar's limit (38), and the target, which the
+// missile can reach, turns tail and dives now and then (39).
+void ownMissileOnTheWay(ObjectId leaderId, ObjectId targetId, ObjectId targetWingmanId, double range) {
+    placeTargetAt(leaderId, targetId, targetWingmanId, range);
+    const Plane* leader = GetPlaneSlot(leaderId);
+    Weapon* missile = AllocWeapon();
+    if (!missile) return;
+    missile->pos = {std::int32_t(leader->fmPosition.y * METRES_TO_WORLD_UNITS),
+                    std::int32_t(leader->fmPosition.z * METRES_TO_WORLD_UNITS),
+                    std::int32_t(leader->fmPosition.x * METRES_TO_WORLD_UNITS)};
+    missile->heading = radiansToAngle(leader->fmHeading);  // the target lies dead ahead
+    missile->speed = 2000;
+    missile->phaseTicks = 2000;
+    missile->type = AIM120C;
+    missile->launcher = leaderId;
+    missile->target = targetId;
+    missile->live = 1;
+    GetPlaneSlot(targetId)->incomingMissile = missile;
+}
+
+// The first group's target is the player's plane, 1500 m ahead of the
+// leader, nose on it and firing its gun: the leader avoids the gunfire (40).
+void playerFiresTheGunAt(ObjectId leaderId, ObjectId targetId, ObjectId targetWingmanId) {
+    placeTargetAt(leaderId, targetId, targetWingmanId, 1500.0);
+    const Plane* leader = GetPlaneSlot(leaderId);
+    Plane* player = GetPlaneSlot(targetId);
+    const double back = leader->fmHeading + 3.14159265358979;
+    const double speed = player->fmSpeed;
+    player->fmHeading = player->fmTrack = float(back);
+    MakeRotationMatrix(player->orientation, back, 0.0, 0.0);
+    player->fmWorldVelocity = {speed * std::cos(back), speed * std::sin(back), 0.0};
+    player->flags |= PLANE_FLAG_CANNON_UNSENT;
+    PlayerPlaneId = targetId;
+}
+
 // count planes (a multiple of 4) in two-against-two groups; dogfighting or cruising.
 void fillPairs(int count, bool fighting) {
     if (!allyplanes) {
@@ -126,6 +202,7 @@ void fillPairs(int count, bool fighting) {
         for (int i = 0; i < WEAPON_INSTANCES; ++i) WeaponTypeTable[type].instances[i] = std::int16_t(90 + i);
     InitWeaponLists();
     const std::uint8_t mode = fighting ? AI_DOGFIGHTING : AI_CRUISING;
+    PlayerPlaneId = -1;
     // Groups of two pairs: a leader and its wingman on each side (one flight
     // a side), the wingmen 250 m abeam of their leaders (12 km away in one
     // group in eight, so that an ordered break to the side holds); both
@@ -175,9 +252,12 @@ void fillPairs(int count, bool fighting) {
         case 2: GetPlaneSlot(b1)->manoeuvre = 21; break;
         case 3: wingman->manoeuvre = 35; break;
         case 4: wingman->manoeuvre = 36; break;
+        case 5: bracketRange(a0, a1, b0, b1, group % 16 == 5); break;
+        case 6: ownMissileOnTheWay(a0, b0, b1, 15000.0 + next() * 10000.0); break;
         case 7: wingman->manoeuvre = group % 16 == 7 ? 33 : 34; break;
         default: break;
         }
+        if (group == 0) playerFiresTheGunAt(a0, b0, b1);
     }
 }
 

@@ -52,15 +52,19 @@ void sendPairCall(int kind, const Plane* plane, const Plane* partner, ObjectId t
                      planeAv(plane));
 }
 
+// The figures a partner may fly for a bracket to hold: a bracket or a BVR
+// climb or track.
+bool fliesBracketFigure(const Plane* partner) {
+    const std::uint8_t m = partner->manoeuvre;
+    return m == D_BRACKET_RIGHT || m == D_BRACKET_LEFT || m == DF_BVR_CLIMB_ACCEL || m == DF_BVR_RADAR_LIMIT_TRACK;
+}
+
 // A bracket is kept while the partner is alive, flies a bracket or a BVR
 // figure itself and is within half the range horizontally.
 bool bracketHolds(const Plane* plane) {
     const GeneralFlightState& s = S();
     const Plane* partner = livePartner(plane);
-    if (!partner) return false;
-    const std::uint8_t m = partner->manoeuvre;
-    if (m != D_BRACKET_RIGHT && m != D_BRACKET_LEFT && m != DF_BVR_CLIMB_ACCEL && m != DF_BVR_RADAR_LIMIT_TRACK)
-        return false;
+    if (!partner || !fliesBracketFigure(partner)) return false;
     return Distance2D(plane->fmPosition, partner->fmPosition) <= 0.5 * s.range;
 }
 
@@ -88,7 +92,10 @@ std::uint8_t chooseBeyondVisual(Plane* plane) {
         if (bracketHolds(plane)) return plane->manoeuvre;
         sendPairCall(85, plane, GetPlane(plane->elementLeader), target->id);
     } else if (const Plane* partner = livePartner(plane)) {
-        if (GetWingPosition(*partner) > GetWingPosition(*plane) && s.launchRange < s.range &&
+        // Only with a partner the bracket can hold with: else it would end
+        // the next pass and start again the pass after, a call each pass.
+        if (fliesBracketFigure(partner) && GetWingPosition(*partner) > GetWingPosition(*plane) &&
+            s.launchRange < s.range &&
             s.range < 2.0 * s.launchRange &&
             Distance2D(plane->fmPosition, partner->fmPosition) <= 0.25 * s.range) {
             const double bearing =

@@ -10,7 +10,6 @@
 #include "avionics/views.h"
 #include "campaign/weapondamage.h"
 #include "flight/aircombat.h"
-#include "flight/aircombat.h"
 #include "missions/gameopts.h"
 #include "net/commain.h"
 #include "net/netweapon.h"
@@ -162,7 +161,10 @@ int PickGroundTarget(ObjectId id) {
 int PickAirDefenceTarget(ObjectId id) {
     Plane* plane = GetPlane(id);
     if (!plane) return 0;
-    plane->groundTarget = FindNearestAirDefence(plane->fmPosition.x, plane->fmPosition.y, AIR_DEFENCE_SEARCH_RANGE);
+    // Only the enemy's air defences: a site of our own side engaging an
+    // enemy overhead is no target.
+    plane->groundTarget = FindNearestAirDefence(flightAllegiance(*plane), plane->fmPosition.x, plane->fmPosition.y,
+                                                AIR_DEFENCE_SEARCH_RANGE);
     return plane->groundTarget != -1;
 }
 
@@ -212,7 +214,7 @@ int PickGroupTarget(ObjectId id, std::int16_t groupId) {
     return 1;
 }
 
-ObjectId FindNearestAirDefence(double north, double east, double range) {
+ObjectId FindNearestAirDefence(std::uint8_t allegiance, double north, double east, double range) {
     const int row = zoneOfMetres(east);
     const int column = zoneOfMetres(north);
     double best = AIR_DEFENCE_BEST_START;
@@ -221,7 +223,7 @@ ObjectId FindNearestAirDefence(double north, double east, double range) {
         for (int c = column - 1; c <= column + 1; ++c) {
             const GroupZoneCell* cell = GetGroupZone(r, c);
             for (const Group* group = cell ? cell->head : nullptr; group; group = NextZonedGroup(group)) {
-                if (!group->active) continue;
+                if (!group->active || !AreEnemies(allegiance, group->allegiance)) continue;
                 const double dn = group->posMetres[0] - north;
                 const double de = group->posMetres[1] - east;
                 if (std::fabs(dn) >= range || std::fabs(de) >= range) continue;

@@ -22,9 +22,10 @@ int PickTargetInFlight(ObjectId id, std::int16_t flight, int check);
 int PickGroundTarget(ObjectId id);
 int PickGroupTarget(ObjectId id, std::int16_t group);
 int PickAirDefenceTarget(ObjectId id);
-// The nearest air-defence unit engaging air within range (metres) of the
-// point, searched over the 3 x 3 group zone cells around it; -1 none.
-ObjectId FindNearestAirDefence(double north, double east, double range);
+// The nearest air-defence unit of a side at war with the allegiance that is
+// engaging air within range (metres) of the point, searched over the 3 x 3
+// group zone cells around it; -1 none.
+ObjectId FindNearestAirDefence(std::uint8_t allegiance, double north, double east, double range);
 // The first member of the nearest enemy air-defence group of the point's own
 // zone cell within range; -1 none.
 ObjectId FindEnemyAirDefenceGroup(std::uint8_t allegiance, double north, double east, double range);

@@ -8,6 +8,7 @@
 #include "ai/aimode.h"
 #include "ai/aistep.h"
 #include "ai/helobehave.h"
+#include "ai/turrets.h"
 #include "core/gametime.h"
 #include "flight/genflight.h"
 #include "sim/cg_targ.h"
@@ -19,6 +20,7 @@
 #include "sim/groups.h"
 #include "sim/loadout.h"
 #include "sim/objects.h"
+#include "sim/planetarget.h"
 #include "sim/sides.h"
 #include "sim/weapons.h"
 #include "sim/weapontypes.h"
@@ -99,6 +101,63 @@ TEST_F(GroundSearch, RadiusEdgeIsOutside) {
     SwapGroupZones();
     EXPECT_EQ(FindEnemyGroupNear(0, north, east, 30000.0), -1);
     EXPECT_EQ(FindEnemyGroupNear(0, north, east, 30000.5), 0);
+}
+
+// A defence-suppression plane of allegiance 0 looks for the nearest air
+// defence engaging air within 50 km on both axes over the 3 x 3 cells around
+// it: only the enemy's count (a site of its own side firing at an enemy
+// overhead is nearer), one that is not firing, or has a missile coming, or
+// is out of range is passed over.
+TEST_F(GroundSearch, AirDefenceTargetIsTheNearestEnemySiteFiring) {
+    std::strcpy(GBVTypes[1].name, "sam");
+    GBVTypes[1].role = GBV_SURFACE_TO_AIR;
+    GBVTypes[1].turretCount = 1;
+    const double north = 300000.0, east = 300000.0;
+    Plane* plane = flyingPlane(1, typeNamed("f16"), 200.0, 0.0, -3000.0, {north, east, 0.0});
+    flightOf({1});
+    struct Site {
+        std::uint8_t allegiance;
+        double dn, de;
+        bool firing;
+        ObjectId id = -1;
+        Turret turret{};
+    };
+    Site sites[] = {
+        {0, 1000.0, 0.0, true},       // our own, nearest
+        {1, -8000.0, 3000.0, false},  // the enemy's, not firing
+        {1, 12000.0, -9000.0, true},  // the enemy's, firing: the target
+        {1, 20000.0, 20000.0, true},  // the enemy's, firing, farther
+        {1, 51000.0, 0.0, true},      // beyond 50 km north
+    };
+    for (Site& site : sites) {
+        Group* group = groupAt(site.allegiance, north + site.dn, east + site.de);
+        group->active = 1;
+        site.id = group->members[0];
+        GBased* unit = GetGBased(site.id);
+        unit->unitType = 1;
+        site.turret.target = site.firing ? 2 : -1;  // a plane, or none
+        unit->turrets = &site.turret;
+    }
+    SwapGroupZones();
+    ASSERT_EQ(PickAirDefenceTarget(1), 1);
+    EXPECT_EQ(plane->groundTarget, sites[2].id);
+    // A missile on its way to it: the farther enemy site.
+    Weapon missile{};
+    GetGBased(sites[2].id)->incomingMissile = &missile;
+    ASSERT_EQ(PickAirDefenceTarget(1), 1);
+    EXPECT_EQ(plane->groundTarget, sites[3].id);
+    GetGBased(sites[2].id)->incomingMissile = nullptr;
+    // Seen from the other side only our own site counts; from a point off
+    // the grid, nothing.
+    EXPECT_EQ(FindNearestAirDefence(1, north, east, 50000.0), sites[0].id);
+    EXPECT_EQ(FindNearestAirDefence(0, 14.0 * 65536.0 * EIGHT_FEET_IN_METRES, east, 50000.0), -1);
+    for (Site& site : sites) {
+        GBased* unit = GetGBased(site.id);
+        site.turret.target = -1;
+        unit->turrets = nullptr;
+    }
+    ASSERT_EQ(PickAirDefenceTarget(1), 0) << "no site firing";
+    EXPECT_EQ(plane->groundTarget, -1);
 }
 
 TEST_F(GroundSearch, WinchesterWithOnlyTheGun) {

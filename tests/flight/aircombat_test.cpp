@@ -55,44 +55,81 @@ int radioCount(int kind) {
     return n;
 }
 
-// Open sea 256 tiles square as the terrain world (weapons fly only over a
-// map), one 20 ms tick a frame, and made-up shape handles for the weapon
-// types (no shapes are loaded); everything is put back at the end of scope.
-class OpenSea {
+// The world a test flies over, with one 20 ms tick a frame: open sea 256
+// tiles square (weapons fly only over a map) with the recorded shape calls
+// and made-up shape handles for the weapon types, or, with real shapes, the
+// real shape calls, the weapons' own in-flight shapes and our f16 shape for
+// two planes over that sea or over our red1000 level (whose terrain is read
+// through the shape calls, and is the ground of the flight model). Everything
+// is put back at the end of scope.
+class PlayWorld {
 public:
-    explicit OpenSea(std::vector<std::uint8_t> types) : types_(std::move(types)) {
-        cells_.assign(256 * 256, -1);
-        rows_.resize(256);
-        for (int i = 0; i < 256; ++i) rows_[i] = &cells_[std::size_t(i) * 256];
-        world_ = World{256, 256, rows_.data(), 2048, 11, {}, {}};
+    enum Ground { SEA, RED1000 };
+    explicit PlayWorld(std::vector<std::uint8_t> types, Ground ground = SEA, bool realShapes = false)
+        : types_(std::move(types)), ground_(ground), real_(realShapes || ground == RED1000) {
         savedWorlds_ = Worlds;
         savedCount_ = WorldCount;
         savedTerrain_ = TerrainWorld;
         savedTicks_ = FrameTicks;
-        Worlds = &world_;
-        WorldCount = 1;
-        TerrainWorld = 0;
+        savedGround_ = GroundHeightAtHook;
+        savedShapes_ = SsCallRedirect;
         FrameTicks = 1;
-        for (std::uint8_t type : types_) {
-            std::int16_t* instances = WeaponTypeTable[type].instances;
-            savedInstances_.emplace_back(instances, instances + WEAPON_INSTANCES);
-            for (int i = 0; i < WEAPON_INSTANCES; ++i) instances[i] = std::int16_t(90 + i);
+        if (real_) {
+            SsCallRedirect = nullptr;
+            setenv("KBT", Q71_BINARY_DIR, 1);
+            resetBaseDir();
+            emmInit();
+            ssClose();
+            ssInitialise();
         }
+        if (ground_ == RED1000) {
+            ReleaseWorlds();
+            LoadWorldFiles((std::string(Q71_BINARY_DIR) + "/lev/red1000").c_str(), nullptr);
+            GroundHeightAtHook = nullptr;  // the level's terrain
+        } else {
+            cells_.assign(256 * 256, -1);
+            rows_.resize(256);
+            for (int i = 0; i < 256; ++i) rows_[i] = &cells_[std::size_t(i) * 256];
+            world_ = World{256, 256, rows_.data(), 2048, 11, {}, {}};
+            Worlds = &world_;
+            WorldCount = 1;
+            TerrainWorld = 0;
+        }
+        for (std::uint8_t type : types_) {
+            WeaponType& row = WeaponTypeTable[type];
+            savedInstances_.emplace_back(row.instances, row.instances + WEAPON_INSTANCES);
+            const char* inFlight = row.ownShapeNames[2] ? row.ownShapeNames[2] : row.inFlightShapeName;
+            for (int i = 0; i < WEAPON_INSTANCES; ++i)
+                row.instances[i] = real_ && inFlight ? ssLoad(inFlight) : std::int16_t(90 + i);
+        }
+        if (real_)
+            for (std::int16_t& h : planeShapes) h = ssLoad("f16");
     }
-    ~OpenSea() {
+    ~PlayWorld() {
         for (std::size_t t = 0; t < types_.size(); ++t)
             std::copy(savedInstances_[t].begin(), savedInstances_[t].end(), WeaponTypeTable[types_[t]].instances);
         InitWeaponLists();
+        if (ground_ == RED1000) ReleaseWorlds();
+        if (real_) {
+            ssClose();
+            unsetenv("KBT");
+            resetBaseDir();
+        }
         Worlds = savedWorlds_;
         WorldCount = savedCount_;
         TerrainWorld = savedTerrain_;
         FrameTicks = savedTicks_;
+        GroundHeightAtHook = savedGround_;
+        SsCallRedirect = savedShapes_;
     }
-    OpenSea(const OpenSea&) = delete;
-    OpenSea& operator=(const OpenSea&) = delete;
+    PlayWorld(const PlayWorld&) = delete;
+    PlayWorld& operator=(const PlayWorld&) = delete;
+    std::int16_t planeShapes[2] = {-1, -1};  // with real shapes: an f16 each
 
 private:
     std::vector<std::uint8_t> types_;
+    Ground ground_;
+    bool real_;
     std::vector<std::vector<std::int16_t>> savedInstances_;
     std::vector<std::int16_t> cells_;
     std::vector<std::int16_t*> rows_;
@@ -100,7 +137,15 @@ private:
     World* savedWorlds_ = nullptr;
     int savedCount_ = 0, savedTerrain_ = 0;
     std::int16_t savedTicks_ = 0;
+    double (*savedGround_)(const Vector3&) = nullptr;
+    const SuperShapeCallRedirect* savedShapes_ = nullptr;
 };
+
+// Where the play-outs over red1000 start (north, east in metres): tile 242
+// north, 110 east, over a block of hill tiles inland of the west shore,
+// in flight zone cell (3, 7), whose edges lie 92 km south and 67 km north.
+constexpr double RED1000_NORTH = 242.5 * 2048.0 * 2.4384;
+constexpr double RED1000_EAST = 110.5 * 2048.0 * 2.4384;
 
 class AirCombat : public GenWorld {
 protected:
@@ -140,13 +185,13 @@ protected:
     // f16 by default, own at the origin's north/east heading north at 3000 m.
     void duel(Vector3 targetAt, double targetHeading, int targetType = -1, double ownPitch = 0.0) {
         const int f16 = typeNamed("f16");
-        own = flyingPlane(1, f16, 200.0, 0.0, -3000.0, {500000.0, 500000.0, 0.0});
+        own = flyingPlane(1, f16, 200.0, 0.0, -3000.0, origin);
         if (ownPitch != 0.0) {
             own->fmPitch = float(ownPitch);
             MakeRotationMatrix(own->orientation, 0.0, ownPitch, 0.0);
         }
         target = flyingPlane(5, targetType < 0 ? f16 : targetType, 200.0, targetHeading, targetAt.z,
-                             {500000.0 + targetAt.x, 500000.0 + targetAt.y, 0.0});
+                             {origin.x + targetAt.x, origin.y + targetAt.y, 0.0});
         ownFlight = flightOf({1});
         targetFlight = flightOf({5}, 1);
         own->aiMode = AI_DOGFIGHTING;
@@ -181,6 +226,8 @@ protected:
         w->live = 1;
         return w;
     }
+    void fightToAKill(PlayWorld::Ground ground);
+    Vector3 origin{500000.0, 500000.0, 0.0};  // the own plane's north and east in a duel
     Plane* own = nullptr;
     Plane* target = nullptr;
     Flight* ownFlight = nullptr;
@@ -364,7 +411,14 @@ TEST_F(AirCombat, BracketStartKeepAndEnd) {
     partner->flight = own->flight;
     own->elementLeader = 2;
     partner->elementLeader = 1;
-    // The partner lies to the right (east): the plane brackets left.
+    // A partner in a figure no bracket holds with (here supporting): no
+    // bracket, which would end the next pass and start again the pass after.
+    partner->manoeuvre = D_EXTENDING;
+    for (int pass = 0; pass < 4; ++pass) EXPECT_EQ(choose(), DF_BVR_CLIMB_ACCEL);
+    EXPECT_EQ(radioCount(46) + radioCount(85), 0);
+    // The partner, to the right (east), climbs beyond visual range: the plane brackets left.
+    partner->manoeuvre = DF_BVR_CLIMB_ACCEL;
+    own->manoeuvre = 0;
     EXPECT_EQ(choose(), D_BRACKET_LEFT);
     EXPECT_EQ(radioCount(46), 1);
     EXPECT_EQ(Radio.back(), "46 0,1,0,2,5") << "plane 1 to plane 2 on target 5";
@@ -532,28 +586,7 @@ TEST_F(AirCombat, WillHitTerrainAtSeaLevel) {
 // ends inside the hill; level above the hill's highest point it is clear over
 // the hill, and a dive from there into the hill hits.
 TEST_F(AirCombat, WillHitTerrainOverARidge) {
-    // Loads red1000 with the real shape calls (the terrain reads its tile
-    // shapes through them) and puts everything back at the end of scope.
-    struct Red1000 {
-        const SuperShapeCallRedirect* shapes = SsCallRedirect;
-        Red1000() {
-            SsCallRedirect = nullptr;
-            setenv("KBT", Q71_BINARY_DIR, 1);
-            resetBaseDir();
-            emmInit();
-            ssClose();
-            ssInitialise();
-            ReleaseWorlds();
-            LoadWorldFiles((std::string(Q71_BINARY_DIR) + "/lev/red1000").c_str(), nullptr);
-        }
-        ~Red1000() {
-            ReleaseWorlds();
-            ssClose();
-            unsetenv("KBT");
-            resetBaseDir();
-            SsCallRedirect = shapes;
-        }
-    } red1000;
+    PlayWorld red1000({}, PlayWorld::RED1000);
     constexpr std::int32_t T = 2048;
     constexpr double METRES = 2.4384;  // an 8-foot unit
     const std::int32_t hx = 3 * 20 * T + 10 * T + T / 2, hz = 399 * T + T / 2 - 10 * T;
@@ -708,8 +741,9 @@ TEST_F(AirCombat, MissileClosingFastUnderTenSeconds) {
 
 // Hand-worked: the limit below the body horizontal is (forward cos a + side
 // sin a) degrees ahead of the beam and (aft cos(pi - a) + side sin a) behind
-// it, a the angle off the nose of the point itself. The f16 row sees 15, 0
-// and 40 degrees down, the kc135 row 20, 0 and 25.
+// it, a the angle off the nose of the point itself. The fighter rows see 20,
+// 5 and 45 degrees down; the tanker rows 30, -120 and 60: nothing level
+// behind, only what is high enough aft.
 TEST_F(AirCombat, ViewEnvelopeOverFighterAndTankerRows) {
     struct Case {
         const char* type;
@@ -717,31 +751,39 @@ TEST_F(AirCombat, ViewEnvelopeOverFighterAndTankerRows) {
         double bearing, belowDeg;
         int seen;
     } cases[] = {
-        {"f16", "ahead 30 below (limit 33)", 0.0, 30.0, 1},
-        {"f16", "ahead 38 below (limit 36.4)", 0.0, 38.0, 0},
-        {"f16", "abeam 39 below (limit 40)", PI / 2, 39.0, 1},
-        {"f16", "abeam 41 below", PI / 2, 41.0, 0},
-        {"f16", "aft 1 above", PI, -1.0, 1},
-        {"f16", "aft 3 below (limit 2.1)", PI, 3.0, 0},
+        {"f16", "ahead 40 below (limit 44.3)", 0.0, 40.0, 1},
+        {"f16", "ahead 50 below (limit 47.3)", 0.0, 50.0, 0},
+        {"f16", "abeam 44 below (limit 45)", PI / 2, 44.0, 1},
+        {"f16", "abeam 46 below", PI / 2, 46.0, 0},
+        {"f16", "aft level (limit 5)", PI, 0.0, 1},
+        {"f16", "aft 15 below (limit 16.5)", PI, 15.0, 1},
+        {"f16", "aft 25 below (limit 23.5)", PI, 25.0, 0},
         {"f16", "above", 0.3, -60.0, 1},
-        {"kc135", "ahead 20 below (limit 27.3)", 0.0, 20.0, 1},
-        {"kc135", "ahead 35 below (limit 30.7)", 0.0, 35.0, 0},
-        {"kc135", "abeam 24 below", PI / 2, 24.0, 1},
-        {"kc135", "abeam 26 below", PI / 2, 26.0, 0},
+        {"kc135", "ahead 65 below (limit 67.1)", 0.0, 65.0, 1},
+        {"kc135", "ahead 70 below (limit 66.6)", 0.0, 70.0, 0},
+        {"kc135", "abeam 59 below (limit 60)", PI / 2, 59.0, 1},
+        {"kc135", "abeam 61 below", PI / 2, 61.0, 0},
+        {"kc135", "aft level (limit -120)", PI, 0.0, 0},
+        {"kc135", "aft 30 above (limit -73.9)", PI, -30.0, 0},
+        {"kc135", "aft 60 above (limit -8)", PI, -60.0, 1},
     };
     const double deg = PI / 180.0;
     for (const Case& c : cases) {
         duel({20000.0, 0.0, -3000.0}, PI);
         own->type = std::uint8_t(typeNamed(c.type));
         const PlaneTypeData& row = PlaneTypeTable[own->type];
-        ASSERT_EQ(row.viewDownAft, 0.0f) << c.type;  // the hand-worked limits assume these rows
-        ASSERT_EQ(row.viewDownSide, std::string(c.type) == "f16" ? 40.0f : 25.0f) << c.type;
+        const bool fighter = std::string(c.type) == "f16";
+        // The hand-worked limits assume these rows.
+        ASSERT_EQ(row.viewDownForward, fighter ? 20.0f : 30.0f) << c.type;
+        ASSERT_EQ(row.viewDownAft, fighter ? 5.0f : -120.0f) << c.type;
+        ASSERT_EQ(row.viewDownSide, fighter ? 45.0f : 60.0f) << c.type;
         const double e = c.belowDeg * deg;
         const Vector3 p{own->fmPosition.x + 2000.0 * std::cos(e) * std::cos(c.bearing),
                         own->fmPosition.y + 2000.0 * std::cos(e) * std::sin(c.bearing),
                         own->fmPosition.z + 2000.0 * std::sin(e)};
         EXPECT_EQ(IsInViewEnvelope(1, p, 10000.0), c.seen) << c.type << " " << c.what;
-        EXPECT_EQ(IsInViewEnvelope(1, p, 1000.0), 0) << c.type << " beyond the radius";
+        // The radius is horizontal: half the point's horizontal distance.
+        EXPECT_EQ(IsInViewEnvelope(1, p, 1000.0 * std::cos(e)), 0) << c.type << " beyond the radius";
     }
     EXPECT_EQ(IsInViewEnvelope(77, own->fmPosition, 1e6), 0) << "no plane";
 }
@@ -852,7 +894,7 @@ TEST_F(AirCombat, TargetInMission) {
 // two minutes with the real AI pass and flight model: every pass picks a
 // manoeuvre of 19-40, nothing turns NaN, and neither flies into the ground.
 TEST_F(AirCombat, TwoFightersFight) {
-    OpenSea sea({});  // the pilots' sight lines are tested against the terrain
+    PlayWorld sea({});  // the pilots' sight lines are tested against the terrain
     duel({6000.0, 400.0, -3000.0}, PI);
     own->throttle = target->throttle = 0.8f;
     std::vector<int> seen(64, 0);
@@ -896,18 +938,29 @@ namespace {
 
 // A cruising fighter crossing 4 km ahead of an enemy that launches one
 // missile at it from a station (the real release, weapon flight and AI
-// passes, one 20 ms tick a frame, over open sea): the AI's threat check calls
-// the missile (message 79) and evades, an infra-red missile in stage 3 and a
-// radar missile in stage 1; once the missile is gone the plane is dead or
-// has left the evasion with no incoming link.
+// passes, one 20 ms tick a frame), over open sea and over red1000's hills
+// (with the real shapes): the AI's threat check calls the missile (message
+// 79) and evades, an infra-red missile in stage 3 and a radar missile in
+// stage 1; once the missile is gone the plane is dead or has left the
+// evasion with no incoming link, and it never met the ground.
 TEST_F(AirCombat, ReleasedMissileIsEvaded) {
     struct Case {
         std::uint8_t type, firstStage;
-    } cases[] = {{AIM9X, 3}, {AIM120C, 1}};
+        PlayWorld::Ground ground;
+    } cases[] = {{AIM9X, 3, PlayWorld::SEA},
+                 {AIM120C, 1, PlayWorld::SEA},
+                 {AIM9X, 3, PlayWorld::RED1000},
+                 {AIM120C, 1, PlayWorld::RED1000}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << int(c.type) << (c.ground == PlayWorld::RED1000 ? " red1000" : " sea"));
         SetUp();
-        OpenSea sea({c.type});
+        PlayWorld world({c.type}, c.ground);
+        if (c.ground == PlayWorld::RED1000) origin = {RED1000_NORTH, RED1000_EAST, 0.0};
         duel({-4000.0, 0.0, -3000.0}, 0.0);
+        if (world.planeShapes[0] >= 0) {
+            own->shape = world.planeShapes[0];
+            target->shape = world.planeShapes[1];
+        }
         own->fmHeading = own->fmTrack = float(PI / 2);
         MakeRotationMatrix(own->orientation, PI / 2, 0.0, 0.0);
         own->fmWorldVelocity = {0.0, 200.0, 0.0};
@@ -919,8 +972,9 @@ TEST_F(AirCombat, ReleasedMissileIsEvaded) {
         SyncPlanePosition(5);
         ReleaseStoreFromStation(5, 0, 1);
         Weapon* missile = own->incomingMissile;
-        ASSERT_NE(missile, nullptr) << int(c.type);
+        ASSERT_NE(missile, nullptr);
         bool evaded = false, firstStageSeen = false;
+        double lowest = 1e9;  // m, least height above the ground
         int frame = 0;
         for (; frame < 3000 && missile->live && missile->target == 1; ++frame) {
             UpdateWeapons();
@@ -931,18 +985,20 @@ TEST_F(AirCombat, ReleasedMissileIsEvaded) {
             }
             for (ObjectId id : {ObjectId(1), ObjectId(5)}) StepGeneralFlightModelFor(id, 0.125, 0.02);
             ASSERT_TRUE(std::isfinite(own->fmPosition.x) && std::isfinite(own->fmPosition.z)) << frame;
+            lowest = std::fmin(lowest, GetGroundHeightAt(own->fmPosition) - own->fmPosition.z);
         }
-        EXPECT_GE(radioCount(79), 1) << int(c.type);
-        EXPECT_TRUE(evaded) << int(c.type);
-        EXPECT_TRUE(firstStageSeen) << int(c.type);
+        EXPECT_GE(radioCount(79), 1);
+        EXPECT_TRUE(evaded);
+        EXPECT_TRUE(firstStageSeen);
         EXPECT_LT(frame, 3000) << "the missile outlived a minute";
+        EXPECT_GT(lowest, 50.0) << "the evasion went down to the ground";
+        EXPECT_EQ(genworld::count("crash"), 0);
         // A pass after the missile: dead, or out of the evasion without the link.
         UpdateWeapons();
         UpdatePlaneAI(1);
         UpdatePlaneAI(1);
         const bool dead = (own->status & (PLANE_DEAD | PLANE_DISABLED)) != 0;
-        EXPECT_TRUE(dead || (own->aiMode != 20 && own->incomingMissile == nullptr))
-            << int(c.type) << " mode " << int(own->aiMode);
+        EXPECT_TRUE(dead || (own->aiMode != 20 && own->incomingMissile == nullptr)) << "mode " << int(own->aiMode);
         TearDown();
     }
     SetUp();
@@ -952,53 +1008,19 @@ TEST_F(AirCombat, ReleasedMissileIsEvaded) {
 
 namespace {
 
-// Two armed single-plane flights of enemy sides on air intercept (two AIM9X
-// and the gun each) cruise head-on 20 km apart at 3000 m over open sea; the
-// world pass (every plane's AI pass and threat upkeep, then every move) and
-// the weapon flight run for up to ten minutes. Within a minute both see the
-// other and dogfight; every pass in the mode flies a manoeuvre of 19-40;
-// nothing turns NaN and neither flies into the sea. The fight ends with a
-// kill within the ten minutes: a plane brought down by a hit of the other's
-// missile or gun through the damage model (killed at once, or its crew gives
-// up and the wreck falls into the sea) is dead with the other as its last
-// attacker, and the kill is called.
-TEST_F(AirCombat, ArmedInterceptorsFightToAKill) {
-    // The hits are tested against the collision areas of our f16 shape, so
-    // the fight runs with the real shape calls: one f16 instance a plane and
-    // the weapons' own in-flight instances; all closed at the end of scope.
-    struct RealShapes {
-        const SuperShapeCallRedirect* recorded = SsCallRedirect;
-        std::int16_t planes[2] = {-1, -1};
-        RealShapes() {
-            SsCallRedirect = nullptr;
-            setenv("KBT", Q71_BINARY_DIR, 1);
-            resetBaseDir();
-            emmInit();
-            ssClose();
-            ssInitialise();
-            for (std::int16_t& h : planes) h = ssLoad("f16");
-        }
-        ~RealShapes() {
-            ssClose();
-            SsCallRedirect = recorded;
-            unsetenv("KBT");
-            resetBaseDir();
-        }
-    } shapes;
-    OpenSea sea({AIM9X, WEAPON_TYPE_CANNON});
-    for (std::uint8_t type : {AIM9X, std::uint8_t(WEAPON_TYPE_CANNON)}) {
-        WeaponType& row = WeaponTypeTable[type];
-        const char* inFlight = row.ownShapeNames[2] ? row.ownShapeNames[2] : row.inFlightShapeName;
-        ASSERT_NE(inFlight, nullptr) << int(type);
-        for (std::int16_t& instance : row.instances) instance = ssLoad(inFlight);
-    }
-    for (std::int16_t h : shapes.planes) {
+// The fight of the armed interceptors over the ground given (the test below).
+void AirCombat::fightToAKill(PlayWorld::Ground ground) {
+    PlayWorld world({AIM9X, WEAPON_TYPE_CANNON}, ground, true);
+    for (std::uint8_t type : {AIM9X, std::uint8_t(WEAPON_TYPE_CANNON)})
+        ASSERT_GE(WeaponTypeTable[type].instances[0], 0) << "the in-flight shape of " << int(type);
+    for (std::int16_t h : world.planeShapes) {
         std::size_t size = 0;
         ASSERT_NE(ssFindNamedBlock("COLLISION_BOXES", h, &size), nullptr) << "the f16 has collision areas";
     }
+    if (ground == PlayWorld::RED1000) origin = {RED1000_NORTH, RED1000_EAST, 0.0};
     duel({20000.0, 300.0, -3000.0}, PI);
-    own->shape = shapes.planes[0];
-    target->shape = shapes.planes[1];
+    own->shape = world.planeShapes[0];
+    target->shape = world.planeShapes[1];
     for (Plane* p : {own, target}) {
         p->aiMode = AI_CRUISING;
         p->airTarget = -1;
@@ -1017,7 +1039,7 @@ TEST_F(AirCombat, ArmedInterceptorsFightToAKill) {
     bool down[2] = {false, false};
     auto dead = [](const Plane* p) { return (p->status & (PLANE_DEAD | PLANE_FREE)) != 0; };
     // Until a plane brought down is dead: killed by the hit, or its crew gave
-    // up and the wreck fell into the sea.
+    // up and the wreck fell to the ground.
     for (int frame = 0; frame < 30000 && !dead(own) && !dead(target); ++frame) {
         UpdateWeapons();
         const std::uint8_t before[2] = {own->aiMode, target->aiMode};
@@ -1037,7 +1059,8 @@ TEST_F(AirCombat, ArmedInterceptorsFightToAKill) {
             ASSERT_TRUE(std::isfinite(p->fmPosition.x) && std::isfinite(p->fmPosition.z) &&
                         std::isfinite(p->fmSpeed))
                 << frame;
-            ASSERT_LT(p->fmPosition.z, -50.0) << "plane " << p->id << " at the sea, frame " << frame;
+            ASSERT_LT(p->fmPosition.z, GetGroundHeightAt(p->fmPosition) - 50.0)
+                << "plane " << p->id << " at the ground, frame " << frame;
         }
         if (bothFighting < 0 && own->aiMode == AI_DOGFIGHTING && target->aiMode == AI_DOGFIGHTING) bothFighting = frame;
     }
@@ -1048,7 +1071,7 @@ TEST_F(AirCombat, ArmedInterceptorsFightToAKill) {
     EXPECT_TRUE(dead(own) || dead(target)) << "no plane dead within ten minutes";
     // Every plane brought down was hit by the other's missile or gun (both
     // may be, when their missiles cross); a plane still flying never went
-    // into the sea.
+    // into the ground.
     for (int i = 0; i < 2; ++i) {
         const Plane* p = i ? target : own;
         const Plane* other = i ? own : target;
@@ -1060,6 +1083,28 @@ TEST_F(AirCombat, ArmedInterceptorsFightToAKill) {
         EXPECT_TRUE(p->lastWeapon == AIM9X || p->lastWeapon == WEAPON_TYPE_CANNON) << int(p->lastWeapon);
     }
     EXPECT_GE(radioCount(81), 1) << "the kill is called";
+}
+
+// Two armed single-plane flights of enemy sides on air intercept (two AIM9X
+// and the gun each) cruise head-on 20 km apart at 3000 m, over open sea and
+// over red1000's hills in one zone cell; the world pass (every plane's AI
+// pass and threat upkeep, then every move) and the weapon flight run for up
+// to ten minutes. Within a minute both see the other and dogfight; every
+// pass in the mode flies a manoeuvre of 19-40; nothing turns NaN and neither
+// flies into the ground. The fight ends with a kill within the ten minutes: a
+// plane brought down by a hit of the other's missile or gun through the
+// damage model (killed at once, or its crew gives up and the wreck falls) is
+// dead with the other as its last attacker, and the kill is called. The hits
+// are tested against the collision areas of our f16 shape, so the fight runs
+// with the real shape calls.
+TEST_F(AirCombat, ArmedInterceptorsFightToAKill) {
+    for (const PlayWorld::Ground ground : {PlayWorld::SEA, PlayWorld::RED1000}) {
+        SCOPED_TRACE(ground == PlayWorld::RED1000 ? "red1000" : "sea");
+        SetUp();
+        fightToAKill(ground);
+        TearDown();
+    }
+    SetUp();
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "core/startup.h"
 #include "core/vecmath.h"
 #include "flight/fmhandover.h"
+#include "flight/planetype.h"
 #include "gui/feconfig.h"
 #include "gui/frontend.h"
 #include "gui/gadgets.h"
@@ -31,6 +32,8 @@
 #include "gui/level_pending.h"
 #include "gui/winface.h"
 #include "gui/winfo.h"
+#include "ai/activeflt.h"
+#include "ai/aimode.h"
 #include "ai/placeplane.h"
 #include "missions/gameopts.h"
 #include "hwacl/tables.h"
@@ -322,6 +325,136 @@ TEST_F(DefaultMissionPlayOut, TheSupplyFlightKeepsItsTimesAndItsStation) {
             for (int i = 0; i < 2; ++i) EXPECT_NEAR(Supply.eta[i], activeEta[i], 10.0) << "abstract against active";
         }
     }
+}
+
+// The SU27 flight (flight 1) sent to intercept the supply flight (flight 2)
+// as soon as that one moves as a point, 477 km away, played at time warp with the
+// player's plane invulnerable and kept 60 km south of the interceptors (so
+// that they are flown as planes all along, behind their radar):
+// - the range between the flights falls at every update of the interceptors;
+// - they come within 5 km of their intercept point, or into a fight, no later
+//   than 1.5 x the start range over the closing speed (0.75 x their maximum
+//   speed plus the supply flight's whole speed, as if head-on);
+// - beyond 100 km of the point they climb at their best-climb speed; inside
+//   it they dive at full speed along the line to the point's height, the
+//   target's, and keep within 300 m of that line;
+// - while they climb, the element wingman keeps within 500 m of its slot
+//   (slot 1 of formation 5) once closed up. In the full-speed dash both
+//   planes fly at full throttle, and the wingman falls behind its slot.
+struct InterceptSeen {
+    double startRange = -1.0, closing = 0.0, startTime = 0.0;
+    double lastRange = -1.0, lastUpdate = -1.0;
+    int updates = 0, rises = 0;
+    double worstRise = 0.0;
+    double reachedAt = -1.0;    // s after the start: within 5 km of the point, or fighting
+    int otherMode = -1;         // the flight's mode when it gave the intercept up otherwise
+    int climbSamples = 0, dashSamples = 0;
+    double worstClimbSpeed = 0.0;   // m/s, leader from its best-climb speed beyond 100 km
+    double slope = -1.0;            // height error over distance to the point when the dash began
+    double worstLine = 0.0;         // m, leader's height from the line to the point's height
+    double worstPointHeight = 0.0;  // m, the point's height from the target's
+    int slotSamples = 0;
+    double worstSlot = 0.0;     // m, element wingman from its slot while climbing
+};
+InterceptSeen Intercept;
+
+Vector3 flightPosition(const Flight* flight) {
+    const Plane* leader = flight->active ? GetPlane(flight->members[0]) : nullptr;
+    return leader ? leader->fmPosition : Vector3{flight->pos[0], flight->pos[1], flight->pos[2]};
+}
+
+void watchIntercept(int) {
+    TimeWarp = 1;
+    Flight* hunter = GetFlightSlot(1);
+    Flight* prey = GetFlightSlot(2);
+    if (!hunter || !prey || hunter->mode == 0 || prey->mode == 0) return;
+    const double now = secondsOfDay(GameClock);
+    const Vector3 at = flightPosition(hunter);
+    if (Plane* player = GetPlane(PlayerPlaneId)) {
+        player->fmPosition.x = at.x - 60000.0;
+        player->fmPosition.y = at.y;
+        CopyPlaneToFlightModel(PlayerPlaneId);
+    }
+    if (Intercept.startRange < 0.0) {
+        // Started once the supply flight, far from the viewer, moves as a point.
+        if (prey->active || !(prey->groundSpeed > 1.0)) return;
+        StartFlightIntercept(1, 2);
+        const Vector3 b = flightPosition(prey);
+        Intercept.startRange = Hypot(b.x - at.x, b.y - at.y);
+        Intercept.closing = 0.75 * PlaneTypeTable[hunter->planeType].maxSpeed + prey->groundSpeed;
+        Intercept.startTime = now;
+        Intercept.lastUpdate = secondsOfDay(hunter->lastUpdate);
+    }
+    if (Intercept.reachedAt >= 0.0 || Intercept.otherMode >= 0) return;
+    const bool fighting = hunter->mode == AI_DOGFIGHTING || AnyMemberInMode(hunter, AI_DOGFIGHTING);
+    const double toPoint = Hypot(hunter->targetPos[0] - at.x, hunter->targetPos[1] - at.y);
+    if (fighting || toPoint < 5000.0) {
+        Intercept.reachedAt = now - Intercept.startTime;
+        return;
+    }
+    if (hunter->mode != AI_INTERCEPTING_FLIGHT) {
+        Intercept.otherMode = hunter->mode;  // gave the intercept up short of the point
+        return;
+    }
+    const Vector3 target = flightPosition(prey);
+    const double range = Hypot(target.x - at.x, target.y - at.y);
+    if (secondsOfDay(hunter->lastUpdate) != Intercept.lastUpdate) {
+        Intercept.lastUpdate = secondsOfDay(hunter->lastUpdate);
+        ++Intercept.updates;
+        if (Intercept.lastRange >= 0.0 && range >= Intercept.lastRange) {
+            ++Intercept.rises;
+            Intercept.worstRise = std::fmax(Intercept.worstRise, range - Intercept.lastRange);
+        }
+        Intercept.lastRange = range;
+    }
+    const Plane* leader = hunter->active ? GetPlane(hunter->members[0]) : nullptr;
+    if (!leader || now - Intercept.startTime < 120.0) return;  // the wingman closes up first
+    if (toPoint > 100000.0) {
+        double climbSpeed = 0.0, ceiling = 0.0;
+        GetClimbPerformance(leader->type, climbSpeed, ceiling);
+        Intercept.worstClimbSpeed = std::fmax(Intercept.worstClimbSpeed, std::fabs(leader->fmSpeed - climbSpeed));
+        ++Intercept.climbSamples;
+        const Plane* wingman = GetPlane(hunter->members[1]);
+        const Plane* lead = wingman ? GetPlane(wingman->elementLeader) : nullptr;
+        if (!lead) return;
+        const FlightFormation& row = FormationRow(5);
+        const double h = lead->fmHeading;
+        const double dn = wingman->fmPosition.x - lead->fmPosition.x, de = wingman->fmPosition.y - lead->fmPosition.y;
+        const double ahead = std::sin(h) * de + std::cos(h) * dn - row.ahead[1];
+        const double right = std::cos(h) * de - std::sin(h) * dn - row.right[1];
+        const double down = wingman->fmPosition.z - lead->fmPosition.z - row.down[1];
+        Intercept.worstSlot = std::fmax(Intercept.worstSlot, std::sqrt(ahead * ahead + right * right + down * down));
+        ++Intercept.slotSamples;
+        return;
+    }
+    const double error = leader->fmPosition.z - hunter->targetPos[2];
+    if (Intercept.slope < 0.0) Intercept.slope = std::fabs(error) / toPoint;
+    Intercept.worstLine = std::fmax(Intercept.worstLine, std::fabs(error) - Intercept.slope * toPoint);
+    Intercept.worstPointHeight = std::fmax(Intercept.worstPointHeight, std::fabs(hunter->targetPos[2] - target.z));
+    ++Intercept.dashSamples;
+}
+
+TEST_F(DefaultMissionPlayOut, TheInterceptorsCloseOnTheSupplyFlight) {
+    Intercept = InterceptSeen{};
+    GameOptions[OPTION_INVULNERABLE] = 1;
+    Seen.endAfter = 8700;  // 870 s at five passes a frame, inside the mission's 900 s
+    Seen.extra = watchIntercept;
+    LaunchGame(0, nullptr);
+    GameOptions[OPTION_INVULNERABLE] = 0;
+    TimeWarp = 0;
+    ASSERT_GT(Intercept.startRange, 400000.0) << "the intercept never started";
+    EXPECT_EQ(Intercept.otherMode, -1);
+    ASSERT_GE(Intercept.reachedAt, 0.0) << "never within 5 km of the intercept point nor fighting";
+    EXPECT_LE(Intercept.reachedAt, 1.5 * Intercept.startRange / Intercept.closing);
+    EXPECT_GT(Intercept.updates, 50);
+    EXPECT_EQ(Intercept.rises, 0) << "the range grew by up to " << Intercept.worstRise << " m";
+    ASSERT_GT(Intercept.climbSamples, 0);
+    EXPECT_LT(Intercept.worstClimbSpeed, 10.0) << "m/s from the best-climb speed";
+    ASSERT_GT(Intercept.slotSamples, 0);
+    EXPECT_LT(Intercept.worstSlot, 500.0);
+    ASSERT_GT(Intercept.dashSamples, 0);
+    EXPECT_LT(Intercept.worstLine, 300.0) << "m above or below the line to the point's height";
+    EXPECT_LT(Intercept.worstPointHeight, 1.0) << "the point lies at the target's height";
 }
 
 // The two armour groups of the default mission stand a tile apart on

@@ -399,3 +399,34 @@ TEST_F(CollisionAreas, PointInsideAreasKeepsTheSegment) {
 }
 
 }  // namespace
+
+namespace {
+
+// Our Q71 shape, as the game loads it: whatever sequence its owners run (the
+// bays, the canopy, the gun, the damage looks, the ground events), a segment
+// along its fuselage still meets the fuselage's area through the box list
+// its locals name. The canopy's local once doubled as that list, and the
+// first weapon to pass the plane after the canopy closed stopped the game.
+TEST(OurPlaneShapes, EverySequenceOfTheQ71LeavesItsCollisionAreasWhole) {
+    ThrowingFatalScope throwing;
+    setenv("KBT", Q71_BINARY_DIR, 1);
+    resetBaseDir();
+    ClumpClose(&SuperShapeClump);
+    emmInit();
+    BuildSineTables();
+    ssClose();
+    ssInitialise();
+    const std::int16_t q71 = ssLoad("q71");
+    ASSERT_GE(q71, 0);
+    for (int sequence = 0; sequence <= 163; ++sequence) {
+        ssRunSequence(q71, sequence);
+        segment(0, 0, -20, 0, 0, 20);
+        ASSERT_EQ(SegmentHitsAreasTurned(q71, 0, 0, 0, 0, false), 1) << "after sequence " << sequence;
+        EXPECT_EQ(ssGetAreaNumber(), 1) << "after sequence " << sequence;
+    }
+    ssClose();
+    unsetenv("KBT");
+    resetBaseDir();
+}
+
+}  // namespace
