@@ -117,7 +117,7 @@ struct ShapeInterpreterState {
     std::uint8_t colourOffset;
     const std::uint8_t* colourRow;     // 256-byte translation row; null: untranslated
     std::uint8_t polygonColour, lineColour;
-    std::int32_t polygonAttribute;     // -1 none
+    std::int32_t polygonAttribute = -1;  // -1 none (also before the interpreter is set up)
     std::int32_t shadeMode;            // 0-3, kept x 4
     std::int32_t primitiveDepth;       // of the last line, dot or circle
     std::int32_t callDepth;            // nested call levels of the object drawn
