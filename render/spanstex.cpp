@@ -9,7 +9,6 @@
 #include "render/fadetab.h"
 #include "render/palette.h"
 #include "render/shapeint.h"
-#include "render/shaperend.h"
 #include "render/spanclip.h"
 #include "render/spans.h"
 #include "render/viewclip.h"
@@ -40,10 +39,11 @@ std::int32_t wrapSub(std::int32_t a, std::int32_t b) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
 }
 
-// (right - left) x R(k) >> 24: bits 24-55 of the 64-bit product. Counts past
-// the table take the reciprocal it would hold.
+// (right - left) x R(k) >> 24: bits 24-55 of the 64-bit product, R(k) being
+// the reciprocal table's 2^24 / k (truncated), formed here so that counts
+// past the table and spans drawn before it is built step alike.
 std::uint32_t reciprocalStep(std::int32_t left, std::int32_t right, std::int32_t k) {
-    const std::int64_t r = k < RECIPROCAL_ENTRIES ? ReciprocalTable[k] : 0x1000000 / k;
+    const std::int64_t r = 0x1000000 / k;
     return static_cast<std::uint32_t>(static_cast<std::uint64_t>(static_cast<std::int64_t>(wrapSub(right, left)) * r) >> 24);
 }
 // (right - left) / k, truncated (k > 0).
