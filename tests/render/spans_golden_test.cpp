@@ -85,8 +85,15 @@ protected:
         fadetabInit();
         fadetabBuild(colours.data(), 0);
         SelectedPaletteIndex = 0;
+        // The dither seeds of a fixed generator state, whatever ran before.
+        savedSeeds_.assign(std::begin(DitherSeeds), std::end(DitherSeeds));
+        const std::uint32_t saved = RandomState;
+        SetRandomSeed(0x0BADF00Du);
+        BuildDitherSeeds();
+        RandomState = saved;
     }
     void TearDown() override {
+        std::copy(savedSeeds_.begin(), savedSeeds_.end(), std::begin(DitherSeeds));
         fadetabReset();
         ShapeState = savedState_;
         ShapeTextureBase = nullptr;
@@ -141,6 +148,7 @@ protected:
     ShapeVertex vertices_[8]{};
     VertexList list_{};
     ShapeInterpreterState savedState_{};
+    std::vector<std::uint16_t> savedSeeds_;
 };
 
 TEST_F(SpanSampler, EverySpanKind) {
