@@ -13,7 +13,8 @@
 #include "render/swdraw.h"
 #include "render/tmd.h"
 
-ShapeTextureWindowRecord ShapeTextureWindow;
+// The default window from the start, as ResetShapeTextureWindow sets it.
+ShapeTextureWindowRecord ShapeTextureWindow = {0, 0, 0xFFFFFF, 0xFFFFFF, 0xFFFF, 0xFFFFFFFF};
 const std::uint8_t* ShapeTextureBase = nullptr;
 std::uint32_t ShapeTextureBytes = 0;
 std::int8_t TranslucencyLevel = 0;

@@ -26,7 +26,10 @@ namespace {
 
 class SpanTest : public ::testing::Test {
 protected:
-    void SetUp() override { target(32, 16); }
+    void SetUp() override {
+        ResetShapeTextureWindow();
+        target(32, 16);
+    }
     void TearDown() override {
         Logbase = savedLogbase_;
         ShapeState = savedState_;
