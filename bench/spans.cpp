@@ -153,7 +153,8 @@ void BM_ClipPolygonToPlanes(benchmark::State& state) {
         kept += polygon.list->count;
         benchmark::DoNotOptimize(polygon.list);
     }
-    state.counters["vertices"] = static_cast<double>(kept) / static_cast<double>(state.iterations());
+    // No user counters: the CSV report of bench/spans.sh needs the same columns in every row.
+    benchmark::DoNotOptimize(kept);
 }
 BENCHMARK(BM_ClipPolygonToPlanes);
 
@@ -192,8 +193,8 @@ void BM_RunVisibilityQueries(benchmark::State& state) {
             visible += VisibilityQueries[q].visible;
         }
     }
-    state.counters["queries"] = VisibilityQueryCount;
-    state.counters["visible"] = static_cast<double>(visible) / static_cast<double>(state.iterations());
+    benchmark::DoNotOptimize(visible);
+    if (VisibilityQueryCount != VISIBILITY_QUERIES) state.SkipWithError("the 300 queries were not recorded");
     ClearVisibilityQueries();
     CurrentDrawTable = savedTable;
 }

@@ -109,16 +109,23 @@ void DitheredShadedSpan() {
     // table: the index wraps into it.
     std::uint16_t dither = DitherSeeds[(static_cast<std::uint32_t>(2 * span.y) ^ static_cast<std::uint32_t>(span.xl)) %
                                        static_cast<std::uint32_t>(DITHER_SEEDS)];
-    const std::uint8_t* colourRow = ShapeState.colourRow;
-    for (std::int32_t x = span.xl; x <= span.xr; ++x) {
-        if (x >= 0 && x < Logbase.width) {
-            // (2 shade + d) >> 17 in 33 bits: the shade's integer part, raised
-            // when its fraction plus d / 131072 reaches the next step.
-            const auto index = static_cast<std::uint32_t>(((std::uint64_t{shade} << 1) + dither) >> 17) & 0xFFu;
-            span.row[x] = colourRow != nullptr ? colourRow[index] : static_cast<std::uint8_t>(index);
-        }
+    std::int32_t first = span.xl;
+    for (; first < 0 && first <= span.xr; ++first) {
         shade += step;
         dither = StepDitherWord(dither);
+    }
+    const std::int32_t last = span.xr >= Logbase.width ? Logbase.width - 1 : span.xr;
+    const std::uint8_t* colours = SpanColourRow();
+    std::uint32_t low = dither & 0xFFu, high = dither >> 8;
+    for (std::int32_t x = first; x <= last; ++x) {
+        // (2 shade + d) >> 17 in 33 bits: the shade's integer part, raised
+        // when its fraction plus d / 131072 reaches the next step.
+        const auto index = static_cast<std::uint32_t>(((std::uint64_t{shade} << 1) + ((high << 8) | low)) >> 17);
+        span.row[x] = colours[index & 0xFFu];
+        shade += step;
+        high += low;
+        low = (low + (high & 0xFFu) + (high >> 8)) & 0xFFu;
+        high &= 0xFFu;
     }
 }
 

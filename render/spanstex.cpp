@@ -59,12 +59,15 @@ void drawRun(std::uint8_t* out, std::int32_t count, PackedUV uv, PackedUV step, 
     for (; i + 8 <= count; i += 8) {
         for (int k = 0; k < 8; ++k, uv += step) {
             const std::uint8_t texel = s.texels[texelOffset(uv) & s.mask];
-            if (!Transparent || texel != 0) out[i + k] = s.colours[texel];
+            // A select, not a branch: texel 0 keeps the pixel.
+            if constexpr (Transparent) out[i + k] = texel != 0 ? s.colours[texel] : out[i + k];
+            else out[i + k] = s.colours[texel];
         }
     }
     for (; i < count; ++i, uv += step) {
         const std::uint8_t texel = s.texels[texelOffset(uv) & s.mask];
-        if (!Transparent || texel != 0) out[i] = s.colours[texel];
+        if constexpr (Transparent) out[i] = texel != 0 ? s.colours[texel] : out[i];
+        else out[i] = s.colours[texel];
     }
 }
 
