@@ -406,9 +406,13 @@ TEST_F(PerspectiveTest, TransparentCorrectionSkipsTexelZeroFromPixelZero) {
     EXPECT_EQ(shifted[0], 0x55);
 }
 
-TEST_F(PerspectiveTest, ZeroDepthAbandonsTheObjectAndIsSkippedOutsideOne) {
+TEST_F(PerspectiveTest, ZeroDepthOrAnOverflowAbandonsTheObjectAndIsSkippedOutsideOne) {
     ShapeState.callDepth = 1;
     EXPECT_ANY_THROW(draw(TextureSpanPerspectiveShifted, 0, 40, 0, 0x100000));
+    // Ends on both sides of the eye: the position 16 pixels on is 1.8 spans
+    // back, beyond 32 bits for a span of 0x7F000000.
+    EXPECT_ANY_THROW(draw(TransparentSpanPerspectiveShifted, 0, 40, 0x100000, -0x100000, 0, 0x7F000000));
+    EXPECT_NO_THROW(draw(TransparentSpanPerspectiveShifted, 0, 40, 0x100000, -0x100000, 0, 0x100000));
     ShapeState.callDepth = 0;
     const auto pixels = draw(TextureSpanPerspectiveShifted, 0, 40, 0, 0x100000);
     EXPECT_TRUE(std::all_of(pixels.begin(), pixels.end(), [](std::uint8_t p) { return p == 0x55; }));
