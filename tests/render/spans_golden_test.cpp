@@ -1,5 +1,5 @@
 // Pictures of every span kind through the scan converter into a 320 x 200
-// target with our day palette: the fill styles over a striped pattern,
+// target with our day palette and the sampler textures of the data tree: the fill styles over a striped pattern,
 // smooth and dithered ramps, textures at angles in both addressings, opaque
 // and transparent, both kinds of perspective wall, translucency, shimmer and
 // a picture; and a night-vision frame with its light queries and sparkle.
@@ -43,40 +43,12 @@ protected:
         InitShapeInterpreter();
         SetClipWindow(0, WIDTH - 1, 0, HEIGHT - 1);
         std::fill(pixels_.begin(), pixels_.end(), std::uint8_t{5 * 16 + 12});
-        // A 256 x 256 pattern: squares of 32 texels from four ramps, a
-        // grid line, and a see-through disc.
-        pattern_.resize(256 * 256);
-        for (int v = 0; v < 256; ++v)
-            for (int u = 0; u < 256; ++u) {
-                const int cell = ((u >> 5) + (v >> 5)) & 3;
-                std::uint8_t c = static_cast<std::uint8_t>((2 + 3 * cell) * 16 + 4 + ((u + v) >> 5) % 10);
-                if ((u & 31) == 0 || (v & 31) == 0) c = 15;
-                const int du = (u & 63) - 32, dv = (v & 63) - 32;
-                if (du * du + dv * dv < 100) c = 0;
-                pattern_[static_cast<std::size_t>(v) * 256 + u] = c;
-            }
-        // 64 x 32 in the page's corner: diagonal stripes.
-        small_.assign(256 * 256, 0);
-        for (int v = 0; v < 32; ++v)
-            for (int u = 0; u < 64; ++u)
-                small_[static_cast<std::size_t>(v) * 256 + u] =
-                    ((u + v) & 8) ? static_cast<std::uint8_t>(9 * 16 + 8 + (u >> 4)) : static_cast<std::uint8_t>((u & 7) == 0 ? 0 : 3 * 16 + 10);
-        // Translucency levels: a ramp of 0-31 down the rows, the dark half
-        // on the left, the light half on the right.
-        levels_.assign(256 * 256, 0);
-        for (int v = 0; v < 256; ++v)
-            for (int u = 0; u < 256; ++u) levels_[static_cast<std::size_t>(v) * 256 + u] = static_cast<std::uint8_t>((u < 128 ? 0 : 32) + (v >> 3));
-        // Shimmer offsets: rings.
-        shimmer_.assign(256 * 256, 0);
-        for (int v = 0; v < 256; ++v)
-            for (int u = 0; u < 256; ++u) shimmer_[static_cast<std::size_t>(v) * 256 + u] = static_cast<std::uint8_t>(((u - 128) * (u - 128) + (v - 128) * (v - 128)) >> 7);
-        // A 512 x 512 picture: concentric squares.
-        picture_.assign(512 * 512, 0);
-        for (int v = 0; v < 512; ++v)
-            for (int u = 0; u < 512; ++u) {
-                const int ring = std::max(std::abs(u - 256), std::abs(v - 256)) >> 4;
-                picture_[static_cast<std::size_t>(v) * 512 + u] = static_cast<std::uint8_t>((4 + ring % 8) * 16 + 6 + ring % 7);
-            }
+        // The sampler textures our picture tool builds into the data tree.
+        pattern_ = texture("pattern", 256 * 256);
+        small_ = texture("masked", 256 * 32);
+        levels_ = texture("translucency", 256 * 256);
+        shimmer_ = texture("shimmer", 256 * 256);
+        picture_ = texture("picture", 512 * 512);
         // The fade table of our day palette.
         std::ifstream in(std::string(Q71_BINARY_DIR) + "/colours/q71day.col", std::ios::binary);
         std::vector<std::uint8_t> colours((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -102,6 +74,13 @@ protected:
         ResetShadeShift();
         ClearVisibilityQueries();
         ResetViewClip();
+    }
+    static std::vector<std::uint8_t> texture(const char* name, std::size_t bytes) {
+        std::ifstream in(std::string(Q71_BINARY_DIR) + "/spr/sampler/" + name + ".raw", std::ios::binary);
+        std::vector<std::uint8_t> texels((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(texels.size(), bytes) << name;
+        texels.resize(bytes, 0);
+        return texels;
     }
     void useTexture(const std::vector<std::uint8_t>& texels) {
         ShapeTextureBase = texels.data();
