@@ -175,12 +175,17 @@ bool opDefaultTextureWindow() {  // 132
 
 // The texels of a txtr record's slot word: an inline record whose slot was
 // filled with the shape's own texture handle at load takes that texture.
-const std::uint8_t* surfaceTexture(std::uint16_t slot, bool inlineRecord) {
+// bytes: the memory behind it (a page for the shape's own sprite texture).
+const std::uint8_t* surfaceTexture(std::uint16_t slot, bool inlineRecord, std::size_t& bytes) {
+    bytes = slotBytes(slot);
     const std::uint8_t* image = ShapeState.image;
     if (inlineRecord && image != nullptr) {
         std::uint16_t own;
         std::memcpy(&own, image + SHAPE_SPRITE + 4, 2);
-        if (own != 0 && slot == own) return ownTexture(own);
+        if (own != 0 && slot == own) {
+            bytes = TMD_PAGE_BYTES;
+            return ownTexture(own);
+        }
     }
     return slot < TMD_SLOTS ? tmdGetSlot(slot) : nullptr;
 }
@@ -196,7 +201,9 @@ void applySurface(std::uint8_t type, std::uint8_t count, const std::uint16_t* da
     switch (type) {
     case 0: {  // txtr: the slot, then count 16-bit values
         const std::uint16_t slot = word(0);
-        setTextureBase(surfaceTexture(slot, inlineRecord), slotBytes(slot));
+        std::size_t bytes = 0;
+        const std::uint8_t* page = surfaceTexture(slot, inlineRecord, bytes);
+        setTextureBase(page, bytes);
         const int shift = ShapeState.texCoordShift & 31;
         auto* list = &ShapeTexCoords[0][0];
         for (int i = 0; i < count && i < 2 * SHAPE_LIST_ENTRIES; ++i)
