@@ -6,7 +6,7 @@
 
 #include "cockpit/mfdview.h"
 #include "input/mouse.h"
-#include "render/blit_pending.h"
+#include "render/blit.h"
 #include "render/drawlist.h"
 #include "render/font.h"
 #include "render/logbase.h"
@@ -192,12 +192,19 @@ void mfdDrawButtonImage(MFDButton* button, MFD* mfd) {
     if (button == nullptr || mfd == nullptr || mfd->map == nullptr) return;
     const ButtonImage& image = button->state ? button->on : button->off;
     if (image.slot < 0 || mfd->map->textureSlot <= 0) return;
+    // The picture comes from the instrument file: its rectangle must lie in
+    // the source slot's 256 x 256 page, which the blit reads unchecked.
+    if (button->w <= 0 || button->h <= 0 || image.u < 0 || image.v < 0 || image.u > 256 - button->w ||
+        image.v > 256 - button->h)
+        return;
     std::uint8_t* target = tmdGetSlot(mfd->map->textureSlot);
     if (target == nullptr) return;
     PushLogbase();
-    SetLogbase(target, SLOT_PICTURE_WIDTH, SLOT_PICTURE_HEIGHT);
+    SetLogbase(target, TMD_SLOT_WIDTH, TMD_SLOT_HEIGHT);
     const std::uint8_t* source = tmdGetSlot(image.slot);
-    BlitSpriteTransparent(source, image.u, image.v, button->w, button->h, target, button->x, button->y);
+    BlitSpriteTransparent(source, static_cast<std::int16_t>(image.u), static_cast<std::int16_t>(image.v),
+                          static_cast<std::uint16_t>(button->w), static_cast<std::uint16_t>(button->h),
+                          static_cast<std::int16_t>(button->x), static_cast<std::int16_t>(button->y));
     PopLogbase();
 }
 

@@ -19,6 +19,7 @@
 #include "input/curves_pending.h"
 #include "input/mousewin_pending.h"
 #include "platform/system.h"
+#include "render/blit.h"
 #include "render/hweffects_pending.h"
 #include "render/nightfx_pending.h"
 #include "render/palette.h"

@@ -14,6 +14,7 @@
 #include "gui/controls.h"
 #include "hwacl/tables.h"
 #include "planner/mapview.h"
+#include "render/blit.h"
 #include "render/font.h"
 #include "render/logbase.h"
 #include "render/palette.h"
@@ -441,12 +442,7 @@ void BlitIconClipped(std::int32_t x, std::int32_t y, std::int32_t width, std::in
     const std::int32_t x0 = std::max(x, 0), y0 = std::max(y, 0);
     const std::int32_t x1 = std::min(x + width, clipWidth), y1 = std::min(y + height, clipHeight);
     if (x0 >= x1 || y0 >= y1) return;
-    for (std::int32_t row = y0; row < y1; ++row) {
-        const std::uint8_t* src = pixels + static_cast<std::size_t>(row - y) * width + (x0 - x);
-        std::uint8_t* dst = Logbase.buffer + static_cast<std::size_t>(row) * Logbase.width + x0;
-        for (std::int32_t col = x0; col < x1; ++col, ++src, ++dst)
-            if (*src) *dst = *src;
-    }
+    BlitTransparent(pixels + static_cast<std::size_t>(y0 - y) * width + (x0 - x), x0, y0, x1 - x0, y1 - y0, width);
 }
 
 void DrawIcon(const MapView* view, std::int32_t x, std::int32_t y, int icon, const BitmapRegion* clip, int mapFlag,

@@ -1,6 +1,3 @@
 #include "render/engine_pending.h"
 
 __attribute__((weak)) void fogShapeInitialise() {}
-
-__attribute__((weak)) void BuildDitherSeeds() {}
-

@@ -1,8 +1,6 @@
-// PENDING: engine services that Init3D and the shape interpreter call before
-// the fog volumes and the fill-style spans are built, each with the least its
-// callers need:
-// - fogShapeInitialise (fog and cloud volumes): does nothing;
-// - BuildDitherSeeds (fill-style spans): takes nothing from the generator yet.
+// PENDING: an engine service that Init3D calls before the fog volumes are
+// built, with the least its caller needs:
+// - fogShapeInitialise (fog and cloud volumes): does nothing.
 #pragma once
 
 #include <cstdint>
@@ -10,5 +8,3 @@
 #include "render/textwin.h"
 
 void fogShapeInitialise();
-
-void BuildDitherSeeds();

@@ -5,7 +5,7 @@
 #include "render/drawlist.h"
 #include "render/hweffects_pending.h"
 #include "render/nightfx_pending.h"
-#include "render/query_pending.h"
+#include "render/query.h"
 #include "render/shapeint.h"
 #include "render/shaperend.h"
 #include "render/ssdraw.h"

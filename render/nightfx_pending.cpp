@@ -3,9 +3,9 @@
 
 #include <cstdio>
 
-void DrawNightLightFlares(std::uint8_t*) {}
+#include "render/query.h"
 
-void DrawSparkleNoise() {}
+void DrawNightLightFlares(std::uint8_t*) { ClearVisibilityQueries(); }
 
 char NightFlareSpriteName[260] = "";
 

@@ -1,14 +1,13 @@
-// PENDING: the night light flares and the sparkle noise of night vision are
-// not built; the present calls them before showing a night-vision frame, and
-// they draw nothing yet.
+// PENDING: the night light flares of night vision are not built; the present
+// calls DrawNightLightFlares before showing a night-vision frame, and it only
+// empties the frame's visibility queries (render/query.h), as the flares
+// pass does once it has used them.
 #pragma once
 
 #include <cstdint>
 
 // Turns the frame's light queries into glow sprites in the buffer.
 void DrawNightLightFlares(std::uint8_t* buffer);
-// Scatters bright pixels over the view clip window.
-void DrawSparkleNoise();
 // PENDING: SetNightFlareSprite of the night light flares only records the
 // picture's name (the flares that would draw with it are not built).
 void SetNightFlareSprite(const char* path, int width, int height);

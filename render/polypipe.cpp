@@ -8,6 +8,7 @@
 #include "hwacl/lighting.h"
 #include "render/drawlist.h"
 #include "render/polypool_pending.h"
+#include "render/query.h"
 #include "render/services.h"
 #include "render/viewclip.h"
 
@@ -285,7 +286,15 @@ const std::uint16_t* EmitPerspectiveTransparentPolygonB(std::int32_t count, cons
 }
 const std::uint16_t* EmitQueryPolygon(std::int32_t count, const std::uint16_t* refs) {
     if (hwaclHardwareDrawing()) return count > 0 ? refs + count : refs;
-    return emit(queryRow, count, refs);
+    QueryPixelCounter = 0;
+    const std::int32_t drawn = PolygonsDrawn;
+    const std::uint16_t* after = emit(queryRow, count, refs);
+    // Only a polygon that was drawn (not culled, clipped away or empty) is recorded.
+    if (PolygonsDrawn == drawn || count < 3 || count > POLY_VERTICES_MAX) return after;
+    ShapeVertex* given[POLY_VERTICES_MAX];
+    for (int i = 0; i < count; ++i) given[i] = vertexOf(refAt(refs, i));
+    RecordQueryPolygon(CurrentPolygon, given, count);
+    return after;
 }
 
 bool ClipLineSegment3D(std::uint16_t a, std::uint16_t b, std::int16_t ends[4]) {

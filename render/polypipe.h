@@ -10,14 +10,14 @@
 #include <cstdint>
 
 #include "hwacl/tables.h"
+#include "render/query.h"
 #include "render/shapeint.h"
 #include "render/spans.h"
-#include "render/spans_pending.h"
 #include "render/swscan.h"
 
 // The current polygon record, its vertex list, the span ends and the scan
 // preparation are the scan converter's (swscan.h); the span routines are
-// spans.h's and spans_pending.h's.
+// spans.h's and (the query marker) query.h's.
 extern RasterPolygon CurrentPolygon;
 
 // ---- span routine tables -----------------------------------------------------

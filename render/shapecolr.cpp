@@ -9,11 +9,14 @@
 #include "render/init3d.h"
 #include "render/shapeexec.h"
 #include "render/shapeprep.h"
+#include "render/spans.h"
 #include "render/swdraw.h"
 #include "render/tmd.h"
 
-ShapeTextureWindowRecord ShapeTextureWindow;
+// The default window from the start, as ResetShapeTextureWindow sets it.
+ShapeTextureWindowRecord ShapeTextureWindow = {0, 0, 0xFFFFFF, 0xFFFFFF, 0xFFFF, 0xFFFFFFFF};
 const std::uint8_t* ShapeTextureBase = nullptr;
+std::uint32_t ShapeTextureBytes = 0;
 std::int8_t TranslucencyLevel = 0;
 
 namespace {
@@ -70,10 +73,12 @@ bool opDirectionColour() {  // 154: d
 
 bool opTranslucency() {  // 152: k
     TranslucencyLevel = static_cast<std::int8_t>(shapeFetch() & 0xFF);
+    SetShadeShift(TranslucencyLevel);
     return false;
 }
 bool opTranslucencyFromState() {  // 153
     TranslucencyLevel = static_cast<std::int8_t>(ShapeState.stateByte);
+    SetShadeShift(TranslucencyLevel);
     return false;
 }
 
@@ -99,12 +104,18 @@ bool opFourShades() {  // 78
     return false;
 }
 
-// The texture base: a page's texels plus the window origin.
-void setTextureBase(const std::uint8_t* page) {
-    ShapeTextureBase = page != nullptr
-                           ? page + ShapeTextureWindow.uOrigin + COLTAB_ROW_BYTES * ShapeTextureWindow.vOrigin
-                           : nullptr;
+// The texture base: a page's texels plus the window origin; bytes is the
+// memory behind the page (a texture slot always has a whole 256 x 256 page).
+void setTextureBase(const std::uint8_t* page, std::size_t bytes = TMD_PAGE_BYTES) {
+    const std::size_t origin = static_cast<std::size_t>(ShapeTextureWindow.uOrigin) +
+                               COLTAB_ROW_BYTES * static_cast<std::size_t>(ShapeTextureWindow.vOrigin);
+    if (bytes < TMD_PAGE_BYTES) bytes = TMD_PAGE_BYTES;
+    ShapeTextureBase = page != nullptr ? page + origin : nullptr;
+    ShapeTextureBytes = page != nullptr && bytes > origin ? static_cast<std::uint32_t>(bytes - origin) : 0;
 }
+
+// The memory behind a texture slot's page.
+std::size_t slotBytes(std::uint16_t slot) { return slot < TMD_SLOTS ? tmdSlot(slot).capacity : 0; }
 
 // The texels of the shape's own texture: its texture slot for a "!" name,
 // else the memory block of its sprite file.
@@ -140,7 +151,7 @@ bool opOwnTexture() {  // 46: t (the shape's texture handle), n, pairs
 }
 bool opSlotTexture() {  // 71: t, n, pairs
     const std::uint16_t slot = shapeFetch();
-    setTextureBase(slot < TMD_SLOTS ? tmdGetSlot(slot) : nullptr);
+    setTextureBase(slot < TMD_SLOTS ? tmdGetSlot(slot) : nullptr, slotBytes(slot));
     coordinatePairs();
     return false;
 }
@@ -164,12 +175,17 @@ bool opDefaultTextureWindow() {  // 132
 
 // The texels of a txtr record's slot word: an inline record whose slot was
 // filled with the shape's own texture handle at load takes that texture.
-const std::uint8_t* surfaceTexture(std::uint16_t slot, bool inlineRecord) {
+// bytes: the memory behind it (a page for the shape's own sprite texture).
+const std::uint8_t* surfaceTexture(std::uint16_t slot, bool inlineRecord, std::size_t& bytes) {
+    bytes = slotBytes(slot);
     const std::uint8_t* image = ShapeState.image;
     if (inlineRecord && image != nullptr) {
         std::uint16_t own;
         std::memcpy(&own, image + SHAPE_SPRITE + 4, 2);
-        if (own != 0 && slot == own) return ownTexture(own);
+        if (own != 0 && slot == own) {
+            bytes = TMD_PAGE_BYTES;
+            return ownTexture(own);
+        }
     }
     return slot < TMD_SLOTS ? tmdGetSlot(slot) : nullptr;
 }
@@ -185,7 +201,9 @@ void applySurface(std::uint8_t type, std::uint8_t count, const std::uint16_t* da
     switch (type) {
     case 0: {  // txtr: the slot, then count 16-bit values
         const std::uint16_t slot = word(0);
-        setTextureBase(surfaceTexture(slot, inlineRecord));
+        std::size_t bytes = 0;
+        const std::uint8_t* page = surfaceTexture(slot, inlineRecord, bytes);
+        setTextureBase(page, bytes);
         const int shift = ShapeState.texCoordShift & 31;
         auto* list = &ShapeTexCoords[0][0];
         for (int i = 0; i < count && i < 2 * SHAPE_LIST_ENTRIES; ++i)

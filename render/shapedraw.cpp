@@ -8,6 +8,7 @@
 #include "render/coltab.h"
 #include "render/drawlist.h"
 #include "render/polypipe.h"
+#include "render/query.h"
 #include "render/query_pending.h"
 #include "render/screenpoly.h"
 #include "render/services.h"

@@ -6,7 +6,7 @@
 #include "render/coltab.h"
 #include "render/drawentry.h"
 #include "render/globshape.h"
-#include "render/engine_pending.h"
+#include "render/spans.h"
 #include "render/init3d.h"
 #include "render/polypipe.h"
 #include "render/services.h"
@@ -281,6 +281,9 @@ void RunShapeObject(const std::uint8_t* block) {
     ShapeState.callDepth = 0;
     ShapeState.cursor = 0;
     ShapeState.budget = SHAPE_INSTRUCTION_BUDGET;
+    // Each object starts opaque: the translucent spans' shade shift is 0.
+    TranslucencyLevel = 0;
+    SetShadeShift(TranslucencyLevel);
     try {
         RunShapeLevel(block + 2);
     } catch (const ShapeAbandoned&) {

@@ -117,7 +117,7 @@ struct ShapeInterpreterState {
     std::uint8_t colourOffset;
     const std::uint8_t* colourRow;     // 256-byte translation row; null: untranslated
     std::uint8_t polygonColour, lineColour;
-    std::int32_t polygonAttribute;     // -1 none
+    std::int32_t polygonAttribute = -1;  // -1 none (also before the interpreter is set up)
     std::int32_t shadeMode;            // 0-3, kept x 4
     std::int32_t primitiveDepth;       // of the last line, dot or circle
     std::int32_t callDepth;            // nested call levels of the object drawn
@@ -189,6 +189,9 @@ void ResetShapeTextureWindow();
 // Texels of the current texture: the page of opcodes 46, 71 or a texture
 // surface plus the window origin; rows of 256 bytes.
 extern const std::uint8_t* ShapeTextureBase;
+// Bytes readable from ShapeTextureBase: a texture slot's memory (at least a
+// 256 x 256 page) less the window origin; a page of 64 KB for other textures.
+extern std::uint32_t ShapeTextureBytes;
 // Translucency level of the span fillers (opcodes 152, 153).
 extern std::int8_t TranslucencyLevel;
 // The jitter generator of opcode 83 (words a and b) and its three shift

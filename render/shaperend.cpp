@@ -4,7 +4,7 @@
 #include "core/memory.h"
 #include "core/winthread.h"
 #include "render/drawentry.h"
-#include "render/engine_pending.h"
+#include "render/spans.h"
 #include "render/shapeint.h"
 
 ShapeCallbackFn ShapeCallbacks[SHAPE_CALLBACK_SLOTS];

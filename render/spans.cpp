@@ -98,6 +98,10 @@ std::uint8_t SpanShadeColour(std::uint32_t index) {
     return ShapeState.colourRow != nullptr ? ShapeState.colourRow[index] : static_cast<std::uint8_t>(index);
 }
 
+const std::uint8_t* SpanColourRow() {
+    return ShapeState.colourRow != nullptr ? ShapeState.colourRow : identityRow.data();
+}
+
 void FlatSpan() {
     SpanExtent span;
     if (!spanExtent(span)) return;

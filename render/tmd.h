@@ -16,6 +16,7 @@ constexpr int TMD_RUNTIME_FIRST = 460;        // run-time slots 460 + n
 constexpr int TMD_RUNTIME_SLOTS = 500;        // the 500th request is fatal
 constexpr int TMD_NAME_MAX = 63;
 constexpr std::size_t TMD_SLOT_BYTES = 0xC000;         // 256 x 192
+constexpr std::int32_t TMD_SLOT_WIDTH = 256, TMD_SLOT_HEIGHT = 192;  // a slot's picture
 constexpr std::size_t TMD_PAGE_BYTES = 0x10000;        // 256 x 256: the least memory behind a slot
 constexpr std::size_t TMD_LARGE_SLOT_BYTES = 0x40000;  // 512 x 512
 

@@ -2,12 +2,15 @@
 // vertical gradients, bevelled boxes and text labels (DejaVu faces rendered
 // monochrome through FreeType), written as an 8-bit run-length PCX with the
 // 256-colour trailer, or with -tm as a raw texture map (rows of 256 bytes, at
-// most 192 rows). The output depends only on the recipe and the face.
+// most 192 rows), or with -raw as the bare pixels of any size (rows of the
+// picture's width: the sampler textures of the span routines, 256 x 256
+// pages and a 512 x 512 picture). The output depends only on the recipe and
+// the face.
 //
 // With -col, only the recipe's palette is written, as a 768-byte palette file
 // of 6-bit red, green, blue (the map palettes under "mp_col").
 //
-// usage: q71pcx [-tm | -col] <recipe> <output file>
+// usage: q71pcx [-tm | -raw | -col] <recipe> <output file>
 //
 // Recipe lines (blank lines and lines from "#" are skipped; numbers decimal):
 //   size W H                       picture size (first line; -tm needs W = 256, H <= 192)
@@ -17,6 +20,9 @@
 //   gradient x y w h c0 c1         rows from colour c0 at the top to c1 at the bottom
 //   bevel x y w h light dark       one-pixel frame: top and left light, bottom and right dark
 //   label x y pixels c face text   text with its top-left at (x, y), cell height `pixels`
+//   checker x y w h cell c0 c1     squares of cell pixels from the corner, c0 first
+//   rings x y w h cx cy step c n   square rings about (cx, cy): colour c + (distance / step) mod n,
+//                                  the distance being the larger of |dx| and |dy|
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -130,6 +136,20 @@ Canvas draw(const std::string& recipe) {
             canvas.fill(x, y, 1, h, light);
             canvas.fill(x, y + h - 1, w, 1, dark);
             canvas.fill(x + w - 1, y, 1, h, dark);
+        } else if (op == "checker") {
+            int x, y, w, h, cell, c0, c1;
+            need(static_cast<bool>(words >> x >> y >> w >> h >> cell >> c0 >> c1) && cell > 0);
+            for (int row = 0; row < h; ++row)
+                for (int column = 0; column < w; ++column)
+                    canvas.put(x + column, y + row, ((column / cell + row / cell) & 1) == 0 ? c0 : c1);
+        } else if (op == "rings") {
+            int x, y, w, h, cx, cy, step, c, n;
+            need(static_cast<bool>(words >> x >> y >> w >> h >> cx >> cy >> step >> c >> n) && step > 0 && n > 0);
+            for (int row = y; row < y + h; ++row)
+                for (int column = x; column < x + w; ++column) {
+                    const int distance = std::max(std::abs(column - cx), std::abs(row - cy));
+                    canvas.put(column, row, c + (distance / step) % n);
+                }
         } else if (op == "label") {
             int x, y, pixels, colour;
             std::string face, text;
@@ -186,9 +206,10 @@ std::vector<std::uint8_t> encodePcx(const Canvas& canvas) {
 
 int main(int argc, char** argv) {
     const bool raw = argc == 4 && std::string(argv[1]) == "-tm";
+    const bool bare = argc == 4 && std::string(argv[1]) == "-raw";
     const bool col = argc == 4 && std::string(argv[1]) == "-col";
-    if (argc != (raw || col ? 4 : 3)) fail("usage: q71pcx [-tm | -col] <recipe> <output file>");
-    const Canvas canvas = draw(argv[raw || col ? 2 : 1]);
+    if (argc != (raw || bare || col ? 4 : 3)) fail("usage: q71pcx [-tm | -raw | -col] <recipe> <output file>");
+    const Canvas canvas = draw(argv[raw || bare || col ? 2 : 1]);
     std::vector<std::uint8_t> bytes;
     if (col) {
         for (const auto& entry : canvas.palette)
@@ -196,10 +217,12 @@ int main(int argc, char** argv) {
     } else if (raw) {
         if (canvas.width != 256 || canvas.height > 192) fail("a texture map is 256 wide and at most 192 tall");
         bytes = canvas.pixels;
+    } else if (bare) {
+        bytes = canvas.pixels;
     } else {
         bytes = encodePcx(canvas);
     }
-    const std::filesystem::path output = argv[raw || col ? 3 : 2];
+    const std::filesystem::path output = argv[raw || bare || col ? 3 : 2];
     if (output.has_parent_path()) std::filesystem::create_directories(output.parent_path());
     std::ofstream stream(output, std::ios::binary);
     stream.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <string>
@@ -22,8 +23,11 @@
 #include "input/curves_pending.h"
 #include "platform/exclusive.h"
 #include "platform/system.h"
+#include "render/heavenly.h"
 #include "render/logbase.h"
 #include "render/palette.h"
+#include "render/query.h"
+#include "render/viewclip.h"
 #include "tests/support/fatal_throw.h"
 #include "tests/support/lighting_data.h"
 
@@ -127,6 +131,35 @@ protected:
 };
 
 // ---- full screen ---------------------------------------------------------------------------------
+
+TEST_F(DisplayLayer, NightVisionPresentEmptiesTheQueriesAndSparkles) {
+    startUp();
+    enter(6);
+    ASSERT_NE(screen(), nullptr);
+    std::memset(screen(), 0x12, 800 * 600);
+    ResetLogbase();
+    SetClipWindow(0, 799, 0, 599);
+    SetNvgMode(1);
+    VisibilityQueryCount = 7;  // the frame's light queries
+    PresentFrame(screen());
+    EXPECT_EQ(VisibilityQueryCount, 0) << "the flares pass empties the store";
+    int sparkles = 0;
+    for (int i = 0; i < 800 * 600; ++i) {
+        if (screen()[i] == 0x12) continue;
+        ++sparkles;
+        ASSERT_GE(screen()[i], 224);
+        ASSERT_LE(screen()[i], 238);
+    }
+    EXPECT_GT(sparkles, 4000) << "(800 + 600) x 100 / 30 attempts";
+    EXPECT_LE(sparkles, 4666);
+    SetNvgMode(0);
+    std::memset(screen(), 0x12, 800 * 600);
+    PresentFrame(screen());
+    EXPECT_EQ(screen()[0], 0x12);
+    EXPECT_EQ(std::count(screen(), screen() + 800 * 600, 0x12), 800 * 600) << "no sparkle without night vision";
+    ResetHeavenlyBody();
+    Leave3DView(0);
+}
 
 TEST_F(DisplayLayer, PresenterShowsAFullScreenFrameThroughThePaletteExactly) {
     startUp();

@@ -18,7 +18,7 @@
 #include "render/hweffects_pending.h"
 #include "render/horizon.h"
 #include "render/nightfx_pending.h"
-#include "render/query_pending.h"
+#include "render/query.h"
 #include "render/shapeint.h"
 #include "render/viewclip.h"
 #include "core/fixmath.h"
@@ -365,19 +365,25 @@ TEST_F(HorizonDrawTest, LevelFlightShowsSkyAboveGround) {
 TEST(NightVisionTest, TheFirstRealSwitchLoadsTheFlaresOnce) {
     ResetHeavenlyBody();
     InitShapeInterpreter();
-    const int queries = VisibilityQueryInits;
+    // The query records' lists are pointed at their own copies by the
+    // first switch only: a record whose reference is cleared shows it.
+    VisibilityQuery& last = VisibilityQueries[VISIBILITY_QUERIES - 1];
+    last.list.vertex[QUERY_VERTICES - 1] = nullptr;
     NightFlareSpriteName[0] = '\0';
     SetNvgMode(0);
-    EXPECT_EQ(VisibilityQueryInits, queries) << "off before on loads nothing";
+    EXPECT_EQ(last.list.vertex[QUERY_VERTICES - 1], nullptr) << "off before on loads nothing";
     EXPECT_EQ(NightFlareSpriteName[0], '\0');
     SetNvgMode(1);
     EXPECT_EQ(IsNvgMode(), 1);
     EXPECT_EQ(ShapeNvgHandlers, 1);
-    EXPECT_EQ(VisibilityQueryInits, queries + 1);
+    EXPECT_EQ(last.list.vertex[QUERY_VERTICES - 1], &last.vertices[QUERY_VERTICES - 1]);
+    EXPECT_EQ(last.polygon.list, &last.list);
     EXPECT_NE(std::strstr(NightFlareSpriteName, "ngtflare.iff"), nullptr);
+    last.list.vertex[QUERY_VERTICES - 1] = nullptr;
     SetNvgMode(0);
     SetNvgMode(1);
-    EXPECT_EQ(VisibilityQueryInits, queries + 1) << "the flares are set up once";
+    EXPECT_EQ(last.list.vertex[QUERY_VERTICES - 1], nullptr) << "the flares are set up once";
+    InitVisibilityQueries();
     SetNvgMode(0);
     EXPECT_EQ(ShapeNvgHandlers, 0);
     ResetHeavenlyBody();

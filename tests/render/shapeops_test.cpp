@@ -17,6 +17,7 @@
 #include "render/polypipe.h"
 #include "render/shapeexec.h"
 #include "render/shapeint.h"
+#include "render/spans.h"
 #include "render/swdraw.h"
 #include "render/viewclip.h"
 #include "render/viewmatrix.h"
@@ -777,9 +778,17 @@ TEST_F(ShapeOpcodes, ColourRegisterAndTranslucency) {
     draw(code);
     EXPECT_EQ(ShapeColourCell, 0x123456u);
     EXPECT_EQ(TranslucencyLevel, -2);
+    EXPECT_EQ(ShadeShiftValue, -2) << "the translucent spans' shift follows the level";
+    EXPECT_EQ(ShadeShiftTable[33], 32);
     draw(install(Code().w({168, 153}).file()), 0, 0, 100 * UNIT, 9);
     EXPECT_EQ(ShapeColourCell, 0u);
     EXPECT_EQ(TranslucencyLevel, 9);
+    EXPECT_EQ(ShadeShiftValue, 9);
+    // Each object starts at level 0.
+    draw(install(Code().w({168}).file()));
+    EXPECT_EQ(TranslucencyLevel, 0);
+    EXPECT_EQ(ShadeShiftValue, 0);
+    EXPECT_EQ(HardwareIntensity, 255);
 }
 
 }  // namespace
