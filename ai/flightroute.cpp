@@ -7,7 +7,7 @@
 #include "ai/radio.h"
 #include "ai/sideserv.h"
 #include "ai/tanker.h"
-#include "ai/waypoint_pending.h"
+#include "ai/waypoint.h"
 #include "ai/wptasks.h"
 #include "ai/zones.h"
 #include "core/gametime.h"

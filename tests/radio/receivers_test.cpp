@@ -18,6 +18,7 @@
 #include "ai/radio.h"
 #include "ai/radioawacs.h"
 #include "ai/radioflight.h"
+#include "ai/waypoint.h"
 #include "ai/radioplane.h"
 #include "ai/radiotower.h"
 #include "ai/sideserv.h"
