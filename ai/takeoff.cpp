@@ -60,11 +60,15 @@ double playerHeaderSpeed() {
     return player ? double(player->speed) : 0.0;
 }
 
+// The down coordinate of the plane resting on its wheels (the gear height is
+// negative: the reference point stands above the wheels).
+double gearLevel() { return GeneralFlight.groundLevel + GeneralFlight.gearHeight; }
+
 // The ground is sampled afresh; the height (m) above gear contact.
 double heightAboveGear() {
     GeneralFlightState& s = GeneralFlight;
     s.groundLevel = GetGroundHeightAt(s.position);
-    return (s.groundLevel - s.gearHeight) - s.position.z;
+    return gearLevel() - s.position.z;
 }
 
 }  // namespace
@@ -104,7 +108,7 @@ void VerticalTakeOff() {
         releaseParking(*plane);
     }
     s.requiredHeading = s.heading;
-    s.requiredAltitude = s.groundLevel - s.gearHeight - HOVER_HEIGHT;
+    s.requiredAltitude = gearLevel() - HOVER_HEIGHT;
     s.requiredVerticalSpeed = (s.requiredAltitude - s.position.z) * 0.5;
     s.requiredSpeed = 1.0;
     s.trackDemand = 0.0;
@@ -155,7 +159,7 @@ void RunwayTakeOff() {
     ClampDouble(s.trackDemand, -0.017453292, 0.017453292);
     SteerInBankedTurn(-15.24);
     ControlSpeed();
-    const double aboveGear = (s.groundLevel - s.gearHeight) - s.position.z;
+    const double aboveGear = gearLevel() - s.position.z;
     if ((plane->status & PLANE_GEAR_WANTED) && aboveGear > RUNWAY_GEAR_UP_HEIGHT && !(plane->status & PLANE_DEAD)) {
         if (GetWingPosition(*plane) == 0) {
             callAirborne(*plane, flight, 0);
