@@ -47,10 +47,26 @@ Plane* current() { return GeneralFlight.plane; }
 
 double bearingTo(const Vector3& from, const Vector3& to) { return std::atan2(to.y - from.y, to.x - from.x); }
 
-// The destination index of the plane's destination, -1 when it has none listed.
+// The destination index of the plane's destination, -1 when it has none
+// listed. A taxiing plane asks for the same destination at every node it
+// reaches: the last answer is kept, and used again while the template still
+// lists that node at that index (the loader lists each node once).
 int destinationIndex(const AirbaseTemplate& templ, const Plane& plane) {
-    if (plane.taxiDestination < 0) return -1;
-    return GetTaxiDestinationIndex(templ, plane.taxiDestination);
+    static const AirbaseTemplate* lastTemplate = nullptr;
+    static std::int32_t lastNode = -1;
+    static int lastIndex = -1;
+    const std::int32_t node = plane.taxiDestination;
+    if (node < 0) return -1;
+    if (&templ == lastTemplate && node == lastNode && lastIndex < templ.destinationCount &&
+        templ.destinationList[lastIndex] == node)
+        return lastIndex;
+    const int k = GetTaxiDestinationIndex(templ, node);
+    if (k >= 0) {
+        lastTemplate = &templ;
+        lastNode = node;
+        lastIndex = k;
+    }
+    return k;
 }
 
 void groundLaw() {
