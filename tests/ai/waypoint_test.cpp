@@ -3,12 +3,14 @@
 #include <cmath>
 
 #include "ai/aimode.h"
+#include "ai/tanker.h"
 #include "ai/waypoint.h"
 #include "ai/wptasks.h"
 #include "cockpit/legacymfd.h"
 #include "core/gametime.h"
 #include "input/controls.h"
 #include "tests/ai/airfield_fixture.h"
+#include "tests/ai/radio_fakes.h"
 
 namespace {
 
@@ -182,6 +184,49 @@ TEST_F(Waypoints, RefuelWithoutATankerStays) {
     ReachWaypoint(flight->id);
     EXPECT_EQ(flight->currentWaypoint, 1);
     EXPECT_EQ(flight->mode, AI_CRUISING);
+}
+
+// REFUEL: a patrolling allied tanker more than 26.4 km away is asked for
+// through the side's AWACS (kind 138, at most five low-fuel calls counted);
+// a nearer one is joined at once.
+TEST_F(Waypoints, RefuelCallsTheAwacsOrJoinsTheTanker) {
+    const int f16 = typeNamed("f16");
+    ASSERT_NE(PlaneTypeTable[f16].refuelEquipment, 0);
+    Flight* flight = routeFlight(f16, 0.0, 9);
+    for (int i = 1; i < 9; ++i) flight->waypoints[i].task = TASK_REFUEL;
+    flyingPlane(5, typeNamed("kc135"), 150.0, 0.0, -6000.0, at(0, 50000));
+    Flight* tanker = flightOf({5});
+    tanker->mode = AI_PATROLLING;
+    Refuellers[0].plane = 5;
+    Refuellers[0].kind = 1;
+    flyingPlane(7, typeNamed("e3"), 150.0, 0.0, -9000.0, at(0, -80000));
+    Radio.sideAwacs = 7;
+    for (int call = 1; call <= 6; ++call) {
+        Calls.clear();
+        flight->currentWaypoint = 1;
+        ReachWaypoint(flight->id);
+        ASSERT_EQ(callsOf(138), 1) << call;
+        EXPECT_EQ(Calls[0].data[1], 1) << "the leader asks";
+        EXPECT_EQ(Calls[0].data[2], OBJECT_AWACS);
+        EXPECT_EQ(Calls[0].data[3], 7);
+        EXPECT_EQ(flight->currentWaypoint, 2) << "the flight moves on";
+        EXPECT_EQ(flight->lowFuelCalls, std::min(call, 5));
+    }
+    // No AWACS: the flight stays on its waypoint.
+    Radio.sideAwacs = -1;
+    flight->currentWaypoint = 1;
+    ReachWaypoint(flight->id);
+    EXPECT_EQ(flight->currentWaypoint, 1);
+    // The tanker 20 km away: joined.
+    GetPlane(5)->fmPosition = at(0, 20000);
+    tanker->pos[0] = GetPlane(5)->fmPosition.x;
+    tanker->pos[1] = GetPlane(5)->fmPosition.y;
+    ReachWaypoint(flight->id);
+    EXPECT_EQ(flight->mode, AI_INTERCEPTING_TO_REFUEL);
+    EXPECT_EQ(flight->tankerFlight, tanker->id);
+    EXPECT_EQ(GetPlane(1)->refueller, 5);
+    EXPECT_EQ(flight->currentWaypoint, 2);
+    Refuellers[0].plane = -1;
 }
 
 // INTERCEPT hands the flight its target flight, and the flight moves on.
