@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "ai/abstractflt.h"
-#include "ai/aibehave_pending.h"
+#include "ai/landing.h"
 #include "ai/aimode.h"
 #include "ai/flightroute.h"
 #include "ai/placeplane.h"
@@ -135,7 +135,7 @@ void ActivateFlight(std::int16_t flightId) {
         case AI_LANDING:
         case AI_HOLDING_TO_LAND:
             PlacePlane(id, position, flight->heading, 0.0, 0.0, flight->speed, fuel, AI_CRUISING, 0);
-            if (slot == 0) RequestLanding(flight, waypointDistance(*flight));
+            if (slot == 0) RequestLanding(waypointDistance(*flight), flight->id);
             break;
         case AI_TAXIING:
         case AI_TURNING_ON_APRON:

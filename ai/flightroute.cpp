@@ -7,7 +7,7 @@
 #include "ai/radio.h"
 #include "ai/sideserv.h"
 #include "ai/tanker.h"
-#include "ai/waypoint_pending.h"
+#include "ai/waypoint.h"
 #include "ai/wptasks.h"
 #include "ai/zones.h"
 #include "core/gametime.h"
@@ -19,6 +19,7 @@
 #include "sim/groups.h"
 #include "sim/jettison.h"
 #include "sim/planestate.h"
+#include "sim/runway.h"
 #include "sim/sides.h"
 #include "sim/wpalien.h"
 
@@ -394,8 +395,14 @@ void UpdateFlightRoute(Flight* flight, double elapsed) {
             if (GameMode != 7) return;
             goOn = false;  // game mode 7 goes on with the strike waypoints
         } else {
-            // A flight at its take-off waypoint starts taxiing at its time.
-            if (waypoint && IsWaypointTimeReached(*waypoint)) SetFlightMode(flight->id, AI_TAXIING);
+            // A flight at its take-off waypoint starts taxiing at its time and
+            // asks its airbase for the runway: the tower's taxi clearance names
+            // the runway end its planes taxi to (a helicopter is given the
+            // departure at once).
+            if (waypoint && IsWaypointTimeReached(*waypoint)) {
+                SetFlightMode(flight->id, AI_TAXIING);
+                RequestRunway(flight->id);
+            }
             return;
         }
         break;

@@ -281,16 +281,18 @@ CruiseTarget cruiseTarget(double innerRadius, double outerRadius) {
     return target;
 }
 
-// The wanted down coordinate and its distance scale (m): the 5 percent glide
-// onto a landing waypoint other than the first, bounded by the previous
-// waypoint's height (lowBound when that is a landing waypoint too), else the
-// target's height over 5-50 km.
 double cruiseWantedDown(const Flight* flight, const Vector3& target, double lowBound, double& scale) {
-    const GeneralFlightState& s = GeneralFlight;
-    const double distance = Hypot(target.x - s.position.x, target.y - s.position.y);
-    const int current = flight ? flight->currentWaypoint : 0;
-    if (flight && current > 0 && current < FLIGHT_WAYPOINTS && flight->waypoints[current].task == TASK_LAND) {
-        const Waypoint& previous = flight->waypoints[current - 1];
+    return LandingGlideDown(flight, flight ? flight->currentWaypoint : 0, GeneralFlight.position, target, lowBound,
+                            scale);
+}
+
+}  // namespace
+
+double LandingGlideDown(const Flight* flight, int waypoint, const Vector3& from, const Vector3& target, double lowBound,
+                        double& scale) {
+    const double distance = Hypot(target.x - from.x, target.y - from.y);
+    if (flight && waypoint > 0 && waypoint < FLIGHT_WAYPOINTS && flight->waypoints[waypoint].task == TASK_LAND) {
+        const Waypoint& previous = flight->waypoints[waypoint - 1];
         const double bound = previous.task == TASK_LAND ? lowBound : previous.altitude;
         scale = 2500.0;
         return std::fmax(-distance * 0.0875, bound);
@@ -299,8 +301,6 @@ double cruiseWantedDown(const Flight* flight, const Vector3& target, double lowB
     ClampDouble(scale, 5000.0, 50000.0);
     return target.z;
 }
-
-}  // namespace
 
 void UpdateCruisingPlane() {
     GeneralFlightState& s = GeneralFlight;

@@ -8,7 +8,10 @@
 
 #include <cstdint>
 
+#include "core/vecmath.h"
 #include "sim/objects.h"
+
+struct Flight;
 
 // The station of the plane being updated, valid after FormationStation (and,
 // for the leader's attitude, after GetFormationSlotPosition).
@@ -38,3 +41,10 @@ void JoinHelicopterFormation(ObjectId leaderId, int slot, std::uint8_t formation
 // The CRUISING handlers of fixed-wing planes and of helicopters.
 void UpdateCruisingPlane();
 void UpdateCruisingHelicopter();
+// The down coordinate (m) to fly toward the flight's waypoint n from `from`,
+// and its distance scale (m): a LAND waypoint other than the first is
+// approached on a glide of 0.0875 m a metre, bounded by the previous
+// waypoint's height (lowBound when that is a LAND waypoint too), scale
+// 2500; any other target's height over 5-50 km.
+double LandingGlideDown(const Flight* flight, int waypoint, const Vector3& from, const Vector3& target, double lowBound,
+                        double& scale);

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "ai/aibehave_pending.h"
+#include "ai/landing.h"
 #include "ai/aimode.h"
 #include "ai/aistep.h"
 #include "ai/commsmenu.h"
@@ -12,6 +12,8 @@
 #include "ai/groundattack.h"
 #include "ai/helobehave.h"
 #include "ai/intercept.h"
+#include "ai/takeoff.h"
+#include "ai/taxi.h"
 #include "ai/radio.h"
 #include "ai/sensors.h"
 #include "ai/tanker.h"
@@ -194,6 +196,34 @@ void UpdatePlaneAIMode() {
 
 void UpdateHelicopterAIMode() {
     if (Handler handler = helicopterHandler(GeneralFlight.plane->aiMode)) handler();
+}
+
+double AiHeadingOut = 0.0, AiPitchOut = 0.0, AiSpeedOut = 0.0;
+
+void RunAutopilotManoeuvre(Plane* plane, int mode) {
+    if (!plane || plane->type >= PLANE_TYPE_COUNT || mode < 0 || mode >= AI_MODE_COUNT) return;
+    GeneralFlightState& s = GeneralFlight;
+    s.plane = plane;
+    s.planeId = plane->id;
+    s.typeRow = &PlaneTypeTable[plane->type];
+    s.flight = GetFlightSlot(plane->flight);
+    s.stepTime = s.aiStepTime = s.timeStep = FrameSeconds;
+    LoadPlaneIntoFlightModel(plane);
+    Handler handler = nullptr;
+    if (s.typeRow->role == ROLE_HELICOPTER) {
+        PrepareHelicopterStep();
+        handler = helicopterHandler(static_cast<std::uint8_t>(mode));
+    } else {
+        PrepareFixedWingStep();
+        handler = FIXED_WING_HANDLERS[mode];
+    }
+    if (handler) handler();
+    AiHeadingOut = s.requiredHeading;
+    AiPitchOut = s.requiredAltitude;
+    AiSpeedOut = s.requiredSpeed;
+    s.plane = nullptr;
+    s.typeRow = nullptr;
+    s.flight = nullptr;
 }
 
 bool IsMissileAimedAtPlane(const Plane* plane, const Weapon* weapon) {

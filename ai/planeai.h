@@ -24,6 +24,13 @@ void UpdatePlaneAI(std::int16_t planeId);
 void UpdatePlaneAIMode();
 // The helicopter handler of the current mode (above 31: nothing).
 void UpdateHelicopterAIMode();
+// The autopilot's use of the AI: loads the plane (the player's) into the
+// working record, runs the handler of AI mode `mode` for its kind of aircraft
+// and leaves the demands in AiHeadingOut (rad), AiPitchOut (the required
+// altitude, down m: the autopilot's second target) and AiSpeedOut (m/s).
+// The plane's own flight model keeps flying it: nothing is stored back.
+void RunAutopilotManoeuvre(Plane* plane, int mode);
+extern double AiHeadingOut, AiPitchOut, AiSpeedOut;
 // Target upkeep of a fixed-wing plane in the air: sensors, missile threat,
 // the flight role's engagement rules, the flight's dogfight; ends with
 // RefreshAirTarget.

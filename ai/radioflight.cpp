@@ -10,6 +10,7 @@
 #include "ai/placeplane.h"
 #include "ai/radio.h"
 #include "ai/radiorecv_pending.h"
+#include "ai/waypoint.h"
 #include "ai/wptasks.h"
 #include "flight/threat.h"
 #include "planner/awacs.h"
@@ -250,36 +251,6 @@ bool namesAirbase(int kind) { return kind == 105 || kind == 122 || kind == 201 |
 
 int CompassPoint(double radians) { return static_cast<int>((radians + 6.67588439) * 1.2732395502428984) & 7; }
 
-void SetLandingWaypoint(std::int16_t flightId, std::uint8_t airbase, int n) {
-    Flight* flight = GetFlight(flightId);
-    const Airbase* base = GetAirbase(airbase);
-    if (!flight || !base || n < 0 || n >= FLIGHT_WAYPOINTS) return;
-    const SSTarget* area = GetTargetArea(base->area);
-    Waypoint& waypoint = flight->waypoints[n];
-    if (area) {
-        waypoint.x = MapGridToWorld(area->tileX, 1024);
-        waypoint.z = MapGridToWorld(area->tileZ, 1024);
-    } else {
-        waypoint.z = static_cast<std::int32_t>(base->position[0] * METRES_TO_EIGHT_FEET);
-        waypoint.x = static_cast<std::int32_t>(base->position[1] * METRES_TO_EIGHT_FEET);
-    }
-    waypoint.task = 1;  // LAND
-    waypoint.speedFactor = 1.0f;
-    waypoint.altitude = 0.0f;
-    waypoint.work = 0.0f;
-    const double north = waypoint.z * EIGHT_FEET_IN_METRES - flight->pos[0];
-    const double east = waypoint.x * EIGHT_FEET_IN_METRES - flight->pos[1];
-    const double cruise = GetCruiseSpeed(flight->planeType, flight->pos[2]);
-    const int seconds = cruise > 0.0 ? static_cast<int>(std::hypot(north, east) / cruise) : 0;
-    GameTime when;
-    CopyGameTime(&GameClock, &when);
-    AddGameTimeTicks(&when, TICKS_PER_SECOND * seconds);
-    waypoint.day = when.day;
-    waypoint.hour = when.hour;
-    waypoint.minute = when.minute;
-    waypoint.second = when.second;
-}
-
 // Weak: the radio's own tests put a recorder in its place.
 __attribute__((weak)) int HandleFlightMessage(int kind, const std::int32_t* messageData) {
     const Order order = readOrder(kind, messageData);
@@ -510,6 +481,9 @@ void PerformFlightOrder(int kind, const std::int32_t* messageData) {
             if (Plane* plane = GetPlane(id)) {
                 plane->taxiDistance = TAXI_DISTANCE;
                 plane->taxiSlot = static_cast<std::int16_t>(order.p2);
+                // The named runway end is where the plane now taxies, from a node chosen afresh.
+                plane->taxiDestination = static_cast<std::int16_t>(order.p2);
+                plane->taxiNode = -1;
             }
         flight.runway = static_cast<std::uint8_t>(order.p1);
         flight.taxiTimer = TAXI_TIMER;

@@ -19,9 +19,5 @@ int HandleFlightMessage(int kind, const std::int32_t* messageData);
 void PerformFlightOrder(int kind, const std::int32_t* messageData);
 void RefuseFlightOrder(int kind, const std::int32_t* messageData);
 
-// Moves waypoint n of the flight onto the airbase (a LAND waypoint, altitude
-// 0, plain subroute) and sets its time to now plus the cruise time there.
-void SetLandingWaypoint(std::int16_t flightId, std::uint8_t airbase, int n);
-
 // The compass point 0-7 (north 0) nearest a direction in radians.
 int CompassPoint(double radians);

@@ -105,6 +105,14 @@ std::int16_t taxiDestination(const Plane& plane, std::int32_t destination) {
     return static_cast<std::int16_t>(destination);
 }
 
+// A helipad the landing airbase's template does not have becomes none.
+std::int16_t helipad(const Plane& plane, std::int32_t pad) {
+    const Flight* flight = GetFlightSlot(plane.flight);
+    const Airbase* base = flight ? GetAirbase(flight->landAirbase) : nullptr;
+    if (!base || !base->templ || pad < 0 || pad >= base->templ->helipadCount || pad >= MAX_HELIPADS) return -1;
+    return static_cast<std::int16_t>(pad);
+}
+
 }  // namespace
 
 int HandlePlaneMessage(int kind, const std::int32_t* messageData) {
@@ -128,6 +136,9 @@ int HandlePlaneMessage(int kind, const std::int32_t* messageData) {
             if (Flight* flight = GetFlightSlot(plane->flight)) flight->homeAirbase = flight->landAirbase;
             plane->taxiNode = -1;
             plane->taxiDestination = taxiDestination(*plane, parameter);
+            // The plane holds the apron point the tower took for it, so the
+            // airbase's upkeep does not give the point to another plane.
+            if (plane->taxiDestination >= 0) plane->apronSlot = plane->taxiDestination;
         }
         break;
     case 118:
@@ -136,7 +147,8 @@ int HandlePlaneMessage(int kind, const std::int32_t* messageData) {
         break;
     case 119:
         plane->manoeuvre = 7;
-        plane->taxiDestination = taxiDestination(*plane, parameter);
+        plane->taxiDestination = helipad(*plane, parameter);
+        plane->apronSlot = plane->helipadSlot = plane->taxiDestination;
         break;
     case 142:
     case 279:

@@ -147,7 +147,10 @@ __attribute__((weak)) int HandleAirbaseMessage(int kind, const std::int32_t* mes
     switch (kind) {
     case 8:
     case 290:
-        if (validRunway(flight.homeAirbase, flight.runway)) SetRunwayFlight(flight.homeAirbase, flight.runway, flight.id);
+        // Holding short, the flight waits to enter the runway: the runway
+        // control clears it on (message 98) once the runway is free.
+        if (validRunway(flight.homeAirbase, flight.runway))
+            GetAirbase(flight.homeAirbase)->runwaySlots[flight.runway].words[RunwaySlots::HOLD] = flight.id;
         break;
     case 9:
     case 291: {

@@ -7,7 +7,7 @@
 
 #include "ai/flightquery.h"
 #include "ai/sensors.h"
-#include "ai/tasknames_pending.h"
+#include "ai/waypoint.h"
 #include "core/fixmath.h"
 #include "sim/flights.h"
 #include "flight/atmosphere.h"

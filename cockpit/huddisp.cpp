@@ -7,7 +7,7 @@
 
 #include "ai/aimode.h"
 #include "ai/flightquery.h"
-#include "ai/taxi_pending.h"
+#include "ai/taxi.h"
 #include "avionics/approach_pending.h"
 #include "avionics/avionics.h"
 #include "avionics/shootlist.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "ai/input_pending.h"
+#include "ai/waypoint.h"
 #include "avionics/target.h"
 #include "cockpit/hudvars.h"
 #include "cockpit/input_pending.h"

@@ -20,6 +20,7 @@ set(seed_files
   gamecfg data/game.cfg
   gbfmtn data/q71data/gbfmtn.txt
   gbvtypes data/q71data/gbvtypes.txt
+  wptasks data/q71data/wptasks.txt
   hudcomp data/huddle/q71hud.hud
   icondesc q71data/icondesc.txt
   init3d data/3/q71init.txt

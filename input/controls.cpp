@@ -5,7 +5,8 @@
 
 #include "acmi/recorder.h"
 #include "ai/aistep.h"
-#include "ai/input_pending.h"
+#include "ai/planeai.h"
+#include "ai/waypoint.h"
 #include "avionics/input_pending.h"
 #include "avionics/level_pending.h"
 #include "campaign/level_pending.h"

@@ -8,7 +8,7 @@
 #include "acmi/acmi.h"
 #include "ai/commsmenu.h"
 #include "ai/flightquery.h"
-#include "ai/input_pending.h"
+#include "ai/waypoint.h"
 #include "ai/radio.h"
 #include "ai/radioflight.h"
 #include "ai/zones.h"

@@ -8,7 +8,7 @@
 #include "ai/aimode.h"
 #include "ai/flightquery.h"
 #include "ai/routetime.h"
-#include "ai/waypointtask_pending.h"
+#include "ai/waypoint.h"
 #include "core/datapath.h"
 #include "core/dosfile.h"
 #include "core/fatal.h"

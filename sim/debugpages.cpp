@@ -6,7 +6,7 @@
 #include "ai/sensors.h"
 #include "ai/flightquery.h"
 #include "ai/planeai.h"
-#include "ai/tasknames_pending.h"
+#include "ai/waypoint.h"
 #include "avionics/runwaydebug_pending.h"
 #include "avionics/views.h"
 #include "core/vecmath.h"

@@ -8,12 +8,12 @@
 #include "acmi/acmi.h"
 #include "ai/flightact.h"
 #include "ai/flightupd.h"
-#include "ai/levelai_pending.h"
 #include "ai/tanker.h"
 #include "ai/placeplane.h"
 #include "ai/radiohist.h"
 #include "ai/sideserv.h"
 #include "ai/turrets.h"
+#include "ai/wptasks.h"
 #include "ai/zones.h"
 #include "avionics/avionics.h"
 #include "campaign/level_pending.h"
@@ -315,7 +315,8 @@ void LoadWorldData() {
     ResetTankerShape();
     CollectTankers();
     InstallCraterCallback();
-    // PENDING: step 13, the waypoint subroutes.
+    // Step 13.
+    LoadWaypointSubroutes(FindDataFile("wptasks.txt"));
 
     // Step 14.
     UseWorld(0);

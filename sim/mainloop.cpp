@@ -4,7 +4,6 @@
 #include "acmi/level_pending.h"
 #include "ai/commsmenu.h"
 #include "ai/flightupd.h"
-#include "ai/levelai_pending.h"
 #include "ai/radio.h"
 #include "ai/radiohist.h"
 #include "ai/sideserv.h"

@@ -7,7 +7,6 @@
 #include "ai/flightact.h"
 #include "ai/flightquery.h"
 #include "ai/flightupd.h"
-#include "ai/levelai_pending.h"
 #include "ai/sideserv.h"
 #include "ai/zones.h"
 #include "cockpit/avm.h"

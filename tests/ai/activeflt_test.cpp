@@ -9,7 +9,7 @@
 #include "ai/aimode.h"
 #include "ai/flightroute.h"
 #include "ai/radio.h"
-#include "ai/waypoint_pending.h"
+#include "ai/waypoint.h"
 #include "ai/wptasks.h"
 #include "ai/zones.h"
 #include "core/gametime.h"

@@ -274,7 +274,8 @@ TEST_F(PlaneAi, NamesOutOfRangeAreQuestionMarks) {
 // stores the demands back; the modes whose handler needs no flight fly
 // (cruising, dogfight, search, vehicle attack; the intercepts, patrols and
 // escapes of a plane without a flight do nothing, a strike without one gives
-// up); the upkeep of gear and engine runs in airborne modes.
+// up; its landing and holding have no airbase and do nothing); the upkeep of
+// gear and engine runs in airborne modes.
 TEST_F(PlaneAi, EveryModeFixedWingAndHelicopter) {
     int helicopter = -1;
     for (int i = 0; i < PLANE_TYPE_COUNT && helicopter < 0; ++i)
@@ -302,12 +303,22 @@ TEST_F(PlaneAi, EveryModeFixedWingAndHelicopter) {
             const bool flies = helicopterCruises || (fixedWing && (mode == AI_CRUISING || mode == AI_DOGFIGHTING ||
                                                                    mode == AI_SEARCHING ||
                                                                    mode == AI_ATTACKING_VEHICLES));
-            if (!flies) {
+            // The ground modes of a plane with no airbase to taxi at stop it
+            // where it is; a helicopter taking off rises and retracts its
+            // gear, now CRUISING.
+            const bool stops = fixedWing && mode >= AI_TAXIING && mode <= AI_WAITING_ON_RUNWAY &&
+                               mode != AI_WAITING_IN_HANGAR;
+            const bool liftsOff = !fixedWing && mode == AI_TAKING_OFF;
+            if (stops) {
+                EXPECT_EQ(plane->requiredSpeed, 0.0f);
+                EXPECT_NE(plane->pitchRateDemand, 0.3f);
+            } else if (!flies && !liftsOff) {
                 EXPECT_FLOAT_EQ(plane->pitchRateDemand, 0.3f);
             }
             const bool upkeep = fixedWing && mode >= AI_CRUISING && mode < AI_MODE_COUNT;
-            EXPECT_EQ((plane->flags & PLANE_FLAG_ENGINE_WANTED) != 0, upkeep);
-            EXPECT_EQ((plane->status & PLANE_GEAR_WANTED) == 0, upkeep);
+            if (!liftsOff) EXPECT_EQ((plane->flags & PLANE_FLAG_ENGINE_WANTED) != 0, upkeep);
+            EXPECT_EQ((plane->status & PLANE_GEAR_WANTED) == 0, upkeep || liftsOff);
+            if (liftsOff) EXPECT_EQ(plane->aiMode, AI_CRUISING);
         }
     }
 }

@@ -156,8 +156,11 @@ void RadioWorldTest::TearDown() {
     FreePlanes();
     ResetQueues();
     // The fake serves the suite's other tests too: a refused mode change or
-    // an AWACS must not outlive the test that asked for it.
+    // an AWACS must not outlive the test that asked for it, nor a network
+    // game (no parachute opens in one).
     Radio = RadioFake{};
+    NetGameActive = 0;
+    CommsInfo = {};
 }
 
 // Built by hand rather than by CreatePlane, which would load the plane's shape.

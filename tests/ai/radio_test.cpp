@@ -16,6 +16,7 @@
 #include "net/netradio.h"
 #include "planner/awacs_pending.h"
 #include "flight/planetype.h"
+#include "sim/airbase.h"
 #include "sim/gamestate.h"
 #include "sim/planestate.h"
 #include "sim/planetarget.h"
@@ -500,6 +501,7 @@ TEST_F(PlaneReceiverTest, TowerOrders) {
     EXPECT_EQ(flight->landAirbase, 1);
     EXPECT_EQ(wingman->taxiNode, -1);
     EXPECT_EQ(wingman->taxiDestination, 12);
+    EXPECT_EQ(wingman->apronSlot, 12) << "the plane holds the apron point the tower took for it";
     order(117, OBJECT_AIRBASE, 3, WINGMAN, 20);  // beyond the airbase's template
     EXPECT_EQ(wingman->taxiDestination, -1);
     wingman->typeRow = &PlaneTypeTable[0];
@@ -519,11 +521,24 @@ TEST_F(PlaneReceiverTest, TowerOrders) {
     order(118, OBJECT_AIRBASE, 3, WINGMAN);
     EXPECT_EQ(flight->approachKind, 0);
     EXPECT_EQ(wingman->manoeuvre, 2);
+    // The helipad the tower gives is one of the landing airbase's, and the plane holds it.
+    AirbaseTemplate pads{};
+    pads.helipadCount = 8;
+    Airbase bases[2]{};
+    bases[1].templ = &pads;
+    Airbases = bases;
+    AirbaseCount = 2;
     order(119, OBJECT_AIRBASE, 3, WINGMAN, 6);
     EXPECT_EQ(wingman->manoeuvre, 7);
     EXPECT_EQ(wingman->taxiDestination, 6);
-    order(119, OBJECT_AIRBASE, 3, WINGMAN, -5);
-    EXPECT_EQ(wingman->taxiDestination, -1);
+    EXPECT_EQ(wingman->helipadSlot, 6);
+    EXPECT_EQ(wingman->apronSlot, 6);
+    for (int outside : {-5, 8}) {
+        order(119, OBJECT_AIRBASE, 3, WINGMAN, outside);
+        EXPECT_EQ(wingman->taxiDestination, -1) << outside;
+    }
+    Airbases = nullptr;
+    AirbaseCount = 0;
 }
 
 TEST_F(PlaneReceiverTest, RefuellingOrders) {

@@ -1,7 +1,9 @@
 #include "input_fixture.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "ai/aimode.h"
 #include "cockpit/legacymfd.h"
 #include "flight/damage.h"
 #include "flight/fmhandover.h"
@@ -303,23 +305,76 @@ TEST_F(AutopilotTest, LevelOffEndsWhenLevel) {
     EXPECT_TRUE(engaged()) << "still levelling";
 }
 
-TEST_F(AutopilotTest, LandingRowsUseTheAiOutputs) {
-    AiHeadingOut = 0.5;
-    AiPitchOut = 0.1;
-    AiSpeedOut = 70.0;
-    plane->aiMode = 1;
+// An airbase at the origin, ground level 20 m up, with one runway along
+// heading 1.0 (its threshold on the plane's path) and one parking node
+// facing 0.7; the player's plane leads a flight based there.
+class AutopilotAtAirbase : public AutopilotTest {
+protected:
+    void SetUp() override {
+        AutopilotTest::SetUp();
+        nodes[0].kind = NODE_APRON;
+        nodes[0].heading = 0.7;
+        layout.nodes = nodes;
+        layout.nodeCount = 1;
+        layout.runwayCount = 1;
+        layout.runways[0].heading = 1.0;
+        layout.runways[0].direction = 1;
+        layout.runways[0].length = 2000.0;
+        layout.runways[0].width = 40.0;
+        base.templ = &layout;
+        base.groundLevel = -20.0;
+        Airbases = &base;
+        AirbaseCount = 1;
+        AllocFlightStore(4);
+        flight = AllocFlight();
+        flight->mode = AI_LANDING;
+        flight->memberCount = 1;
+        flight->members[0] = PlayerPlaneId;
+        flight->homeAirbase = flight->landAirbase = 0;
+        flight->runway = 0;
+        numflights = static_cast<std::int16_t>(flight->id + 1);
+        plane->flight = flight->id;
+        PlayerFlightId = flight->id;
+    }
+    void TearDown() override {
+        plane->flight = -1;
+        PlayerFlightId = -1;
+        numflights = 0;
+        FreeFlightStore();
+        Airbases = nullptr;
+        AirbaseCount = 0;
+        AutopilotTest::TearDown();
+    }
+    AirbaseNode nodes[1]{};
+    AirbaseTemplate layout{};
+    Airbase base{};
+    Flight* flight = nullptr;
+};
+
+// The landing rows take the AI's demands: rolling out on the runway's centre
+// line the plane is steered along the runway to a stop at the field's
+// height; turning on its parking node it turns to the node's heading at 0.1.
+TEST_F(AutopilotAtAirbase, LandingRowsUseTheAiOutputs) {
+    plane->aiMode = AI_LANDING;
+    plane->onGround = 1;
+    plane->fmHeading = 1.0f;
+    // On the centre line 400 m past the threshold (0.45 of the length short of the centre).
+    const double along = -900.0 + 400.0;
+    plane->fmPosition = {along * std::cos(1.0), along * std::sin(1.0), -20.0};
     engage(AUTOPILOT_LANDING);
     UpdatePlayerAutopilot();
     EXPECT_TRUE(engaged());
-    EXPECT_DOUBLE_EQ(PlayerControlState.targetSpeed, 70.0);
-    EXPECT_DOUBLE_EQ(PlayerControlState.targetHeading, 0.5);
-    EXPECT_DOUBLE_EQ(PlayerControlState.targetSecond, 0.1);
-    plane->aiMode = 3;
+    EXPECT_DOUBLE_EQ(PlayerControlState.targetSpeed, 0.0);
+    EXPECT_NEAR(PlayerControlState.targetHeading, 1.0, 1e-9);
+    EXPECT_DOUBLE_EQ(PlayerControlState.targetSecond, -20.0);
+    plane->aiMode = AI_TURNING_ON_APRON;
+    plane->taxiNode = 0;
+    plane->apronSlot = 0;
     UpdatePlayerAutopilot();
     EXPECT_DOUBLE_EQ(PlayerControlState.targetSpeed, 0.1);
+    EXPECT_DOUBLE_EQ(PlayerControlState.targetHeading, 0.7);
     // Parked: both engines stop, the canopy opens, the autopilot lets go.
     plane->aiMode = 4;
-    plane->onGround = 1;
     PlayerControlState.engines[0] = {1, {0, 0}, 0.5};
     PlayerControlState.engines[1] = {1, {0, 0}, 0.5};
     UpdatePlayerAutopilot();
@@ -329,13 +384,16 @@ TEST_F(AutopilotTest, LandingRowsUseTheAiOutputs) {
     EXPECT_TRUE(PlayerControlState.flags2 & CONTROL2_CANOPY_OPEN);
 }
 
-TEST_F(AutopilotTest, TakeOffRows) {
+// Taking off, the autopilot steers the runway's heading at 300 m/s; once
+// turning on the apron it goes back to the waypoint state.
+TEST_F(AutopilotAtAirbase, TakeOffRows) {
     engage(AUTOPILOT_TAKE_OFF);
-    plane->aiMode = 8;
-    AiHeadingOut = 0.3;
+    plane->aiMode = AI_TAKING_OFF;
+    plane->manoeuvre = 10;  // ACCELERATION
+    plane->fmHeading = 0.2f;
     UpdatePlayerAutopilot();
     EXPECT_DOUBLE_EQ(PlayerControlState.targetSpeed, 300.0);
-    EXPECT_DOUBLE_EQ(PlayerControlState.targetHeading, 0.3);
+    EXPECT_DOUBLE_EQ(PlayerControlState.targetHeading, 1.0);
     plane->aiMode = 3;
     UpdatePlayerAutopilot();
     EXPECT_EQ(PlayerControlState.autopilotMode, AUTOPILOT_WAYPOINT);

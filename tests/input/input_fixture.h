@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "ai/commsmenu.h"
-#include "ai/input_pending.h"
+#include "ai/planeai.h"
+#include "ai/waypoint.h"
 #include "cockpit/hudvars.h"
 #include "cockpit/input_pending.h"
 #include "cockpit/zoom.h"

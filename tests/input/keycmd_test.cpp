@@ -3,6 +3,8 @@
 #include "cockpit/instman.h"
 #include "cockpit/legacymfd.h"
 #include "cockpit/zoom.h"
+#include "ai/aimode.h"
+#include "sim/flights.h"
 
 using namespace inputtest;
 
@@ -80,15 +82,29 @@ TEST_F(KeyTableTest, BanksHoldTheBinding) {
 }
 
 TEST_F(KeyTableTest, WithoutItsOwnShiftCommandAKeyRunsItsPlainOne) {
-    // W steps the waypoint with Shift as without it (counted by the stand-in).
-    WaypointSteps = 0;
+    // W steps the player's waypoint with Shift as without it.
+    AllocFlightStore(2);
+    Flight* flight = AllocFlight();
+    ASSERT_NE(flight, nullptr);
+    flight->mode = AI_CRUISING;
+    flight->active = 1;
+    flight->memberCount = 1;
+    flight->members[0] = PlayerPlaneId;
+    flight->waypointCount = 5;
+    numflights = static_cast<std::int16_t>(flight->id + 1);
+    plane->flight = flight->id;
+    PlayerFlightId = flight->id;
     for (std::uint8_t modifier : {std::uint8_t(0), KEY_LSHIFT, KEY_ALT}) {
         if (modifier) hold(modifier);
         press(17);
         DispatchKeyCommand();
         if (modifier) hold(modifier, false);
     }
-    EXPECT_EQ(WaypointSteps, 3);
+    EXPECT_EQ(flight->currentWaypoint, 3);
+    PlayerFlightId = -1;
+    plane->flight = -1;
+    numflights = 0;
+    FreeFlightStore();
 }
 
 TEST_F(KeyTableTest, ShiftWinsOverAlt) {

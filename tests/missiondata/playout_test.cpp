@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <set>
 #include <vector>
 
@@ -37,6 +39,7 @@
 #include "ai/placeplane.h"
 #include "missions/gameopts.h"
 #include "hwacl/tables.h"
+#include "missions/readmdl.h"
 #include "missions/readpdl.h"
 #include "platform/window.h"
 #include "render/drawlist.h"
@@ -51,6 +54,7 @@
 #include "render/swdraw.h"
 #include "render/viewclip.h"
 #include "render/viewmatrix.h"
+#include "sim/airbase.h"
 #include "sim/craters.h"
 #include "sim/flights.h"
 #include "sim/gamemain.h"
@@ -866,3 +870,112 @@ TEST_F(DefaultMissionPlayOut, ThePlayersPlaneTurnsItsMovingPartsWhenDrawn) {
 
 }  // namespace
 
+
+// ---- airfield operations ------------------------------------------------------------------
+
+// The modes each plane of the two pairs went through, a mode noted when it
+// differs from the one before; and whether the pairs landed and parked.
+struct AirfieldSeen {
+    std::vector<std::uint8_t> modes[5];  // planes 0-4 (0 the player's)
+    int parkedFrame = -1;                // when all four were parked again after flying
+    bool flew[5] = {};
+    bool alive[5] = {}, holds[5] = {};   // at the end: alive, holding the place it parked on
+    int place[5] = {-1, -1, -1, -1, -1}; // the apron node (F16s) or helipad (UH60s) parked on
+};
+AirfieldSeen Airfield;
+
+void watchAirfield(int frame) {
+    TimeWarp = 1;
+    for (ObjectId id = 1; id <= 4; ++id) {
+        const Plane* plane = GetPlane(id);
+        if (!plane) continue;
+        std::vector<std::uint8_t>& modes = Airfield.modes[id];
+        if (modes.empty() || modes.back() != plane->aiMode) modes.push_back(plane->aiMode);
+        if (plane->aiMode == AI_CRUISING) Airfield.flew[id] = true;
+    }
+    bool parked = Airfield.parkedFrame < 0;
+    for (ObjectId id = 1; id <= 4 && parked; ++id) {
+        const Plane* plane = GetPlane(id);
+        parked = plane && Airfield.flew[id] && plane->aiMode == AI_WAITING_IN_HANGAR;
+    }
+    if (parked) Airfield.parkedFrame = frame;
+    // What the level leaves at its end: each plane alive and holding its place.
+    if (frame == Seen.endAfter) {
+        const Airbase* base = GetAirbase(FindAirbaseByName("Asyut Airport"));
+        for (ObjectId id = 1; id <= 4; ++id) {
+            const Plane* plane = GetPlane(id);
+            if (!plane || !base) continue;
+            Airfield.alive[id] = !(plane->status & (PLANE_DEAD | PLANE_DISABLED));
+            const int place = plane->taxiDestination;
+            if (place < 0) continue;
+            Airfield.holds[id] = id <= 2 ? base->apronSlots[place] == id && plane->apronSlot == place
+                                         : base->helipadSlots[place] == id && plane->helipadSlot == place;
+            Airfield.place[id] = place;
+        }
+    }
+}
+
+// The modes of a sequence in order, others allowed between (a mode in
+// parentheses in the brief may or may not come: it is left out here).
+bool passesThrough(const std::vector<std::uint8_t>& seen, std::initializer_list<std::uint8_t> wanted) {
+    auto at = seen.begin();
+    for (std::uint8_t mode : wanted) {
+        at = std::find(at, seen.end(), mode);
+        if (at == seen.end()) return false;
+        ++at;
+    }
+    return true;
+}
+
+std::string modeList(const std::vector<std::uint8_t>& modes) {
+    std::string text;
+    for (std::uint8_t mode : modes) text += std::to_string(mode) + " ";
+    return text;
+}
+
+// At Asyut an F16 pair taxies out, holds short, lines up, takes off, flies
+// its pass 15 km north, asks to land, flies the circuit, lands, taxies in and
+// parks; a UH60 pair rises from the helipads, flies the same pass and comes
+// down on them. The player's Q71 stays in its hangar as the viewer. 1600
+// simulated seconds at time warp (a frame is 0.1 s): the F16s' taxiing at
+// 10 m/s over Asyut's long taxiways and the fighter circuit (10 km finals)
+// take about 23 minutes.
+TEST_F(DefaultMissionPlayOut, AirfieldTrafficTakesOffAndLands) {
+    const std::string fixtures = std::string(Q71_SOURCE_DIR) + "/tests/fixtures/airfield/";
+    // The mission's unit and flight files are looked up in the data tree's folders.
+    for (const char* file : {"UDL/AIRFIELD.UDL", "MDL/AIRFIELD.MDL"}) {
+        const std::string name = std::string(file).substr(4), folder = std::string(file).substr(0, 3);
+        std::string lower = folder;
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        std::filesystem::copy_file(fixtures + name, std::string(Q71_BINARY_DIR) + "/" + lower + "/" + name,
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    ResetPdlState();
+    ASSERT_EQ(ReadPDL((fixtures + "AIRFIELD.PDL").c_str()), 1);
+    Airfield = AirfieldSeen{};
+    Seen.extra = watchAirfield;
+    Seen.endAfter = 16000;
+    // The clocks read the game clock as the program's start-up points them at it.
+    SetGameTimeSources({&GameClock, &NetGameActive, nullptr, nullptr});
+    LaunchGame(0, nullptr);
+    SetGameTimeSources(GameTimeSources{});
+    TimeWarp = 0;
+    for (ObjectId id = 1; id <= 2; ++id)
+        EXPECT_TRUE(passesThrough(Airfield.modes[id], {AI_WAITING_IN_HANGAR, AI_TAXIING, AI_WAITING_ON_HOLD,
+                                                       AI_TAXIING_TO_RUNWAY, AI_WAITING_ON_RUNWAY, AI_TAKING_OFF,
+                                                       AI_CRUISING, AI_LANDING, AI_TAXIING, AI_TURNING_ON_APRON,
+                                                       AI_WAITING_IN_HANGAR}))
+            << "f16 " << id << ": " << modeList(Airfield.modes[id]);
+    for (ObjectId id = 3; id <= 4; ++id)
+        EXPECT_TRUE(passesThrough(Airfield.modes[id], {AI_WAITING_IN_HANGAR, AI_TAKING_OFF, AI_CRUISING, AI_LANDING,
+                                                       AI_WAITING_IN_HANGAR}))
+            << "uh60 " << id << ": " << modeList(Airfield.modes[id]);
+    EXPECT_GE(Airfield.parkedFrame, 0) << "not all four parked again within 1600 s";
+    std::printf("all four parked again after %.0f s\n", Airfield.parkedFrame * 0.1);
+    for (ObjectId id = 1; id <= 4; ++id) {
+        EXPECT_TRUE(Airfield.alive[id]) << id;
+        EXPECT_TRUE(Airfield.holds[id]) << id << " does not hold its place " << Airfield.place[id];
+    }
+    EXPECT_NE(Airfield.place[1], Airfield.place[2]) << "the F16s share an apron";
+    EXPECT_NE(Airfield.place[3], Airfield.place[4]) << "the UH60s share a helipad";
+}

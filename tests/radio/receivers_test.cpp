@@ -18,6 +18,7 @@
 #include "ai/radio.h"
 #include "ai/radioawacs.h"
 #include "ai/radioflight.h"
+#include "ai/waypoint.h"
 #include "ai/radioplane.h"
 #include "ai/radiotower.h"
 #include "ai/sideserv.h"
@@ -675,6 +676,22 @@ TEST_F(Receivers, TakeOffRequestSaysAltitudeAndThePlayersAirborneKind) {
     ASSERT_EQ(Outbox.size(), 1u);
     EXPECT_EQ(Outbox[0].kind, 289) << "the player is airborne";
     EXPECT_EQ(Outbox[0].av[4], 4) << "at least 4";
+}
+
+// A flight holding short (kind 8, 290 for the player airborne) waits in the
+// runway's hold slot; the runway control then clears it onto the runway
+// (message 98) and it leaves the hold slot for the runway slot.
+TEST_F(Receivers, HoldingShortTakesTheHoldSlot) {
+    Flight* flight = makeFlight(10, 1, 0);
+    flight->homeAirbase = 0;
+    flight->runway = 0;
+    RunwaySlots& slots = bases[0].runwaySlots[0];
+    for (const int kind : {8, 290}) {
+        for (std::int16_t& word : slots.words) word = -1;
+        toAirbase(kind, 10, 0);
+        EXPECT_EQ(slots.words[RunwaySlots::HOLD], flight->id) << kind;
+        EXPECT_EQ(slots.words[RunwaySlots::RUNWAY], -1) << kind;
+    }
 }
 
 TEST_F(Receivers, ParkingRequestBranches) {

@@ -257,8 +257,25 @@ TEST_F(TemplateTest, TheDataTreesLayoutsAreWhole) {
             for (int p = 0; p < templ.runways[r].pointCount; ++p)
                 ends += templ.nodes[templ.runways[r].points[p]].kind == NODE_RUNEND;
             EXPECT_EQ(ends, 2) << t << " runway " << r;
+            // An exit along the runway for the landing roll.
+            int exits = 0;
+            for (int p = 0; p < templ.runways[r].pointCount; ++p)
+                exits += templ.nodes[templ.runways[r].points[p]].kind == NODE_RUNWAY;
+            EXPECT_GE(exits, 1) << t << " runway " << r;
+        }
+        // Hold-short room: a taxi node whose next hop is a runway end lies at
+        // least 2 x the runway's width + 5.25 x a fighter's wing area (27.87)
+        // of route before it, so a flight of four holds short on the taxiway.
+        for (int k = 0; k < templ.destinationCount; ++k) {
+            const int end = templ.destinationList[k];
+            if (templ.nodes[end].kind != NODE_RUNEND) continue;
+            for (int i = 0; i < templ.nodeCount; ++i)
+                if (templ.nodes[i].kind == NODE_TAXI && templ.nodes[i].nextHop[k] == end)
+                    EXPECT_GE(templ.nodes[i].routeDistance[k], 2 * 20 * M + 5.25 * 27.87)
+                        << t << " node " << i << " before end " << end;
         }
     }
+    EXPECT_EQ(AirbaseTemplates[1].helipadCount, 2);
 }
 
 }  // namespace

@@ -1,3 +1,0 @@
-#include "ai/levelai_pending.h"
-
-__attribute__((weak)) void LoadWaypointSubroutes(const char*) {}
