@@ -78,28 +78,29 @@ void giveCalls(const Plane& plane, const Flight& flight) {
 // howls at random rates and drones at a fixed volume.
 void updateEngineSound(const Plane& plane) {
     const EngineRecord* engines = PlayerFlightModel.engines;
-    EngineSoundState& sound = PlayerEngineSound;
+    std::int32_t& soundRate = PlayerState.engineSoundRate;
+    std::int32_t& soundVolume = PlayerState.engineSoundVolume;
     const bool dead = plane.status & PLANE_DEAD;
     int rate = static_cast<int>(ENGINE_RATE_SCALE * engines[0].throttle);
     for (int e = 0; e < 2; ++e)
         if (plane.damage[DAMAGE_ENGINE_1 + e] >= ENGINE_HOWL_DAMAGE && engines[e].running && !dead)
             rate = Random15() % ENGINE_HOWL_RATES;
-    sound.rate = static_cast<std::int32_t>(sound.rate + 0.1 * (rate - sound.rate));
+    soundRate = static_cast<std::int32_t>(soundRate + 0.1 * (rate - soundRate));
     double spool = 0.0;
     for (const EngineRecord& e : PlayerFlightModel.engines) spool += e.spool;
     int volume = static_cast<int>(ENGINE_VOLUME_SCALE * spool / FM_ENGINES);
     for (int e = 0; e < 2; ++e)
         if (plane.damage[DAMAGE_ENGINE_1 + e] >= ENGINE_DRONE_DAMAGE && engines[e].running) volume = ENGINE_DRONE_VOLUME;
-    sound.volume = static_cast<std::int32_t>(sound.volume + 0.1 * (volume - sound.volume));
-    SetShapeEffectRate(plane.shape, 0, static_cast<std::int16_t>(sound.rate));
-    SetShapeEffectVolume(plane.shape, 0, static_cast<std::int16_t>(ENGINE_VOLUME_BASE - sound.volume));
+    soundVolume = static_cast<std::int32_t>(soundVolume + 0.1 * (volume - soundVolume));
+    SetShapeEffectRate(plane.shape, 0, static_cast<std::int16_t>(soundRate));
+    SetShapeEffectVolume(plane.shape, 0, static_cast<std::int16_t>(ENGINE_VOLUME_BASE - soundVolume));
 }
 
 void updateNozzle(Plane& plane) {
     const EngineRecord* engines = PlayerFlightModel.engines;
-    const EngineSoundState& sound = PlayerEngineSound;
     // The engines run, or their sound has not yet died away.
-    const bool sounding = engines[0].running || engines[1].running || (sound.rate != 0 && sound.volume != 0);
+    const bool sounding = engines[0].running || engines[1].running ||
+                          (PlayerState.engineSoundRate != 0 && PlayerState.engineSoundVolume != 0);
     if (sounding) updateEngineSound(plane);
     const int nozzle = NozzlePosition(engines[0].throttle, plane.fuel > 0.0f, sounding);
     if (nozzle == plane.engineSequence) return;
@@ -176,8 +177,6 @@ void keepMode(Plane& plane, Flight* flight) {
 }
 
 }  // namespace
-
-EngineSoundState PlayerEngineSound{};
 
 int NozzlePosition(double setting, bool hasFuel, bool sounding) {
     if (!sounding || !hasFuel) return NOZZLE_CLOSED;

@@ -5,8 +5,6 @@
 // player's plane. Game thread only.
 #pragma once
 
-#include <cstdint>
-
 #include "sim/objects.h"
 
 // Above this height over gear contact (m) a plane counts as airborne for the
@@ -18,14 +16,9 @@ constexpr double PLAYER_IDLE_THROTTLE = 0.05;
 // (passed as a negative margin: the look-ahead measures margins downward).
 constexpr double PLAYER_GROUND_CLEARANCE = 60.96;
 
-// The engine sound of the player's shape: its rate (handed over as the
-// effect's rate offset) and its volume (the attenuation handed over is the
-// base less it). Both 0 while nothing is heard.
-struct EngineSoundState {
-    std::int32_t rate;
-    std::int32_t volume;
-};
-extern EngineSoundState PlayerEngineSound;
+// The engine sound of the player's shape (PlayerState.engineSoundRate and
+// engineSoundVolume): the rate is handed over as the effect's rate offset,
+// the base less the volume as its attenuation.
 constexpr double ENGINE_RATE_SCALE = 11025.0;   // rate at full engine setting
 constexpr double ENGINE_VOLUME_SCALE = 2500.0;  // volume at full spool
 constexpr int ENGINE_VOLUME_BASE = 3000;

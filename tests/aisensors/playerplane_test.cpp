@@ -45,7 +45,6 @@ protected:
         player = flyingPlane(1, F16, 150.0, 0.0, -3000.0);
         flight = flightOf({1});
         PlayerPlaneId = 1;
-        PlayerEngineSound = EngineSoundState{};
         InitRefuellers();
     }
     void TearDown() override {
@@ -56,7 +55,6 @@ protected:
         GameMode = savedMode;
         FrameSeconds = 0.0;
         for (EngineRecord& e : PlayerFlightModel.engines) e = EngineRecord{};
-        PlayerEngineSound = EngineSoundState{};
         GeneralFlight.targetPlane = nullptr;
         GenWorld::TearDown();
     }
@@ -188,7 +186,7 @@ TEST_F(PlayerPlane, EngineSound) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PlayerEngineSound = EngineSoundState{};
+        PlayerState.engineSoundRate = PlayerState.engineSoundVolume = 0;
         for (EngineRecord& e : PlayerFlightModel.engines) e.spool = 0.4;
         PlayerFlightModel.engines[0].running = 1;
         PlayerFlightModel.engines[0].throttle = 0.5;
@@ -196,28 +194,29 @@ TEST_F(PlayerPlane, EngineSound) {
         if (c.dead) player->status |= PLANE_DEAD;
         else player->status &= static_cast<std::uint16_t>(~PLANE_DEAD);
         UpdatePlayerPlane();
-        EXPECT_GE(PlayerEngineSound.rate, c.rateLow);
-        EXPECT_LE(PlayerEngineSound.rate, c.rateHigh);
-        EXPECT_EQ(PlayerEngineSound.volume, c.volume);
+        EXPECT_GE(PlayerState.engineSoundRate, c.rateLow);
+        EXPECT_LE(PlayerState.engineSoundRate, c.rateHigh);
+        EXPECT_EQ(PlayerState.engineSoundVolume, c.volume);
     }
     player->status &= static_cast<std::uint16_t>(~PLANE_DEAD);
     player->damage[DAMAGE_ENGINE_1] = 0;
 
     // Stopped, the sound dies away while the nozzle still follows the setting.
-    PlayerEngineSound = EngineSoundState{551, 100};
+    PlayerState.engineSoundRate = 551;
+    PlayerState.engineSoundVolume = 100;
     PlayerFlightModel.engines[0].running = 0;
     for (EngineRecord& e : PlayerFlightModel.engines) e.spool = 0.0;
     UpdatePlayerPlane();
-    EXPECT_EQ(PlayerEngineSound.rate, 551 + (5512 - 551) / 10) << "the setting still drives the rate";
-    EXPECT_EQ(PlayerEngineSound.volume, 90);
+    EXPECT_EQ(PlayerState.engineSoundRate, 551 + (5512 - 551) / 10) << "the setting still drives the rate";
+    EXPECT_EQ(PlayerState.engineSoundVolume, 90);
     EXPECT_EQ(player->engineSequence, 76);
     player->fuel = 0.0f;
     UpdatePlayerPlane();
     EXPECT_EQ(player->engineSequence, 70) << "no fuel";
     player->fuel = 1000.0f;
     PlayerFlightModel.engines[0].throttle = 0.0;
-    for (int i = 0; i < 200 && PlayerEngineSound.volume != 0; ++i) UpdatePlayerPlane();
-    EXPECT_EQ(PlayerEngineSound.volume, 0);
+    for (int i = 0; i < 200 && PlayerState.engineSoundVolume != 0; ++i) UpdatePlayerPlane();
+    EXPECT_EQ(PlayerState.engineSoundVolume, 0);
     UpdatePlayerPlane();
     EXPECT_EQ(player->engineSequence, 70) << "silent and stopped";
 }
