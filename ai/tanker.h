@@ -21,7 +21,7 @@ constexpr double PRECONTACT_AFT = 15.24;
 constexpr double CONTACT_SPEED_LIMIT = 25.0;
 
 struct Refueller {
-    ObjectId plane;                  // the tanker; -1 free
+    ObjectId plane = -1;             // the tanker; -1 free (the table starts free)
     std::uint8_t kind;               // 1 boom tanker (kc135), 0 drogues only (il78m)
     std::int16_t slots[8];           // -1 at registration
     ObjectId hoseUser[REFUELLER_HOSES];  // receiver on each hose; -1 none

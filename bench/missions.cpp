@@ -102,7 +102,7 @@ void BM_LoadDefaultMission(benchmark::State& state) {
         READMDL(basePath("mdl", MdlFileName).c_str());
     }
     // The patrol, the interceptors, the supply flight and the SEAD flight.
-    if (numflights != 4) state.SkipWithError("the default mission did not load its four flights");
+    if (numflights != 5) state.SkipWithError("the default mission did not load its five flights");
 }
 BENCHMARK(BM_LoadDefaultMission)->Unit(benchmark::kMicrosecond);
 
