@@ -203,6 +203,7 @@ void buildFlights(bool abstract) {
 void buildWorld(bool abstract) {
     loadTypes();
     Seed = 71;
+    SetRandomSeed(0x6B);  // the game's dice, the same every pass
     FreeGroupRoutes();
     AllocEmptyWorldStores();
     ResetFlightStore();

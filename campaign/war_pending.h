@@ -1,9 +1,13 @@
-// PENDING: stand-ins for the campaign services that the war state calls, each
-// under its owner's name, until their issues build them: the strategic-value
-// tables and kill-item lists, the deployment points, the balance of power,
-// the airbase manager, the ground war, the mission upkeep, the war map's
-// threat marks and the war room. Every stand-in does nothing (the tables
-// stay 0), except ClearLossMap, which is complete.
+// PENDING: stand-ins for the campaign services that the war state and the
+// airbase scramble call, each under its owner's name, until their issues
+// build them: the strategic-value tables and kill-item lists, the deployment
+// points, the balance of power (GetAirbasePackagePlanes), the airbase
+// manager (its zone table), the mission generation and the sortie start
+// (LaunchScrambleMission, BackupCampaignBlocks, StartCampaignMission, the
+// sides' war modes), the ground war, the mission upkeep, the war map's threat
+// marks and the war room (its scramble alert and map). Every stand-in does
+// nothing (the tables stay 0, the alert off, no map), except ClearLossMap,
+// which is complete.
 #pragma once
 
 #include <cstdint>
