@@ -5,7 +5,8 @@
 //   (air defence, guns, armour) in 400 groups, with 800 four-plane enemy
 //   flights flying over the same 3 x 3 zone cells: the frame in which every
 //   mount's search delay has run out, so each searches the air (or the
-//   ground) at once, the dearest frame a mount has;
+//   ground) at once, the dearest frame a mount has; and the mean of the 150
+//   frames from there, in which the mounts aim, wait, fire and search again;
 // - one ProcessAbstractEngagements for each of 800 abstract flights crowded
 //   into those cells: pairs of enemy flights in a dogfight, a quarter of the
 //   flights attacking a group, every flight under the groups' ground fire.
@@ -258,6 +259,38 @@ void BM_UpdateTurretSearchFrame(benchmark::State& state) {
     state.counters["with_target"] = locked;
 }
 BENCHMARK(BM_UpdateTurretSearchFrame)->Unit(benchmark::kMicrosecond);
+
+// The frames that follow: 150 frames (three seconds) from the same ready
+// state, the mounts aiming, turning, waiting out their delays and firing, the
+// air-defence mounts searching again after their search delays (50 to 120
+// ticks). The time is a frame's mean.
+void BM_UpdateTurretFrames(benchmark::State& state) {
+    constexpr int FRAMES = 150;
+    buildWorld(false);
+    int fired = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        readyMounts();
+        InitWeaponLists();
+        state.ResumeTiming();
+        for (int frame = 0; frame < FRAMES; ++frame)
+            for (int u = 0; u < UNITS; ++u) {
+                const auto id = static_cast<ObjectId>(FIRST_GBASED_ID + u);
+                const GBased* unit = GetGBased(id);
+                const int count = unit ? GetGBVType(unit->unitType)->turretCount : 0;
+                for (int m = 0; m < count; ++m) UpdateTurret(id, m);
+            }
+        state.PauseTiming();
+        fired = 0;
+        for (Weapon* w = FirstLiveWeapon(); w; w = NextLiveWeapon(w)) ++fired;
+        state.ResumeTiming();
+    }
+    state.counters["weapons_fired"] = fired;
+    state.counters["frame_us"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * FRAMES, benchmark::Counter::kIsRate |
+                                                                                benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_UpdateTurretFrames)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_ProcessAbstractEngagements(benchmark::State& state) {
     int used = 0;
