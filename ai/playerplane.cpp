@@ -8,16 +8,20 @@
 #include "ai/radio.h"
 #include "ai/tanker.h"
 #include "core/gametime.h"
+#include "flight/aircombat.h"
+#include "flight/damage.h"
 #include "flight/fmodel.h"
 #include "flight/genflight.h"
 #include "flight/lookahead.h"
 #include "flight/planetype.h"
 #include "net/netplane_pending.h"
 #include "render/ss.h"
+#include "sound/effects.h"
 #include "sim/airbase.h"
 #include "sim/flights.h"
 #include "sim/gamestate.h"
 #include "sim/groups.h"
+#include "sim/sides.h"
 #include "sim/planestate.h"
 #include "sim/terrain.h"
 #include "sim/wpalien.h"
@@ -69,10 +73,36 @@ void giveCalls(const Plane& plane, const Flight& flight) {
     }
 }
 
+// The engine sound follows the engine setting (its rate) and the spool (its
+// volume), each closing a tenth of the way a pass; a damaged engine that runs
+// howls at random rates and drones at a fixed volume.
+void updateEngineSound(const Plane& plane) {
+    const EngineRecord* engines = PlayerFlightModel.engines;
+    std::int32_t& soundRate = PlayerState.engineSoundRate;
+    std::int32_t& soundVolume = PlayerState.engineSoundVolume;
+    const bool dead = plane.status & PLANE_DEAD;
+    int rate = static_cast<int>(ENGINE_RATE_SCALE * engines[0].throttle);
+    for (int e = 0; e < 2; ++e)
+        if (plane.damage[DAMAGE_ENGINE_1 + e] >= ENGINE_HOWL_DAMAGE && engines[e].running && !dead)
+            rate = Random15() % ENGINE_HOWL_RATES;
+    soundRate = static_cast<std::int32_t>(soundRate + 0.1 * (rate - soundRate));
+    double spool = 0.0;
+    for (const EngineRecord& e : PlayerFlightModel.engines) spool += e.spool;
+    int volume = static_cast<int>(ENGINE_VOLUME_SCALE * spool / FM_ENGINES);
+    for (int e = 0; e < 2; ++e)
+        if (plane.damage[DAMAGE_ENGINE_1 + e] >= ENGINE_DRONE_DAMAGE && engines[e].running) volume = ENGINE_DRONE_VOLUME;
+    soundVolume = static_cast<std::int32_t>(soundVolume + 0.1 * (volume - soundVolume));
+    SetShapeEffectRate(plane.shape, 0, static_cast<std::int16_t>(soundRate));
+    SetShapeEffectVolume(plane.shape, 0, static_cast<std::int16_t>(ENGINE_VOLUME_BASE - soundVolume));
+}
+
 void updateNozzle(Plane& plane) {
     const EngineRecord* engines = PlayerFlightModel.engines;
-    const bool running = engines[0].running || engines[1].running;
-    const int nozzle = NozzlePosition(engines[0].throttle, plane.fuel > 0.0f, running);
+    // The engines run, or their sound has not yet died away.
+    const bool sounding = engines[0].running || engines[1].running ||
+                          (PlayerState.engineSoundRate != 0 && PlayerState.engineSoundVolume != 0);
+    if (sounding) updateEngineSound(plane);
+    const int nozzle = NozzlePosition(engines[0].throttle, plane.fuel > 0.0f, sounding);
     if (nozzle == plane.engineSequence) return;
     ssRunSequence(plane.shape, nozzle);
     plane.engineSequence = static_cast<std::uint8_t>(nozzle);
@@ -148,8 +178,8 @@ void keepMode(Plane& plane, Flight* flight) {
 
 }  // namespace
 
-int NozzlePosition(double setting, bool hasFuel, bool engineRunning) {
-    if (!engineRunning || !hasFuel) return NOZZLE_CLOSED;
+int NozzlePosition(double setting, bool hasFuel, bool sounding) {
+    if (!sounding || !hasFuel) return NOZZLE_CLOSED;
     const int nozzle = static_cast<int>(setting * 10.0 + 71.0);
     return std::clamp(nozzle, NOZZLE_CLOSED, NOZZLE_MAX);
 }
@@ -174,12 +204,26 @@ void UpdatePlayerPlane() {
     else
         plane->flightSlot &= static_cast<std::uint16_t>(~PLANE_SLOT_HIGH_ALPHA_VAPOUR);
     s.speed = std::max<double>(plane->fmSpeed, 0.001);
+    s.rollRate = plane->rollRate;
+    s.pitchRate = plane->pitchRate;
+    s.yawRate = plane->yawRate;
     s.incomingMissile = plane->incomingMissile;
     // The avionics' designated target is the player's target of its kind.
     const ObjectId target = PlayerState.target;
     if (target != -1 && target != plane->id) {
         if (GetPlane(target)) plane->airTarget = target;
         else if (GetObjectClass(target) != OBJECT_PLANE) plane->groundTarget = target;
+    }
+    // The geometry against the air target, which the player's wingmen and
+    // the plane's own readers take as they take a computer pilot's.
+    s.targetPlane = nullptr;
+    if (plane->airTarget != plane->id) {
+        if (Plane* other = GetPlane(plane->airTarget)) {
+            s.targetPlane = other;
+            s.position = plane->fmPosition;
+            s.worldVelocity = plane->fmWorldVelocity;
+            MeasureRelativeGeometry();
+        }
     }
     DecayRadarLockFlag(plane->id);
     PlayerState.countdown = static_cast<std::int16_t>(std::max(0, PlayerState.countdown - FrameTicks));

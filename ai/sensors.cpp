@@ -6,6 +6,7 @@
 #include "ai/flightquery.h"
 #include "ai/planeai.h"
 #include "ai/radio.h"
+#include "avionics/shootlist.h"
 #include "core/gametime.h"
 #include "core/vecmath.h"
 #include "flight/genflight.h"
@@ -208,16 +209,24 @@ bool CanSenseEmitter(const Plane& observer, const Plane& target) {
     return reach >= a.range;
 }
 
+namespace {
+
+// DetectPlane's candidate test: a plane that exists and flies; for observers
+// other than the player also not a flight mate, not dead, its crew aboard.
+bool isCandidate(const Plane* observer, const Plane* target, bool player) {
+    if (!target || !observer || target->onGround) return false;
+    if (player) return true;
+    if (observer == target || (observer->flight >= 0 && observer->flight == target->flight)) return false;
+    return !(target->status & PLANE_DEAD) && !(target->flags & PLANE_FLAG_EJECTED);
+}
+
+}  // namespace
+
 int DetectPlane(ObjectId observerId, ObjectId targetId) {
     const Plane* target = GetPlane(targetId);
     const Plane* observer = GetPlane(observerId);
-    if (!target || !observer || target->onGround) return DETECT_NOT_CANDIDATE;
     const bool player = observerId == PlayerPlaneId;
-    if (!player) {
-        if (observerId == targetId || (observer->flight >= 0 && observer->flight == target->flight))
-            return DETECT_NOT_CANDIDATE;
-        if ((target->status & PLANE_DEAD) || (target->flags & PLANE_FLAG_EJECTED)) return DETECT_NOT_CANDIDATE;
-    }
+    if (!isCandidate(observer, target, player)) return DETECT_NOT_CANDIDATE;
     int result = DETECT_NOT_SEEN;
     if (CanRadarDetect(*observer, *target)) result = DETECT_RADAR;
     else if (CanSenseEmitter(*observer, *target)) result = DETECT_EMISSIONS;
@@ -276,7 +285,19 @@ void ReportContact(ObjectId planeId, ObjectId contactId) {
     plane->airTarget = contactId;
 }
 
-void ScanNextContact(Plane& plane) {
+namespace {
+
+// The player's sighting of a plane: it is on the player's shoot list (the
+// player's radar is locked on it).
+int playerSighting(const Plane& player, ObjectId candidate) {
+    if (!isCandidate(&player, GetPlane(candidate), true)) return DETECT_NOT_CANDIDATE;
+    return FindShootListNode(candidate, OBJECT_PLANE) ? DETECT_RADAR : DETECT_NOT_SEEN;
+}
+
+// One contact entry of the plane's flight examined by the plane's sensors or,
+// for the player, by the shoot list; only computer pilots call about what
+// they see.
+void scanContactEntry(Plane& plane, bool player) {
     Flight* flight = GetFlight(plane.flight);
     if (!flight) return;
     const int cursor = plane.radarState[SCAN_CURSOR] & (FLIGHT_CONTACTS - 1);
@@ -289,7 +310,7 @@ void ScanNextContact(Plane& plane) {
         // Nothing to offer, or already held: the cursor waits on the empty entry.
         if (candidate == -1 || IsPlaneInContacts(flight, candidate)) return;
     }
-    const int result = DetectPlane(plane.id, candidate);
+    const int result = player ? playerSighting(plane, candidate) : DetectPlane(plane.id, candidate);
     const std::uint8_t bit = positionBit(plane);
     switch (result) {
     case DETECT_NOT_CANDIDATE:
@@ -310,7 +331,7 @@ void ScanNextContact(Plane& plane) {
             entry.knownBy = static_cast<std::uint8_t>(entry.knownBy & ~bit);
             entry.byRadar = 0;
         }
-        if (!empty) break;
+        if (!empty || player) break;
         if (result == DETECT_RADAR && plane.type != Q71_PLANE_TYPE)
             SendRadioMessage(272,
                              PackMessageData(4, std::int32_t(OBJECT_PLANE), std::int32_t(plane.id),
@@ -322,6 +343,14 @@ void ScanNextContact(Plane& plane) {
     }
     }
     plane.radarState[SCAN_CURSOR] = static_cast<std::uint8_t>((cursor + 1) & (FLIGHT_CONTACTS - 1));
+}
+
+}  // namespace
+
+void ScanNextContact(Plane& plane) { scanContactEntry(plane, false); }
+
+void ScanPlayerContacts() {
+    if (Plane* player = GetPlane(PlayerPlaneId)) scanContactEntry(*player, true);
 }
 
 void ControlRadar(Plane& plane) {

@@ -56,6 +56,10 @@ int DetectPlane(ObjectId observer, ObjectId target);
 
 // One contact entry of the plane's flight examined (the cursor steps 0-7).
 void ScanNextContact(Plane& plane);
+// The player's twin of ScanNextContact, once a frame from the avionics: one
+// entry of the player's flight a pass, a plane counting as seen by the player
+// while it is on the player's shoot list (no calls are made).
+void ScanPlayerContacts();
 // The radar's mode and emission, once every eight passes (cursor 0).
 void ControlRadar(Plane& plane);
 // The current plane's (GeneralFlight) sensing pass: scan, radar control,

@@ -8,9 +8,11 @@
 #include "ai/flightquery.h"
 #include "ai/formation.h"
 #include "ai/radio.h"
+#include "ai/steering.h"
 #include "cockpit/input_pending.h"
 #include "core/fatal.h"
 #include "core/gametime.h"
+#include "flight/ailaws.h"
 #include "flight/genflight.h"
 #include "flight/planetype.h"
 #include "net/commain.h"
@@ -482,7 +484,28 @@ int positionDifference(const Plane& a, const Plane& b) {
 // Flies the receiver to its station behind the tanker's hose: the contact
 // point turned by the tanker's pitch and roll only, less the receptacle,
 // pulled back by 5 x roll^2 and by `aft`.
+// The player's autopilot first closes on the tanker: toward it, at its
+// altitude and 100 m/s faster, until within 7.5 km (true while it does).
+bool closeOnTanker(const Plane& plane, const Plane& tanker) {
+    if (plane.id != PlayerPlaneId) return false;
+    const double dx = tanker.fmPosition.x - plane.fmPosition.x, dy = tanker.fmPosition.y - plane.fmPosition.y;
+    if (std::hypot(dx, dy) <= PLAYER_JOIN_RANGE) return false;
+    GeneralFlightState& s = GeneralFlight;
+    s.requiredHeading = std::atan2(dy, dx);
+    s.requiredSpeed = tanker.fmSpeed + PLAYER_JOIN_SPEED;
+    s.requiredAltitude = tanker.fmPosition.z;
+    s.requiredVerticalSpeed = (s.requiredAltitude - plane.fmPosition.z) * s.speed / 5000.0;
+    s.terrainSinkLimit = 0.17 * s.speed;
+    s.requiredVerticalSpeed = std::clamp(s.requiredVerticalSpeed, std::min(s.climbLimit, s.terrainSinkLimit),
+                                         s.terrainSinkLimit);
+    s.trackDemand = std::clamp(0.2 * WrapAngle(s.requiredHeading - s.track), -0.052359876, 0.052359876);
+    SteerInBankedTurn(-152.4);
+    ControlSpeed();
+    return true;
+}
+
 void flyToStation(Plane& plane, const Plane& tanker, double aft) {
+    if (closeOnTanker(plane, tanker)) return;
     const int hose = plane.refuelStation < REFUELLER_HOSES ? plane.refuelStation : BOOM_HOSE;
     Matrix3 attitude;
     MakeRotationMatrix(attitude, 0.0, tanker.fmPitch, tanker.fmRoll);

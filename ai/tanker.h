@@ -17,11 +17,15 @@ constexpr int BOOM_HOSE = 2;
 constexpr std::uint8_t KC135_TYPE = 59, IL78M_TYPE = 60;
 // The boom's precontact point lies this far aft of its contact point (m).
 constexpr double PRECONTACT_AFT = 15.24;
+// The player's autopilot closes on the tanker from beyond this range (m),
+// this much faster than it (m/s), before flying to the station.
+constexpr double PLAYER_JOIN_RANGE = 7500.0;
+constexpr double PLAYER_JOIN_SPEED = 100.0;
 // A receiver this much faster than the tanker (m/s) never makes contact (the player).
 constexpr double CONTACT_SPEED_LIMIT = 25.0;
 
 struct Refueller {
-    ObjectId plane;                  // the tanker; -1 free
+    ObjectId plane = -1;             // the tanker; -1 free (the table starts free)
     std::uint8_t kind;               // 1 boom tanker (kc135), 0 drogues only (il78m)
     std::int16_t slots[8];           // -1 at registration
     ObjectId hoseUser[REFUELLER_HOSES];  // receiver on each hose; -1 none

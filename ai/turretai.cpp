@@ -185,11 +185,15 @@ bool airSearch(GBased& unit, int index) {
             const Plane* plane = GetPlane(member);
             if (isDeadPlane(plane)) continue;
             if (plane->incomingMissile && turret.turretKind != TURRET_CANNON) continue;
+            // The cannon's draw is made for every candidate, as before any
+            // test; the tests then go from the cheapest (the range against
+            // the nearest so far) to the dearest, none of them changing
+            // anything, so their order does not change the choice.
             const bool checkGroup = turret.turretKind != TURRET_CANNON || (Random15() & 1) == 0;
-            if (checkGroup && groupMainTargets(unit, member)) continue;
             const double dx = plane->pos.x * WORLD_UNITS_TO_METRES - ux, dz = plane->pos.z * WORLD_UNITS_TO_METRES - uz;
             const double range = std::sqrt(dx * dx + dz * dz);
-            if (range > detect * GetPlaneRCS(member) * NAUTICAL_MILE_METRES || range > best) continue;
+            if (range > best || range > detect * GetPlaneRCS(member) * NAUTICAL_MILE_METRES) continue;
+            if (checkGroup && groupMainTargets(unit, member)) continue;
             if (otherMountTargets(unit, index, member)) continue;
             best = range;
             chosen = member;

@@ -142,9 +142,11 @@ void InitAvionics() {
 void UpdateAvionics() {
     UpdateSensors();
     PruneShootList();
-    // PENDING: UpdatePlayerRadarLocks, UpdateTargetingPod, UpdateApproach (in
-    // the ILS mode) and UpdateTimeToImpact, with the radar locks, the
-    // targeting pod, the approach cues and the guided weapons in flight.
+    // The player's radar locks: the shoot list's planes in the flight's contacts.
+    ScanPlayerContacts();
+    // PENDING: UpdateTargetingPod, UpdateApproach (in the ILS mode) and
+    // UpdateTimeToImpact, with the targeting pod, the approach cues and the
+    // guided weapons in flight.
     UpdateAutoEmcon();
     UpdateWarningLamps();
 }

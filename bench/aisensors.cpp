@@ -138,10 +138,18 @@ void BM_UpdatePlaneSensors(benchmark::State& state) {
             UpdatePlaneSensors();
         }
     }
+    // What the passes saw: the entries held, and a sum over the lists that
+    // changes with any entry's plane, seen-by bits or kind of sighting (the
+    // same iterations give the same sum unless the sensing changed).
     int held = 0;
+    std::uint32_t sum = 0;
     for (std::int16_t f = 0; f < numflights; ++f)
-        for (const FlightContact& c : GetFlightSlot(f)->contacts) held += c.plane != -1;
+        for (const FlightContact& c : GetFlightSlot(f)->contacts) {
+            held += c.plane != -1;
+            sum = sum * 31u + static_cast<std::uint32_t>(c.plane + 1) * 7u + c.knownBy * 3u + c.byRadar;
+        }
     state.counters["contacts_held"] = held;
+    state.counters["contacts_sum"] = static_cast<double>(sum % 1000000u);
     state.SetComplexityN(planes);
     RadioSend = saved;
     tearDown();
@@ -150,6 +158,9 @@ BENCHMARK(BM_UpdatePlaneSensors)
     ->Arg(100)->Arg(400)->Arg(1600)->Arg(3998)
     ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMicrosecond);
+// A fixed 40 passes over the full store: its contacts_sum is the same from
+// run to run and from build to build while the sensing does not change.
+BENCHMARK(BM_UpdatePlaneSensors)->Arg(3998)->Iterations(40)->Unit(benchmark::kMicrosecond);
 
 // The flight slice's zone work over 800 flights: the coverage swap, the C2
 // test of every flight and the marks of the 14 C2 flights.

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "ai/tanker.h"
 #include "ai/turrets.h"
 #include "bench/nolevel.h"
 #include "campaign/scenario.h"
@@ -90,6 +91,7 @@ void resetStores() {
     FreeGroupRoutes();
     ResetGroupStore();
     ResetTeamStarts();
+    InitRefuellers();  // as the level load does before each mission
 }
 
 void BM_LoadDefaultMission(benchmark::State& state) {
@@ -101,8 +103,8 @@ void BM_LoadDefaultMission(benchmark::State& state) {
         ReadUDL(basePath("udl", UdlFileName).c_str());
         READMDL(basePath("mdl", MdlFileName).c_str());
     }
-    // The patrol, the interceptors, the supply flight and the SEAD flight.
-    if (numflights != 4) state.SkipWithError("the default mission did not load its four flights");
+    // The patrol, the interceptors, the supply flight, the SEAD flight and the tanker.
+    if (numflights != 5) state.SkipWithError("the default mission did not load its five flights");
 }
 BENCHMARK(BM_LoadDefaultMission)->Unit(benchmark::kMicrosecond);
 

@@ -21,10 +21,20 @@ void ClearLossMap() {
     CampaignWar.enemyLosses = 0;
 }
 
+AirbaseZoneRecord AirbaseZoneTable[AIRBASE_ZONES] = {};
 __attribute__((weak)) void StartAirbaseManager() {}
 __attribute__((weak)) void AirbaseManagerStep() {}
 __attribute__((weak)) void AirDefenceDetection() {}
 __attribute__((weak)) void ZoneAirbases() {}
+
+__attribute__((weak)) std::int32_t GetAirbasePackagePlanes(int, int) { return 0; }
+
+std::uint8_t SideWarMode[7] = {};
+__attribute__((weak)) int LaunchScrambleMission(int, std::int16_t, int) { return 0; }
+CampaignSortie ScrambleSortie = {};
+CampaignSortie* CurrentSortie = nullptr;
+__attribute__((weak)) void BackupCampaignBlocks() {}
+__attribute__((weak)) int StartCampaignMission() { return 0; }
 
 std::int32_t CampaignGBasedCount = 0;
 __attribute__((weak)) void BuildSamSites() {}
@@ -41,5 +51,7 @@ std::uint8_t WarRoomRefreshRequest = 0;
 std::int32_t WarRoomPage = 0;
 std::uint8_t WarRoomSelection[WAR_ROOM_SELECTION_SIZE] = {};
 std::uint8_t* CurrentWarRoomSelection = nullptr;
+std::uint8_t WarRoomScrambleAlert = 0;
+__attribute__((weak)) MapView* GetWarRoomMapView() { return nullptr; }
 __attribute__((weak)) void BuildTerritoryMaps() {}
 __attribute__((weak)) void DrawWarRoomClock() {}

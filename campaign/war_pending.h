@@ -1,9 +1,13 @@
-// PENDING: stand-ins for the campaign services that the war state calls, each
-// under its owner's name, until their issues build them: the strategic-value
-// tables and kill-item lists, the deployment points, the balance of power,
-// the airbase manager, the ground war, the mission upkeep, the war map's
-// threat marks and the war room. Every stand-in does nothing (the tables
-// stay 0), except ClearLossMap, which is complete.
+// PENDING: stand-ins for the campaign services that the war state and the
+// airbase scramble call, each under its owner's name, until their issues
+// build them: the strategic-value tables and kill-item lists, the deployment
+// points, the balance of power (GetAirbasePackagePlanes), the airbase
+// manager (its zone table), the mission generation and the sortie start
+// (LaunchScrambleMission, BackupCampaignBlocks, StartCampaignMission, the
+// sides' war modes), the ground war, the mission upkeep, the war map's threat
+// marks and the war room (its scramble alert and map). Every stand-in does
+// nothing (the tables stay 0, the alert off, no map), except ClearLossMap,
+// which is complete.
 #pragma once
 
 #include <cstdint>
@@ -35,10 +39,52 @@ void BopHourlySample();
 void ClearLossMap();
 
 // ---- airbase manager ----
+// One zone's row of the airbase manager's table (front line, middle, rear):
+// the launch interval (minutes) and the limit of active missions per airbase
+// class (class 0 the scramble). All 0 until StartAirbaseManager reads them
+// from "baseman.txt".
+struct AirbaseZoneRecord {
+    std::int32_t interval[AIRBASE_CLASSES];
+    std::int32_t limit[AIRBASE_CLASSES];
+};
+constexpr int AIRBASE_ZONES = 3;
+extern AirbaseZoneRecord AirbaseZoneTable[AIRBASE_ZONES];
 void StartAirbaseManager();
 void AirbaseManagerStep();
 void AirDefenceDetection();
 void ZoneAirbases();
+
+// ---- balance of power ----
+// The planes a package of the airbase may have for its effective damage
+// (argument 2 the offensive variant): 0 until the package size table is read.
+std::int32_t GetAirbasePackagePlanes(int airbase, int argument);
+
+// ---- mission generation and the sortie start ----
+// Each side's mode; 6 a side that does not fight (0 for every side until the
+// campaign's scenario sets them).
+extern std::uint8_t SideWarMode[7];
+// The scramble flight of the airbase against the target flight (a Q-71 flight
+// for the player when direct): 1 when launched; launches nothing yet.
+int LaunchScrambleMission(int airbase, std::int16_t target, int direct);
+// The sortie the player chose (the mission generation's offer record).
+struct CampaignSortie {
+    std::int16_t airbase;
+    std::int16_t missionType;
+    std::int16_t playerRole;
+    std::int16_t target;
+    std::int16_t level;
+    std::int16_t playerFlight;
+    std::int32_t planes;  // the planes the player's flight takes
+    char description[255];
+    std::int32_t value;   // the points the sortie scores
+};
+extern CampaignSortie ScrambleSortie;
+extern CampaignSortie* CurrentSortie;  // null none
+// Copies the war state's two working blocks to their backups before a sortie
+// starts from outside the campaign missions screen; keeps nothing yet.
+void BackupCampaignBlocks();
+// Starts the current sortie: 1 when the flight can start; starts nothing yet.
+int StartCampaignMission();
 
 // ---- ground war ----
 // Campaign ground units in use.
@@ -65,5 +111,11 @@ extern std::int32_t WarRoomPage;
 // The war room's mission selection record and the one in use.
 extern std::uint8_t WarRoomSelection[WAR_ROOM_SELECTION_SIZE];
 extern std::uint8_t* CurrentWarRoomSelection;
+// The war room's scramble alert (the player flies scrambles of the player's
+// side's airbases while it is on) and its map gadget; off and none until the
+// war room is built.
+extern std::uint8_t WarRoomScrambleAlert;
+struct MapView;
+MapView* GetWarRoomMapView();
 void BuildTerritoryMaps();
 void DrawWarRoomClock();

@@ -189,7 +189,11 @@ void SetCurrentScreen(int screen) {
         if (titleBarBuilt) ConcealWindow(&TitleBarWindow);
         return;
     }
-    std::snprintf(TitleBarText, sizeof TitleBarText, "%s", ScreenTitle(screen));
+    ShowTitleBar(ScreenTitle(screen));
+}
+
+void ShowTitleBar(const char* text) {
+    std::snprintf(TitleBarText, sizeof TitleBarText, "%s", text ? text : "");
     if (titleBarBuilt) {
         UpdateWinText(&titleBarGadgetText, TitleBarText);
         RepaintWindow(&TitleBarWindow);

@@ -55,6 +55,8 @@ void QuitFrontEnd();
 // Records the current screen; for 12 hides the title bar, else shows the
 // screen's title in it.
 void SetCurrentScreen(int screen);
+// The title bar's text (shown at once when the bar is built).
+void ShowTitleBar(const char* text);
 // Between two steps of the loop: plays the input script's frame, turns
 // SIGINT and SIGTERM into the display's close, and sleeps one tick.
 void FrontEndIdle();

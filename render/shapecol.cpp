@@ -1,5 +1,6 @@
 #include "render/shapecol.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "core/bytes.h"
@@ -137,11 +138,34 @@ const std::int16_t* ssGetSurfaceTriangle(std::int16_t instance, std::int32_t ax,
     return result;
 }
 
+std::int16_t ssGetSurfaceTop(std::int16_t instance) {
+    if (instance < 0 || SsCallRedirect) return NO_SURFACE_TOP;
+    TemplateSlot& slot = ssInstanceTemplate(instance);
+    if (!slot.surfaceTopKnown) {
+        int n = 0;
+        const std::uint8_t* all = findTriangles(instance, &n);
+        std::int16_t top = NO_SURFACE_TOP;
+        for (int i = 0; i < n; ++i) {
+            const std::int16_t minY = readTriangle(all + static_cast<std::size_t>(i) * COLLISION_TRIANGLE_BYTES).minY;
+            if (minY < top) top = minY;
+        }
+        slot.surfaceTop = top;
+        slot.surfaceTopKnown = 1;
+    }
+    return slot.surfaceTop;
+}
+
 int ssIntersectSurface(std::int16_t instance, std::int32_t x, std::int32_t y, std::int32_t z) {
+    if (instance < 0 || SsCallRedirect) return 0;
+    const SegmentRecord& s = CurrentSegment;
+    // A segment whose lowest end lies above every triangle's top meets none:
+    // the sight lines over the terrain mostly end here, before the block is
+    // looked up and its triangles read.
+    const std::int64_t lowest = std::max<std::int64_t>(s.startY, s.endY) - y;
+    if (lowest < ssGetSurfaceTop(instance)) return 0;
     int count = 0;
     const std::uint8_t* records = findTriangles(instance, &count);
     if (count == 0) return 0;
-    const SegmentRecord& s = CurrentSegment;
     const std::int64_t start[3] = {static_cast<std::int64_t>(s.startX) - x, static_cast<std::int64_t>(s.startY) - y,
                                    static_cast<std::int64_t>(s.startZ) - z};
     const std::int64_t end[3] = {static_cast<std::int64_t>(s.endX) - x, static_cast<std::int64_t>(s.endY) - y,

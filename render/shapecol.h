@@ -40,4 +40,9 @@ const std::int16_t* ssGetSurfaceTriangle(std::int16_t instance, std::int32_t ax,
 // (x, y, z) against the triangles: 1 with the nearest hit, relative to
 // (x, y, z), in SurfaceHit; else 0.
 int ssIntersectSurface(std::int16_t instance, std::int32_t x, std::int32_t y, std::int32_t z);
+// The highest point (least y) of the instance's triangles, relative to the
+// instance; NO_SURFACE_TOP without any (and under the test redirect). Kept
+// with the template once worked out.
+constexpr std::int16_t NO_SURFACE_TOP = 32767;
+std::int16_t ssGetSurfaceTop(std::int16_t instance);
 extern std::int32_t SurfaceHit[3];

@@ -308,6 +308,10 @@ std::uint8_t* ssGetSequenceTable(std::int16_t handle) {
     return slot.image + SSD_POINTS + 6 * slot.image[SSD_POINT_COUNT];
 }
 
+TemplateSlot& ssInstanceTemplate(std::int16_t handle) {
+    return templateOf(handle, "ss: ssInstanceTemplate supershape is corrupt");
+}
+
 std::int16_t ssGetAbsMaxHeight(std::int16_t handle) {
     return templateOf(handle, "ss: ssGetAbsMaxHeight supershape is corrupt").absMaxHeight;
 }

@@ -70,6 +70,10 @@ struct TemplateSlot {
     std::int32_t useCount = 0;
     std::int16_t absMaxHeight = 0;
     std::int32_t blockDirectoryEnd = -1;  // byte offset of the last word, -1 without a directory
+    // The highest point (least y, 8-foot units down) of the collision
+    // triangles, 32767 without any; worked out on the first ask (ssGetSurfaceTop).
+    std::int16_t surfaceTop = 0;
+    std::uint8_t surfaceTopKnown = 0;
 };
 extern TemplateSlot TemplateSlots[SS_TEMPLATE_SLOTS];
 // The next free slot; 1 when none is loaded.
@@ -115,6 +119,8 @@ std::uint8_t* ssFindNamedBlock(const char* name, std::int16_t handle, std::size_
 // The sequence table of the instance's template.
 std::uint8_t* ssGetSequenceTable(std::int16_t handle);
 std::int16_t ssGetAbsMaxHeight(std::int16_t handle);
+// The template slot of an instance (fatal when the instance is corrupt).
+TemplateSlot& ssInstanceTemplate(std::int16_t handle);
 
 // ---- instances -------------------------------------------------------------------
 

@@ -57,6 +57,9 @@ struct PlayerStateRecord {
     double sinkRate;            // m/s down at the last frame (the touchdown damage)
     std::int16_t scrapeTicks;   // ticks since the last belly-scrape damage
     std::uint8_t radioCalls;    // PLAYER_CALL_* bits: the player plane's calls already given
+    // The engine sound of the player's shape (ai/playerplane): its rate and
+    // volume, both 0 while nothing is heard.
+    std::int32_t engineSoundRate, engineSoundVolume;
 };
 // PlayerState.controlFlags.
 constexpr std::uint8_t PLAYER_CONTROL_REVERSION = 0x01;        // control reversion (the alpha laws)

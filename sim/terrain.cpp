@@ -1,5 +1,6 @@
 #include "sim/terrain.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "render/drawlist.h"
@@ -177,11 +178,41 @@ int WalkSegmentTiles(std::int32_t x1, std::int32_t z1, std::int32_t x2, std::int
     return 0;
 }
 
+namespace {
+
+// The highest point of every tile surface of the world (tiles without a
+// surface count for nothing).
+std::int16_t worldSurfaceTop(World& w) {
+    if (!w.surfaceTopKnown) {
+        std::int16_t top = NO_SURFACE_TOP, previous = -1;
+        for (std::int32_t x = 0; x < w.width; ++x)
+            for (std::int32_t z = 0; z < w.height; ++z) {
+                const std::int16_t cell = w.rows[x][z];
+                if (cell == -1 || cell == previous) continue;
+                previous = cell;
+                top = std::min(top, ssGetSurfaceTop(cell));
+            }
+        w.surfaceTop = top;
+        w.surfaceTopKnown = 1;
+    }
+    return w.surfaceTop;
+}
+
+// The segment passes above every tile's surface, so no tile of the walk can
+// stop it. (Not asked under the test redirect, whose fake tiles have no
+// surface: the answer would be kept for the world.)
+bool aboveTheTerrain(const SegmentRecord& s) {
+    if (SsCallRedirect || !Worlds || WorldCount <= 0) return false;
+    return std::max(s.startY, s.endY) < worldSurfaceTop(Worlds[0]);
+}
+
+}  // namespace
+
 int IsLineOfSightBlocked() {
     const SegmentRecord& s = CurrentSegment;
     if (s.startY < -LOS_CLEAR_HEIGHT && s.endY < -LOS_CLEAR_HEIGHT) return 0;
     UseWorld(0);
-    if (WalkSegmentTiles(s.startX, s.startZ, s.endX, s.endZ)) return 1;
+    if (!aboveTheTerrain(s) && WalkSegmentTiles(s.startX, s.startZ, s.endX, s.endZ)) return 1;
     if ((s.startY < 0) != (s.endY < 0)) {
         SegmentLevelCrossing(&HitPoint[0], &HitPoint[2]);
         HitPoint[1] = 0;

@@ -31,6 +31,10 @@ struct World {
     std::int32_t tileShift;  // log2(tileSize)
     EmmHandle rowBlock;      // the blocks behind rows and cells
     EmmHandle cellBlock;
+    // The highest point (least y, 8-foot units) of all its tiles' surfaces,
+    // worked out by the first sight test (sim/terrain) once the tiles are in.
+    std::int16_t surfaceTop = 0;
+    std::uint8_t surfaceTopKnown = 0;
 };
 
 // The loaded worlds in load order (the index is the world id), null before

@@ -696,6 +696,8 @@ void PlayExplosionSound(const std::int32_t* point) {
 namespace {
 void setShapeEffect(std::int16_t handle, int effect, std::int16_t value, std::int16_t id) {
     if (effect < 0 || effect > 2) FatalError("invalid ss fx idx : %hd", static_cast<short>(effect));
+    // The shape redirect's instances are fakes without blocks: nothing to set.
+    if (SsCallRedirect) return;
     std::size_t bytes = 0;
     const std::uint8_t* block = id ? ssFindBlock(handle, id, &bytes) : nullptr;
     if (!block || bytes < 2) return;

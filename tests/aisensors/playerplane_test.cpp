@@ -10,7 +10,9 @@
 #include "ai/radio.h"
 #include "ai/tanker.h"
 #include "core/gametime.h"
+#include "flight/damage.h"
 #include "flight/fmodel.h"
+#include "flight/genflight.h"
 #include "sim/gamestate.h"
 #include "sim/planestate.h"
 #include "tests/flight/genworld.h"
@@ -53,6 +55,7 @@ protected:
         GameMode = savedMode;
         FrameSeconds = 0.0;
         for (EngineRecord& e : PlayerFlightModel.engines) e = EngineRecord{};
+        GeneralFlight.targetPlane = nullptr;
         GenWorld::TearDown();
     }
     RadioSendFn saved = nullptr;
@@ -164,6 +167,74 @@ TEST_F(PlayerPlane, NozzleAndVapour) {
     player->angleOfAttack = 0.69f;
     UpdatePlayerPlane();
     EXPECT_EQ(player->flightSlot & PLANE_SLOT_HIGH_ALPHA_VAPOUR, 0);
+}
+
+TEST_F(PlayerPlane, EngineSound) {
+    struct Case {
+        const char* name;
+        std::uint8_t damage;  // engine 1
+        bool dead;
+        int rateLow, rateHigh;  // after one pass from silence
+        int volume;
+    };
+    // Setting 0.5 gives 5512 and a tenth of it; the spools 0.4 give 1000 and a tenth.
+    const Case cases[] = {
+        {"sound engines", 0, false, 551, 551, 100},
+        {"damage 40 howls", 40, false, 0, 1999, 100},
+        {"damage 50 howls and drones", 50, false, 0, 1999, 150},
+        {"a dead plane's damaged engine drones only", 50, true, 551, 551, 150},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerState.engineSoundRate = PlayerState.engineSoundVolume = 0;
+        for (EngineRecord& e : PlayerFlightModel.engines) e.spool = 0.4;
+        PlayerFlightModel.engines[0].running = 1;
+        PlayerFlightModel.engines[0].throttle = 0.5;
+        player->damage[DAMAGE_ENGINE_1] = c.damage;
+        if (c.dead) player->status |= PLANE_DEAD;
+        else player->status &= static_cast<std::uint16_t>(~PLANE_DEAD);
+        UpdatePlayerPlane();
+        EXPECT_GE(PlayerState.engineSoundRate, c.rateLow);
+        EXPECT_LE(PlayerState.engineSoundRate, c.rateHigh);
+        EXPECT_EQ(PlayerState.engineSoundVolume, c.volume);
+    }
+    player->status &= static_cast<std::uint16_t>(~PLANE_DEAD);
+    player->damage[DAMAGE_ENGINE_1] = 0;
+
+    // Stopped, the sound dies away while the nozzle still follows the setting.
+    PlayerState.engineSoundRate = 551;
+    PlayerState.engineSoundVolume = 100;
+    PlayerFlightModel.engines[0].running = 0;
+    for (EngineRecord& e : PlayerFlightModel.engines) e.spool = 0.0;
+    UpdatePlayerPlane();
+    EXPECT_EQ(PlayerState.engineSoundRate, 551 + (5512 - 551) / 10) << "the setting still drives the rate";
+    EXPECT_EQ(PlayerState.engineSoundVolume, 90);
+    EXPECT_EQ(player->engineSequence, 76);
+    player->fuel = 0.0f;
+    UpdatePlayerPlane();
+    EXPECT_EQ(player->engineSequence, 70) << "no fuel";
+    player->fuel = 1000.0f;
+    PlayerFlightModel.engines[0].throttle = 0.0;
+    for (int i = 0; i < 200 && PlayerState.engineSoundVolume != 0; ++i) UpdatePlayerPlane();
+    EXPECT_EQ(PlayerState.engineSoundVolume, 0);
+    UpdatePlayerPlane();
+    EXPECT_EQ(player->engineSequence, 70) << "silent and stopped";
+}
+
+TEST_F(PlayerPlane, TheDesignatedPlaneIsMeasured) {
+    Plane* other = flyingPlane(5, F16, 150.0, 0.0, -3000.0, {501000.0, 500000.0, 0.0});
+    flightOf({5}, 1);
+    PlayerState.target = 5;
+    UpdatePlayerPlane();
+    EXPECT_EQ(player->airTarget, 5);
+    EXPECT_EQ(GeneralFlight.targetPlane, other);
+    EXPECT_NEAR(GeneralFlight.range, 1000.0, 1e-6);
+    EXPECT_NEAR(GeneralFlight.targetBearing, 0.0, 1e-9);
+    // The target gone: nothing is measured.
+    PlayerState.target = -1;
+    player->airTarget = -1;
+    UpdatePlayerPlane();
+    EXPECT_EQ(GeneralFlight.targetPlane, nullptr);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "sim/world.h"
 #include "ai/sensors.h"
 #include "avionics/rwr_pending.h"
+#include "avionics/shootlist.h"
 #include "core/gametime.h"
 #include "flight/genflight.h"
 #include "missions/gameopts.h"
@@ -548,6 +549,57 @@ TEST_F(Contacts, UpdatePlaneSensorsRunsTheCurrentPlane) {
     UpdatePlaneSensors();
     EXPECT_EQ(own->contacts[0].plane, 3);
     GeneralFlight.plane = nullptr;
+}
+
+// The player's scan takes the planes of the shoot list (the radar's locks)
+// into the player's flight's contacts, calls nobody and keeps no other sight.
+TEST_F(Contacts, ThePlayersScanSeesTheShootList) {
+    PlayerPlaneId = 1;
+    PlayerFlightId = own->id;
+    Plane* player = GetPlane(1);
+    ResetShootLists();
+    SelectShootList(0);
+    ShootListHeaders[0].capacity = SHOOT_LIST_CAPACITY;
+
+    // Radar on and the enemy ahead, but not locked: not seen.
+    ScanPlayerContacts();
+    EXPECT_EQ(own->contacts[0].plane, -1);
+    EXPECT_EQ(player->radarState[SCAN_CURSOR], 1);
+    EXPECT_EQ(player->radarTarget, 3);
+
+    ASSERT_NE(AppendShootListNode(3, OBJECT_PLANE), nullptr);
+    player->radarState[SCAN_CURSOR] = 0;
+    player->radarTarget = 2;
+    player->radarOn = 0;  // the lock alone is the sighting
+    player->aiMode = AI_CRUISING;
+    ScanPlayerContacts();
+    const FlightContact& entry = own->contacts[0];
+    EXPECT_EQ(entry.plane, 3);
+    EXPECT_EQ(entry.knownBy, 0x01);
+    EXPECT_EQ(entry.byRadar, 1);
+    EXPECT_EQ(entry.age, 30);
+    EXPECT_TRUE(Radio.empty()) << "no warning cue, no report";
+    EXPECT_EQ(player->airTarget, -1);
+    EXPECT_EQ(IsRadarLockedBy(1, 3), 1);
+
+    // The lock dropped: the entry is held, no longer seen by the player.
+    ClearShootList();
+    player->radarState[SCAN_CURSOR] = 0;
+    ScanPlayerContacts();
+    EXPECT_EQ(own->contacts[0].plane, 3);
+    EXPECT_EQ(own->contacts[0].knownBy, 0);
+    EXPECT_EQ(IsRadarLockedBy(1, 3), 0);
+
+    // Landed, it is no candidate: the entry empties and the cursor restarts.
+    GetPlane(3)->onGround = 1;
+    player->radarState[SCAN_CURSOR] = 0;
+    ScanPlayerContacts();
+    EXPECT_EQ(own->contacts[0].plane, -1);
+    EXPECT_EQ(player->radarState[SCAN_CURSOR], 0);
+
+    PlayerPlaneId = -1;
+    ResetShootLists();
+    ScanPlayerContacts();  // no player plane: nothing
 }
 
 // ---- prediction ----

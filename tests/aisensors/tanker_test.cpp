@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "ai/aimode.h"
+#include "ai/aistep.h"
+#include "ai/flightquery.h"
 #include "ai/radio.h"
 #include "ai/tanker.h"
 #include "core/gametime.h"
@@ -205,6 +207,44 @@ TEST_F(Tankers, TheStationTurnsWithAPitchedAndRolledTanker) {
     AddVector(expected, Vector3(expected), plane->fmPosition);
     EXPECT_NEAR(contact.y, expected.y, 1e-9);
     EXPECT_FALSE(GetContactTarget(contact, 1, 77));
+}
+
+// The player's autopilot closes on a far tanker at its altitude, 100 m/s
+// faster; within 7.5 km it flies to the station like any receiver.
+TEST_F(Tankers, ThePlayersAutopilotClosesOnAFarTankerFirst) {
+    tanker();  // at (500 km, 500 km), 6000 m up, 150 m/s
+    receivers(10, F16);
+    Plane* player = GetPlane(10);
+    player->fmPosition = {480000.0, 503000.0, -4000.0};
+    player->refueller = 1;
+    player->refuelStation = BOOM_HOSE;
+    PlayerPlaneId = 10;
+    SetPlaneAIMode(10, AI_ATTACHING_PRECONTACT);
+    auto load = [&] {
+        GeneralFlight.plane = player;
+        GeneralFlight.planeId = player->id;
+        GeneralFlight.typeRow = player->typeRow;
+        GeneralFlight.flight = GetFlight(player->flight);
+        LoadPlaneIntoFlightModel(player);
+        PrepareFixedWingStep();
+    };
+    load();
+    MoveToPrecontact();
+    EXPECT_NEAR(GeneralFlight.requiredHeading, std::atan2(-3000.0, 20000.0), 1e-9);
+    EXPECT_DOUBLE_EQ(GeneralFlight.requiredSpeed, 250.0);
+    EXPECT_DOUBLE_EQ(GeneralFlight.requiredAltitude, -6000.0);
+    // 7 km behind: the station law takes over.
+    player->fmPosition = {493000.0, 500000.0, -6000.0};
+    load();
+    MoveToPrecontact();
+    EXPECT_NE(GeneralFlight.requiredSpeed, 250.0);
+    // A computer pilot as far away flies to the station at once.
+    PlayerPlaneId = -1;
+    player->fmPosition = {480000.0, 503000.0, -4000.0};
+    load();
+    MoveToPrecontact();
+    EXPECT_NE(GeneralFlight.requiredSpeed, 250.0);
+    GeneralFlight.plane = nullptr;
 }
 
 TEST_F(Tankers, ConnectAndDisconnect) {

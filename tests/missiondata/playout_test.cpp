@@ -196,7 +196,7 @@ TEST_F(DefaultMissionPlayOut, PlanesArePlacedAndFlyTheirRoutes) {
     Seen.endAfter = 5000;
     LaunchGame(0, nullptr);
     ASSERT_EQ(Seen.wingman.size(), 5000u) << "the level ended before its time";
-    EXPECT_EQ(Seen.flightsInUse.front(), 4) << "the patrol, the interceptors, the supply and the SEAD flights";
+    EXPECT_EQ(Seen.flightsInUse.front(), 5) << "the patrol, the interceptors, the supply, the SEAD and the tanker flights";
     EXPECT_EQ(Seen.playerFlightActive.front(), 1);
     EXPECT_EQ(Seen.enemyActive.back(), 0);
 

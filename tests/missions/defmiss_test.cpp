@@ -17,6 +17,7 @@
 #include "missions/readmdl.h"
 #include "missions/readpdl.h"
 #include "missions/readudl.h"
+#include "ai/tanker.h"
 #include "sim/flights.h"
 #include "sim/gamestate.h"
 #include "sim/groundrules.h"
@@ -106,6 +107,20 @@ TEST_F(DefaultMissionTest, LoadsIntoTheStores) {
 
     EXPECT_EQ(GetMission(0)->targetType, OBJECT_PLANE);
     EXPECT_EQ(GetMission(2)->targetType, OBJECT_SAM);
+
+    // The USA tanker on its refuelling loop has its refueller record, its
+    // boom idle, within 100 km of the player's flight.
+    const Flight* tanker = GetFlightSlot(4);
+    ASSERT_NE(tanker, nullptr);
+    EXPECT_EQ(tanker->planeType, 59);  // KC135
+    EXPECT_EQ(tanker->allegiance, 0);
+    EXPECT_EQ(GetMission(8)->role, MROLE_REFPATROL);
+    EXPECT_EQ(RefuellerCount, 1);
+    const Refueller* record = FindRefueller(8);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->kind, 1) << "a boom tanker";
+    EXPECT_EQ(record->servedFlight, -1);
+    EXPECT_LT(std::hypot(tanker->pos[0] - player->pos[0], tanker->pos[1] - player->pos[1]), 100000.0);
 
     // Completion: the enemy flight's kill, the industrial element, the
     // player's death, the air-defence group's kill and the time-out, a failure.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -155,6 +156,41 @@ TEST_F(TerrainTest, LineOfSight) {
     SetCurrentSegment(0x12345, -1, 7, 0, 0, 0);
     EXPECT_EQ(CurrentSegmentShort[0], 0x2345);
     EXPECT_EQ(CurrentSegmentShort[1], -1);
+}
+
+// The segment test skips a shape whose every triangle lies below the
+// segment's lowest end; the skip never changes an answer. Over the hill tile,
+// segments at heights around its top answer as they do with the skip off.
+TEST_F(TerrainTest, TheSurfaceTopSkipsOnlySegmentsThatMissEveryTriangle) {
+    load({{SEA}, {HILL}, {SEA}});
+    const std::int16_t hill = GetTileShape(0, 1, 0);
+    ASSERT_GT(CollisionTriangleCount(hill), 0);
+    std::int16_t top = 32767;
+    for (int n = 0; n < CollisionTriangleCount(hill); ++n) top = std::min(top, GetCollisionTriangle(hill, n).minY);
+    const std::int32_t cx = T + T / 2, cz = T / 2;
+    TemplateSlot& slot = ssInstanceTemplate(hill);
+    int hits = 0, skipped = 0;
+    for (int y = top - 40; y <= top + 60; y += 5)
+        for (int dx = -T; dx <= T; dx += T / 4) {
+            SetCurrentSegment(cx - T + dx / 2, y, cz - T / 3, cx + T, y + (dx > 0 ? 30 : 0), cz + T / 3);
+            const int fast = ssIntersectSurface(hill, cx, 0, cz);
+            const std::int32_t fastHit[3] = {SurfaceHit[0], SurfaceHit[1], SurfaceHit[2]};
+            skipped += std::max(y, y + (dx > 0 ? 30 : 0)) < slot.surfaceTop;
+            const std::int16_t bound = slot.surfaceTop;
+            slot.surfaceTop = -32768;  // no segment lies above: every triangle is tested
+            const int full = ssIntersectSurface(hill, cx, 0, cz);
+            slot.surfaceTop = bound;
+            ASSERT_EQ(fast, full) << y << " " << dx;
+            if (full) {
+                ++hits;
+                EXPECT_EQ(fastHit[0], SurfaceHit[0]);
+                EXPECT_EQ(fastHit[1], SurfaceHit[1]);
+                EXPECT_EQ(fastHit[2], SurfaceHit[2]);
+            }
+        }
+    EXPECT_EQ(slot.surfaceTop, top);
+    EXPECT_GT(hits, 0);
+    EXPECT_GT(skipped, 0);
 }
 
 std::vector<std::pair<int, int>>* walked = nullptr;
