@@ -204,9 +204,10 @@ void SetCurrentScreen(int screen) {
 void FrontEndIdle() {
     plat::inputScriptFrame();
     if (plat::closeSignalled()) QuitFrontEnd();
-    // After the first frame: a close asked for by then needs no world.
-    if (!FrontEndQuit) FinishFrontEndBuild();
     FrontEndSleep(20);
+    // After the first frame and its tick: a close asked for by then (which
+    // ends the sleep at once) needs no world.
+    if (!FrontEndQuit) FinishFrontEndBuild();
 }
 
 void FinishFrontEndBuild() {

@@ -56,8 +56,8 @@ void QuitFrontEnd();
 // screen's title in it.
 void SetCurrentScreen(int screen);
 // Between two steps of the loop: plays the input script's frame, turns
-// SIGINT and SIGTERM into the display's close, finishes the first build
-// unless a quit was asked for, and sleeps one tick.
+// SIGINT and SIGTERM into the display's close, sleeps one tick, and then
+// finishes the first build unless a quit was asked for.
 void FrontEndIdle();
 constexpr const char* DESKTOP_SIZE_MESSAGE =
     "This program requires an 800x600 display resolution but was unable to obtain it.\nPlease use the display "
