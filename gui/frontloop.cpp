@@ -218,8 +218,6 @@ void FinishFrontEndBuild() {
     ReadPreferences();
 }
 
-bool FrontEndLevelDataPending() { return levelDataPending; }
-
 // ---- title bar ----
 
 std::int32_t TitleBarGetGagetId(const char* name) {

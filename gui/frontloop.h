@@ -71,8 +71,6 @@ void BuildFrontEnd();
 // it unless a quit was asked for, and so does the event step before it hands
 // an event to a screen, and anything else that needs the world before then.
 void FinishFrontEndBuild();
-// true from the first build until FinishFrontEndBuild has run.
-bool FrontEndLevelDataPending();
 // true when the screen is width x height, after asking for it once if not.
 bool SetDesktopSize(int width, int height);
 // Seams of SetDesktopSize: whether the display is that size, the hardware
