@@ -348,7 +348,7 @@ void BuildFrontEnd() {
         ReadTourMissions();
         // Steps 6 and 7, the world data and the plane preferences, wait for
         // FinishFrontEndBuild: the menu needs neither, and its first frame
-        // comes without their load (about half the start-up's time).
+        // comes without their load (about half the game thread's start-up work).
         levelDataPending = true;
         CloseHook = QuitFrontEnd;
         if (!lobby) ReadMainMenuFile(FrontEndConfig.mainMenu, &BackgroundRegion);
