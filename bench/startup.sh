@@ -11,7 +11,10 @@
 #                input script's first line dumps the desktop into a FIFO,
 #                and once the dump has been read the game is killed;
 #   whole        the game with an input script that closes at the first
-#                frame, start to exit (the shut-down included).
+#                frame, start to exit (the shut-down included);
+#   level data   the same with the close one frame later: the level data,
+#                which the game loads after the menu's first frame, is then
+#                loaded as well.
 # The file list is every regular file the game opened before the first frame
 # (from strace: openat calls that succeeded, shared libraries and /proc,
 # /sys and /dev left out), each once. Peak memory is the largest resident
@@ -34,6 +37,7 @@ chmod 700 "$work/runtime"
 env_line="cd '$build' && export KBT='$build' XDG_STATE_HOME='$work/state' XDG_RUNTIME_DIR='$work/runtime'"
 
 printf 'close\n' >"$work/close.txt"
+printf 'wait 1\nclose\n' >"$work/level.txt"
 printf 'dump %s\nclose\n' "$work/frame.fifo" >"$work/frame.txt"
 printf 'dump %s\nclose\n' "$work/marker.ppm" >"$work/marker.txt"
 printf 'wait 50\nclose\n' >"$work/menu.txt"
@@ -74,10 +78,16 @@ $env_line
 exec ./q71 Q71_VIDEO=headless Q71_INPUT='$work/close.txt' >/dev/null 2>&1
 EOF
 
+cat >"$work/level.sh" <<EOF
+$env_line
+exec ./q71 Q71_VIDEO=headless Q71_INPUT='$work/level.txt' >/dev/null 2>&1
+EOF
+
 hyperfine -N --warmup 3 --runs "$runs" --export-json "$work/times.json" \
   -n cat "sh $work/cat.sh" \
   -n "first frame" "sh $work/frame.sh" \
-  -n whole "sh $work/whole.sh" >&2
+  -n whole "sh $work/whole.sh" \
+  -n "level data" "sh $work/level.sh" >&2
 
 peak_kib=$( (eval "$env_line" && /usr/bin/time -f '%M' ./q71 Q71_VIDEO=headless Q71_INPUT="$work/menu.txt" \
   2>&1 >/dev/null) | tail -1)
@@ -91,6 +101,7 @@ jq -r --arg files "$file_count" --arg bytes "$file_bytes" --arg peak "$peak_kib"
     "cat of those files:        \($cat | ms) ms; processor time \(($r.cat.user + $r.cat.system) | ms) ms",
     line("first frame"; "start to first frame:      "),
     line("whole"; "start, first frame, close: "),
+    line("level data"; "start, level data, close:  "),
     "peak resident size at the menu: \(($peak | tonumber) / 1024 | . * 10 | round / 10) MiB",
     "load average after the runs: \($load)"
 ' "$work/times.json"

@@ -80,7 +80,10 @@ void InitFrontEnd(int count, char** words) {
     LoadIff256Picture("loading.pcx");
     if (LobbyStartFlag) BuildFrontEnd();
     else OpenLoginScreen();
-    if (const std::uint32_t frames = DemoFramesRequested()) RunMenuDemo(frames);
+    if (const std::uint32_t frames = DemoFramesRequested()) {
+        FinishFrontEndBuild();
+        RunMenuDemo(frames);
+    }
     while (!FrontEndQuit) {
         if (UpdateFrontEnd(count, words)) break;
         if (FrontEndQuit) break;

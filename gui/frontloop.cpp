@@ -64,6 +64,8 @@ namespace {
 
 std::atomic<bool> cdStopped{false};
 bool buildDone = false;
+// Set by the build, cleared when FinishFrontEndBuild has loaded the level data.
+bool levelDataPending = false;
 
 // The title bar's gadgets: help button and text.
 constexpr int TITLE_BAR_GADGETS = 10;
@@ -94,6 +96,7 @@ void ResetFrontEndState() {
     GuiEventHandlers[42] = nullptr;
     cdStopped = false;
     buildDone = false;
+    levelDataPending = false;
     titleBarBuilt = false;
     helpLoaded = false;
     TitleBarWindow = GuiWindow{};
@@ -117,6 +120,8 @@ std::uint8_t UpdateFrontEnd(int count, char** words) {
     std::uint8_t result = 0;
     if (GuiEvent* event = PeekGuiEvent()) {
         if (event->window) {
+            // Any screen an event leads to may use the world.
+            FinishFrontEndBuild();
             if (event->kind == DM_BUTTONPRESSED) PlayGuiEffect(2);
             const int id = event->window->windowId;
             if (id == 14) {
@@ -204,6 +209,17 @@ void FrontEndIdle() {
     plat::inputScriptFrame();
     if (plat::closeSignalled()) QuitFrontEnd();
     FrontEndSleep(20);
+    // After the first frame and its tick: a close asked for by then (which
+    // ends the sleep at once) needs no world.
+    if (!FrontEndQuit) FinishFrontEndBuild();
+}
+
+void FinishFrontEndBuild() {
+    if (!levelDataPending) return;
+    levelDataPending = false;
+    // The plane preferences name plane types of the level data: read after it.
+    if (PreloadWorldFlag) LoadWorldData();
+    ReadPreferences();
 }
 
 // ---- title bar ----
@@ -334,8 +350,10 @@ void BuildFrontEnd() {
         BuildCustomCombat();
         BuildCampaignSelection();
         ReadTourMissions();
-        if (PreloadWorldFlag) LoadWorldData();
-        ReadPreferences();
+        // Steps 6 and 7, the world data and the plane preferences, wait for
+        // FinishFrontEndBuild: the menu needs neither, and its first frame
+        // comes without their load (about half the game thread's start-up work).
+        levelDataPending = true;
         CloseHook = QuitFrontEnd;
         if (!lobby) ReadMainMenuFile(FrontEndConfig.mainMenu, &BackgroundRegion);
         FrontEndFrameMode = 5;

@@ -58,13 +58,21 @@ void SetCurrentScreen(int screen);
 // The title bar's text (shown at once when the bar is built).
 void ShowTitleBar(const char* text);
 // Between two steps of the loop: plays the input script's frame, turns
-// SIGINT and SIGTERM into the display's close, and sleeps one tick.
+// SIGINT and SIGTERM into the display's close, sleeps one tick, and then
+// finishes the first build unless a quit was asked for.
 void FrontEndIdle();
 constexpr const char* DESKTOP_SIZE_MESSAGE =
     "This program requires an 800x600 display resolution but was unable to obtain it.\nPlease use the display "
     "settings control panel to make 800x600 available.\n";
-// Builds every screen once, then opens the first screen.
+// Builds every screen once, then opens the first screen. The level data
+// (LoadWorldData, with the preload flag) and the plane preferences are left
+// to FinishFrontEndBuild.
 void BuildFrontEnd();
+// The end of the first build, once: the level data when the preload flag is
+// set, then the plane preferences. The idle step after the first frame calls
+// it unless a quit was asked for, and so does the event step before it hands
+// an event to a screen, and anything else that needs the world before then.
+void FinishFrontEndBuild();
 // true when the screen is width x height, after asking for it once if not.
 bool SetDesktopSize(int width, int height);
 // Seams of SetDesktopSize: whether the display is that size, the hardware

@@ -13,6 +13,4 @@ extern std::uint8_t GameOptionsChanged[GAME_OPTION_COUNT];
 inline std::uint8_t (&GameOptionChanged)[GAME_OPTION_COUNT] = GameOptionsChanged;
 void ApplyChangedFeatures(int all);
 void ResetCameraTracking();
-constexpr int OPTION_FLASH_CLOUDS = 31;
-constexpr int OPTION_TRANSPARENT_CLOUDS = 44;
 std::uint8_t GetTransparentCloudsOption();

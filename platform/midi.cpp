@@ -57,6 +57,12 @@ std::uint32_t bankBytes = 0;
 MidiSynth* openSynth = nullptr;
 std::atomic<int> requests{0};
 
+// Background loads whose synth was closed before they ended: each frees its
+// synth when it ends.
+std::mutex abandonedLock;
+std::condition_variable abandonedEnded;
+int abandonedLoads = 0;
+
 // The tests' gate for background loads.
 std::mutex gateLock;
 std::condition_variable gateOpened;
@@ -80,6 +86,7 @@ struct MidiSynth {
     int bankFont = -1;   // the card's bank in this synth, -1 none
     float gain = -1.0f;  // set while the font loaded, applied once it has; -1 none
     std::atomic<bool> loadEnded{false};
+    bool abandoned = false;  // closed while loading: the loader frees it
     std::condition_variable loadDone;
     std::thread loader;  // a background load
 };
@@ -198,6 +205,24 @@ void freeSynth(MidiSynth* m) {
     if (m->settings) delete_fluid_settings(m->settings);
     delete m;
 }
+
+// The end of a background load: a synth closed meanwhile is freed here.
+void endBackgroundLoad(MidiSynth* m) {
+    {
+        std::lock_guard<std::mutex> guard(m->lock);
+        if (!m->abandoned) return;
+    }
+    {
+        std::lock_guard<std::mutex> card(cardLock);
+        if (openSynth == m) openSynth = nullptr;
+    }
+    freeSynth(m);
+    {
+        std::lock_guard<std::mutex> guard(abandonedLock);
+        --abandonedLoads;
+    }
+    abandonedEnded.notify_all();
+}
 }  // namespace
 
 MidiResult midiOpen(const char* fontPath, MidiSynth** out, MidiLoad load) {
@@ -221,6 +246,7 @@ MidiResult midiOpen(const char* fontPath, MidiSynth** out, MidiLoad load) {
             m->loader = std::thread([m, path = std::string(fontPath)] {
                 passLoadGate();
                 loadSynth(m, path);
+                endBackgroundLoad(m);
             });
         } catch (const std::system_error&) {
             loadSynth(m, fontPath);  // no thread to be had: loaded now
@@ -241,7 +267,24 @@ void midiWaitLoaded(MidiSynth* m) {
 void midiClose(MidiSynth* m) {
     if (!m) return;
     if (m->attached) audioSetBlockSource(nullptr, nullptr);
-    if (m->loader.joinable()) m->loader.join();
+    if (m->loader.joinable()) {
+        {
+            // A font still loading is not waited for (it cannot be cut
+            // short, and a close at the start of the program would wait for
+            // all of it): the loader frees the synth when it ends.
+            std::lock_guard<std::mutex> guard(m->lock);
+            if (!m->loadEnded) {
+                m->abandoned = true;
+                {
+                    std::lock_guard<std::mutex> count(abandonedLock);
+                    ++abandonedLoads;
+                }
+                m->loader.detach();
+                return;
+            }
+        }
+        m->loader.join();
+    }
     {
         std::lock_guard<std::mutex> card(cardLock);
         if (openSynth == m) openSynth = nullptr;
@@ -430,6 +473,16 @@ void midiFakeHoldBackgroundLoads(bool on) {
         loadsHeld = on;
     }
     gateOpened.notify_all();
+}
+
+int midiAbandonedLoads() {
+    std::lock_guard<std::mutex> guard(abandonedLock);
+    return abandonedLoads;
+}
+
+void midiWaitAbandonedLoads() {
+    std::unique_lock<std::mutex> guard(abandonedLock);
+    abandonedEnded.wait(guard, [] { return abandonedLoads == 0; });
 }
 
 void aweResetForTests() {

@@ -44,9 +44,14 @@ MidiResult midiOpen(const char* fontPath, MidiSynth** out, MidiLoad load = MidiL
 bool midiLoadEnded(const MidiSynth* synth);
 // Waits until the font's load has ended.
 void midiWaitLoaded(MidiSynth* synth);
-// Detaches it from the mixer when attached, waits for a load still running,
-// and frees it.
+// Detaches it from the mixer when attached and frees it; a synth whose font
+// is still loading in the background is freed by its loader when the load
+// ends (the close does not wait for it).
 void midiClose(MidiSynth* synth);
+// Background loads of closed synths that have not ended yet, and a wait for
+// them all to end (tests).
+int midiAbandonedLoads();
+void midiWaitAbandonedLoads();
 // A further font with its banks moved by bankOffset; *id names it for
 // unloading. This and the font count wait for a background load to end.
 MidiResult midiLoadFont(MidiSynth* synth, const char* path, int bankOffset, int* id);

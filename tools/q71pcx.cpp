@@ -8,9 +8,11 @@
 // the face.
 //
 // With -col, only the recipe's palette is written, as a 768-byte palette file
-// of 6-bit red, green, blue (the map palettes under "mp_col").
+// of 6-bit red, green, blue (the map palettes under "mp_col"); with -lbm the
+// picture is written as an uncompressed IFF PBM (chunky 8-bit: BMHD, CMAP,
+// BODY), the form of the level's mini-map.
 //
-// usage: q71pcx [-tm | -raw | -col] <recipe> <output file>
+// usage: q71pcx [-tm | -raw | -col | -lbm] <recipe> <output file>
 //
 // Recipe lines (blank lines and lines from "#" are skipped; numbers decimal):
 //   size W H                       picture size (first line; -tm needs W = 256, H <= 192)
@@ -202,14 +204,60 @@ std::vector<std::uint8_t> encodePcx(const Canvas& canvas) {
     return out;
 }
 
+// IFF numbers are big-endian; a chunk of odd length is padded to even.
+std::vector<std::uint8_t> encodeLbm(const Canvas& canvas) {
+    std::vector<std::uint8_t> out;
+    auto put32 = [&](std::uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
+    };
+    auto put16 = [&](int v) {
+        out.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
+        out.push_back(static_cast<std::uint8_t>(v & 0xFF));
+    };
+    auto tag = [&](const char* id) { out.insert(out.end(), id, id + 4); };
+    const int rowBytes = canvas.width + (canvas.width & 1);
+    tag("FORM");
+    put32(0);  // filled in below
+    tag("PBM ");
+    tag("BMHD");
+    put32(20);
+    put16(canvas.width);
+    put16(canvas.height);
+    put16(0);
+    put16(0);
+    out.push_back(8);  // planes
+    out.push_back(0);  // no mask
+    out.push_back(0);  // not compressed
+    out.push_back(0);
+    put16(0);  // transparent colour
+    out.push_back(1);  // aspect 1:1
+    out.push_back(1);
+    put16(canvas.width);
+    put16(canvas.height);
+    tag("CMAP");
+    put32(768);
+    for (const auto& colour : canvas.palette) out.insert(out.end(), colour.begin(), colour.end());
+    tag("BODY");
+    put32(static_cast<std::uint32_t>(rowBytes * canvas.height));
+    for (int y = 0; y < canvas.height; ++y) {
+        out.insert(out.end(), canvas.pixels.begin() + y * canvas.width, canvas.pixels.begin() + (y + 1) * canvas.width);
+        if (rowBytes != canvas.width) out.push_back(0);
+    }
+    const auto form = static_cast<std::uint32_t>(out.size() - 8);
+    for (int i = 0; i < 4; ++i) out[static_cast<std::size_t>(4 + i)] = static_cast<std::uint8_t>(form >> (24 - 8 * i));
+    return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const bool raw = argc == 4 && std::string(argv[1]) == "-tm";
     const bool bare = argc == 4 && std::string(argv[1]) == "-raw";
     const bool col = argc == 4 && std::string(argv[1]) == "-col";
-    if (argc != (raw || bare || col ? 4 : 3)) fail("usage: q71pcx [-tm | -raw | -col] <recipe> <output file>");
-    const Canvas canvas = draw(argv[raw || bare || col ? 2 : 1]);
+    const bool lbm = argc == 4 && std::string(argv[1]) == "-lbm";
+    const bool option = raw || bare || col || lbm;
+    if (argc != (option ? 4 : 3)) fail("usage: q71pcx [-tm | -raw | -col | -lbm] <recipe> <output file>");
+    const Canvas canvas = draw(argv[option ? 2 : 1]);
     std::vector<std::uint8_t> bytes;
     if (col) {
         for (const auto& entry : canvas.palette)
@@ -219,10 +267,12 @@ int main(int argc, char** argv) {
         bytes = canvas.pixels;
     } else if (bare) {
         bytes = canvas.pixels;
+    } else if (lbm) {
+        bytes = encodeLbm(canvas);
     } else {
         bytes = encodePcx(canvas);
     }
-    const std::filesystem::path output = argv[raw || bare || col ? 3 : 2];
+    const std::filesystem::path output = argv[option ? 3 : 2];
     if (output.has_parent_path()) std::filesystem::create_directories(output.parent_path());
     std::ofstream stream(output, std::ios::binary);
     stream.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

@@ -278,3 +278,17 @@ TEST_F(Q71Process, EmptyOrHalfDataFilesAreSaidNotAccepted) {
         EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
     }
 }
+
+// The menu's first frame comes before the level data is read, and the level
+// data is still read right after it: with the formations file emptied, the
+// first frame is drawn (the desktop dump exists) and the game then stops with
+// the formations reader's message, before the script's close.
+TEST_F(Q71Process, TheMenuIsDrawnBeforeTheLevelDataIsRead) {
+    const fs::path first = root / "first.ppm", script = root / "first.txt";
+    std::ofstream(script) << "dump " << first.string() << "\nwait 50\nclose\n";
+    const std::string kbt = "KBT=" + baseWithShortFile(root / "case", "q71data/gbfmtn.txt", 0).string();
+    ChildRun r = run({}, {kbt, "Q71_INPUT=" + script.string()});
+    EXPECT_TRUE(fs::exists(first)) << "no menu frame before the level data's fatal\n" << r.err;
+    EXPECT_EQ(r.status, 255) << r.err;
+    EXPECT_NE(r.err.find("Unable to find file gbfmtn.txt"), std::string::npos) << r.err;
+}

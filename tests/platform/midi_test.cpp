@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -151,6 +153,25 @@ TEST(MidiOpen, TheCardsBankReachesASynthStillLoading) {
         plat::midiClose(synth);
     }
     plat::aweResetForTests();
+}
+
+// A synth closed while its font still loads (the game closed at its first
+// frame) does not wait for the load: the close returns while the load is
+// held back, and the load, let go, ends and frees the synth.
+TEST(MidiOpen, ACloseDuringABackgroundLoadDoesNotWaitForIt) {
+    plat::midiFakeHoldBackgroundLoads(true);
+    plat::MidiSynth* synth = nullptr;
+    ASSERT_EQ(plat::midiOpen(plat::MIDI_DEFAULT_FONT, &synth, plat::MidiLoad::Background), plat::MIDI_OK);
+    auto close = std::async(std::launch::async, [synth] { plat::midiClose(synth); });
+    // Ready at once when the close does not wait; the bound only keeps a
+    // close that waits from holding the test for ever.
+    const bool returned = close.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    EXPECT_EQ(plat::midiAbandonedLoads(), 1);
+    plat::midiFakeHoldBackgroundLoads(false);
+    close.wait();
+    EXPECT_TRUE(returned) << "the close waited for a font load held back";
+    plat::midiWaitAbandonedLoads();
+    EXPECT_EQ(plat::midiAbandonedLoads(), 0);
 }
 
 TEST_F(MidiTest, SecondFontLoadsWithABankOffsetAndUnloads) {

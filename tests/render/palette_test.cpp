@@ -47,7 +47,7 @@ protected:
         const fs::path built = Q71_BINARY_DIR;
         const fs::path base = testWorkDir("timeofday");
         fs::create_directories(base / "lev");
-        for (const char* folder : {"colours", "dat"})
+        for (const char* folder : {"colours", "dat", "3"})
             if (!fs::exists(base / folder)) fs::create_directory_symlink(built / folder, base / folder);
         for (const fs::directory_entry& entry : fs::directory_iterator(built / "lev")) {
             if (entry.path().extension() != ".txt") continue;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "core/datapath.h"
@@ -14,6 +15,7 @@
 #include "core/startup.h"
 #include "render/coltab.h"
 #include "render/init3d.h"
+#include "render/levcols.h"
 #include "render/palette.h"
 #include "sim/craters.h"
 #include "sim/flights.h"
@@ -31,6 +33,28 @@ void useBuiltDataTree() {
     setenv("KBT", Q71_BINARY_DIR, 1);
     resetBaseDir();
     emmInit();  // the instrumentation's buffer is an emm block
+}
+
+// The level's mini-map (the one red1000 names) becomes the colour noise
+// table: block c a two-by-two checker of c and its neighbour in its ramp of
+// 16 (the one above, the one below for a ramp's last colour).
+TEST(LoadWorldTest, TheLevelsMiniMapGivesEachColourItsGrain) {
+    setenv("KBT", Q71_BINARY_DIR, 1);
+    resetBaseDir();
+    std::snprintf(MiniMapName, sizeof MiniMapName, "%s", "redmini");
+    std::memset(ColourNoiseTable, 0xEE, sizeof ColourNoiseTable);
+    BuildColourNoiseTable();
+    MiniMapName[0] = '\0';
+    for (const int c : {0, 14, 15, 16, 0x37, 239, 254, 255}) {
+        SCOPED_TRACE(c);
+        const int grain = c % 16 == 15 ? c - 1 : c + 1;
+        const std::uint8_t* block = ColourNoiseTable[c];
+        EXPECT_EQ(block[0], c);
+        EXPECT_EQ(block[7 * 16 + 7], c);
+        EXPECT_EQ(block[8], grain);
+        EXPECT_EQ(block[8 * 16], grain);
+        EXPECT_EQ(block[15 * 16 + 15], c);
+    }
 }
 
 TEST(LoadWorldTest, AllocatesTheStoresWithTheDummyPlaneAndFreesThemAtExit) {

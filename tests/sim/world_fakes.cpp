@@ -1,5 +1,6 @@
 #include "tests/sim/world_fakes.h"
 
+#include <cstdint>
 #include <cstring>
 #include <sstream>
 
@@ -72,7 +73,14 @@ std::uint8_t recordRadio(int kind, const std::int32_t* messageData, const std::i
 namespace {
 std::int16_t fakeSsLoad(const char* name) {
     record(std::string("ssLoad ") + name);
-    return Fake.ssLoadFails ? std::int16_t{-1} : Fake.nextInstance++;
+    if (Fake.ssLoadFails) return -1;
+    // A flight without preloading loads the world's tiles again (160,000
+    // loads): past 32767 the handles start again at 1, never reaching the
+    // negative handles that read as a failed load.
+    if (Fake.nextInstance < 1) Fake.nextInstance = 1;
+    const std::int16_t handle = Fake.nextInstance;
+    Fake.nextInstance = handle == INT16_MAX ? std::int16_t{1} : static_cast<std::int16_t>(handle + 1);
+    return handle;
 }
 void fakeSsUnload(std::int16_t instance) { record("ssUnload " + std::to_string(instance)); }
 void fakeSsReset(std::int16_t instance) { record("ssReset " + std::to_string(instance)); }
