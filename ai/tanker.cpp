@@ -8,6 +8,7 @@
 #include "ai/flightquery.h"
 #include "ai/formation.h"
 #include "ai/radio.h"
+#include "cockpit/gamemsg.h"
 #include "cockpit/input_pending.h"
 #include "core/fatal.h"
 #include "core/gametime.h"

@@ -1,3 +1,4 @@
+#include "cockpit/gamemsg.h"
 #include "sim/timeskip.h"
 
 #include <algorithm>
@@ -12,7 +13,6 @@
 #include "ai/zones.h"
 #include "cockpit/avm.h"
 #include "cockpit/input_pending.h"
-#include "cockpit/timeskip_pending.h"
 #include "core/fatal.h"
 #include "core/gametime.h"
 #include "flight/planetype.h"
@@ -155,7 +155,7 @@ std::uint8_t SkipTime(int seconds) {
         ActivateUnitsNear(player->fmPosition.x, player->fmPosition.y);
         ResetPlayerFlightModel();
     }
-    GameMessageCountdown = 220;
+    GameClockCounter = GAME_CLOCK_TICKS;
     SkipInProgress = 0;
     if (player) UpdateCanopy();
     return 1;

@@ -12,6 +12,7 @@
 #include "ai/commsmenu.h"
 #include "ai/input_pending.h"
 #include "cockpit/hudvars.h"
+#include "cockpit/gamemsg.h"
 #include "cockpit/input_pending.h"
 #include "core/datapath.h"
 #include "core/gametime.h"
@@ -98,7 +99,7 @@ protected:
         CheatPosition = 0;
         CommsMenuShown = 0;
         TextEntryOpen = 0;
-        LastGameMessage[0] = 0;
+        GameMessage.text[0] = 0;
         std::memset(GameOptions, 0, sizeof GameOptions);
         hudmode = HUD_MODE_NAV;
     }
