@@ -8,6 +8,7 @@
 #include "ai/flightquery.h"
 #include "ai/sensors.h"
 #include "ai/tasknames_pending.h"
+#include "cockpit/movmap.h"
 #include "core/fixmath.h"
 #include "sim/flights.h"
 #include "flight/atmosphere.h"
@@ -128,8 +129,8 @@ void InitAvionics() {
         AddExitFunction(UnloadInstrumentations);
     }
     // PENDING: ResetHUDCues and the ladder set "q71" (OpenLadders,
-    // SelectLadderSet) come with the HUD cues and the ladders; the moving map
-    // "redsea" (LoadMovingMap) is loaded by the world load for now.
+    // SelectLadderSet) come with the HUD cues and the ladders.
+    LoadMovingMap("redsea");
     LoadMFDShapes("mrq", 100);
     PlanOutline = LoadMFDShapes("q71_plan", 10);
 }
