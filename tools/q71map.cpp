@@ -92,6 +92,14 @@ Tile shore(int from, int landRamp, std::uint32_t seed) {
     return t;
 }
 
+// The tile turned left for right: a shore with its land to the west.
+Tile mirrored(const Tile& t) {
+    Tile m{};
+    for (int y = 0; y < TILE; ++y)
+        for (int x = 0; x < TILE; ++x) m[y][x] = t[y][TILE - 1 - x];
+    return m;
+}
+
 Tile hills(std::uint32_t seed) {
     Tile t = ground(EARTH, 7, 3, seed);
     // Ridges: a light and a dark line either side.
@@ -153,7 +161,9 @@ TileSet makeTiles() {
     set.add("sea", {sea(1), sea(2), sea(3), sea(4)});
     set.add("desert", {ground(SAND, 8, 3, 10), ground(SAND, 9, 3, 11), ground(SAND, 7, 3, 12), ground(EARTH, 10, 3, 13),
                        ground(SAND, 10, 2, 14), ground(GRASS, 6, 3, 15)});
-    set.add("beach", {shore(12, SAND, 20), shore(11, SAND, 21), shore(13, SAND, 22)});
+    set.add("beach", {mirrored(shore(3, SAND, 20)), mirrored(shore(4, SAND, 21)), mirrored(shore(2, SAND, 22))});
+    set.add("sand", {ground(SAND, 11, 3, 23), ground(SAND, 10, 3, 24), ground(SAND, 12, 2, 25)});
+    set.add("earth", {ground(EARTH, 9, 3, 33), ground(EARTH, 8, 3, 34), ground(EARTH, 10, 2, 35)});
     set.add("coast", {shore(3, EARTH, 30), shore(4, EARTH, 31), shore(2, EARTH, 32)});
     set.add("hill", {hills(50), hills(51), hills(52), hills(53)});
     set.add("airfield", {airfield(false), airfield(true)});
@@ -319,18 +329,27 @@ int main(int argc, char** argv) {
         const Kind k = set.kinds.at(kind);
         return static_cast<std::uint16_t>(k.first + static_cast<int>(hash(x, z, 7) % static_cast<std::uint32_t>(k.count)));
     };
+    // The kind of each cell from its letter; target letters in the grid stand
+    // on desert (their tiles come from the places).
+    auto kindAt = [&](int x, int row) -> std::string {
+        if (x < 0 || x >= world.width) return "desert";
+        const int lr = row * letterRows / world.height, lc = x * letterColumns / world.width;
+        const std::string& letters = world.rows[static_cast<std::size_t>(lr)];
+        const char letter = lc < static_cast<int>(letters.size()) ? letters[static_cast<std::size_t>(lc)] : 'W';
+        const auto it = world.letters.find(letter);
+        const std::string kind = kindOfDirectory(it == world.letters.end() ? "sea" : it->second);
+        return kind == "airfield" || kind == "harbour" || kind == "works" ? "desert" : kind;
+    };
     std::vector<std::uint16_t> cells(static_cast<std::size_t>(world.width) * world.height, 0);
     for (int row = 0; row < world.height; ++row)
         for (int x = 0; x < world.width; ++x) {
-            const int lr = row * letterRows / world.height, lc = x * letterColumns / world.width;
-            const char letter = lc < static_cast<int>(world.rows[static_cast<std::size_t>(lr)].size())
-                                    ? world.rows[static_cast<std::size_t>(lr)][static_cast<std::size_t>(lc)]
-                                    : 'W';
-            const auto it = world.letters.find(letter);
-            const std::string kind = kindOfDirectory(it == world.letters.end() ? "sea" : it->second);
-            // Target letters in the grid stand on desert; their tiles come from the places.
-            const std::string ground = kind == "airfield" || kind == "harbour" || kind == "works" ? "desert" : kind;
-            cells[static_cast<std::size_t>(row) * world.width + x] = pick(ground, x, row);
+            std::string kind = kindAt(x, row);
+            // The shore tiles stand where the sea begins: a beach on the
+            // sea's west side, a rising coast on its east; inland the beach
+            // is sand and the coast bare earth.
+            if (kind == "beach" && kindAt(x + 1, row) != "sea") kind = "sand";
+            if (kind == "coast" && kindAt(x - 1, row) != "sea") kind = "earth";
+            cells[static_cast<std::size_t>(row) * world.width + x] = pick(kind, x, row);
         }
     for (const World::Place& p : world.places) {
         if (p.x < 0 || p.x >= world.width || p.z < 0 || p.z >= world.height) fail("place outside the world");
