@@ -286,23 +286,35 @@ void DrawMovingMap(Angle rotation) {
     // wrap included.
     const double angle = rotation * (2.0 * 3.14159265358979323846 / 65536.0);
     const double s = std::sin(angle), c = std::cos(angle);
-    const double texelsPerUnit = 2.0 * MovingMap.halfSize / 1414.0;
-    const std::int32_t u0 = MovingMap.bufferX - MovingMap.halfSize;
-    const std::int32_t v0 = MovingMap.bufferY - MovingMap.halfSize;
+    // Texels per MFD unit, in 16.16 fixed point from here on: the buffer
+    // point of a page pixel is linear in its MFD x and y, so a column's part
+    // and a row's part are summed per pixel (the shift floors negatives too).
+    const double scale = 2.0 * MovingMap.halfSize / 1414.0 * 65536.0;
+    const std::int64_t u0 = static_cast<std::int64_t>(MovingMap.bufferX - MovingMap.halfSize) << 16;
+    const std::int64_t v0 = static_cast<std::int64_t>(MovingMap.bufferY - MovingMap.halfSize) << 16;
     const std::int32_t left = std::max(ClipWindow.left, 0), right = std::min(ClipWindow.right, Logbase.width - 1);
     const std::int32_t top = std::max(ClipWindow.top, 0), bottom = std::min(ClipWindow.bottom, Logbase.height - 1);
+    if (left > right || top > bottom) return;
+    std::vector<std::int64_t> columnU(static_cast<std::size_t>(right - left + 1));
+    std::vector<std::int64_t> columnV(columnU.size());
+    for (std::int32_t px = left; px <= right; ++px) {
+        // The point of the unturned square that lands here: turned back by +rotation.
+        const double mx = mfdFromPixelX(px);
+        columnU[static_cast<std::size_t>(px - left)] = std::llround(mx * c * scale);
+        columnV[static_cast<std::size_t>(px - left)] = std::llround(mx * s * scale);
+    }
+    constexpr std::int64_t mask = MAP_BUFFER_SIZE - 1;
     for (std::int32_t py = top; py <= bottom; ++py) {
         std::uint8_t* row = Logbase.buffer + Logbase.rowTable[py];
         const double my = mfdFromPixelY(py);
+        const std::int64_t rowU = u0 + std::llround((707.0 - my * s) * scale);
+        const std::int64_t rowV = v0 + std::llround((707.0 + my * c) * scale);
         for (std::int32_t px = left; px <= right; ++px) {
-            const double mx = mfdFromPixelX(px);
-            // The point of the unturned square that lands here (turn back by +rotation).
-            const double sx = mx * c - my * s;
-            const double sy = mx * s + my * c;
-            const auto u = static_cast<std::int64_t>(std::floor((sx + 707.0) * texelsPerUnit)) + u0;
-            const auto v = static_cast<std::int64_t>(std::floor((sy + 707.0) * texelsPerUnit)) + v0;
-            row[px] = MapScrollBuffer[static_cast<std::size_t>(wrap(v, MAP_BUFFER_SIZE)) * MAP_BUFFER_SIZE +
-                                      static_cast<std::size_t>(wrap(u, MAP_BUFFER_SIZE))];
+            const std::size_t k = static_cast<std::size_t>(px - left);
+            const std::int64_t u = (rowU + columnU[k]) >> 16;
+            const std::int64_t v = (rowV + columnV[k]) >> 16;
+            row[px] = MapScrollBuffer[static_cast<std::size_t>(v & mask) * MAP_BUFFER_SIZE +
+                                      static_cast<std::size_t>(u & mask)];
         }
     }
 }

@@ -88,7 +88,7 @@ void DrawWaypointSymbol(std::int32_t x, std::int32_t y, int task, int index) {
     }
     const bool dragged = RouteEditor.dragging && RouteEditor.selectedIndex == index;
     mfdFillCircle(dragged ? 12 : 14, x, y, mfdScratchCircle(30, 16));
-    char number[8];
+    char number[12];
     std::snprintf(number, sizeof number, "%d", index + 1);
     if (index + 1 < 10) printAt(x - 10, y - 2, number);
     else printAt(x - 26, y, number);
