@@ -10,6 +10,7 @@
 
 #include "cockpit/gamemsg.h"
 #include "cockpit/input_pending.h"
+#include "input/keyboard.h"
 #include "core/gametime.h"
 #include "gui/pilot_pending.h"
 #include "missions/gameopts.h"
@@ -188,7 +189,17 @@ TEST_F(Completion, FailureQuitMenuStopsTheSuccessActions) {
     const std::int16_t gone = makeFlight({})->id;
     expression("!0", {{EVENT_FLIGHT_KILL, gone}}, {{ACTION_QUIT_MENU}});
     expression("0", {{EVENT_FLIGHT_KILL, gone}}, {{ACTION_DISPLAY, 0, 2, 1, 2, 0}});
+    // The end-of-mission menu opens; the player cancels it.
+    static int menusShown;
+    menusShown = 0;
+    void (*savedIdle)() = InFlightMenuIdle;
+    InFlightMenuIdle = [] {
+        ++menusShown;
+        PendingKey.store(KEY_ESC);
+    };
     CheckCompletionEvents();
+    InFlightMenuIdle = savedIdle;
+    EXPECT_EQ(menusShown, 1);
     EXPECT_EQ(CompletionStopIndex, 0);
     EXPECT_EQ(CompletionExpressionMet[1], 1) << "met all the same";
     EXPECT_EQ(CompletionExpressions[1].actions[0].done, 0);
