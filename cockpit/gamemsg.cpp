@@ -30,10 +30,13 @@
 #include "sim/collev.h"
 #include "sim/flights.h"
 #include "sim/gamestate.h"
+#include "sim/gbfmtn.h"
+#include "sim/groups.h"
 #include "sim/sides.h"
 #include "sim/typenames.h"
 #include "sim/weaponflight.h"
 #include "sim/wpalien.h"
+#include "sim/wpgbased.h"
 
 GameMessageRecord GameMessage = {};
 std::uint8_t GameClockCounter = 0;
@@ -112,10 +115,17 @@ void drawPlaneLines(const Plane& plane) {
 }
 
 void drawGroundLines(const ObjectHeader& object) {
+    if (object.objectClass != OBJECT_GBASED) return;
+    const GBased& unit = static_cast<const GBased&>(object);
+    const Group* group = GetGroup(unit.group);
+    if (!group) return;
     char line[128];
-    std::snprintf(line, sizeof line, "%s: %d", "GROUND UNIT", object.id);
+    std::snprintf(line, sizeof line, "%s: %d", GetGBVTypeName(unit.unitType), unit.formationSlot + 1);
     printIdLine(10, line);
-    printIdLine(16, tableName(AllegianceNames, NUM_ALLEGIANCES, object.allegiance));
+    printIdLine(16, tableName(AllegianceNames, NUM_ALLEGIANCES, group->allegiance));
+    std::snprintf(line, sizeof line, "MISSION %d %s: %s", group->mission, "ROLE",
+                  tableName(GroupRoleNames, NUM_GROUP_ROLES, group->role));
+    printIdLine(22, line);
 }
 
 void drawStaticLines(const ObjectHeader& object) {
