@@ -43,7 +43,8 @@ std::uint8_t GameClockCounter = 0;
 std::int16_t IndicatorBlink = 0;
 std::int16_t MissionClockBlink = 0;
 std::int16_t RepairNoticeTimer = 0;
-std::uint8_t PlaneRepairedFlag = 0;
+// PENDING: the arcade game's countdown (the arcade screen's game timer) does
+// not run yet; until it does no arcade time is shown.
 std::int32_t ArcadeSecondsLeft = -1;
 
 namespace {
@@ -183,7 +184,6 @@ void ResetCockpitMessages() {
     IndicatorBlink = 0;
     MissionClockBlink = 0;
     RepairNoticeTimer = 0;
-    PlaneRepairedFlag = 0;
     for (NetPlayer& player : NetPlayers) player.messageTimer = 0;
 }
 
@@ -276,8 +276,8 @@ void DrawStatusIndicators() {
     DrawMissionClock();
     if (GameMode != GAME_MODE_ARCADE) return;
     GamePrintfAt(TEXT_COLOUR, 130, 10, 1, "SCORE %0.8d", ArcadeScore);
-    if (PlaneRepairedFlag) {
-        PlaneRepairedFlag = 0;
+    if (PlayerTally.repaired) {
+        PlayerTally.repaired = 0;
         RepairNoticeTimer = REPAIR_NOTICE_TICKS;
     }
     if (RepairNoticeTimer > 0) {

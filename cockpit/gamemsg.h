@@ -30,10 +30,9 @@ extern std::uint8_t GameClockCounter;
 extern std::int16_t IndicatorBlink;
 // Calls of the mission clock, for its " T" blink (10 of every 21 calls).
 extern std::int16_t MissionClockBlink;
-// Ticks "Your Plane Has Been Repaired" still shows, and the repair flag the
-// arcade scoring sets when it repairs the player's plane.
+// Ticks "Your Plane Has Been Repaired" still shows (from the arcade
+// scoring's repair flag, PlayerTally.repaired, which the notice clears).
 extern std::int16_t RepairNoticeTimer;
-extern std::uint8_t PlaneRepairedFlag;
 // The arcade game's time left in seconds; below 0 no arcade timer runs.
 extern std::int32_t ArcadeSecondsLeft;
 

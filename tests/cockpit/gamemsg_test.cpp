@@ -284,12 +284,12 @@ TEST_F(IndicatorTest, BlinkThresholdsOfTheWarnings) {
 TEST_F(IndicatorTest, ArcadeScoreAndRepairNotice) {
     GameMode = GAME_MODE_ARCADE;
     ArcadeScore = 4200;
-    PlaneRepairedFlag = 1;
+    PlayerTally.repaired = 1;
     ClearGamePrintLog();
     DrawStatusIndicators();
     EXPECT_TRUE(wasPrinted("SCORE 00004200"));
     EXPECT_TRUE(wasPrinted("Your Plane Has Been Repaired"));
-    EXPECT_EQ(PlaneRepairedFlag, 0);
+    EXPECT_EQ(PlayerTally.repaired, 0);
     int shown = 1;
     for (int i = 0; i < 300; ++i) {
         ClearGamePrintLog();
