@@ -275,7 +275,7 @@ void DrawStatusIndicators() {
     if (IndicatorBlink > 60) IndicatorBlink = static_cast<std::int16_t>(IndicatorBlink - 60);
     DrawMissionClock();
     if (GameMode != GAME_MODE_ARCADE) return;
-    GamePrintfAt(TEXT_COLOUR, 130, 10, 1, "SCORE %0.8d", ArcadeScore);
+    GamePrintfAt(TEXT_COLOUR, 130, 10, 1, "SCORE %.8d", ArcadeScore);
     if (PlayerTally.repaired) {
         PlayerTally.repaired = 0;
         RepairNoticeTimer = REPAIR_NOTICE_TICKS;
