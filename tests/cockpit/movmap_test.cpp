@@ -18,6 +18,7 @@
 #include "render/font.h"
 #include "render/logbase.h"
 #include "render/picture.h"
+#include "render/tmd.h"
 #include "render/textwin.h"
 #include "render/viewclip.h"
 #include "sim/cg_targ.h"
@@ -244,6 +245,13 @@ TEST_F(MapTargetTest, BadCoordinatesALongFileAndAMissingOne) {
     EXPECT_EQ(MapTargetCount, 0) << "no file: an empty list";
 }
 
+TEST_F(MapTargetTest, AMissingMapIsFatalNamingItsPath) {
+    tmdStart();  // the texture store the map's slots come from
+    char path[DataPathMax];
+    MakeBasePath(path, "lev\\redse_.map");
+    EXPECT_FATAL(LoadMovingMap("redsea"), std::string("Unable to open file ") + path + " for reading");
+}
+
 // ---- the route pages' transform ----
 
 TEST(MapTransform, PagePointsGoBackToTheirWorldPoints) {
@@ -285,24 +293,11 @@ TEST(MapPage, GoldenPageWithTargetsAtZoom50) {
     SoftwareScreen target(screen.data(), 256, 256);
     const std::int32_t savedWidth = CurrentWorldWidth, savedHeight = CurrentWorldHeight;
     CurrentWorldWidth = CurrentWorldHeight = 400;
-    std::vector<std::uint8_t> tiles(MAP_TILE_STORE_BYTES), buffer(MAP_BUFFER_SIZE * MAP_BUFFER_SIZE);
-    MapTileStore = tiles.data();
-    MapScrollBuffer = buffer.data();
-    // The built map: the slots are ours, so only the files are read.
-    char path[DataPathMax];
-    MakeBasePath(path, "lev\\redse_.map");
-    std::vector<std::uint8_t> bytes(dosFileSize(path));
-    ASSERT_EQ(dosLoadFile(path, bytes.data(), static_cast<std::uint32_t>(bytes.size())), 1);
-    ReadMovingMapIndex(bytes.data(), bytes.size(), 400, 400, path);
+    // The built map, read as the game reads it.
+    tmdStart();
+    LoadMovingMap("redsea");
     ASSERT_GT(MapTileCount, 20);
-    // The tile picture, read as the game reads it.
-    MakeBasePath(path, "lev\\redse_.lbm");
-    std::int16_t width = 0, height = 0;
-    ASSERT_NE(GetPictureSize(path, &width, &height), 0);
-    std::vector<std::uint8_t> picture(static_cast<std::size_t>(width) * height);
-    LoadPictureRegion(path, 0, 0, width, height, picture.data());
-    ReadMapTiles(picture.data(), width, height, MapTileCount, path);
-    LoadMapTargets();
+    char path[DataPathMax];
     ASSERT_GE(MapTargetCount, 4);
     // The target areas of the list's lines 1-4, all in category 1.
     std::vector<SSTarget> areas(8, SSTarget{});
