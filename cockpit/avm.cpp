@@ -6,12 +6,12 @@
 #include "core/fatal.h"
 #include "core/gametime.h"
 #include "core/windebug.h"
+#include "planner/awacs.h"
+#include "planner/awacsmap_pending.h"
 #include "render/font.h"
 #include "render/gameprint_pending.h"
 #include "render/logbase.h"
 #include "render/textwin.h"
-#include "planner/awacs.h"
-#include "planner/awacsmap_pending.h"
 #include "sim/gamestate.h"
 #include "sim/objects.h"
 #include "sim/wpalien.h"
@@ -316,7 +316,7 @@ void ClearAVMHistory() {
 
 namespace {
 
-// The screen's size class: 0 up to 320 pixels wide, 1 up to 640, 2 wider.
+// The screen's size class: 0 below 640 pixels wide (320), 1 below 800, 2 from 800.
 int screenSizeShift() { return Logbase.width >= 800 ? 2 : Logbase.width >= 640 ? 1 : 0; }
 
 // One line of at most `length` characters at (5, y) of the 320 x 200 layout.

@@ -205,23 +205,32 @@ void LoadMovingMap(const char* theatre) {
     const std::uint32_t size = dosFileSize(path);
     std::vector<std::uint8_t> bytes(size);
     if (size == 0 || !dosLoadFile(path, bytes.data(), size)) FatalError("Unable to open file %s for reading", path);
-    ReadMovingMapIndex(bytes.data(), bytes.size(), CurrentWorldWidth, CurrentWorldHeight, path);
+    // The loaded world's size holds; the avionics start-up reads the map
+    // before the level file loads the world, and then the file's own grid
+    // (at most 400 x 400) stands in for it.
+    std::int32_t width = CurrentWorldWidth, height = CurrentWorldHeight;
+    if (width <= 0 || height <= 0) {
+        ByteReader grid(bytes.data(), bytes.size());
+        width = static_cast<std::int32_t>(std::min<std::uint32_t>(grid.u32le(), MAP_WORLD_MAX));
+        height = static_cast<std::int32_t>(std::min<std::uint32_t>(grid.u32le(), MAP_WORLD_MAX));
+    }
+    ReadMovingMapIndex(bytes.data(), bytes.size(), width, height, path);
 
     char picture[DataPathMax];
     mapPath(picture, theatre, ".lbm");
-    std::int16_t width = 0, height = 0;
-    GetPictureSize(picture, &width, &height);
+    std::int16_t pictureWidth = 0, pictureHeight = 0;
+    GetPictureSize(picture, &pictureWidth, &pictureHeight);
     // The size is checked before the buffer is had, so a bad picture never
     // asks for memory it would not fill.
-    ReadMapTiles(nullptr, width, height, MapTileCount, picture);
+    ReadMapTiles(nullptr, pictureWidth, pictureHeight, MapTileCount, picture);
     std::vector<std::uint8_t> pixels;
     try {
-        pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        pixels.resize(static_cast<std::size_t>(pictureWidth) * static_cast<std::size_t>(pictureHeight));
     } catch (const std::bad_alloc&) {
         FatalError("LoadTiles() - unable to allocate temp buffer");
     }
-    LoadPictureRegion(picture, 0, 0, width, height, pixels.data());
-    ReadMapTiles(pixels.data(), width, height, MapTileCount, picture);
+    LoadPictureRegion(picture, 0, 0, pictureWidth, pictureHeight, pixels.data());
+    ReadMapTiles(pixels.data(), pictureWidth, pictureHeight, MapTileCount, picture);
     MovingMap.lastX = MovingMap.lastZ = INT_MAX;
 }
 

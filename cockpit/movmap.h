@@ -55,7 +55,8 @@ extern int MapTileCount;
 
 // Reads the theatre's map: its target names ("campaign.trg"), then
 // "lev\<stem>_.map" and "lev\<stem>_.lbm" under the base directory (the stem
-// is the theatre name without its last character). Fatal "Unable to open
+// is the theatre name without its last character), for the loaded world's
+// size (the file's own grid when no world is loaded yet). Fatal "Unable to open
 // file %s for reading" when the ".map" cannot be opened; a ".map" with more
 // than 3072 tiles, a tile number not below the count or fewer cells than the
 // loaded world, and a picture narrower than 320 or too short for its tile

@@ -292,11 +292,13 @@ TEST(MapPage, GoldenPageWithTargetsAtZoom50) {
     std::vector<std::uint8_t> screen(256 * 256, 0);
     SoftwareScreen target(screen.data(), 256, 256);
     const std::int32_t savedWidth = CurrentWorldWidth, savedHeight = CurrentWorldHeight;
-    CurrentWorldWidth = CurrentWorldHeight = 400;
-    // The built map, read as the game reads it.
+    // The built map, read as the game reads it: at the avionics start-up,
+    // before the level loads its world, so the file's grid gives the size.
+    CurrentWorldWidth = CurrentWorldHeight = 0;
     tmdStart();
     LoadMovingMap("redsea");
     ASSERT_GT(MapTileCount, 20);
+    CurrentWorldWidth = CurrentWorldHeight = 400;
     char path[DataPathMax];
     ASSERT_GE(MapTargetCount, 4);
     // The target areas of the list's lines 1-4, all in category 1.
