@@ -20,6 +20,7 @@
 #include "missions/mdlwords.h"
 #include "net/level_pending.h"
 #include "net/mprules_pending.h"
+#include "planner/level_pending.h"
 #include "platform/inputscript.h"
 #include "render/gameprint_pending.h"
 #include "render/logbase.h"
@@ -194,7 +195,8 @@ void DrawCockpitTexts() {
     if (GameClockCounter) DrawGameClock();
     DrawNetPlayerMessages();
     if (GameMessage.timer) DrawGameMessage();
-    if (DemoViewFlag || AwacsMapShown) return;
+    // Not while the smart view runs, the in-flight map or the AWACS map covers the view.
+    if (DemoViewFlag || InFlightMapOpen || AwacsMapShown) return;
     DrawPadlockInfo();
     DrawStatusIndicators();
 }

@@ -50,7 +50,8 @@ void ResetCockpitMessages();
 
 // Once a frame: the radio menu's list while it is open, the clock while its
 // counter runs, the network messages, the game message, and (unless the smart
-// view runs or the AWACS map is up) the padlock lines and the indicators.
+// view runs or the in-flight or AWACS map is up) the padlock lines and the
+// indicators.
 void DrawCockpitTexts();
 void DrawGameClock();
 void DrawNetPlayerMessages();

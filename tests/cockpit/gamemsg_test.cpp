@@ -23,6 +23,7 @@
 #include "input/keyboard.h"
 #include "net/level_pending.h"
 #include "net/mprules_pending.h"
+#include "planner/level_pending.h"
 #include "render/gameprint_pending.h"
 #include "render/ss.h"
 #include "render/textwin.h"
@@ -274,6 +275,21 @@ TEST_F(IndicatorTest, BlinkThresholdsOfTheWarnings) {
     EXPECT_EQ(line->position, 2);
     EXPECT_EQ(line->y, 190);
     EXPECT_EQ(line->colour, 12);
+    // Over the smart view, the in-flight map or the AWACS map the cockpit
+    // texts keep the game message but show no indicator.
+    SetGameMessage("still here", 0, 100, 1);
+    for (std::uint8_t* cover : {&DemoViewFlag, &InFlightMapOpen, &AwacsMapShown}) {
+        *cover = 1;
+        ClearGamePrintLog();
+        DrawCockpitTexts();
+        EXPECT_TRUE(wasPrinted("STILL HERE"));
+        EXPECT_FALSE(wasPrinted("MISSILE"));
+        *cover = 0;
+    }
+    IndicatorBlink = 0;
+    ClearGamePrintLog();
+    DrawCockpitTexts();
+    EXPECT_TRUE(wasPrinted("MISSILE"));
     // No player plane: no indicator at all.
     PlayerPlaneId = -1;
     ClearGamePrintLog();
