@@ -14,6 +14,7 @@
 #include "core/fatal.h"
 #include "core/gametime.h"
 #include "flight/fmodel.h"
+#include "gui/frontloop.h"
 #include "hwacl/tables.h"
 #include "input/keyboard.h"
 #include "missions/gameopts.h"
@@ -31,6 +32,7 @@
 #include "sim/collev.h"
 #include "sim/flights.h"
 #include "sim/gamestate.h"
+#include "sim/mainloop.h"
 #include "sim/gbfmtn.h"
 #include "sim/groups.h"
 #include "sim/sides.h"
@@ -148,9 +150,14 @@ int playersInGame() {
     return n;
 }
 
+// One wait step: the frame shown, the front end's events handled as the main
+// loop handles them, an input script's frame played, then a tick's sleep so
+// the wait does not spin.
 void defaultMenuIdle() {
     if (CurrentDrawTable && CurrentDrawTable->showFrameDouble) CurrentDrawTable->showFrameDouble();
+    FrontEndFrameStep();
     plat::inputScriptFrame();
+    if (FrontEndSleep) FrontEndSleep(20);
 }
 
 constexpr InFlightMenuEntry menuEntries[] = {{"E - END MISSION", 0x12, 0}, {"C - CANCEL MENU", 0x2E, 0}};
