@@ -14,7 +14,7 @@
 #include "cockpit/buttons.h"
 #include "cockpit/hudvars.h"
 #include "cockpit/pq.h"
-#include "cockpit/radiomenu_pending.h"
+#include "cockpit/radiomenu.h"
 #include "core/gametime.h"
 #include "input/keycmds.h"
 #include "sim/airbase.h"

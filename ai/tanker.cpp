@@ -9,6 +9,7 @@
 #include "ai/formation.h"
 #include "ai/radio.h"
 #include "ai/steering.h"
+#include "cockpit/gamemsg.h"
 #include "cockpit/input_pending.h"
 #include "core/fatal.h"
 #include "core/gametime.h"

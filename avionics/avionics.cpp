@@ -8,6 +8,7 @@
 #include "ai/flightquery.h"
 #include "ai/sensors.h"
 #include "ai/waypoint.h"
+#include "cockpit/movmap.h"
 #include "core/fixmath.h"
 #include "sim/flights.h"
 #include "flight/atmosphere.h"
@@ -133,8 +134,7 @@ void InitAvionics() {
     ResetHUDCues();
     HudLadderSet = OpenLadders("q71");
     SelectLadderSet(HudLadderSet, 320, 200);
-    // PENDING: the moving map "redsea" (LoadMovingMap) is loaded by the world
-    // load for now.
+    LoadMovingMap("redsea");
     LoadMFDShapes("mrq", 100);
     PlanOutline = LoadMFDShapes("q71_plan", 10);
 }

@@ -13,6 +13,7 @@ std::int16_t WeaponLingerTimer = 0;
 ObjectHeader* Wingman = nullptr;
 std::int16_t CameraMessageTimer = 0;
 std::int16_t BrowseInfoTimer = 0;
+PadlockRecord Padlock = {};
 
 __attribute__((weak)) void SetUpViewObjects() {
     if (Plane* plane = GetPlane(PlayerPlaneId)) {

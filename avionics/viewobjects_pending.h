@@ -2,7 +2,9 @@
 // least the camera needs: the padlock state it resets and writes, and the
 // per-view set-up and per-frame step, which only make the player's plane the
 // subject when there is one. Fly-past and side-view randomising and the AWACS
-// element watch do nothing.
+// element watch do nothing. The padlock's state is kept for the cockpit's
+// identification lines, which it draws while the display timer runs; the
+// padlock keys that set it come with the view objects.
 #pragma once
 
 #include <cstdint>
@@ -27,3 +29,16 @@ void StepViewObjects();
 void RandomiseFlyPastView();
 void RandomiseSideView();
 void WatchRandomAwacsElement();
+
+// The padlock: kind 1 air, 2 ground mobile, 3 static (0 none); the object
+// (null when none is in visual range); ticks its identification lines show;
+// a note line and its own ticks.
+constexpr int PADLOCK_NOTE_SIZE = 80;
+struct PadlockRecord {
+    std::uint8_t kind;
+    ObjectHeader* object;
+    std::int16_t displayTimer;
+    char note[PADLOCK_NOTE_SIZE];
+    std::int16_t noteTimer;
+};
+extern PadlockRecord Padlock;

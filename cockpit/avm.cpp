@@ -8,6 +8,10 @@
 #include "core/windebug.h"
 #include "planner/awacs.h"
 #include "planner/awacsmap_pending.h"
+#include "render/font.h"
+#include "render/gameprint_pending.h"
+#include "render/logbase.h"
+#include "render/textwin.h"
 #include "sim/gamestate.h"
 #include "sim/objects.h"
 #include "sim/wpalien.h"
@@ -23,8 +27,24 @@ PriorityQueue* mainQueue = nullptr;
 PriorityQueue* planeHistory = nullptr;
 PriorityQueue* awacsHistory = nullptr;
 
+bool inMainQueue(const AVM* record) {
+    if (!mainQueue || !mainQueue->inUse) return false;
+    for (const PQNode* node = mainQueue->head; node; node = node->next)
+        if (node->data == record) return true;
+    return false;
+}
+
+// A record leaving a history list is freed, unless the main queue still
+// holds it (the head moved into the list, then the list emptied): it then
+// belongs to the main queue alone, and retiring it delivers and frees it.
 void freeRecord(void* data) {
-    if (data) static_cast<AVM*>(data)->inUse = 0;
+    AVM* record = static_cast<AVM*>(data);
+    if (!record) return;
+    if (inMainQueue(record)) {
+        record->flags &= static_cast<std::uint8_t>(~AVM_IN_HISTORY);
+        return;
+    }
+    record->inUse = 0;
 }
 
 AVM* allocAVM() {
@@ -57,6 +77,20 @@ void deliverNow(AVM& record, int flags) {
     AVMDone done = record.done;
     record.done = nullptr;
     done(record.messageType, record.messageData);
+}
+
+// A message the speech builder refuses is never presented, but its receiver
+// still has to hear of it (as when it is retired), or an order or request
+// would wait for an answer for ever: it is delivered at once and its record
+// freed. It counts as added.
+int refused(AVM& record, int kind, AVMDone done, const std::int32_t* messageData) {
+    record.inUse = 0;
+    if (done) {
+        std::int32_t block[AVM_DATA_WORDS] = {};
+        if (messageData) std::memcpy(block, messageData, sizeof block);
+        done(static_cast<std::int16_t>(kind), block);
+    }
+    return 1;
 }
 
 // A message being spoken holds the head.
@@ -122,10 +156,7 @@ int AddAVM(int kind, std::int32_t priority, std::int32_t volume, int speaker, co
         DebugTrace("Failed to Add AVM : %d", kind);
         return 0;
     }
-    if (!SpeakRadioMessage(kind, speaker, avData, record)) {
-        record->inUse = 0;
-        return 1;
-    }
+    if (!SpeakRadioMessage(kind, speaker, avData, record)) return refused(*record, kind, done, messageData);
     fill(*record, kind, priority, flags, done, messageData, historyList);
     if (flags & AVM_ADD_KEEP) record->flags |= AVM_KEEP_IN_HISTORY;
     else record->flags &= static_cast<std::uint8_t>(~AVM_KEEP_IN_HISTORY);
@@ -143,10 +174,7 @@ int AddAVMToHistory(int kind, std::int32_t priority, std::int32_t, int speaker, 
         DebugTrace("Failed to Add AVM to POP : %d", kind);
         return 0;
     }
-    if (!SpeakRadioMessage(kind, speaker, avData, record)) {
-        record->inUse = 0;
-        return 1;
-    }
+    if (!SpeakRadioMessage(kind, speaker, avData, record)) return refused(*record, kind, done, messageData);
     fill(*record, kind, priority, flags, done, messageData, historyList);
     record->flags &= static_cast<std::uint8_t>(~AVM_KEEP_IN_HISTORY);
     pqAddFront(historyList, record);
@@ -197,9 +225,13 @@ void UpdateAVMDisplay() {
         head->flags |= AVM_DISPLAY_TIME_SET;
     }
     // A message for the AWACS the player commands shows on the map's message panel.
-    if ((head->flags & AVM_SHOW_TEXT) && IsAwacsMessageForPlayer(static_cast<std::uint8_t>(head->messageData[2]),
-                                                                 static_cast<std::int16_t>(head->messageData[3])))
-        ShowAwacsMessage(static_cast<std::int16_t>(head->messageData[1]), head->text);
+    if (head->flags & AVM_SHOW_TEXT) {
+        if (IsAwacsMessageForPlayer(static_cast<std::uint8_t>(head->messageData[2]),
+                                    static_cast<std::int16_t>(head->messageData[3])))
+            ShowAwacsMessage(static_cast<std::int16_t>(head->messageData[1]), head->text);
+        else
+            DrawAVMText(head->text);
+    }
     AVMCountdown -= FrameTicks;
     const bool spoken = speechActive() && head->phraseCount > 0;
     if (spoken ? IsAVMSpeechDone(head) : AVMCountdown < 0) retireAndRestart();
@@ -250,4 +282,84 @@ AVM* CopyLatestAVM(PriorityQueue* historyList) {
     std::memcpy(copy->text, newest->text, sizeof copy->text);
     copy->text[AVM_TEXT - 1] = '\0';
     return copy;
+}
+
+void OpenAVMFonts() {
+    // LoadFont keeps each font once loaded, so later lookups are by name.
+    if (!LoadFont("newhud", 7) || !LoadFont("hudfont", 8) || !LoadFont("newhud", 13))
+        FatalError("Can't open AV Font");
+}
+
+void FlushAVMQueue() {
+    // Before the first flight's queues are made there is nothing to flush.
+    if (!mainQueue || !mainQueue->inUse) return;
+    while (AVM* record = static_cast<AVM*>(pqPop(mainQueue))) {
+        if ((record->flags & AVM_KEEP_IN_HISTORY) && !(record->flags & AVM_IN_HISTORY) && record->historyList) {
+            pqAddFront(record->historyList, record);
+            record->flags = static_cast<std::uint8_t>((record->flags | AVM_IN_HISTORY) & ~AVM_KEEP_IN_HISTORY);
+            continue;
+        }
+        if (record->flags & AVM_IN_HISTORY) continue;
+        if (record->done) {
+            AVMDone done = record->done;
+            record->done = nullptr;
+            done(record->messageType, record->messageData);
+        }
+        record->inUse = 0;
+    }
+}
+
+void ClearAVMHistory() {
+    if (planeHistory && planeHistory->inUse) pqClear(planeHistory);
+    if (awacsHistory && awacsHistory->inUse) pqClear(awacsHistory);
+}
+
+namespace {
+
+// The screen's size class: 0 below 640 pixels wide (320), 1 below 800, 2 from 800.
+int screenSizeShift() { return Logbase.width >= 800 ? 2 : Logbase.width >= 640 ? 1 : 0; }
+
+// One line of at most `length` characters at (5, y) of the 320 x 200 layout.
+void printAVMLine(const char* text, std::size_t length, int y) {
+    char line[AVM_TEXT];
+    length = std::min(length, sizeof line - 1);
+    std::memcpy(line, text, length);
+    line[length] = '\0';
+    GamePrintfAt(254, 5, y, 1, "%s", line);
+}
+
+}  // namespace
+
+void DrawAVMText(const char* text) {
+    // Without a drawing target (no screen made yet) there is nothing to print on.
+    if (!text || !Logbase.buffer || Logbase.width <= 0) return;
+    SetTextWindow(0, Logbase.width - 1, 0, Logbase.height - 1);
+    const int shift = screenSizeShift();
+    BitmapFont* font = shift == 0 ? LoadFont("hudfont", 8) : shift == 2 ? LoadFont("newhud", 13) : LoadFont("newhud", 7);
+    if (font) SetFont(font);
+    if (!CurrentFont()) FatalError("No font set");
+    // The next line lies one font height and 2 pixels lower on the screen;
+    // the printer scales the layout's y by 1, 2 or 3.
+    const int scale = shift + 1;
+    const int lineStep = (GetFontHeight(CurrentFont()) + 2 + scale - 1) / scale;
+    const std::int32_t width = Logbase.width;
+    int y = 30;
+    const char* rest = text;
+    while (*rest && GetTextWidth(rest) + 5 >= width) {
+        const int fit = GetTextFitEnd(rest, width - 10);
+        int split = fit;
+        while (split > 0 && rest[split] != ' ') --split;
+        if (split > 0) {
+            printAVMLine(rest, static_cast<std::size_t>(split), y);
+            rest += split + 1;
+        } else {
+            // No blank before the fit point: the line breaks there (at least
+            // one character, so the loop always moves on).
+            const int take = fit >= 0 ? fit + 1 : 1;
+            printAVMLine(rest, static_cast<std::size_t>(take), y);
+            rest += take;
+        }
+        y += lineStep;
+    }
+    GamePrintfAt(254, 5, y, 1, "%s", rest);
 }

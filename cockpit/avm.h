@@ -7,8 +7,9 @@
 // The head is spoken through the radio speech (sound/speech.h): its
 // conversion starts when it becomes the head, and a message with phrases is
 // retired once its speech has played.
-// PENDING: the text overlay is not drawn, nor are FlushAVMQueue, the HUD fonts
-// and the AWACS map's message panel built.
+// A shown text is printed at the top of the screen (DrawAVMText) in one of
+// the three HUD fonts, or on the AWACS map's message panel when it concerns
+// the AWACS flight the player commands.
 #pragma once
 
 #include <cstdint>
@@ -101,3 +102,22 @@ int QueueAVM(AVM* record);
 // history and display-time flags clear) with priority 3; null when the list
 // is empty or no record is free. The repeat-last-message key queues it.
 AVM* CopyLatestAVM(PriorityQueue* historyList);
+// Opens the three HUD fonts that are not open yet ("newhud" 7, "hudfont" 8,
+// "newhud" 13); any missing is fatal "Can't open AV Font". The game main
+// calls it after InitAvionicsDisplays (kept apart so the queues can be made
+// without a data tree).
+void OpenAVMFonts();
+// The AWACS command's change of aircraft: pops every queued message; one to
+// be kept moves to the front of its history list, one a list holds stays
+// there, every other is delivered (its done callback) and freed.
+void FlushAVMQueue();
+// Empties both history lists, freeing each record (one the main queue still
+// holds stays with it).
+void ClearAVMHistory();
+// Prints the text at (5, 30) of the 320 x 200 layout in colour 254 with a
+// shadow, in the font of the screen's size ("hudfont" 8 at 320, "newhud" 13
+// at 800, "newhud" 7 otherwise); a text as wide as the screen breaks at the
+// last blank that fits in (width - 10) pixels, or at the fit point when the
+// line has none, each further line one font height + 2 pixels lower. Fatal
+// "No font set" without a font; nothing without a drawing target.
+void DrawAVMText(const char* text);

@@ -8,10 +8,12 @@
 #include "avionics/avionics.h"
 #include "avionics/target.h"
 #include "avionics/views.h"
+#include "cockpit/dispcmd.h"
 #include "cockpit/hud.h"
 #include "cockpit/huddisp.h"
 #include "cockpit/hudvars.h"
 #include "cockpit/mfdview.h"
+#include "cockpit/movmap.h"
 #include "cockpit/symbols.h"
 #include "cockpit/zoom.h"
 #include "core/fixmath.h"
@@ -199,8 +201,10 @@ void FullViewHUD() {
     const std::int16_t saved[2] = {CockpitPanelOffset[0], CockpitPanelOffset[1]};
     CockpitPanelOffset[0] = CockpitPanelOffset[1] = 0;
     drawLayouts();
-    // The moving map's update (UpdateMovingMap at the layouts' map centre
-    // and radarRange) belongs here, after the layouts' pass.
+    // The moving map follows the map centre at the display commands' zoom.
+    // PENDING: the map centre is the player's position until UpdateMapCentre
+    // (the map pages) keeps it.
+    if (const Plane* plane = GetPlane(PlayerPlaneId)) UpdateMovingMap(plane->pos.x, plane->pos.z, radarRange, 0);
     calibrationTarget = nullptr;
     if (hudViewSetting == 2 && InstrumentSelection == 0 && !InFlightMapOpen) {
         mfdDraw(GameRezMode + 4, "left", nullptr);

@@ -25,6 +25,7 @@ set(seed_files
   icondesc q71data/icondesc.txt
   init3d data/3/q71init.txt
   levcols data/base/lev/red1000.txt
+  maptargets data/base/lev/campaign.trg
   levcols data/base/lev/redmoon.txt
   instman data/huddle/q71.ins
   ladders data/huddle/q71.lad

@@ -1,4 +1,5 @@
 // The display-button, radio, weapon, target and aircraft-system key commands.
+#include "cockpit/gamemsg.h"
 #include "input/keycmds.h"
 
 #include <cmath>

@@ -10,6 +10,7 @@
 #include "avionics/level_pending.h"
 #include "avionics/views.h"
 #include "cockpit/calibrate.h"
+#include "cockpit/gamemsg.h"
 #include "cockpit/hudvars.h"
 #include "cockpit/input_pending.h"
 #include "cockpit/legacymfd.h"

@@ -12,13 +12,19 @@
 
 #include "sim/objects.h"
 
-// The fields of a network player that the main loop reads and writes.
+// A network player's name and message fields: 117 characters and the end.
+constexpr int NET_TEXT_SIZE = 118;
+// The fields of a network player that the main loop and the cockpit read and write.
 struct NetPlayer {
     std::int32_t commsId = -1;
     ObjectId planeId = -1;
     std::uint8_t status = 0;  // 4 in the game
     std::uint8_t paused = 0;  // the player's pause request
     double position[3] = {};  // flight-model position of its plane
+    std::uint8_t team = 0;    // 0-4
+    char name[NET_TEXT_SIZE] = {};     // the player's name
+    char message[NET_TEXT_SIZE] = {};  // the last message the player sent
+    std::int16_t messageTimer = 0;     // game ticks the message still shows
 };
 constexpr int NET_PLAYERS = 8;
 constexpr std::uint8_t NET_PLAYER_PLAYING = 4;

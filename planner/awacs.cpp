@@ -7,7 +7,7 @@
 #include "ai/sideserv.h"
 #include "avionics/awacs_pending.h"
 #include "campaign/awacs_pending.h"
-#include "cockpit/awacs_pending.h"
+#include "cockpit/avm.h"
 #include "core/fatal.h"
 #include "core/gametime.h"
 #include "gui/bitmaps.h"
@@ -380,7 +380,7 @@ void TakeFlightSeat(std::int16_t id) {
     ActivateUnitsNear(flight->pos[0], flight->pos[1]);
     AwacsSelectedFlight = id;
     FlushAVMQueue();
-    FlushAVMHistory();
+    ClearAVMHistory();
     PlayState = 0;
     AwacsMapShown = 0;
     setTimeWarp(0);

@@ -78,7 +78,9 @@ void ResetLogbase(int) {
 
 void SetLogbase(std::uint8_t* buffer, std::int32_t width, std::int32_t height) {
     if (height > LOGBASE_MAX_ROWS) FatalError("Logbase too tall (%d rows, at most %d)", height, LOGBASE_MAX_ROWS);
-    CurrentFrameTable->enterBitmap(buffer);
+    // Before a drawing set is installed (a headless flight, a tool) there is no
+    // frame table to tell; the bitmap still becomes the target.
+    if (CurrentFrameTable && CurrentFrameTable->enterBitmap) CurrentFrameTable->enterBitmap(buffer);
     ColourPage = ColourTableBase ? ColourTableBase + BITMAP_COLOUR_PAGE_OFFSET : nullptr;
     RasterColourPage = ColourPage;
     Logbase.buffer = buffer;
@@ -110,11 +112,12 @@ void PopLogbase() {
     RasterColourPage = entry.rasterPage;
     Logbase.bitmap = entry.bitmap;
     if (sizeChanged) BuildRowTable(CurrentScreenSize.width, CurrentScreenSize.height);
-    if (bitmapChanged) {
-        if (Logbase.bitmap == 1)
-            CurrentFrameTable->enterBitmap(Logbase.buffer);
-        else
+    if (bitmapChanged && CurrentFrameTable) {
+        if (Logbase.bitmap == 1) {
+            if (CurrentFrameTable->enterBitmap) CurrentFrameTable->enterBitmap(Logbase.buffer);
+        } else if (CurrentFrameTable->leaveBitmap) {
             CurrentFrameTable->leaveBitmap();
+        }
     }
 }
 

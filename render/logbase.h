@@ -54,8 +54,9 @@ void InitLogbase();
 void BuildRowTable(std::int32_t width, std::int32_t rows);
 // The screen buffer becomes the target (no row table, no FrameTable call).
 void ResetLogbase(int index = 0);
-// A memory bitmap becomes the target: FrameTable slot 3 with the buffer, the
-// bitmap colour page, the row table and both size copies. Callers push first.
+// A memory bitmap becomes the target: FrameTable slot 3 with the buffer (when a
+// drawing set is installed), the bitmap colour page, the row table and both
+// size copies. Callers push first.
 void SetLogbase(std::uint8_t* buffer, std::int32_t width, std::int32_t height);
 // Fatal "Logbase stack overflow" with 10 entries already.
 void PushLogbase();

@@ -1,3 +1,4 @@
+#include "cockpit/gamemsg.h"
 #include "sim/complete.h"
 
 #include <cstdlib>

@@ -13,6 +13,7 @@
 #include "campaign/war_pending.h"
 #include "campaign/warstate.h"
 #include "cockpit/avm.h"
+#include "cockpit/gamemsg.h"
 #include "cockpit/insts.h"
 #include "cockpit/pq.h"
 #include "core/datapath.h"
@@ -119,13 +120,14 @@ void enterCampaign() {
 }  // namespace
 
 void SetupLevel(const char* levelPath) {
-    // The cockpit's reset: its palettes.
+    // The cockpit's reset: its palettes and its texts over the screen.
     ResetPalettes();
     ResetDebugPage();
     ResetCockpitState();
+    ResetCockpitMessages();
     // PENDING: the rest of the cockpit's per-level state (the demonstration
-    // and recorder marks, the camera mode, the text and radio flags) has no
-    // services yet.
+    // and recorder marks, the camera mode, the radio flags) has no services
+    // yet.
     RenderDetailFlags &= ~(DETAIL_FLAG_04 | DETAIL_FLAG_40);
     if (DetailSetting == 0) RenderDetailFlags |= DETAIL_FLAG_40 | DETAIL_FLAG_04;
     else if (DetailSetting == 1) RenderDetailFlags |= DETAIL_FLAG_40;
@@ -221,6 +223,7 @@ void GameMain(int count, char** words) {
     ResetAwacsState();
     // PENDING: the comms frame state's reset.
     InitAvionicsDisplays();
+    OpenAVMFonts();
     InitParticles();
     ResetCameraTracking();
 
@@ -252,7 +255,9 @@ void GameMain(int count, char** words) {
     PlayerControlState.flags2 &= static_cast<std::uint8_t>(~CONTROL2_DECOY_SPOOLED);
     // The lights follow the mission's clock from the first frame.
     UpdateDaylightFlag();
-    // PENDING: the cockpit's message-line flag and the overlay texts' reset.
+    // No game message line is carried into the flight.
+    GameMessage.timer = 0;
+    // PENDING: the overlay texts' reset (the screen message of SetScreenMessage).
     if (speechOn) EnableSpeech(1);
     ResetRadioMessages();
     AwacsMapWindowCallback = NullWindowCallback;

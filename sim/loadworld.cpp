@@ -22,7 +22,7 @@
 #include "cockpit/hudvars.h"
 #include "cockpit/instman.h"
 #include "cockpit/layouts.h"
-#include "cockpit/level_pending.h"
+#include "cockpit/movmap.h"
 #include "core/datapath.h"
 #include "core/dosfile.h"
 #include "core/fatal.h"

@@ -40,8 +40,8 @@
 #include "avionics/level_pending.h"
 #include "avionics/statustext_pending.h"
 #include "avionics/views.h"
+#include "cockpit/gamemsg.h"
 #include "cockpit/insts.h"
-#include "cockpit/statustext_pending.h"
 #include "hwacl/tables.h"
 #include "input/forcefeed.h"
 #include "render/drawlist.h"
@@ -230,14 +230,13 @@ void DrawOverlays() {
 void DrawStatusTexts() {
     SavedWindows saved{};
     const bool inBitmap = inRecorderViewer() && enterRegion(RecorderViewBitmap, saved);
-    DrawGameTextLines();
+    DrawCockpitTexts();
     if (!ViewSuspended && !AwacsMapShown) {
         if (DemoViewFlag) DrawDemoOverlay();
         else ShowPadlockType();
     }
     if (inBitmap) leaveRegion(RecorderViewBitmap, saved);
     if (Paused) GamePrintf(12, 2, 100, 1, "PAUSED");
-    DrawGameMessageLine();
 }
 
 void DrawCockpitReadouts() {

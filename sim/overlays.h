@@ -62,10 +62,11 @@ int ComputeAwacsScore();
 // the glyph's width plus 1 for a character with a glyph, nothing for one
 // without.
 int TextWidthSmallFont(const char* text);
-// Once a frame after the scene: the cockpit's text lines; unless the view is
-// suspended or the AWACS map is up, the demonstration's status text (while the
-// smart view runs) or the padlock view's; "PAUSED" centred on line 100 while
-// the game is paused; then the cockpit's message line.
+// Once a frame after the scene: the cockpit's texts (DrawCockpitTexts: game
+// and network messages, clocks, indicators); unless the view is suspended or
+// the AWACS map is up, the demonstration's status text (while the smart view
+// runs) or the padlock view's; "PAUSED" centred on line 100 while the game is
+// paused.
 void DrawStatusTexts();
 // Once a frame with a player plane: the current camera's readouts (its view's
 // instrument routine), or the speed and altitude text while the smart view runs.

@@ -1,3 +1,4 @@
+#include "cockpit/gamemsg.h"
 #include "sim/timeskip.h"
 
 #include <algorithm>
@@ -11,7 +12,6 @@
 #include "ai/zones.h"
 #include "cockpit/avm.h"
 #include "cockpit/input_pending.h"
-#include "cockpit/timeskip_pending.h"
 #include "core/fatal.h"
 #include "core/gametime.h"
 #include "flight/planetype.h"
@@ -154,7 +154,7 @@ std::uint8_t SkipTime(int seconds) {
         ActivateUnitsNear(player->fmPosition.x, player->fmPosition.y);
         ResetPlayerFlightModel();
     }
-    GameMessageCountdown = 220;
+    GameClockCounter = GAME_CLOCK_TICKS;
     SkipInProgress = 0;
     if (player) UpdateCanopy();
     return 1;

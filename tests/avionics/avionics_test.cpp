@@ -133,6 +133,9 @@ TEST_F(AvionicsTest, ModuleTableHoldsTheThreeOperationsAndInitOpensQ71Once) {
     useBase(Q71_BINARY_DIR);  // the built data tree: the HUD lines load the built fonts
     UnloadInstrumentations();
     RegisterInstrumentTables(HudVariableTable, HudDisplayTable, ScreenLayoutTable, commands_);
+    // The moving map's texture slots come from the texture store, which the
+    // engine starts (and which registers its own release) before any level.
+    tmdStart();
     const int exits = ExitFunctionCount();
     AvionicsModule.initAvionics();
     ASSERT_NE(SelectedInstrumentation, nullptr);

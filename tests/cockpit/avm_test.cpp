@@ -9,7 +9,11 @@
 #include <vector>
 
 #include "cockpit/pq.h"
+#include "core/datapath.h"
 #include "core/gametime.h"
+#include "render/font.h"
+#include "render/gameprint_pending.h"
+#include "render/logbase.h"
 #include "sim/gamestate.h"
 #include "sim/objects.h"
 #include "sound/speech_pending.h"
@@ -44,6 +48,16 @@ protected:
     void SetUp() override {
         ResetQueues();
         InitAvionicsDisplays();
+        // The HUD fonts come from the built data tree; texts print on a
+        // 320 x 200 screen.
+        setenv("KBT", Q71_BINARY_DIR, 1);
+        resetBaseDir();
+        OpenAVMFonts();
+        savedLogbase = Logbase;
+        Logbase.buffer = screen.data();
+        Logbase.width = 320;
+        Logbase.height = 200;
+        ClearGamePrintLog();
         nextText.clear();
         dropNext = false;
         delivered.clear();
@@ -52,7 +66,15 @@ protected:
         speechOn = 0;
         Paused = 0;
     }
-    void TearDown() override { ResetQueues(); }
+    void TearDown() override {
+        ResetQueues();
+        Logbase = savedLogbase;
+        SetFont(nullptr);
+        unsetenv("KBT");
+        resetBaseDir();
+    }
+    LogbaseState savedLogbase{};
+    std::vector<std::uint8_t> screen = std::vector<std::uint8_t>(320 * 200);
 
     // A message from sender class 16 (not a plane: never gone) with parameter p.
     int add(int kind, int priority, int flags = 0, PriorityQueue* list = nullptr, int p = 0) {
@@ -112,7 +134,93 @@ TEST_F(AVMTest, CapacitiesRefuseWithoutFatal) {
     dropNext = true;  // a message the speech drops counts as added and keeps no record
     EXPECT_EQ(toHistory(313, GetAVMHistoryList(OBJECT_AWACS)), 1);
     EXPECT_EQ(inUse(), 91);
+}
+
+TEST_F(AVMTest, AMessageTheSpeechRefusesIsDeliveredAtOnceAndFreed) {
+    // Its receiver must still hear of it, or an order would wait for ever.
+    dropNext = true;
+    EXPECT_EQ(add(70, 2, 0, nullptr, 4), 1);
+    EXPECT_EQ(toHistory(71, GetAVMHistoryList(OBJECT_AWACS)), 1);
+    EXPECT_EQ(delivered, (std::vector<std::string>{"70:4", "71:0"}));
+    EXPECT_EQ(inUse(), 0);
+    EXPECT_EQ(pqCount(GetAVMQueue()), 0);
+    EXPECT_EQ(pqCount(GetAVMHistoryList(OBJECT_AWACS)), 0);
+}
+
+TEST_F(AVMTest, FlushingTheQueueKeepsHistoryMessagesAndDeliversAndFreesTheRest) {
+    PriorityQueue* list = GetAVMHistoryList(OBJECT_PLANE);
+    add(80, 9, AVM_ADD_KEEP, list, 1);  // the head: moved into its list by GetCurrentAVM
+    add(81, 5, AVM_ADD_KEEP, list, 2);  // to be kept: moves into its list on the flush
+    add(82, 4, 0, nullptr, 3);          // neither: delivered and freed
+    add(83, 3, 0, list, 4);             // a list but not to be kept: delivered and freed
+    ASSERT_NE(GetCurrentAVM(), nullptr);
+    FlushAVMQueue();
+    EXPECT_EQ(pqCount(GetAVMQueue()), 0);
+    EXPECT_EQ(order(list), (std::vector<int>{81, 80}));
+    EXPECT_EQ(delivered, (std::vector<std::string>{"82:3", "83:4"}));
+    EXPECT_EQ(inUse(), 2);
+    for (const AVM& record : AVMRecords)
+        if (record.inUse) {
+            EXPECT_TRUE(record.flags & AVM_IN_HISTORY) << record.messageType;
+            EXPECT_FALSE(record.flags & AVM_KEEP_IN_HISTORY) << record.messageType;
+        }
+}
+
+TEST_F(AVMTest, ClearingTheHistoryFreesEveryRecordButOneTheQueueStillHolds) {
+    PriorityQueue* plane = GetAVMHistoryList(OBJECT_PLANE);
+    PriorityQueue* awacs = GetAVMHistoryList(OBJECT_AWACS);
+    for (int i = 0; i < 4; ++i) toHistory(90 + i, plane);
+    for (int i = 0; i < 3; ++i) toHistory(95 + i, awacs);
+    add(99, 2, AVM_ADD_KEEP, awacs, 5);
+    ASSERT_NE(GetCurrentAVM(), nullptr);  // the head now belongs to both
+    ASSERT_EQ(pqCount(awacs), 4);
+    ClearAVMHistory();
+    EXPECT_EQ(pqCount(plane), 0);
+    EXPECT_EQ(pqCount(awacs), 0);
+    EXPECT_EQ(inUse(), 1) << "the queued head stays allocated";
     EXPECT_TRUE(delivered.empty());
+    RetireHeadAVM();  // the queue's alone now: delivered and freed
+    EXPECT_EQ(delivered, (std::vector<std::string>{"99:5"}));
+    EXPECT_EQ(inUse(), 0);
+}
+
+TEST_F(AVMTest, ALongTextBreaksAtBlanksThatFitAndALineWithoutOneAtTheFitPoint) {
+    BitmapFont* font = LoadFont("hudfont", 8);
+    ASSERT_NE(font, nullptr);
+    const std::string words =
+        "TWO ONE FOUR HEADING ZERO NINER ZERO ANGELS TWENTY FIVE BOGEYS BEARING ONE EIGHT ZERO FOR FORTY MILES "
+        "HOT COMMIT AND REPORT WHEN YOU HAVE THEM ON RADAR";
+    const std::string solid(120, 'X');
+    for (const std::string& text : {words, solid}) {
+        ClearGamePrintLog();
+        DrawAVMText(text.c_str());
+        ASSERT_GE(GamePrintCount, 2) << text;
+        std::string joined;
+        for (int i = 0; i < GamePrintCount; ++i) {
+            const GamePrintRecord& line = GamePrintLog[i];
+            EXPECT_EQ(line.position, -1);
+            EXPECT_EQ(line.x, 5);
+            EXPECT_EQ(line.colour, 254);
+            EXPECT_EQ(line.shadow, 1);
+            EXPECT_EQ(line.y, 30 + i * (GetFontHeight(font) + 2)) << "one font height + 2 lower";
+            EXPECT_LE(GetFontTextWidth(font, line.text), 320 - 10) << line.text;
+            if (i + 1 < GamePrintCount) EXPECT_NE(line.text[std::strlen(line.text) - 1], ' ');
+            joined += (i && text == words ? " " : "") + std::string(line.text);
+        }
+        EXPECT_EQ(joined, text) << "nothing lost or doubled at the breaks";
+    }
+    ClearGamePrintLog();
+    DrawAVMText("SHORT");
+    ASSERT_EQ(GamePrintCount, 1);
+    EXPECT_STREQ(GamePrintLog[0].text, "SHORT");
+    EXPECT_EQ(GamePrintLog[0].y, 30);
+}
+
+TEST_F(AVMTest, DrawingWithoutAnyFontIsFatal) {
+    ResetFontTextState();
+    unsetenv("KBT");
+    resetBaseDir();
+    EXPECT_FATAL(DrawAVMText("RADIO CHECK"), "No font set");
 }
 
 TEST_F(AVMTest, TheRecordPoolHoldsAHundred) {
@@ -143,6 +251,8 @@ TEST_F(AVMTest, AMessageIsShownForThreeTicksACharacterThenRetiredAndDelivered) {
     nextText = "12345678901234567890";  // 20 characters: 60 ticks
     add(64, 2, AVM_ADD_SHOW, nullptr, 7);
     for (int frame = 0; frame < 30; ++frame) UpdateAVMDisplay();  // 60 ticks: not below 0 yet
+    EXPECT_EQ(GamePrintCount, 30) << "shown every frame";
+    EXPECT_STREQ(LastGamePrintfText, "12345678901234567890");
     Paused = 1;  // a paused frame takes no time
     UpdateAVMDisplay();
     Paused = 0;

@@ -78,16 +78,16 @@ TEST_F(CommandTest, EmconOneOnlyShowsItsMessage) {
     plane->emconLevel = 1;
     for (std::uint8_t code : {2, 3, 4, 5, 8, 9, 10, 11}) {
         if (code == 6 || code == 7) continue;
-        LastGameMessage[0] = 0;
+        GameMessage.text[0] = 0;
         CommsMenuShown = 0;
         KeyRadioChannel(code);
-        EXPECT_STREQ(LastGameMessage, EMCON_MESSAGE) << int(code);
+        EXPECT_STREQ(GameMessage.text, EMCON_MESSAGE) << int(code);
         EXPECT_EQ(CommsMenuShown, 0);
     }
     CommsMenuShown = COMMS_MENU_EMCON;  // the EMCON and jettison menus pass the guard
-    LastGameMessage[0] = 0;
+    GameMessage.text[0] = 0;
     KeyRadioChannel(2);
-    EXPECT_STREQ(LastGameMessage, "");
+    EXPECT_STREQ(GameMessage.text, "");
 }
 
 TEST_F(CommandTest, KeyOneTwiceOpensMenuThenChoosesFirstLine) {
@@ -190,9 +190,9 @@ TEST_F(CommandTest, HudColourWrapsAndDetailWraps) {
     GameOptions[OPTION_DETAIL] = 3;
     KeyWorldDetail(32);
     EXPECT_EQ(GameOptions[OPTION_DETAIL], 0);
-    EXPECT_STREQ(LastGameMessage, "WORLD DETAIL: LOW");
+    EXPECT_STREQ(GameMessage.text, "WORLD DETAIL: LOW");
     KeyWorldDetail(32);
-    EXPECT_STREQ(LastGameMessage, "WORLD DETAIL: MEDIUM");
+    EXPECT_STREQ(GameMessage.text, "WORLD DETAIL: MEDIUM");
 }
 
 TEST_F(CommandTest, NightVisionFollowsThePalette) {
@@ -244,7 +244,7 @@ TEST_F(CommandTest, EscTwiceWithinThirtyTicksLeavesTheCockpit) {
 TEST_F(CommandTest, TimeSkipAndTimeWarp) {
     NETMODE = 1;
     KeyTimeSkip(31);
-    EXPECT_STREQ(LastGameMessage, "CANNOT TIMESKIP");
+    EXPECT_STREQ(GameMessage.text, "CANNOT TIMESKIP");
     NETMODE = 0;
     TimeWarpRequest = 0;
     KeyToggleTimeWarp(20);
@@ -256,33 +256,45 @@ TEST_F(CommandTest, TimeSkipAndTimeWarp) {
     NetGameActive = 0;
 }
 
+// The in-flight menu's keys, handed one per wait step of the menu.
+std::vector<std::uint8_t> menuKeys;
+void feedMenuKey() {
+    if (menuKeys.empty()) {
+        ADD_FAILURE() << "the menu waits for a key the test did not give";
+        PendingKey.store(KEY_ESC);
+        return;
+    }
+    PendingKey.store(menuKeys.front());
+    menuKeys.erase(menuKeys.begin());
+}
+struct MenuKeys {
+    explicit MenuKeys(std::vector<std::uint8_t> keys) {
+        menuKeys = std::move(keys);
+        InFlightMenuIdle = feedMenuKey;
+    }
+    ~MenuKeys() { menuKeys.clear(); }
+};
+
 TEST_F(CommandTest, EndMissionMenuBranches) {
+    constexpr std::uint8_t A = 0x1E, C = 0x2E, E = 0x12, Q = 0x10;
     struct Case {
-        int answer;
+        std::vector<std::uint8_t> keys;
         bool ends;
     };
     plane->onGround = 1;
-    for (const Case c : {Case{0, false}, Case{2, true}, Case{3, true}, Case{4, true}}) {
-        InFlightMenuAnswer = c.answer;
+    const Case cases[] = {{{KEY_ESC}, false}, {{C}, false}, {{E}, true}, {{A, Q, E}, true}, {{A, C}, false}};
+    for (const Case& c : cases) {
+        MenuKeys keys(c.keys);
         LevelEnd = 0;
         RunEndMissionMenu(16);
-        EXPECT_EQ(LevelEnd == 1, c.ends) << c.answer;
+        EXPECT_EQ(LevelEnd == 1, c.ends) << int(c.keys.back());
+        EXPECT_TRUE(menuKeys.empty()) << "every key up to the answer was read";
         EXPECT_EQ(QuitWhileAirborne, 0) << "left on the ground";
     }
     plane->onGround = 0;
-    InFlightMenuAnswer = 4;
+    MenuKeys keys({E});
     RunEndMissionMenu(16);
     EXPECT_EQ(QuitWhileAirborne, 1) << "left in the air";
-    // Quit leaves the 3D window before the program ends.
-    static int windowsLeft;
-    windowsLeft = 0;
-    FlightWindow.exitFast3DWindow = [] { ++windowsLeft; };
-    InFlightMenuAnswer = 1;
-    LevelEnd = 0;
-    EXPECT_FATAL(RunEndMissionMenu(16), "");
-    EXPECT_EQ(LevelEnd, 1);
-    EXPECT_EQ(windowsLeft, 1);
-    FlightWindow.exitFast3DWindow = nullptr;
     LevelEnd = 0;
 }
 
@@ -306,7 +318,7 @@ TEST_F(CommandTest, LeavingANetworkGameByRole) {
         NetHostMigrationAllowed = c.handOver;
         NetMessagesSent = 0;
         NetGamesLeft = 0;
-        InFlightMenuAnswer = 3;
+        MenuKeys keys({0x12});  // E: end the mission
         RunEndMissionMenu(16);
         EXPECT_EQ(NetGamesLeft, 1) << c.role;
         EXPECT_EQ(NetMessagesSent, c.messages) << c.role;
@@ -316,7 +328,10 @@ TEST_F(CommandTest, LeavingANetworkGameByRole) {
     NetPlayers[1].commsId = -1;
     NetPlayers[0].status = NET_PLAYER_PLAYING;
     NetMessagesSent = 0;
-    RunEndMissionMenu(16);
+    {
+        MenuKeys keys({0x12});
+        RunEndMissionMenu(16);
+    }
     EXPECT_EQ(NetMessagesSent, 0);
     EXPECT_EQ(NetPlayers[0].status, NET_PLAYER_PLAYING);
     NetPlayers[0] = NetPlayer{};

@@ -13,6 +13,7 @@
 #include "ai/planeai.h"
 #include "ai/waypoint.h"
 #include "cockpit/hudvars.h"
+#include "cockpit/gamemsg.h"
 #include "cockpit/input_pending.h"
 #include "cockpit/zoom.h"
 #include "core/datapath.h"
@@ -100,7 +101,7 @@ protected:
         CheatPosition = 0;
         CommsMenuShown = 0;
         TextEntryOpen = 0;
-        LastGameMessage[0] = 0;
+        GameMessage.text[0] = 0;
         std::memset(GameOptions, 0, sizeof GameOptions);
         hudmode = HUD_MODE_NAV;
     }

@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "avionics/views.h"
+#include "cockpit/gamemsg.h"
 #include "cockpit/instman.h"
+#include "input/keyboard.h"
 #include "core/datapath.h"
 #include "core/dosfile.h"
 #include "core/fatal.h"
@@ -103,6 +105,7 @@ void recordFrame() {
 class DefaultMissionPlayOut : public ::testing::Test {
 protected:
     void SetUp() override {
+        savedMenuIdle = InFlightMenuIdle;
         setenv("KBT", Q71_BINARY_DIR, 1);
         resetBaseDir();
         emmInit();
@@ -150,6 +153,9 @@ protected:
         ASSERT_TRUE(MakeDataPath("\\PDL\\", PdlFileName, "", path, sizeof path));
         ASSERT_EQ(ReadPDL(path), 1) << path;
         GameMode = GAME_MODE_SINGLE;
+        // The end-of-mission menu that the completion actions or a grounded
+        // pilot open: the player cancels it with Esc.
+        InFlightMenuIdle = [] { PendingKey.store(KEY_ESC); };
     }
     // The interface's window requests served on this thread, the block pool,
     // the front end's configuration and window descriptions, as the front
@@ -170,6 +176,7 @@ protected:
         std::copy(std::begin(savedCameras), std::end(savedCameras), CameraRecords);
         CurrentCamera = savedCamera;
         LevelFrameHook = nullptr;
+        InFlightMenuIdle = savedMenuIdle;
         CurrentDrawTable = savedTable;
         clock.restore();
         FreeQ71();
@@ -180,6 +187,7 @@ protected:
     }
     DrawTable table{};
     DrawTable* savedTable = nullptr;
+    void (*savedMenuIdle)() = nullptr;
     ThrowingFatalScope fatalScope;  // a fatal error fails the test with its message
     playout::VirtualClock clock;
     ViewEntry savedViews[VIEW_TABLE_SIZE];

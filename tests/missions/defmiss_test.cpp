@@ -24,6 +24,7 @@
 #include "sim/groups.h"
 #include "sim/collev.h"
 #include "sim/complete.h"
+#include "cockpit/gamemsg.h"
 #include "cockpit/input_pending.h"
 #include "core/gametime.h"
 #include "missions/gameopts.h"
@@ -294,7 +295,7 @@ protected:
         PassCount = 1;
         Paused = 0;
         LevelEnd = 0;
-        LastGameMessage[0] = '\0';
+        GameMessage.text[0] = '\0';
     }
     // Frames of one tick until the level ends (or the limit).
     int runUntilLevelEnd(int limit) {
@@ -309,7 +310,7 @@ TEST_F(DefaultMissionEnd, DestroyingTheAirDefenceGroupWins) {
     for (ObjectId sam : {4000, 4001, 4002}) RegisterHit(0, sam, 30, 100, nullptr);
     const int frames = runUntilLevelEnd(1000);
     EXPECT_EQ(LevelEnd, 1);
-    EXPECT_STREQ(LastGameMessage, "Mission Goals Completed");
+    EXPECT_STREQ(GameMessage.text, "Mission Goals Completed");
     EXPECT_EQ(frames, 100 + 1 + 150 + 1) << "shown 2 s after the kill, the end 3 s after that";
     CalcCollevData();
     EXPECT_EQ(PlayerTally.outcome, 1);
@@ -324,7 +325,7 @@ TEST_F(DefaultMissionEnd, DestroyingTheAirDefenceGroupWins) {
 TEST_F(DefaultMissionEnd, FifteenMinutesWithoutItFail) {
     const int frames = runUntilLevelEnd(900 * 50 + 1000);
     EXPECT_EQ(LevelEnd, 1);
-    EXPECT_STREQ(LastGameMessage, "Mission Failed");
+    EXPECT_STREQ(GameMessage.text, "Mission Failed");
     EXPECT_EQ(frames, 900 * 50 + 1 + 100 + 150 + 1);
     CalcCollevData();
     EXPECT_EQ(PlayerTally.outcome, 2);

@@ -14,7 +14,7 @@
 #include "ai/commsmenu.h"
 #include "cockpit/avm.h"
 #include "cockpit/pq.h"
-#include "cockpit/radiomenu_pending.h"
+#include "cockpit/radiomenu.h"
 #include "ai/radio.h"
 #include "ai/radioawacs.h"
 #include "ai/radioflight.h"

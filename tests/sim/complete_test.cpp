@@ -8,7 +8,9 @@
 #include <initializer_list>
 #include <string>
 
+#include "cockpit/gamemsg.h"
 #include "cockpit/input_pending.h"
+#include "input/keyboard.h"
 #include "core/gametime.h"
 #include "gui/pilot_pending.h"
 #include "missions/gameopts.h"
@@ -54,7 +56,7 @@ protected:
         PassCount = 1;
         Paused = 0;
         LevelEnd = 0;
-        LastGameMessage[0] = '\0';
+        GameMessage.text[0] = '\0';
         PilotLog = PilotLogRecord{};
     }
     void TearDown() override {
@@ -167,10 +169,10 @@ TEST_F(Completion, TimeoutShowsTheTextAndEndsTheLevelAfterTheirDelays) {
     int frame = 0, shown = -1, ended = -1;
     for (; frame < 2000 && ended < 0; ++frame) {
         CheckCompletionEvents();
-        if (shown < 0 && LastGameMessage[0]) shown = frame;
+        if (shown < 0 && GameMessage.text[0]) shown = frame;
         if (ended < 0 && LevelEnd) ended = frame;
     }
-    EXPECT_STREQ(LastGameMessage, "Mission Goals Completed");
+    EXPECT_STREQ(GameMessage.text, "Mission Goals Completed");
     EXPECT_EQ(shown, 500 + 100) << "true at the 501st frame, shown 100 ticks later";
     EXPECT_EQ(ended, shown + 150 + 1);
     // Paused frames do not count down.
@@ -187,11 +189,21 @@ TEST_F(Completion, FailureQuitMenuStopsTheSuccessActions) {
     const std::int16_t gone = makeFlight({})->id;
     expression("!0", {{EVENT_FLIGHT_KILL, gone}}, {{ACTION_QUIT_MENU}});
     expression("0", {{EVENT_FLIGHT_KILL, gone}}, {{ACTION_DISPLAY, 0, 2, 1, 2, 0}});
+    // The end-of-mission menu opens; the player cancels it.
+    static int menusShown;
+    menusShown = 0;
+    void (*savedIdle)() = InFlightMenuIdle;
+    InFlightMenuIdle = [] {
+        ++menusShown;
+        PendingKey.store(KEY_ESC);
+    };
     CheckCompletionEvents();
+    InFlightMenuIdle = savedIdle;
+    EXPECT_EQ(menusShown, 1);
     EXPECT_EQ(CompletionStopIndex, 0);
     EXPECT_EQ(CompletionExpressionMet[1], 1) << "met all the same";
     EXPECT_EQ(CompletionExpressions[1].actions[0].done, 0);
-    EXPECT_STREQ(LastGameMessage, "");
+    EXPECT_STREQ(GameMessage.text, "");
 }
 
 TEST_F(Completion, OutcomeWithoutConditionsIsSuccess) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,7 +13,7 @@
 #include "cockpit/mfdview.h"
 #include "avionics/statustext_pending.h"
 #include "avionics/views.h"
-#include "cockpit/statustext_pending.h"
+#include "cockpit/gamemsg.h"
 #include "hwacl/tables.h"
 #include "render/drawlist.h"
 #include "render/gameprint_pending.h"
@@ -142,27 +143,35 @@ TEST(DebugPrint, ShadowFirstThenTheTextCutToItsBuffer) {
     CurrentDrawTable = saved;
 }
 
+// Whether a print of the text is in the overlay printer's log.
+bool printedText(const char* text) {
+    for (int i = 0; i < std::min(GamePrintCount, GAME_PRINT_LOG); ++i)
+        if (std::strcmp(GamePrintLog[i].text, text) == 0) return true;
+    return false;
+}
+
 TEST(DrawStatusTexts, PausedAndTheViewTextsByState) {
     struct Case {
         std::uint8_t paused, suspended, demo;
-        const char* printed;
+        bool pausedShown;
         int demoTexts, padlockTexts;
     };
-    const Case cases[] = {{1, 0, 0, "PAUSED", 0, 1}, {0, 0, 0, "", 0, 1}, {0, 0, 1, "", 1, 0}, {1, 1, 1, "PAUSED", 0, 0}};
+    const Case cases[] = {{1, 0, 0, true, 0, 1}, {0, 0, 0, false, 0, 1}, {0, 0, 1, false, 1, 0}, {1, 1, 1, true, 0, 0}};
     AwacsMapShown = 0;
     for (const Case& c : cases) {
         Paused = c.paused;
         ViewSuspended = c.suspended;
         DemoViewFlag = c.demo;
-        LastGamePrintfText[0] = 0;
-        DemoOverlaysDrawn = PadlockTypesShown = GameTextLinesDrawn = GameMessageLinesDrawn = 0;
+        ClearGamePrintLog();
+        DemoOverlaysDrawn = PadlockTypesShown = 0;
+        SetGameMessage("on the line", 0, 100, 1);
         DrawStatusTexts();
-        EXPECT_STREQ(LastGamePrintfText, c.printed);
+        EXPECT_EQ(printedText("PAUSED"), c.pausedShown);
         EXPECT_EQ(DemoOverlaysDrawn, c.demoTexts);
         EXPECT_EQ(PadlockTypesShown, c.padlockTexts);
-        EXPECT_EQ(GameTextLinesDrawn, 1) << "the cockpit's text lines every frame";
-        EXPECT_EQ(GameMessageLinesDrawn, 1);
+        EXPECT_TRUE(printedText("ON THE LINE")) << "the cockpit's texts every frame";
     }
+    ResetCockpitMessages();
     Paused = ViewSuspended = DemoViewFlag = 0;
 }
 
@@ -279,13 +288,14 @@ TEST(TextWidthSmallFont, SpacesGlyphsAndCharactersWithoutGlyphs) {
     const Case cases[] = {
         {"", 0},
         {" ", 3},
-        {"A", 6},       // width 5 plus the gap
+        {"A", 5},       // width 4 plus the gap
         {"I1", 4 + 4},  // the narrow ones
-        {"A B", 6 + 3 + 6},
+        {"A B", 5 + 3 + 5},
         {"a", 2},       // lower case lands on the punctuation by its low six bits: "!"
         {"\xB0", 4},    // the degree sign through the upper map
-        {"\x80\xFF[_@", 0},  // no glyph: nothing
-        {"ALT 250\xB0", 6 + 5 + 6 + 3 + 6 + 6 + 6 + 4},
+        {"\x80\xFF[_#", 0},  // no glyph: nothing
+        {"@", 5},       // the at sign has one
+        {"ALT 250\xB0", 5 + 5 + 6 + 3 + 5 + 5 + 5 + 4},
     };
     for (const Case& c : cases) EXPECT_EQ(TextWidthSmallFont(c.text), c.width) << c.text;
     EXPECT_EQ(TextWidthSmallFont(nullptr), 0);
@@ -415,9 +425,11 @@ TEST_F(OverlayTest, RecorderViewerInFlightDrawsTheCockpitTextsIntoItsBitmap) {
     RecorderViewBitmap = &region;
     PlayState = PLAY_STATE_ACMI;
     SetACMIMode(1);
-    const int linesBefore = GameTextLinesDrawn;
+    ClearGamePrintLog();
+    SetGameMessage("recorded", 0, 100, 1);
     DrawStatusTexts();
-    EXPECT_EQ(GameTextLinesDrawn, linesBefore + 1);
+    EXPECT_TRUE(printedText("RECORDED")) << "the cockpit's texts";
+    ResetCockpitMessages();
     EXPECT_EQ(enteredBitmap, pixels.data());
     EXPECT_EQ(Logbase.buffer, screen.data());
     SetACMIMode(0);

@@ -11,7 +11,7 @@
 #include "cockpit/avm.h"
 #include "cockpit/input_pending.h"
 #include "cockpit/pq.h"
-#include "cockpit/timeskip_pending.h"
+#include "cockpit/gamemsg.h"
 #include "core/gametime.h"
 #include "core/memory.h"
 #include "missions/readpdl.h"
@@ -89,7 +89,7 @@ protected:
         SkipUnderThreat = 0;
         // Each step checks the mission's completion: a mission without conditions.
         CompletionExpressionCount = 0;
-        LastGameMessage[0] = 0;
+        GameMessage.text[0] = 0;
         awacsSteps = 0;
         threatInStep = 0;
         virtualTicks = 0;
@@ -141,7 +141,7 @@ TEST_F(TimeSkipTest, StepsOfThirtySecondsRoundUp) {
         EXPECT_EQ(seconds(GameClock) - 12 * 3600, c.steps * 30) << c.asked;
         EXPECT_EQ(awacsSteps, c.steps) << c.asked;
         EXPECT_EQ(SkipInProgress, 0);
-        EXPECT_EQ(GameMessageCountdown, 220);
+        EXPECT_EQ(GameClockCounter, GAME_CLOCK_TICKS);
     }
     // The player's plane stands where its flight is after the skip.
     const Flight* own = GetFlightSlot(PlayerFlightId);
@@ -178,9 +178,9 @@ TEST_F(TimeSkipTest, RefusalsLeaveTheClockAndTheFlights) {
         GetFlightSlot(PlayerFlightId)->fuel = std::strcmp(c.why, "fuel") == 0 ? 10.0f : 1.0e7f;
         const double north = GetFlightSlot(1)->pos[0];
         const GameTime before = GameClock;
-        LastGameMessage[0] = 0;
+        GameMessage.text[0] = 0;
         EXPECT_EQ(SkipTime(600), 0) << c.why;
-        EXPECT_STREQ(LastGameMessage, c.message);
+        EXPECT_STREQ(GameMessage.text, c.message);
         EXPECT_EQ(seconds(GameClock), seconds(before)) << c.why;
         EXPECT_EQ(GetFlightSlot(1)->pos[0], north) << c.why;
         EXPECT_EQ(awacsSteps, 0) << c.why;
@@ -194,7 +194,7 @@ TEST_F(TimeSkipTest, NothingToSkipFor) {
     PlayerPlaneId = -1;
     EXPECT_EQ(SkipTime(600), 0) << "no plane outside the campaign's control mode";
     EXPECT_EQ(seconds(GameClock), 12 * 3600);
-    EXPECT_STREQ(LastGameMessage, "") << "no refusal message";
+    EXPECT_STREQ(GameMessage.text, "") << "no refusal message";
 }
 
 TEST_F(TimeSkipTest, CampaignModeNeedsNeitherPlaneNorFuel) {

@@ -1,3 +1,0 @@
-#include "cockpit/timeskip_pending.h"
-
-std::int32_t GameMessageCountdown = 0;
