@@ -13,8 +13,10 @@
 #include "flight/atmosphere.h"
 #include "render/wipe.h"
 #include "avionics/views.h"
+#include "avionics/approach.h"
+#include "avionics/pod.h"
 #include "avionics/contacts.h"
-#include "avionics/rwr_pending.h"
+#include "avionics/rwr.h"
 #include "avionics/shootlist.h"
 #include "avionics/target.h"
 #include "cockpit/buttons.h"
@@ -142,10 +144,11 @@ void InitAvionics() {
 void UpdateAvionics() {
     UpdateSensors();
     PruneShootList();
-    // PENDING: UpdatePlayerRadarLocks, UpdateTargetingPod, UpdateApproach (in
-    // the ILS mode) and UpdateTimeToImpact, with the radar locks, the
-    // targeting pod, the approach cues and the guided weapons in flight.
+    // PENDING: UpdatePlayerRadarLocks (step 3) comes with the player's radar locks.
+    UpdateTargetingPod(GetPlane(PlayerPlaneId), &PodState);
+    if (hudmode == HUD_ILS) UpdateApproach();
     UpdateAutoEmcon();
+    UpdateTimeToImpact();
     UpdateWarningLamps();
 }
 
@@ -159,6 +162,7 @@ void ResetAvionics() {
     DECLUTTER = 0;
     AvionicsFirstFrame = 0;
     RPM = 0;
+    ResetReleasedWeapons();
     FREQUENCY = 3;
     CURRENTTTI = 0;
     ResetBrokenDisplay();
@@ -167,8 +171,6 @@ void ResetAvionics() {
     ResetWarningText();
     ResetScreenLayouts();
     ResetShootLists();
-    // PENDING: the emptying of the player's guided weapons in flight comes
-    // with the weapons-in-flight list.
 }
 
 void UpdateCockpitAvionics() {
@@ -202,8 +204,9 @@ void UpdateCockpitAvionics() {
             PlayerControlState.steerPoint[2] = target->fmPosition.z + 3.0 * target->fmWorldVelocity.z;
         }
     }
-    // PENDING: autopilot mode 0's waypoint steer point and the runway
-    // approach (step 11) come with the waypoint calls and the approach cues.
+    // PENDING: autopilot mode 0's waypoint steer point comes with the
+    // waypoint calls (GetPlaneWaypointPos).
+    UpdateApproach();
     AvionicsModule.updateAvionics();
 }
 
@@ -259,10 +262,11 @@ const Waypoint* currentWaypoint(const Plane* plane, const Flight** flightOut = n
     return &flight->waypoints[flight->currentWaypoint];
 }
 
-// The steer point in 8-foot units (x, z): the current target's position in
-// REF mode with a target, else the current waypoint (in ILS mode too until
-// the approach airbase of the landing cues is built). False without one.
+// The steer point in 8-foot units (x, z): the approach airbase in ILS mode,
+// the current target's position in REF mode with a target, else the current
+// waypoint. False without one.
 bool steerPoint(const Plane* plane, std::int32_t& x, std::int32_t& z) {
+    if (hudmode == HUD_ILS) return GetApproachAirbasePosition(x, z);
     if (hudmode == HUD_REF && CurrentTarget != -1) {
         if (const ObjectHeader* target = GetMobile(CurrentTarget)) {
             x = target->pos.x >> 8;
