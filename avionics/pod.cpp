@@ -9,6 +9,7 @@
 #include "avionics/views.h"
 #include "cockpit/buttons.h"
 #include "cockpit/dispcmd.h"
+#include "cockpit/hud.h"
 #include "cockpit/hudvars.h"
 #include "cockpit/mfdview.h"
 #include "core/gametime.h"
@@ -32,8 +33,9 @@
 #include "sound/effects.h"
 
 DesignatedPointRecord PodState = {};
-TargetingPodState TargetingPod = {{0, 0, 0}, 0, 0, 0, 0, 0, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, POD_UNINITIALISED,
-                                  0, 0, 0, 0, 0, 0, 0, 0, POD_BOX_MIN, 0, 0, 0, 0};
+const TargetingPodState TargetingPodStart = {{0, 0, 0}, 0, 0, 0, 0, 0, {0, 0, 0}, {0, 0, 0}, {0, 0, 0},
+                                             POD_UNINITIALISED, 0, 0, 0, 0, 0, 0, 0, 0, POD_BOX_MIN, 0, 0, 0, 0};
+TargetingPodState TargetingPod = TargetingPodStart;
 PodRequestRecord PodRequests = {0, 0, 0, 0};
 ObjectId ReleasedWeapons[RELEASED_WEAPONS] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 std::int16_t ReleasedWeaponCount = 0;
@@ -337,14 +339,19 @@ bool GetGbu24ReleaseValue(std::int32_t& v) {
     PredictWeaponPathToPoint(W_MK82F, point);
     const std::int32_t travel = ApproxDistance2D(saturate(std::int64_t{point.x} - TargetingPod.position.x),
                                                  saturate(std::int64_t{point.z} - TargetingPod.position.z));
-    // No travel: the prediction failed.
-    if (travel <= 0) return false;
     const std::int64_t toAim = ApproxDistance2D(saturate(std::int64_t{TargetingPod.aim.x} - TargetingPod.position.x),
                                                 saturate(std::int64_t{TargetingPod.aim.z} - TargetingPod.position.z));
-    const std::int64_t a = toAim * cosineOf(TargetingPod.headingOffset) >> 15;
-    v = static_cast<std::int32_t>(std::min<std::int64_t>(a * 10 / travel - 15, 20));
+    return Gbu24ValueOf(toAim * cosineOf(TargetingPod.headingOffset) >> 15, travel, v);
+}
+
+bool Gbu24ValueOf(std::int64_t along, std::int64_t travel, std::int32_t& v) {
+    // No travel: the prediction failed (and would divide by 0).
+    if (travel <= 0) return false;
+    v = static_cast<std::int32_t>(std::min<std::int64_t>(along * 10 / travel - 15, 20));
     return true;
 }
+
+bool Gbu24CueShown(std::int32_t v) { return v > -7 && v <= 0; }
 
 void UpdateTargetingPod(Plane* plane, DesignatedPointRecord* point) {
     if (plane == nullptr || point == nullptr) return;
@@ -383,7 +390,7 @@ void UpdateTargetingPod(Plane* plane, DesignatedPointRecord* point) {
         if (plane->selectedStation < NO_STATION && plane->stations[plane->selectedStation].weaponType == W_GBU24) {
             SHOWCUE = 0;
             std::int32_t v = 0;
-            if (GetGbu24ReleaseValue(v) && v > -7 && v <= 0) {
+            if (GetGbu24ReleaseValue(v) && Gbu24CueShown(v)) {
                 SHOWCUE = 1;
                 SayBettyWarning(GBU24_WARNING, GBU24_WARNING_TIMEOUT);
             }
@@ -443,7 +450,7 @@ namespace {
 
 void text(std::int32_t x, std::int32_t y, const char* s) {
     mfdSetTextPos(x, y);
-    Print(s);
+    HudTextOut(s);
 }
 
 void drawBoxCorners(std::int32_t x, std::int32_t y, std::int32_t s) {

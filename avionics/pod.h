@@ -60,6 +60,8 @@ struct TargetingPodState {
     Angle viewPitch, viewHeading;// the angles the picture was last drawn with
 };
 extern TargetingPodState TargetingPod;
+// The program-start state: not initialised (track state 3), slaved.
+extern const TargetingPodState TargetingPodStart;
 
 constexpr std::int16_t POD_DEFAULT_PITCH = 1023;
 constexpr std::uint8_t POD_BOX_MIN = 60, POD_BOX_MAX = 100;
@@ -104,6 +106,12 @@ bool PodLookMarkerRadius(std::int32_t& r, bool& flashing);
 // The GBU24 release value v (-15 .. 20) for the aim point; false when the
 // prediction fails.
 bool GetGbu24ReleaseValue(std::int32_t& v);
+// v = along x 10 / travel - 15, at most 20, from the pod-to-aim distance
+// along the look heading and the predicted bomb's travel; false for a travel
+// of 0 or less (a failed prediction).
+bool Gbu24ValueOf(std::int64_t along, std::int64_t travel, std::int32_t& v);
+// The release cue (SHOWCUE and warning 9) shows for v above -7 and not above 0.
+bool Gbu24CueShown(std::int32_t v);
 
 // The ids (permanent, -1 empty) of the player's released guided weapons, oldest first.
 constexpr int RELEASED_WEAPONS = 10;

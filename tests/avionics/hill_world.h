@@ -11,6 +11,7 @@
 #include "core/datapath.h"
 #include "core/memory.h"
 #include "render/ss.h"
+#include "render/shapetab.h"
 #include "sim/world.h"
 #include "tests/support/workdir.h"
 
@@ -30,13 +31,17 @@ inline std::string le32(std::int32_t v) {
     return s;
 }
 
-// Loads the world; returns the shape-call redirect that was in place.
-inline const SuperShapeCallRedirect* LoadHillWorld() {
+// Loads the world; returns the shape-call redirect that was in place. A
+// caller that already set up the memory manager (and holds blocks of it)
+// passes false.
+inline const SuperShapeCallRedirect* LoadHillWorld(bool initMemory = true) {
     const SuperShapeCallRedirect* saved = SsCallRedirect;
     SsCallRedirect = nullptr;
     setenv("KBT", Q71_BINARY_DIR, 1);
     resetBaseDir();
-    emmInit();
+    if (initMemory) emmInit();
+    // The shape table's handles of an earlier test died with the memory manager.
+    ResetShapeTable();
     ssClose();
     ssInitialise();
     ReleaseWorlds();
