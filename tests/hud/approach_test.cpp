@@ -295,6 +295,13 @@ TEST_F(ApproachTest, FramesRideOverTheHillAndOffHudFramesAreSkipped) {
     placePlayer((p2[0] + p3[0]) / 2 - 40, std::min(p2[1], p3[1]) - 20, r.runwayEnd[2]);
     DrawIlsApproachCues();
     EXPECT_EQ(count("line"), 12) << all();
+    // (The frames stand along the runway axis.) 60 units short of frame 3's
+    // near end and 30 above its centre: its near lower corner lands below the
+    // HUD window (on the screen) and the frame is skipped; frames 0-2 are drawn.
+    hudtest::drawn.clear();
+    placePlayer(p3[0] - 80, p3[1] - 30, r.runwayEnd[2]);
+    DrawIlsApproachCues();
+    EXPECT_EQ(count("line"), 12) << all();
 }
 
 }  // namespace
