@@ -7,7 +7,7 @@
 #include "ai/planeai.h"
 #include "ai/radio.h"
 #include "core/vecmath.h"
-#include "avionics/rwr_pending.h"
+#include "avionics/rwr.h"
 #include "flight/planetype.h"
 #include "sim/flights.h"
 #include "sim/gamestate.h"

@@ -14,8 +14,10 @@
 #include "flight/atmosphere.h"
 #include "render/wipe.h"
 #include "avionics/views.h"
+#include "avionics/approach.h"
+#include "avionics/pod.h"
 #include "avionics/contacts.h"
-#include "avionics/rwr_pending.h"
+#include "avionics/rwr.h"
 #include "avionics/shootlist.h"
 #include "avionics/target.h"
 #include "cockpit/buttons.h"
@@ -144,10 +146,10 @@ void UpdateAvionics() {
     PruneShootList();
     // The player's radar locks: the shoot list's planes in the flight's contacts.
     ScanPlayerContacts();
-    // PENDING: UpdateTargetingPod, UpdateApproach (in the ILS mode) and
-    // UpdateTimeToImpact, with the targeting pod, the approach cues and the
-    // guided weapons in flight.
+    UpdateTargetingPod(GetPlane(PlayerPlaneId), &PodState);
+    if (hudmode == HUD_ILS) UpdateApproach();
     UpdateAutoEmcon();
+    UpdateTimeToImpact();
     UpdateWarningLamps();
 }
 
@@ -161,6 +163,7 @@ void ResetAvionics() {
     DECLUTTER = 0;
     AvionicsFirstFrame = 0;
     RPM = 0;
+    ResetReleasedWeapons();
     FREQUENCY = 3;
     CURRENTTTI = 0;
     ResetBrokenDisplay();
@@ -169,8 +172,6 @@ void ResetAvionics() {
     ResetWarningText();
     ResetScreenLayouts();
     ResetShootLists();
-    // PENDING: the emptying of the player's guided weapons in flight comes
-    // with the weapons-in-flight list.
 }
 
 void UpdateCockpitAvionics() {
@@ -204,8 +205,9 @@ void UpdateCockpitAvionics() {
             PlayerControlState.steerPoint[2] = target->fmPosition.z + 3.0 * target->fmWorldVelocity.z;
         }
     }
-    // PENDING: autopilot mode 0's waypoint steer point and the runway
-    // approach (step 11) come with the waypoint calls and the approach cues.
+    // PENDING: autopilot mode 0's waypoint steer point comes with the
+    // waypoint calls (GetPlaneWaypointPos).
+    UpdateApproach();
     AvionicsModule.updateAvionics();
 }
 
@@ -261,10 +263,11 @@ const Waypoint* currentWaypoint(const Plane* plane, const Flight** flightOut = n
     return &flight->waypoints[flight->currentWaypoint];
 }
 
-// The steer point in 8-foot units (x, z): the current target's position in
-// REF mode with a target, else the current waypoint (in ILS mode too until
-// the approach airbase of the landing cues is built). False without one.
+// The steer point in 8-foot units (x, z): the approach airbase in ILS mode,
+// the current target's position in REF mode with a target, else the current
+// waypoint. False without one.
 bool steerPoint(const Plane* plane, std::int32_t& x, std::int32_t& z) {
+    if (hudmode == HUD_ILS) return GetApproachAirbasePosition(x, z);
     if (hudmode == HUD_REF && CurrentTarget != -1) {
         if (const ObjectHeader* target = GetMobile(CurrentTarget)) {
             x = target->pos.x >> 8;

@@ -8,7 +8,7 @@
 #include "ai/aimode.h"
 #include "ai/zones.h"
 #include "avionics/avionics.h"
-#include "avionics/rwr_pending.h"
+#include "avionics/rwr.h"
 #include "avionics/target.h"
 #include "cockpit/dispcmd.h"
 #include "cockpit/hudvars.h"

@@ -6,7 +6,7 @@
 #include "ai/flightquery.h"
 #include "avionics/avionics.h"
 #include "avionics/contacts.h"
-#include "avionics/pod_pending.h"
+#include "avionics/pod.h"
 #include "avionics/shootlist.h"
 #include "avionics/views.h"
 #include "cockpit/hudvars.h"
@@ -174,7 +174,7 @@ void SelectTargetingMode() {
     case HUD_AG:
         switch (w) {
         case W_CANNON: TargetingMode = 6; break;
-        case W_AGM65G: TargetingMode = PodState.slaved ? 4 : 5; break;
+        case W_AGM65G: TargetingMode = LANTIRNMODE ? 4 : 5; break;
         case W_AGM84A: TargetingMode = 10; break;
         case W_AGM88: TargetingMode = 11; break;
         case W_JDAM: TargetingMode = 12; break;
@@ -288,7 +288,7 @@ void UpdateCurrentTarget() {
         }
         break;
     case 5:
-        if (PodState.designated) {
+        if (PodState.control & POD_DESIGNATED) {
             CurrentTargetObject = GetObject(POD_POINT_ID);
             resolved = POD_POINT_ID;
         }

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "acmi/acmi.h"
-#include "avionics/pod_pending.h"
+#include "avionics/pod.h"
 #include "ai/flightquery.h"
 #include "avionics/shootlist.h"
 #include "cockpit/buttons.h"

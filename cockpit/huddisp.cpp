@@ -8,7 +8,7 @@
 #include "ai/aimode.h"
 #include "ai/flightquery.h"
 #include "ai/taxi.h"
-#include "avionics/approach_pending.h"
+#include "avionics/approach.h"
 #include "avionics/avionics.h"
 #include "avionics/shootlist.h"
 #include "avionics/target.h"

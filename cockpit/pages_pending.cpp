@@ -1,6 +1,10 @@
 // PENDING: see pages_pending.h.
 #include "cockpit/pages_pending.h"
 
+#include "avionics/pod.h"
+#include "cockpit/mfdview.h"
+#include "input/controls.h"
+
 std::uint8_t TargetDataBlockShown = 0;
 void* WeaponViewFollowed = nullptr;
 
@@ -10,7 +14,13 @@ __attribute__((weak)) void DrawAttackPage(MFD*) {}
 __attribute__((weak)) void DrawMapPage(MFD*) {}
 __attribute__((weak)) void DrawWaypointEditorPage(MFD*) {}
 __attribute__((weak)) void DrawMissileViewPage(MFD*) {}
-__attribute__((weak)) void DrawPodPage(MFD*) {}
+__attribute__((weak)) void DrawPodPage(MFD* mfd) {
+    mfdSetClip(-500, 499, -500, 499);
+    mfdSetViewport(-500, 499, -500, 499);
+    SlewPodByKeys();
+    StepPodPage(mfd);
+    DrawPodOverlay(0, 0, 1);
+}
 __attribute__((weak)) void DrawWeaponViewPage(MFD*) {}
 __attribute__((weak)) void DrawIrstPage(MFD*) {}
 __attribute__((weak)) void DrawStoresPage(MFD*) {}

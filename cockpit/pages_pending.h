@@ -3,7 +3,9 @@
 // weapon view and IRST; stores; hydraulic, electrical and fuel; autocue and
 // autopilot): each draws nothing yet. The systems pages' tables, the radar
 // page's target-data-block flag and the weapon view's followed weapon are
-// kept here with them.
+// kept here with them. The targeting pod page runs the pod's slew keys, step
+// and symbols over the whole MFD, without the page's blanking, colour-table
+// and resolution steps.
 #pragma once
 
 #include <cstdint>

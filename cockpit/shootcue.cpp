@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "avionics/contacts.h"
-#include "avionics/pod_pending.h"
+#include "avionics/pod.h"
 #include "avionics/shootlist.h"
 #include "avionics/target.h"
 #include "cockpit/hud.h"
@@ -13,6 +13,7 @@
 #include "cockpit/hudvars.h"
 #include "cockpit/mfdview.h"
 #include "cockpit/symbols.h"
+#include "cockpit/targetpoint.h"
 #include "core/gametime.h"
 #include "flight/sysdamage.h"
 #include "missions/gameopts.h"
@@ -212,9 +213,9 @@ void DrawHudSymbols() {
 void CollectHudSymbols() {
     SetHudWindows();
     std::int32_t x = 0, y = 0;
-    if (TargetingMode == 5 && (PodState.flags & POD_POINT_ACTIVE) && project(PodState.point, x, y))
+    if (TargetingMode == 5 && (PodState.control & POD_DESIGNATED) && project(PodState.pos, x, y))
         hudDrawUpTriangle(x, y, 0);
-    if (TargetingMode == 12 && JdamAimActive && project(JdamAimPoint, x, y)) hudDrawUpTriangle(x, y, 0);
+    if (TargetingMode == 12 && AssignedTargetPoint.assigned && project(AssignedTargetPoint.point, x, y)) hudDrawUpTriangle(x, y, 0);
     ClearHudSymbols();
     const Plane* player = GetPlane(PlayerPlaneId);
     if (hudmode == MASTER_AG && NetGameActive && player != nullptr) {

@@ -7,6 +7,7 @@
 #include "ai/aistep.h"
 #include "ai/planeai.h"
 #include "ai/waypoint.h"
+#include "avionics/pod.h"
 #include "avionics/input_pending.h"
 #include "avionics/level_pending.h"
 #include "campaign/level_pending.h"
@@ -151,6 +152,14 @@ void UpdateLookKeys() {
     } else {
         b &= 0xC0;
     }
+}
+
+void SlewPodByKeys() {
+    // Shift frees the cursor keys: the flight controls skip them and the look
+    // keys take them only while the zoom is out.
+    if (DoCockpitZoom(255, 2) != 4 || !shiftHeld()) return;
+    PodState.slewX += held(KEY_RIGHT_ARROW) - held(KEY_LEFT_ARROW);
+    PodState.slewY += held(KEY_DOWN_ARROW) - held(KEY_UP_ARROW);
 }
 
 void UpdateKeyFlightControls() {

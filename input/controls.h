@@ -99,6 +99,11 @@ void ResetPlayerControls();
 void setAutopilotEngaged(bool engaged);
 // The pass's pieces (tests run them alone).
 void UpdateLookKeys();
+// The targeting pod's slew keys: while the cockpit zoom is fully in (on an
+// MFD) and Shift is held, each held cursor key counts the designated point's
+// slew accumulators by one a call (Up and Down the look pitch, Left and Right
+// the heading; the pod empties them each frame). Otherwise nothing.
+void SlewPodByKeys();
 void UpdateKeyFlightControls();
 void UpdateJoystickButtons();
 void RepeatTrigger();

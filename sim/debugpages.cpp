@@ -7,7 +7,7 @@
 #include "ai/flightquery.h"
 #include "ai/planeai.h"
 #include "ai/waypoint.h"
-#include "avionics/runwaydebug_pending.h"
+#include "avionics/approach.h"
 #include "avionics/views.h"
 #include "core/vecmath.h"
 #include "core/windebug.h"

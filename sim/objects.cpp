@@ -1,6 +1,6 @@
 #include "sim/objects.h"
 
-#include "avionics/pod_pending.h"
+#include "avionics/pod.h"
 #include "cockpit/targetpoint.h"
 #include "sim/airbase.h"
 #include "sim/cg_targ.h"
@@ -51,7 +51,7 @@ IntVector* GetObject(ObjectId id) {
         Static* element = GetStatic(id);
         return element ? &element->pos : nullptr;
     }
-    if (id == POD_POINT_ID) return &PodState.point;
+    if (id == POD_POINT_ID) return &PodState.pos;
     if (AssignedTargetPointRecord* point = GetAssignedTargetPoint(id)) return &point->point;
     return nullptr;
 }

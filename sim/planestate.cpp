@@ -7,7 +7,7 @@
 #include "ai/flightquery.h"
 #include "ai/radio.h"
 #include "avionics/avionics.h"
-#include "avionics/pod_pending.h"
+#include "avionics/pod.h"
 #include "avionics/views.h"
 #include "campaign/awacs_pending.h"
 #include "campaign/planelife_pending.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "ai/placeplane.h"
-#include "avionics/pod_pending.h"
+#include "avionics/pod.h"
 #include "avionics/target.h"
 #include "avionics/views.h"
 #include "cockpit/mfdview.h"
@@ -199,9 +199,9 @@ int PredictBombImpactPoint(std::uint8_t type, std::int16_t* point) {
     return projectWorld(point, Scratch.pos) ? 1 : 0;
 }
 
-PodStateRecord* PredictWeaponPathToPoint(std::uint8_t type, IntVector& point) {
-    const IntVector saved = PodState.point;
-    PodState.point = point;
+DesignatedPointRecord* PredictWeaponPathToPoint(std::uint8_t type, IntVector& point) {
+    const IntVector saved = PodState.pos;
+    PodState.pos = point;
     {
         PredictionStep step(PREDICTION_SECONDS, PREDICTION_TICKS);
         if (SetUpPredictedRelease(type, POD_POINT_ID)) {
@@ -216,7 +216,7 @@ PodStateRecord* PredictWeaponPathToPoint(std::uint8_t type, IntVector& point) {
             point = Scratch.pos;
         }
     }
-    PodState.point = saved;
+    PodState.pos = saved;
     return &PodState;
 }
 

@@ -16,7 +16,7 @@
 
 struct Plane;
 struct Weapon;
-struct PodStateRecord;
+struct DesignatedPointRecord;
 
 // The step of a prediction: 0.2 s and 10 pass ticks; the gun sight's 0.02 s and 1.
 constexpr double PREDICTION_SECONDS = 0.2;
@@ -67,7 +67,7 @@ int PredictBombImpactPoint(std::uint8_t type, std::int16_t* point);
 // and steps until the weapon is within its speed value of it on each axis,
 // its programme ends or it falls below the point's height; the point
 // becomes the weapon's position. The designated point is restored.
-PodStateRecord* PredictWeaponPathToPoint(std::uint8_t type, IntVector& point);
+DesignatedPointRecord* PredictWeaponPathToPoint(std::uint8_t type, IntVector& point);
 // The same through the assigned-target point, ending when the weapon falls
 // to the point's height (then the point is its position); when it never
 // does, the point's y becomes 500.

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "ai/zones.h"
-#include "avionics/rwr_pending.h"
+#include "avionics/rwr.h"
 #include "core/fatal.h"
 #include "core/gametime.h"
 #include "flight/atmosphere.h"

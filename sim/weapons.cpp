@@ -1,6 +1,6 @@
 #include "sim/weapons.h"
 
-#include "avionics/launch_pending.h"
+#include "avionics/pod.h"
 #include "avionics/views.h"
 #include "core/fatal.h"
 #include "net/commain.h"

@@ -116,6 +116,7 @@ struct Plane : ObjectHeader {
     std::uint8_t ecmStrength;
     std::uint8_t ecmOn;
     ObjectId ecmCursor;         // next plane the jammer examines
+    std::uint8_t jammed;        // set when the player's jammer acts on this plane's radar
     ObjectId radarContact;      // -1 none
     ObjectId airTarget;         // -1 none
     std::int32_t airCombatState;

@@ -61,6 +61,7 @@ struct GBased : ObjectHeader {
     std::int32_t speedFraction;  // the driving's speed change below a whole unit, 1/(6400 x 32768)
     ObjectId target;             // what its turrets last aimed at; -1 none
     std::int32_t lastNetSend;    // MsClock of the last network update sent
+    std::uint8_t jammed;         // set when the player's jammer acts on this unit's radar
 };
 
 // "gblookup": one record pointer per slot (id - 4000); filled by AllocGBaseds.

@@ -20,7 +20,7 @@
 #include "render/ss.h"
 #include "sim/world.h"
 #include "ai/sensors.h"
-#include "avionics/rwr_pending.h"
+#include "avionics/rwr.h"
 #include "avionics/shootlist.h"
 #include "core/gametime.h"
 #include "flight/genflight.h"
@@ -646,16 +646,14 @@ TEST_F(Sensors, RadarLockWarnings) {
     at(2, 8, 0, 10000.0);  // east
     flightOf({2}, 1);
     PlayerPlaneId = 1;
-    const std::int32_t before = RWRReportCount;
+    ResetRWR();
     WarnRadarLock(1, 2);
-    EXPECT_EQ(RWRReportCount, before + 1);
-    EXPECT_EQ(LastRWRReportType, RWR_AIRCRAFT);
-    EXPECT_EQ(LastRWRReportId, 2);
+    ASSERT_NE(FindRWREntry(RWR_AIRCRAFT, 2), nullptr) << "the locking plane is on the warning list";
+    EXPECT_EQ(RWRCount, 1);
     EXPECT_EQ(GetPlane(1)->radarContact, 2);
-    const std::int32_t removals = RWRRemovalCount;
     ClearRadarLock(1, 2);
-    EXPECT_EQ(RWRRemovalCount, removals + 1);
-    EXPECT_EQ(LastRWRRemovalId, 2);
+    EXPECT_EQ(FindRWREntry(RWR_AIRCRAFT, 2), nullptr) << "the lock's end takes it off";
+    EXPECT_EQ(RWRCount, 0);
     EXPECT_TRUE(Radio.empty());
 
     // A cruising AI plane calls one lock in twenty, each time from a new emitter.

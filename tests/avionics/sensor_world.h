@@ -9,7 +9,7 @@
 #include "ai/zones.h"
 #include "avionics/views.h"
 #include "avionics/contacts.h"
-#include "avionics/rwr_pending.h"
+#include "avionics/rwr.h"
 #include "avionics/shootlist.h"
 #include "avionics/target.h"
 #include "cockpit/dispcmd.h"

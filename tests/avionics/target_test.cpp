@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "avionics/pod_pending.h"
+#include "avionics/pod.h"
 #include "core/datapath.h"
 #include "core/memory.h"
 #include "sim/world.h"
@@ -17,6 +17,7 @@
 #include "cockpit/huddisp.h"
 #include "cockpit/shootcue.h"
 #include "flight/planetype.h"
+#include "tests/avionics/hill_world.h"
 #include "tests/avionics/sensor_world.h"
 
 using namespace sensorworld;
@@ -32,11 +33,13 @@ class TargetTest : public SensorWorld {
 protected:
     void SetUp() override {
         SensorWorld::SetUp();
-        PodState = {};
+        PodState = DesignatedPointRecord{};
+        LANTIRNMODE = 0;  // free
         hudmode = 3;
     }
     void TearDown() override {
-        PodState = {};
+        PodState = DesignatedPointRecord{};
+        LANTIRNMODE = 1;
         CurrentCameraRecord().Location = 0;
         HudLaunchRange = HudWeaponMinRange = 0;
         SensorWorld::TearDown();
@@ -50,61 +53,20 @@ protected:
     }
 };
 
-// A world of three x tiles in one z tile: sea, our hill, sea (8-foot tiles of
-// 2048 from the origin), built from the red1000 tile shapes of the data tree.
+// The hill world (tests/avionics/hill_world.h) under the targeting tests.
 class HillTest : public TargetTest {
 protected:
-    static constexpr std::int32_t T = 2048;
-    static constexpr std::int32_t MID = T / 2;
+    static constexpr std::int32_t MID = hillworld::MID;
 
-    static std::string be32(std::int32_t v) {
-        std::string s;
-        for (int shift = 24; shift >= 0; shift -= 8) s += static_cast<char>((static_cast<std::uint32_t>(v) >> shift) & 0xFF);
-        return s;
-    }
-    static std::string le32(std::int32_t v) {
-        std::string s;
-        for (int shift = 0; shift < 32; shift += 8) s += static_cast<char>((static_cast<std::uint32_t>(v) >> shift) & 0xFF);
-        return s;
-    }
     void SetUp() override {
         TargetTest::SetUp();
-        const SuperShapeCallRedirect* planes = SsCallRedirect;
-        SsCallRedirect = nullptr;
-        setenv("KBT", Q71_BINARY_DIR, 1);
-        resetBaseDir();
-        emmInit();
-        ssClose();
-        ssInitialise();
-        ReleaseWorlds();
-        const char* const tiles[] = {"sea", "land_a", "beach", "coast", "hill"};
-        const int kinds[] = {0, 4, 0};  // sea, hill, sea
-        std::string env = "ENV1" + std::string(4, '\0') + be32(3) + std::string(4, '\0') + be32(1);
-        for (int kind : kinds) env += std::string{static_cast<char>(kind), '\0'};
-        std::string asc = "5\r\n", table, index, block;
-        for (int t = 0; t < 5; ++t) {
-            asc += std::string(tiles[t]) + "\r\n0\r\n";
-            table += le32(1) + le32(t);
-            index += le32(static_cast<std::int32_t>(block.size()));
-            block += std::string(tiles[t]) + '\0';
-        }
-        writeTestFile("hill", "w.env", env);
-        writeTestFile("hill", "w.asc", asc);
-        writeTestFile("hill", "w.lst",
-                      "LST1" + table + le32(5) + index + le32(static_cast<std::int32_t>(block.size())) + block);
-        LoadWorldFiles((testWorkDir("hill") / "w").string().c_str(), nullptr);
         // The planes' shapes come from the redirect, but the terrain's
         // collision surfaces are found only without it: it is set just while
         // objects are made.
-        planeShapes = planes;
+        planeShapes = hillworld::LoadHillWorld();
     }
     void TearDown() override {
-        ReleaseWorlds();
-        SsCallRedirect = nullptr;
-        ssClose();
-        SsCallRedirect = planeShapes;
-        unsetenv("KBT");
-        resetBaseDir();
+        hillworld::ReleaseHillWorld(planeShapes);
         TargetTest::TearDown();
     }
     const SuperShapeCallRedirect* planeShapes = nullptr;
@@ -131,7 +93,7 @@ TEST_F(TargetTest, ModeFollowsMasterModeWeaponAndPod) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.hud) + " " + std::to_string(c.weapon));
         hudmode = c.hud;
-        PodState.slaved = c.slaved;
+        LANTIRNMODE = c.slaved;
         loadout(c.weapon);
         SelectTargetingMode();
         EXPECT_EQ(TargetingMode, c.mode);

@@ -9,7 +9,7 @@
 #include <cstdio>
 
 #include "ai/aimode.h"
-#include "avionics/pod_pending.h"
+#include "avionics/pod.h"
 #include "sim/loadout.h"
 #include "tests/hud/hud_fixture.h"
 
@@ -224,15 +224,15 @@ TEST_F(HudDisplayTest, DeclutterLeavesOnlyTheCurrentTarget) {
     // The pod's designated point is marked too, in its targeting mode, while active.
     SetCurrentTarget(-1);
     TargetingMode = 5;
-    PodState.point = {0, 0, 1000 << 8};
+    PodState.pos = {0, 0, 1000 << 8};
     drawn.clear();
     CollectHudSymbols();
     EXPECT_EQ(count("line "), 0) << "an inactive designated point";
-    PodState.flags |= POD_POINT_ACTIVE;
+    PodState.control |= POD_DESIGNATED;
     CollectHudSymbols();
     EXPECT_EQ(count("line "), 3) << "the up-pointing triangle\n" << all();
     EXPECT_EQ(HudSymbolCount, 0);
-    PodState = {};
+    PodState = DesignatedPointRecord{};
     TargetingMode = 0;
     DECLUTTER = 0;
     ClearContacts();

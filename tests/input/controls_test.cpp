@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "ai/aimode.h"
+#include "avionics/pod.h"
 #include "cockpit/legacymfd.h"
+#include "cockpit/zoom.h"
 #include "flight/damage.h"
 #include "flight/fmhandover.h"
 #include "flight/fmodel.h"
@@ -184,6 +186,28 @@ TEST_F(ControlsTest, ControlOptionDecidesWhetherArrowsLook) {
     GameOptions[OPTION_CONTROL] = 1;
     UpdatePlayerControls();
     EXPECT_EQ(LookControls & 0x01, 1) << "joystick flying: arrows look";
+}
+
+TEST_F(ControlsTest, ShiftArrowsSlewThePodOnlyWhileZoomedIn) {
+    PodState = DesignatedPointRecord{};
+    hold(120);  // right arrow
+    hold(121);  // up arrow
+    hold(KEY_LSHIFT);
+    CockpitZoom.phase = 0;
+    SlewPodByKeys();
+    EXPECT_EQ(PodState.slewX, 0) << "zoomed out: the arrows look round";
+    CockpitZoom.phase = 4;  // zoomed in and settled
+    SlewPodByKeys();
+    SlewPodByKeys();
+    EXPECT_EQ(PodState.slewX, 2);
+    EXPECT_EQ(PodState.slewY, -2) << "up looks up: the pitch offset (down positive) falls";
+    hold(KEY_LSHIFT, false);
+    SlewPodByKeys();
+    EXPECT_EQ(PodState.slewX, 2) << "without Shift nothing";
+    hold(120, false);
+    hold(121, false);
+    CockpitZoom.phase = 0;
+    PodState = DesignatedPointRecord{};
 }
 
 TEST_F(ControlsTest, ShiftEscTwiceEjectsOnTheNextPass) {

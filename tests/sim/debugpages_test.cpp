@@ -76,9 +76,12 @@ TEST_F(DebugPageTest, PagesWithoutContentDrawNothingAndTitlesShowOnTheirRow) {
         printed.clear();
         DebugPage = c.page;
         DrawDebugPage();
-        ASSERT_EQ(printed.size(), 2u) << int(c.page) << ": shadow and text";
+        // The taxiway page adds the runway display's own title.
+        const std::size_t expected = c.page == 8 ? 3u : 2u;
+        ASSERT_EQ(printed.size(), expected) << int(c.page) << ": shadow and text";
         EXPECT_EQ(printed[1].text, c.title);
         EXPECT_EQ(printed[1].y, c.row * 9);
+        if (c.page == 8) EXPECT_EQ(printed[2].text, "RUNWAY DEBUG");
     }
 }
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "avionics/pod_pending.h"
+#include "avionics/pod.h"
 #include "cockpit/targetpoint.h"
 #include "sim/cg_targ.h"
 #include "sim/groups.h"
@@ -70,7 +70,7 @@ TEST_F(ObjectIdTest, EachIdRangeReachesItsRecordAndClass) {
         {32499, nullptr, OBJECT_STATIC},
         {32500, nullptr, OBJECT_INVALID},
         {32599, nullptr, OBJECT_INVALID},
-        {32600, &PodState.point, OBJECT_LANTIRN},
+        {32600, &PodState.pos, OBJECT_LANTIRN},
         {32601, &AssignedTargetPoint.point, OBJECT_JDAM},
         {32602, nullptr, OBJECT_INVALID},
         {32767, nullptr, OBJECT_INVALID},

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "ai/zones.h"
-#include "avionics/rwr_pending.h"
+#include "avionics/rwr.h"
 #include "core/datapath.h"
 #include "core/gametime.h"
 #include "core/memory.h"
@@ -299,13 +299,16 @@ TEST_F(WeaponFlight, MissileWarningsForTheClosingMissileOnThePlayer) {
         Plane* player = target(0, centre(6000) + V{5000, 0, 0}, V{-200, 0, 0});
         PlayerPlaneId = 0;
         Weapon* w = launch(c.type, 6000, 0, 0, 600, 0);
-        RWRReportCount = 0;
+        ResetRWR();
         UpdateWeapons();
         EXPECT_EQ(player->incomingMissile, w);
         EXPECT_EQ(MissileWarning, 1);
         EXPECT_EQ(*c.flag, 1);
-        EXPECT_EQ(LastRWRReportType, c.rwrType);
-        EXPECT_EQ(LastRWRReportId, w->permanentId);
+        // The missile is on the warning list under its permanent id.
+        ASSERT_NE(RWRUsed, nullptr);
+        EXPECT_EQ(RWRUsed->type, c.rwrType);
+        EXPECT_EQ(RWRUsed->identifier, w->permanentId);
+        EXPECT_EQ(RWRCount, 1);
         // Past the player and flying away: the link and warnings go.
         place(player, metres(w->pos) - V{3000, 0, 0});
         player->fmWorldVelocity = Vector3{-300, 0, 0};

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "avionics/launch_pending.h"
+#include "avionics/pod.h"
 #include "net/commain.h"
 #include "sim/gamestate.h"
 #include "sim/weapons.h"
@@ -244,9 +244,10 @@ TEST_F(WeaponStore, LastPlayerWeaponIsTheNewestRealLaunch) {
     LoadWeaponTypeShapes(1);
     makePlane(2);
     PlayerPlaneId = 2;
+    ResetReleasedWeapons();
     Weapon* missile = launch(4, -1, 2);
     EXPECT_EQ(LastPlayerWeapon, missile);
-    EXPECT_EQ(LastRecordedPlayerWeapon, missile->permanentId);
+    EXPECT_EQ(ReleasedWeaponCount, 0) << "the avionics list ground-attack weapons only";
     launch(1, -1, 2);  // shells do not count
     EXPECT_EQ(LastPlayerWeapon, missile);
     JettisonInProgress = 1;
@@ -255,6 +256,9 @@ TEST_F(WeaponStore, LastPlayerWeaponIsTheNewestRealLaunch) {
     EXPECT_EQ(LastPlayerWeapon, missile);
     launch(36, -1, 3);  // another plane's
     EXPECT_EQ(LastPlayerWeapon, missile);
+    // The player plane's MK82R reached the avionics' list, the other plane's not.
+    ASSERT_EQ(ReleasedWeaponCount, 1);
+    EXPECT_EQ(GetWeapon(ReleasedWeapons[0])->launcher, 2);
     DeleteWeapon(missile);
     EXPECT_EQ(LastPlayerWeapon, nullptr);
 }

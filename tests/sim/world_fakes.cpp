@@ -10,7 +10,7 @@
 #include "ai/aimode.h"
 #include "ai/radio.h"
 #include "ai/zones.h"
-#include "avionics/pod_pending.h"
+#include "avionics/pod.h"
 #include "cockpit/targetpoint.h"
 #include "core/fixmath.h"
 #include "missions/options_pending.h"
@@ -170,7 +170,7 @@ void WorldTest::SetUp() {
     AllocGBVTypes(256);
     StaticElements = nullptr;
     StaticCount = 0;
-    PodState = {};
+    PodState = DesignatedPointRecord{};
     AssignedTargetPoint = {};
     AllocPlaneTable();
     AllocPlanes();

@@ -1,3 +1,0 @@
-#include "avionics/runwaydebug_pending.h"
-
-__attribute__((weak)) void DrawRunwayDebug() {}
