@@ -198,6 +198,17 @@ void UpdateCockpitAvionics() {
         }
     }
     if (hudmode == HUD_ILS) PlayerControlState.flags |= CONTROL_ILS;
+    if ((PlayerControlState.flags & CONTROL_AUTOPILOT) && PlayerControlState.autopilotMode == 0) {
+        // The current waypoint (8-foot units, z then x, in metres) at the
+        // altitude the player's waypoint stepping keeps.
+        if (const Flight* flight = GetFlightSlot(plane->flight)) {
+            std::int32_t waypoint[2] = {0, 0};
+            GetPlaneWaypointPos(waypoint, PlayerPlaneId, flight->currentWaypoint);
+            PlayerControlState.steerPoint[0] = waypoint[1] * 2.4384;
+            PlayerControlState.steerPoint[1] = waypoint[0] * 2.4384;
+            PlayerControlState.steerPoint[2] = AutopilotPresets.apWaypointAltitude;
+        }
+    }
     if ((PlayerControlState.flags & CONTROL_AUTOPILOT) && PlayerControlState.autopilotMode == 2) {
         if (const Plane* target = GetPlane(plane->airTarget)) {
             PlayerControlState.steerPoint[0] = target->fmPosition.x + 3.0 * target->fmWorldVelocity.x;
@@ -205,8 +216,6 @@ void UpdateCockpitAvionics() {
             PlayerControlState.steerPoint[2] = target->fmPosition.z + 3.0 * target->fmWorldVelocity.z;
         }
     }
-    // PENDING: autopilot mode 0's waypoint steer point comes with the
-    // waypoint calls (GetPlaneWaypointPos).
     UpdateApproach();
     AvionicsModule.updateAvionics();
 }

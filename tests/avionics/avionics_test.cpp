@@ -19,6 +19,7 @@
 #include "cockpit/buttons.h"
 #include "cockpit/dispcmd.h"
 #include "cockpit/hudvars.h"
+#include "cockpit/legacymfd.h"
 #include "cockpit/mfdview.h"
 #include "sim/sides.h"
 #include "sim/terrain.h"
@@ -285,6 +286,23 @@ TEST_F(AvionicsTest, TankerAndIlsFlagsAndAirTargetSteerPoint) {
     EXPECT_DOUBLE_EQ(PlayerControlState.steerPoint[0], 130.0);
     EXPECT_DOUBLE_EQ(PlayerControlState.steerPoint[1], 197.0);
     EXPECT_DOUBLE_EQ(PlayerControlState.steerPoint[2], -294.0);
+
+    // Waypoint mode: the player flight's current waypoint, z then x, in
+    // metres, at the altitude the waypoint stepping keeps.
+    player()->flight = flight->id;
+    flight->waypoints[2].z = 1000;
+    flight->waypoints[2].x = -400;
+    flight->currentWaypoint = 2;
+    const double keptAltitude = AutopilotPresets.apWaypointAltitude;
+    AutopilotPresets.apWaypointAltitude = -1500.0;
+    PlayerControlState.autopilotMode = 0;
+    PlayerControlState.flags = CONTROL_AUTOPILOT;
+    UpdateCockpitAvionics();
+    EXPECT_DOUBLE_EQ(PlayerControlState.steerPoint[0], 2438.4);
+    EXPECT_DOUBLE_EQ(PlayerControlState.steerPoint[1], -975.36);
+    EXPECT_DOUBLE_EQ(PlayerControlState.steerPoint[2], -1500.0);
+    AutopilotPresets.apWaypointAltitude = keptAltitude;
+    PlayerControlState.flags = 0;
     FreeFlightStore();
 }
 
