@@ -15,6 +15,7 @@
 #include "gui/gadgets.h"
 #include "gui/guievent.h"
 #include "gui/guiwin.h"
+#include "gui/hiscore.h"
 #include "gui/level_pending.h"
 #include "gui/mainmenu.h"
 #include "gui/screens_pending.h"

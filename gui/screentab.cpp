@@ -5,6 +5,7 @@
 
 #include "core/fatal.h"
 #include "gui/frontloop.h"
+#include "gui/login.h"
 #include "gui/mainmenu.h"
 #include "gui/msgbox.h"
 #include "missions/customscreen.h"
@@ -34,7 +35,7 @@ ScreenTableRow ScreenTable[SCREEN_TABLE_ROWS + 1] = {
     {"WND_Q71_BACKGROUND", 18, BackgroundGetGagetId},
     {"WND_TEST_CONTROL", 19, nullptr},
     {"WND_ACMICONT", 20, nullptr},
-    {"login", 22, nullptr},
+    {"login", 22, LoginGetGagetId},
     {"LoadCmp", 23, nullptr},
     {"flt_edit", 24, nullptr},
     {"WND_HEIGHT", 25, nullptr},
