@@ -48,6 +48,13 @@ bool labelShown = false;
 std::int32_t lastMouseX = -1, lastMouseY = -1;
 
 BitmapFont* topaz() { return GuiBitmapFonts[1]; }
+// The icon's record when the icon store holds it (the card draws nothing of
+// an icon not loaded yet).
+const IconRecord* loadedIcon(int icon) {
+    const int index = IconIndex[icon];
+    if (!IconRecords || index < 0 || index >= IconRecordsDone || !IconRecords[index].pixels) return nullptr;
+    return &IconRecords[index];
+}
 BitmapFont* univers() { return GuiBitmapFonts[2]; }
 
 bool campaignFigures() { return GameMode == GAME_MODE_CAMPAIGN && CurrentGuiWindowCode != CAMPAIGN_SELECTION_SCREEN; }
@@ -143,9 +150,15 @@ std::int32_t DrawPilotRecord(BitmapRegion* region, std::int32_t scroll, GuiWindo
         const std::int32_t score = ShownPilotScore();
         char promotion[16];
         FormatPointsToPromotion(promotion, sizeof promotion, rank, score);
+        // Values from x 160, or further right when a label of this font
+        // would reach them.
+        std::int32_t valueX = 160;
+        for (const char* label : {"Total Ground Vehicle Kills", "Total Static Targets Destroyed",
+                                  "Total Missions Completed"})
+            valueX = std::max(valueX, 10 + GetTextWidth(label) + 12);
         const auto line = [&](const char* label, const char* value, bool lastOfGroup) {
             PrintAt(1, 10, y, label);
-            PrintAt(9, 160, y, value);
+            PrintAt(9, valueX, y, value);
             y += th + (lastOfGroup ? 25 : 5);
         };
         const auto number = [](std::int32_t v) {
@@ -267,16 +280,15 @@ void DrawPilotCard(BitmapRegion* region, std::int32_t x, std::int32_t y) {
     PushLogbase();
     SelectBitmapRegion(region);
     std::int32_t cardW = 0, cardH = 0;
-    if (IconIndex[CARD_ICON] >= 0) {
-        cardW = GetEnumIconWidth(CARD_ICON);
-        cardH = GetEnumIconHeight(CARD_ICON);
-        BlitIconClipped(x, y, cardW, cardH, IconRecords[IconIndex[CARD_ICON]].pixels, region->width, region->height);
+    if (const IconRecord* card = loadedIcon(CARD_ICON)) {
+        cardW = card->right - card->left;
+        cardH = card->bottom - card->top;
+        BlitIconClipped(x, y, cardW, cardH, card->pixels, region->width, region->height);
     }
-    if (IconIndex[RANK_BAR_ICON] >= 0) {
+    if (const IconRecord* bar = loadedIcon(RANK_BAR_ICON)) {
         const int rank = ShownPilotRank();
-        const IconRecord& bar = IconRecords[IconIndex[RANK_BAR_ICON]];
         for (int level = 1; level <= rank && level <= PILOT_TOP_RANK; ++level)
-            BlitIconClipped(x + 2 + 30 * level, y + 85, bar.right - bar.left, bar.bottom - bar.top, bar.pixels,
+            BlitIconClipped(x + 2 + 30 * level, y + 85, bar->right - bar->left, bar->bottom - bar->top, bar->pixels,
                             region->width, region->height);
     }
     if (BitmapFont* helvetic = GuiBitmapFonts[0]) {
