@@ -8,6 +8,7 @@
 #include "campaign/rank.h"
 #include "core/fatal.h"
 #include "gui/bitmaps.h"
+#include "gui/bitscroll.h"
 #include "gui/controls.h"
 #include "gui/drawutil.h"
 #include "gui/feconfig.h"
@@ -305,4 +306,22 @@ void DrawPilotCard(BitmapRegion* region, std::int32_t x, std::int32_t y) {
     ChangeBitmapRegionPalette(region, 0, 256, FrontEndPalette());
     ShowBitmapSubRegion(region, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
                         static_cast<std::int16_t>(x + std::max(cardW, 170)), static_cast<std::int16_t>(y + std::max(cardH, 96)));
+}
+
+void CompleteSeriesMission(BitmapScroll* scroll, int succeeded) {
+    MissionType* type = GetCurrentMissionType(scroll);
+    MissionEntry* entry = GetBitmapScrollEntry(scroll);
+    if (succeeded && type && entry) {
+        if (entry->logIndex >= 0 && entry->logIndex < PILOT_LOG_MISSIONS) PilotLog.missions[entry->logIndex].completed = 1;
+        if (type->series) {
+            const std::int32_t next = type->selected + 1;
+            if (next < type->entryCount) {
+                const std::int32_t logIndex = type->entries[next].logIndex;
+                if (logIndex >= 0 && logIndex < PILOT_LOG_MISSIONS) PilotLog.missions[logIndex].available = 1;
+            } else {
+                ShowSeriesEndScreen();
+            }
+        }
+    }
+    SavePilotLog();
 }

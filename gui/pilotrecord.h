@@ -46,3 +46,10 @@ std::int32_t ShownPilotScore();
 int ShownPilotRank();
 // "Points to Promotion": the number, or "N/A" from the top rank.
 void FormatPointsToPromotion(char* out, int size, int rank, std::int32_t score);
+
+struct BitmapScroll;
+// After a single mission: on success the chosen entry of the scroll's current
+// type is marked completed in the log; in a series the next entry's record is
+// opened, and after the type's last mission the series' closing screen shows.
+// Then the log is saved.
+void CompleteSeriesMission(BitmapScroll* scroll, int succeeded);

@@ -3,12 +3,16 @@
 // text scroll's lines, current line and scroll bar.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "gui/bitmaps.h"
 #include "gui/bitscroll.h"
 #include "gui/controls.h"
 #include "gui/pilotlog.h"
+#include "gui/pilotrecord.h"
+#include "gui/roster.h"
+#include "campaign/career_pending.h"
 #include "guifixture.h"
 #include "tests/support/fatal_throw.h"
 #include "tests/support/workdir.h"
@@ -166,6 +170,32 @@ TEST_F(ScrollTest, TextScrollLinesCurrentLineAndBar) {
     EXPECT_EQ(text_.current, nullptr);
     EXPECT_NE(AddTextScrollLine(&text_, std::string(100, 'x').c_str(), 1), nullptr);
     EXPECT_EQ(std::string(text_.first->text).size(), 80u);
+}
+
+TEST_F(ScrollTest, ASucceededSeriesMissionOpensTheNextOneAndTheLastClosesTheSeries) {
+    std::snprintf(PilotDirectory, sizeof PilotDirectory, "%s/", testWorkDir("bitscroll").c_str());
+    ReadBitmapScrollList(list(GOOD_LIST).c_str(), &scroll_);
+    scroll_.currentType = 1;  // the series: entries with log records 20, 21
+    const int saves = PilotLogSaves, closings = SeriesEndScreens;
+    CompleteSeriesMission(&scroll_, 0);
+    EXPECT_EQ(PilotLog.missions[20].completed, 0);
+    EXPECT_EQ(PilotLog.missions[21].available, 0);
+    EXPECT_EQ(PilotLogSaves, saves + 1);
+    CompleteSeriesMission(&scroll_, 1);
+    EXPECT_EQ(PilotLog.missions[20].completed, 1);
+    EXPECT_EQ(PilotLog.missions[21].available, 1);
+    EXPECT_EQ(SeriesEndScreens, closings);
+    scroll_.types[1].selected = 1;
+    CompleteSeriesMission(&scroll_, 1);
+    EXPECT_EQ(PilotLog.missions[21].completed, 1);
+    EXPECT_EQ(SeriesEndScreens, closings + 1) << "after the last: the closing screen, no record past it";
+    // A plain type opens nothing more.
+    scroll_.currentType = 0;
+    scroll_.types[0].selected = 0;
+    CompleteSeriesMission(&scroll_, 1);
+    EXPECT_EQ(PilotLog.missions[7].completed, 1);
+    EXPECT_EQ(SeriesEndScreens, closings + 1);
+    PilotDirectory[0] = '\0';
 }
 
 }  // namespace
