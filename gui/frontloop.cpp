@@ -16,6 +16,7 @@
 #include "gui/guievent.h"
 #include "gui/guiwin.h"
 #include "gui/hiscore.h"
+#include "gui/iconmsg.h"
 #include "gui/level_pending.h"
 #include "gui/mainmenu.h"
 #include "gui/screens_pending.h"
@@ -302,7 +303,7 @@ void BuildFrontEnd() {
         SetCalibratorOwner(nullptr);
         BuildMapFilter();
         BuildMissionPlanner();
-        BuildIconMessage();
+        CreateIconMessageWindow();
         BuildMissionExit();
         if (!lobby) {
             BuildCredits();

@@ -9,7 +9,6 @@
 std::uint8_t OptionsFromMainMenu = 0;
 
 void BuildOptions() {}
-void BuildIconMessage() {}
 void BuildMissionExit() {}
 void BuildCredits() {}
 void BuildHighScoreEntry() {}

@@ -9,7 +9,6 @@
 #include <cstdint>
 
 void BuildOptions();
-void BuildIconMessage();
 void BuildMissionExit();
 void BuildCredits();
 void BuildHighScoreEntry();

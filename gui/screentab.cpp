@@ -5,6 +5,7 @@
 
 #include "core/fatal.h"
 #include "gui/frontloop.h"
+#include "gui/iconmsg.h"
 #include "gui/login.h"
 #include "gui/mainmenu.h"
 #include "gui/msgbox.h"
@@ -67,7 +68,7 @@ ScreenTableRow ScreenTable[SCREEN_TABLE_ROWS + 1] = {
     {"warroom", 53, nullptr},
     {"campaign_info", 54, nullptr},
     {"campaign_missions", 55, nullptr},
-    {"icon_message", 56, nullptr},
+    {"icon_message", 56, IconMessageGetGagetId},
     {"custom", 57, CustomGetGagetId},
     {"mp_custom", 58, nullptr},
     {"custom_pak", 59, nullptr},
