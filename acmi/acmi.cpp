@@ -11,7 +11,7 @@
 #include "core/files.h"
 #include "core/gametime.h"
 #include "flight/planetype.h"
-#include "gui/pilot_pending.h"
+#include "gui/roster.h"
 #include "net/netplayer_pending.h"
 #include "sim/airbase.h"
 #include "sim/cg_targ.h"

@@ -5,7 +5,7 @@
 
 #include "core/fatal.h"
 #include "core/files.h"
-#include "gui/pilotdir_pending.h"
+#include "gui/roster.h"
 
 char CampaignName[CAMPAIGN_NAME_SIZE] = "";
 

@@ -15,6 +15,7 @@
 #include "platform/filefind.h"
 #include "render/font.h"
 #include "render/logbase.h"
+#include "render/mappal.h"
 #include "render/picture.h"
 #include "render/textwin.h"
 #include "render/viewclip.h"
@@ -278,4 +279,10 @@ void ParseKeywordFile(ParseKeyword* keywords, const char* fileName) {
     DosHandle file = dosOpen(fileName);
     if (file < 0) FatalError("ERROR: Unable to open file - %s", fileName);
     ParseKeywordFile(file, keywords, nullptr);
+}
+
+const std::uint8_t* FrontEndPalette() {
+    static std::uint8_t palette[768];
+    ScalePalette(palette, TreePalette, 0, 255, 2);
+    return palette;
 }

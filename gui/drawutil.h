@@ -78,6 +78,10 @@ void ShowBitmapRegionPart(std::int32_t left, std::int32_t top, std::int32_t righ
 void FadeInBitmapRegion(BitmapRegion* region, const std::uint8_t* palette);
 void ShowIconInRegion(BitmapRegion* region, int show);
 
+// The front end's palette (the tree palette, 8-bit guns) for regions drawn
+// in the interface colours (score table, pilot card, credits).
+const std::uint8_t* FrontEndPalette();
+
 // ---- keyword files ------------------------------------------------------------------------
 
 // Fatal "ERROR: Unable to find file - %s" / "ERROR: Unable to open file - %s".

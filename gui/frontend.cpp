@@ -18,6 +18,7 @@
 #include "platform/system.h"
 #include "gui/demo_pending.h"
 #include "gui/frontloop.h"
+#include "gui/login.h"
 #include "gui/mainmenu.h"
 #include "gui/msgbox.h"
 #include "gui/screens_pending.h"
@@ -75,16 +76,20 @@ void InitFrontEnd(int count, char** words) {
     CreateBackgroundWindow();
     DefaultParentWindow = &BackgroundWindow;
     PrepareMessageBox();
-    PrepareLoginData();
+    CreateLoginWindow();
     SetDesktopSize(plat::DESKTOP_WIDTH, plat::DESKTOP_HEIGHT);
     LoadIff256Picture("loading.pcx");
     if (LobbyStartFlag) BuildFrontEnd();
-    else OpenLoginScreen();
-    if (const std::uint32_t frames = DemoFramesRequested()) {
-        FinishFrontEndBuild();
-        RunMenuDemo(frames);
-    }
+    else OpenLogin();
+    // The demonstration asked for on the command line flies once the front
+    // end is built: at once in lobby mode, after the login otherwise.
+    std::uint32_t demoFrames = DemoFramesRequested();
     while (!FrontEndQuit) {
+        if (demoFrames && FrontEndBuilt) {
+            FinishFrontEndBuild();
+            RunMenuDemo(demoFrames);
+            demoFrames = 0;
+        }
         if (UpdateFrontEnd(count, words)) break;
         if (FrontEndQuit) break;
         FrontEndIdle();

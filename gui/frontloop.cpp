@@ -15,6 +15,8 @@
 #include "gui/gadgets.h"
 #include "gui/guievent.h"
 #include "gui/guiwin.h"
+#include "gui/hiscore.h"
+#include "gui/iconmsg.h"
 #include "gui/level_pending.h"
 #include "gui/mainmenu.h"
 #include "gui/screens_pending.h"
@@ -321,7 +323,7 @@ void BuildFrontEnd() {
         SetCalibratorOwner(nullptr);
         BuildMapFilter();
         BuildMissionPlanner();
-        BuildIconMessage();
+        CreateIconMessageWindow();
         BuildMissionExit();
         if (!lobby) {
             BuildCredits();

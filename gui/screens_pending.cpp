@@ -8,9 +8,7 @@
 
 std::uint8_t OptionsFromMainMenu = 0;
 
-void ReadHighScores() {}
 void BuildOptions() {}
-void BuildIconMessage() {}
 void BuildMissionExit() {}
 void BuildCredits() {}
 void BuildHighScoreEntry() {}
@@ -22,8 +20,6 @@ void BuildSimulatorScreen() {}
 void BuildCampaignLoading() {}
 void BuildPackageSelection() {}
 void ResetBriefingTextColours() {}
-void PrepareLoginData() {}
-void OpenLoginScreen() { BuildFrontEnd(); }
 // From the main menu the unbuilt screen goes back to the menu; opened inside
 // a flight it closes at once: its close button's event is queued for the
 // flight's options loop.

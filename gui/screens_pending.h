@@ -1,7 +1,6 @@
 // PENDING: the front-end screens not built yet, as the front end's start,
 // build and main menu call them: their builds and reads do nothing (their rows
-// of the dispatch tables stay empty); the login stand-in builds the front end
-// as a successful login does; the openers of the options (inside a flight: see
+// of the dispatch tables stay empty); the openers of the options (inside a flight: see
 // gui/optionsscreen_pending.h), credits and
 // simulator screens go back to the main menu; the debrief's picture region
 // is not cleared.
@@ -9,9 +8,7 @@
 
 #include <cstdint>
 
-void ReadHighScores();
 void BuildOptions();
-void BuildIconMessage();
 void BuildMissionExit();
 void BuildCredits();
 void BuildHighScoreEntry();
@@ -23,8 +20,6 @@ void BuildSimulatorScreen();
 void BuildCampaignLoading();
 void BuildPackageSelection();
 void ResetBriefingTextColours();
-void PrepareLoginData();
-void OpenLoginScreen();
 // Set when the options are opened from the main menu.
 extern std::uint8_t OptionsFromMainMenu;
 void OpenOptions();

@@ -5,6 +5,8 @@
 
 #include "core/fatal.h"
 #include "gui/frontloop.h"
+#include "gui/iconmsg.h"
+#include "gui/login.h"
 #include "gui/mainmenu.h"
 #include "gui/msgbox.h"
 #include "missions/customscreen.h"
@@ -34,7 +36,7 @@ ScreenTableRow ScreenTable[SCREEN_TABLE_ROWS + 1] = {
     {"WND_Q71_BACKGROUND", 18, BackgroundGetGagetId},
     {"WND_TEST_CONTROL", 19, nullptr},
     {"WND_ACMICONT", 20, nullptr},
-    {"login", 22, nullptr},
+    {"login", 22, LoginGetGagetId},
     {"LoadCmp", 23, nullptr},
     {"flt_edit", 24, nullptr},
     {"WND_HEIGHT", 25, nullptr},
@@ -66,7 +68,7 @@ ScreenTableRow ScreenTable[SCREEN_TABLE_ROWS + 1] = {
     {"warroom", 53, nullptr},
     {"campaign_info", 54, nullptr},
     {"campaign_missions", 55, nullptr},
-    {"icon_message", 56, nullptr},
+    {"icon_message", 56, IconMessageGetGagetId},
     {"custom", 57, CustomGetGagetId},
     {"mp_custom", 58, nullptr},
     {"custom_pak", 59, nullptr},

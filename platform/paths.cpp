@@ -226,6 +226,18 @@ std::string hostPath(const char* gamePath, bool forWrite) {
     return path;
 }
 
+std::string currentDirectory() {
+    char buffer[4096];
+    return ::getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string(".");
+}
+
+bool makeDirectory(const char* gamePath) {
+    const std::string path = hostPath(gamePath, true);
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) return S_ISDIR(info.st_mode);
+    return ::mkdir(path.c_str(), 0755) == 0;
+}
+
 bool hostFileExists(const char* gamePath) {
     struct stat info;
     std::string path = hostPath(gamePath, false);

@@ -37,6 +37,12 @@ std::string programDirectory();
 //   and the state directory is created for a drive-letter path.
 std::string hostPath(const char* gamePath, bool forWrite);
 
+// The process's current directory as a host path ("." when it cannot be told).
+std::string currentDirectory();
+// Creates the directory the game path names (its parent must exist); true
+// when it exists afterwards.
+bool makeDirectory(const char* gamePath);
+
 // True when the game path names an existing regular file.
 bool hostFileExists(const char* gamePath);
 

@@ -45,6 +45,8 @@ LRESULT editProc(Hwnd window, unsigned message, WPARAM wParam, LPARAM lParam) {
         InvalidateRect(window, nullptr, true);
         return 0;
     }
+    // A click into the field gives it the keyboard, as a player expects.
+    case WM_LBUTTONDOWN: SetFocus(window); return 0;
     case WM_PAINT: {
         PaintStruct paint;
         Hdc hdc = BeginPaint(window, &paint);

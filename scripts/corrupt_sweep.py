@@ -158,6 +158,8 @@ def run_case(args, relative, kind):
     root = tempfile.mkdtemp(prefix="q71-sweep-")
     try:
         base = tree_with(args.build, relative, damage(data, kind, relative), root)
+        with open(os.path.join(root, "players.lst"), "w") as f:
+            f.write('CURRENT_PLAYER 0\nPLAYER "Test Pilot" "Ace" "players\\0\\" 0 0 0 \n')
         try:
             done = subprocess.run([args.exe], env=game_env(root, base, args.script, args.frames), cwd=root,
                                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=args.timeout, check=False)
@@ -195,7 +197,8 @@ def main():
     scratch = tempfile.mkdtemp(prefix="q71-sweep-script-")
     args.script = os.path.join(scratch, "close.txt")
     with open(args.script, "w") as f:
-        f.write("wait 2\nclose\nwait 1000\n")
+        # Enter confirms the listed pilot each run's folder gets at the login.
+        f.write("key 13\nwait 2\nclose\nwait 1000\n")
 
     damages = [d for d in args.only.split(",") if d]
     if args.cases:

@@ -17,7 +17,7 @@
 #include "sim/chkcol.h"
 #include "sim/complete.h"
 #include "campaign/career_pending.h"
-#include "gui/pilot_pending.h"
+#include "gui/pilotlog.h"
 #include "sim/flights.h"
 #include "sim/gamestate.h"
 #include "sim/groups.h"
@@ -377,13 +377,14 @@ void CalcCollevData() {
     CalcMissionOutcome();
     if (GameMode != GAME_MODE_CAMPAIGN) return;
     if (AwacsCommand) tally.killScore = 0;
-    PilotLog.kills += tally.kills;
     PilotLog.planeKills += tally.planesKilled;
     PilotLog.vehicleKills += tally.vehiclesKilled;
     PilotLog.shipKills += tally.shipsKilled;
+    PilotLog.staticKills += tally.structuresKilled;
     if (tally.outcome == 1) ++PilotLog.successes;
     else ++PilotLog.failures;
     if (PlayerHasEjected()) ++PilotLog.ejections;
     if (tally.playerDead) ++PilotLog.deaths;
+    SavePilotLog();
     ScoreCampaignSortie();
 }

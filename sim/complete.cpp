@@ -11,7 +11,7 @@
 #include "cockpit/input_pending.h"
 #include "core/fatal.h"
 #include "core/gametime.h"
-#include "gui/pilot_pending.h"
+#include "gui/pilotlog.h"
 #include "input/keycmds.h"
 #include "missions/gameopts.h"
 #include "missions/readpdl.h"

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "platform/system.h"
+#include "tests/support/gamerun.h"
 
 namespace fs = std::filesystem;
 
@@ -35,6 +36,8 @@ protected:
         fs::create_directories(root / "state");
         fs::create_directories(root / "run");
         fs::create_directories(root / "cwd");
+        // Every run starts at the pilot login: the close script confirms this pilot.
+        writeListedPilot(root / "cwd");
     }
     void TearDown() override { fs::remove_all(root); }
 
@@ -128,7 +131,7 @@ TEST_F(Q71Process, TheGameEndsSoonAfterACloseRequest) {
     // The music's sound font is looked for in the current folder.
     fs::create_symlink(fs::path(Q71_BINARY_DIR) / "mrq3512.sf2", root / "cwd" / "mrq3512.sf2");
     const fs::path ready = root / "ready.ppm", script = root / "close.txt";
-    std::ofstream(script) << "wait 100\ndump " << ready.string() << "\nclose\nwait 100000\n";
+    std::ofstream(script) << "key 13\nwait 100\ndump " << ready.string() << "\nclose\nwait 100000\n";
     const auto start = std::chrono::system_clock::now();
     ChildRun r = run({}, {"Q71_INPUT=" + script.string()});
     const auto end = std::chrono::system_clock::now();

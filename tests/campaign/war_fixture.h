@@ -17,7 +17,7 @@
 #include "campaign/warsave.h"
 #include "campaign/warstate.h"
 #include "core/gametime.h"
-#include "gui/pilotdir_pending.h"
+#include "gui/roster.h"
 #include "input/keycmd.h"
 #include "platform/paths.h"
 #include "sim/gamestate.h"

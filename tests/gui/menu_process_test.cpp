@@ -78,7 +78,7 @@ TEST(MenuProcess, MenuMatchesItsPicturesHoverGlowsAndExitEndsCleanly) {
               0);
 
     const fs::path script = root / "script.txt";
-    std::ofstream(script) << "move 100 300\nwait 80\ndump " << (root / "menu.ppm").string()
+    std::ofstream(script) << "key 13\nmove 100 300\nwait 80\ndump " << (root / "menu.ppm").string()
                           << "\nmove 600 370\nwait 10\ndump " << (root / "hover.ppm").string()
                           << "\npress 600 400\nwait 200\n";
     setenv("Q71_INPUT", script.c_str(), 1);
@@ -106,7 +106,7 @@ TEST(MenuProcess, AfterTheDemonstrationSwitchTheMenuComesBackAndExitEnds) {
     fs::create_directories(root);
     const fs::path reference = root / "reference.ppm", after = root / "after.ppm", script = root / "script.txt";
     ASSERT_EQ(composeMenuReference(reference), "");
-    std::ofstream(script) << "move 100 300\nwait 80\ndump " << after.string() << "\npress 600 400\nwait 200\n";
+    std::ofstream(script) << "key 13\nmove 100 300\nwait 80\ndump " << after.string() << "\npress 600 400\nwait 200\n";
     setenv("Q71_INPUT", script.c_str(), 1);
     setenv("Q71_DEMO_FRAMES", "50", 1);
     const GameProcess game = startGame(root / "run", Q71_BINARY_DIR, {}, nullptr);
@@ -216,7 +216,7 @@ TEST(MenuProcess, UnderXvfbTheWindowShowsTheMenuAndExitEndsCleanly) {
     // the lit menu is grabbed; then EXIT.
     const fs::path dump = root / "menu.ppm", hoverDump = root / "hover.ppm", script = root / "script.txt";
     const fs::path go = root / "go", goOn = root / "go-on";
-    std::ofstream(script) << "move 100 300\nwait 80\ndump " << dump.string() << "\nuntil " << go.string()
+    std::ofstream(script) << "key 13\nmove 100 300\nwait 80\ndump " << dump.string() << "\nuntil " << go.string()
                           << "\nmove 600 370\nwait 10\ndump " << hoverDump.string() << "\nuntil " << goOn.string()
                           << "\npress 600 400\nwait 200\n";
     setenv("Q71_INPUT", script.c_str(), 1);
@@ -293,7 +293,7 @@ TEST(MenuProcess, UnderXvfbAClickOfNoLengthChoosesExit) {
     ASSERT_NE(pointer.display, nullptr) << "libXtst or the display's XTEST extension is missing";
     // The script waits for the menu to slide in, says so and ends; the game stays in the menu.
     const fs::path inMenu = root / "menu.ppm", script = root / "script.txt";
-    std::ofstream(script) << "move 100 300\nwait 80\ndump " << inMenu.string() << "\n";
+    std::ofstream(script) << "key 13\nmove 100 300\nwait 80\ndump " << inMenu.string() << "\n";
     setenv("Q71_INPUT", script.c_str(), 1);
     const GameProcess game = startGame(root / "run", Q71_BINARY_DIR, {}, display.name.c_str());
     unsetenv("Q71_INPUT");

@@ -55,7 +55,7 @@ TEST(CustomScreenProcessTest, MenuItemShowsTheScreenRowsPickEntriesAndCancelRetu
                    picked = root / "picked.ppm", menu = root / "menu.ppm";
     // CUSTOM is the menu's last item; SU27 the type list's eleventh name; the
     // allied row the table's first; Cancel the button under the table.
-    std::ofstream(script) << "wait 80\npress 650 518\nwait 20\ndump " << screen.string() << "\npress 40 518\nwait 10\ndump "
+    std::ofstream(script) << "key 13\nwait 80\npress 650 518\nwait 20\ndump " << screen.string() << "\npress 40 518\nwait 10\ndump "
                           << typed.string() << "\npress 500 89\nwait 10\ndump " << picked.string()
                           << "\npress 498 576\nwait 40\ndump " << menu.string() << "\nclose\n";
     setenv("Q71_INPUT", script.c_str(), 1);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -12,7 +13,8 @@
 #include "cockpit/input_pending.h"
 #include "input/keyboard.h"
 #include "core/gametime.h"
-#include "gui/pilot_pending.h"
+#include "gui/pilotlog.h"
+#include "gui/roster.h"
 #include "missions/gameopts.h"
 #include "missions/readpdl.h"
 #include "sim/cg_targ.h"
@@ -20,6 +22,7 @@
 #include "sim/gamestate.h"
 #include "sim/gbvtypes.h"
 #include "sim/groups.h"
+#include "tests/support/workdir.h"
 #include "sim/wpgbased.h"
 #include "tests/sim/world_fakes.h"
 #include "tests/support/fatal_throw.h"
@@ -58,6 +61,8 @@ protected:
         LevelEnd = 0;
         GameMessage.text[0] = '\0';
         PilotLog = PilotLogRecord{};
+        // The medal step saves the log: into a scratch folder.
+        std::snprintf(PilotDirectory, sizeof PilotDirectory, "%s/", testWorkDir("complete").c_str());
     }
     void TearDown() override {
         TargetAreas = nullptr;
@@ -334,7 +339,7 @@ TEST_F(Completion, CampaignMedalsByKillScore) {
                  {45, 5, -1 /* not above 45 */}};
     for (const auto& c : cases) {
         PilotLog = PilotLogRecord{};
-        PilotLog.rank = static_cast<std::int16_t>(c.rank);
+        PilotLog.rank = static_cast<std::uint8_t>(c.rank);
         MedalAwarded = 1;
         PlayerTally.killScore = static_cast<std::int16_t>(c.killScore);
         CalcMissionOutcome();

@@ -26,9 +26,15 @@ GameRun collect(const fs::path& root, int raw) {
 
 }  // namespace
 
+void writeListedPilot(const fs::path& folder) {
+    std::ofstream(folder / "players.lst", std::ios::binary)
+        << "CURRENT_PLAYER 0\nPLAYER \"Test Pilot\" \"Ace\" \"players\\0\\\" 0 0 0 \n";
+}
+
 GameProcess startGame(const fs::path& root, const fs::path& base, const std::vector<std::string>& words,
                       const char* display) {
     for (const char* dir : {"state", "run", "cwd"}) fs::create_directories(root / dir);
+    if (!fs::exists(root / "cwd" / "players.lst")) writeListedPilot(root / "cwd");
     const fs::path errFile = root / "stderr.txt";
     const pid_t child = fork();
     if (child == 0) {

@@ -13,9 +13,14 @@ struct GameRun {
     std::string err;   // everything it wrote to standard error
 };
 
+// A roster of one listed pilot, current, in "players\0\" ("Test Pilot",
+// callsign "Ace"): at the login Enter confirms it. Written into the folder.
+void writeListedPilot(const std::filesystem::path& folder);
+
 // q71 with the base directory `base` (KBT), working in root/cwd, its state and
 // runtime folders in root/state and root/run (all three created when missing);
-// `words` go on its command line.
+// `words` go on its command line. Unless root/cwd holds a "players.lst", the
+// listed pilot is written there, so a script that starts with Enter logs in.
 GameRun runGameHeadless(const std::filesystem::path& root, const std::filesystem::path& base,
                         const std::vector<std::string>& words = {});
 

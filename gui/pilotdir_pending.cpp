@@ -1,3 +1,0 @@
-#include "gui/pilotdir_pending.h"
-
-char PilotDirectory[PILOT_DIRECTORY_SIZE] = "c:\\";
