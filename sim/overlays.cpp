@@ -39,6 +39,7 @@
 #include "avionics/avionics.h"
 #include "avionics/level_pending.h"
 #include "avionics/statustext_pending.h"
+#include "avionics/viewobjects.h"
 #include "avionics/views.h"
 #include "cockpit/insts.h"
 #include "cockpit/statustext_pending.h"

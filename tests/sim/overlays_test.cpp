@@ -155,15 +155,19 @@ TEST(DrawStatusTexts, PausedAndTheViewTextsByState) {
         ViewSuspended = c.suspended;
         DemoViewFlag = c.demo;
         LastGamePrintfText[0] = 0;
-        DemoOverlaysDrawn = PadlockTypesShown = GameTextLinesDrawn = GameMessageLinesDrawn = 0;
+        DemoOverlaysDrawn = GameTextLinesDrawn = GameMessageLinesDrawn = 0;
+        // The padlock texts count the view name's time down (the name is empty).
+        FrameTicks = 1;
+        ViewNameTimer = 5;
         DrawStatusTexts();
         EXPECT_STREQ(LastGamePrintfText, c.printed);
         EXPECT_EQ(DemoOverlaysDrawn, c.demoTexts);
-        EXPECT_EQ(PadlockTypesShown, c.padlockTexts);
+        EXPECT_EQ(ViewNameTimer, 5 - c.padlockTexts);
         EXPECT_EQ(GameTextLinesDrawn, 1) << "the cockpit's text lines every frame";
         EXPECT_EQ(GameMessageLinesDrawn, 1);
     }
     Paused = ViewSuspended = DemoViewFlag = 0;
+    ViewNameTimer = 0;
 }
 
 int readoutsDrawn = 0;
