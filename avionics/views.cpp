@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "avionics/demo_pending.h"
-#include "avionics/fulltarget_pending.h"
+#include "avionics/fulltarget.h"
 #include "avionics/level_pending.h"
 #include "avionics/viewobjects.h"
 #include "cockpit/hudvars.h"
