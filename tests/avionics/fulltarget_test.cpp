@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 
+#include "avionics/views.h"
 #include "input/controls.h"
 #include "input/keyboard.h"
 #include "sim/gamestate.h"
 #include "render/ss.h"
 #include "sim/wpalien.h"
 #include "tests/avionics/sensor_world.h"
+#include "tests/support/workdir.h"
 
 namespace {
 
@@ -106,6 +110,25 @@ TEST_F(FullTargetTest, ComesBackAlongThePlayersHeadingAndBlinks) {
     EXPECT_EQ(seen[3], 0);
     PlayerPlaneId = -1;
     ResetPlanes();
+}
+
+TEST(FullTargetView, OurViewFileHasTheTargetCameraOnShiftF8) {
+    const std::filesystem::path dir = testWorkDir("fulltarget");
+    std::filesystem::create_directories(dir / "q71data");
+    std::filesystem::copy_file(std::filesystem::path(Q71_SOURCE_DIR) / "data" / "q71data" / "views4.dat",
+                               dir / "q71data" / "views4.dat", std::filesystem::copy_options::overwrite_existing);
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    ResetViewStore();
+    ReadGenViews();
+    std::filesystem::current_path(previous);
+    int found = -1;
+    for (int n = 0; n < VIEW_TABLE_SIZE; ++n)
+        if (ViewTable[n].Insts == DisplayFullTarget) found = n;
+    ASSERT_GE(found, 0);
+    EXPECT_STREQ(ViewTable[found].Key, "SF8");
+    EXPECT_STREQ(ViewTable[found].Name, "TARGET CAMERA");
+    ResetViewStore();
 }
 
 }  // namespace
