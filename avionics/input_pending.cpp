@@ -5,4 +5,3 @@ int DirectorKeys = 0;
 
 __attribute__((weak)) void ToggleHoldObject() { ++DirectorKeys; }
 __attribute__((weak)) void CycleObjectFilter() { ++DirectorKeys; }
-__attribute__((weak)) void ToggleLetterbox() { ++DirectorKeys; }
