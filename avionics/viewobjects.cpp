@@ -540,8 +540,11 @@ void SetUpViewObjects() {
         break;
     }
     case 16: case 17: case 18:
-        if (BrowseObject == nullptr) BrowseNext();
-        if (BrowseObject == nullptr) return loseBrowse();
+        if (BrowseObject == nullptr) {
+            // A browse that finds nothing has already gone back to view 0.
+            BrowseNext();
+            if (BrowseObject == nullptr) return;
+        }
         if (view == 18) {
             c.Subject = BrowseObject;
             c.Target = main;
