@@ -1031,6 +1031,21 @@ void RandomiseSideView() {
     entry.InitialOffsetCount = 3;
 }
 
+ObjectHeader* FirstAreaElementRecord() {
+    static ObjectHeader record{};
+    const SSTarget* area = GetTargetArea(0);
+    if (area == nullptr || area->elementCount == 0) return nullptr;
+    const std::int32_t id = FIRST_STATIC_ID + area->firstElement;
+    const Static* element = id < STATIC_ID_LIMIT ? GetStatic(static_cast<ObjectId>(id)) : nullptr;
+    if (element == nullptr) return nullptr;
+    record = {};
+    record.pos = element->pos;
+    record.id = static_cast<ObjectId>(id);
+    record.shape = -1;
+    record.objectClass = OBJECT_STATIC;
+    return &record;
+}
+
 void ResetView8Pitch() {
     ViewTable[8].LookPitch = 1280;
     CameraRecord& c = CurrentCameraRecord();

@@ -85,5 +85,8 @@ void RandomiseSideView();
 // The current camera watches from a random pitch (2048-10239), distance
 // (64000-191968) and for a random time (300-499 ticks).
 void RandomiseWatchCamera();
+// A header holding the position of the first element of target area 0;
+// null when there is none (the camera's subject when no plane exists).
+ObjectHeader* FirstAreaElementRecord();
 // View 8 looks down at 1280 again (the stored view and, in view 8, the camera).
 void ResetView8Pitch();

@@ -977,8 +977,8 @@ void ResetCamera() {
     ObjectHeader* subject = GetPlane(PlayerPlaneId);
     if (subject == nullptr) subject = GetPlane(GetNextPlane(0));
     if (subject == nullptr) {
-        // PENDING: the first element of the player's first target area (the
-        // target areas' element records are not reachable from here yet).
+        // No plane at all: the camera looks at the first target area's first element.
+        subject = FirstAreaElementRecord();
         fallback = true;
         c.Snap = 1;
     }

@@ -301,6 +301,33 @@ TEST_F(ViewObjectsTest, View8PitchResets) {
     EXPECT_EQ(ViewTable[8].LookPitch, 1280);
 }
 
+TEST_F(ViewObjectsTest, WithoutAnyPlaneTheCameraWatchesTheFirstTargetArea) {
+    StaticElements = sh_targets;
+    StaticCount = 3;
+    StaticElements[2] = {};
+    StaticElements[2].pos = {PX + 5000, -2560, PZ - 7000};
+    SSTarget* const savedAreas = TargetAreas;
+    const std::int32_t savedCount = TargetAreaCount;
+    TargetAreas = SSTargets;
+    TargetAreaCount = 1;
+    SSTargets[0] = {};
+    SSTargets[0].firstElement = 2;
+    SSTargets[0].elementCount = 1;
+    ResetPlanes();
+    PlayerPlaneId = -1;
+    ResetCamera();
+    EXPECT_EQ(camera().ViewNumber, VIEW_EXTERNAL);
+    ASSERT_NE(camera().Subject, nullptr);
+    EXPECT_EQ(camera().Subject->pos.x, PX + 5000);
+    EXPECT_EQ(camera().SubjectPos.z, PZ - 7000);
+    EXPECT_EQ(camera().Snap, 1);
+    TargetAreaCount = 0;
+    ResetCamera();
+    EXPECT_EQ(camera().Subject, nullptr) << "no area either: nothing to watch";
+    TargetAreas = savedAreas;
+    TargetAreaCount = savedCount;
+}
+
 TEST(Max3, TakesTheLargest) {
     EXPECT_EQ(Max3(1, 3, 2), 3);
     EXPECT_EQ(Max3(-5, -7, -6), -5);
