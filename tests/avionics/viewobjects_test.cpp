@@ -7,7 +7,9 @@
 
 #include "avionics/views.h"
 #include "core/gametime.h"
+#include "core/fixmath.h"
 #include "input/keycmd.h"
+#include "planner/awacs.h"
 #include "render/gameprint_pending.h"
 #include "sim/cg_targ.h"
 #include "tests/avionics/sensor_world.h"
@@ -326,6 +328,43 @@ TEST_F(ViewObjectsTest, WithoutAnyPlaneTheCameraWatchesTheFirstTargetArea) {
     EXPECT_EQ(camera().Subject, nullptr) << "no area either: nothing to watch";
     TargetAreas = savedAreas;
     TargetAreaCount = savedCount;
+}
+
+TEST_F(ViewObjectsTest, AwacsMapWatchesARandomElementOfTheChosenArea) {
+    StaticElements = sh_targets;
+    StaticCount = 6;
+    for (int i = 0; i < 6; ++i) {
+        StaticElements[i] = {};
+        StaticElements[i].pos = {PX + i * 100, 0, PZ};
+    }
+    SSTarget area{};
+    area.firstElement = 4;
+    area.elementCount = 2;
+    AwacsInfoObject = &area;
+    AwacsInfoType = 4;
+    SetRandomSeed(7);
+    for (int draw = 0; draw < 8; ++draw) {
+        WatchRandomAwacsElement();
+        const CameraRecord& c = camera();
+        ASSERT_EQ(c.Subject, &BrowseStaticRecord);
+        EXPECT_TRUE(c.Subject->pos.x == PX + 400 || c.Subject->pos.x == PX + 500) << "only the area's elements";
+        EXPECT_GE(c.LookPitch, 2048);
+        EXPECT_LT(c.LookPitch, 2048 + 8192);
+        EXPECT_GE(c.Dist, 64000);
+        EXPECT_LT(c.Dist, 64000 + 4000 * 32);
+        EXPECT_GE(c.StepTimer, 300);
+        EXPECT_LT(c.StepTimer, 500);
+    }
+    // Another kind of map object, or an empty area: the camera stays.
+    camera().Subject = player();
+    area.elementCount = 0;
+    WatchRandomAwacsElement();
+    EXPECT_EQ(camera().Subject, player());
+    AwacsInfoType = 16;
+    WatchRandomAwacsElement();
+    EXPECT_EQ(camera().Subject, player());
+    AwacsInfoObject = nullptr;
+    AwacsInfoType = 0;
 }
 
 TEST(Max3, TakesTheLargest) {
