@@ -1,5 +1,6 @@
 // PENDING: the smart view of the demonstration is not built: ToggleSmartView
-// only flips the demonstration view flag and UpdateSmartView does nothing.
+// only flips the demonstration view flag and UpdateSmartView only runs the
+// demonstration's time check (CheckDemoTime).
 // The view selection, the per-frame view update and the camera shake that
 // the game main and the main loop call are the cameras' (avionics/views.h).
 #pragma once

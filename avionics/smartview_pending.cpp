@@ -15,3 +15,6 @@ __attribute__((weak)) ObjectId SmartViewObject() {
 }
 
 __attribute__((weak)) int SmartViewPicked() { return 0; }
+
+__attribute__((weak)) ObjectHeader* SmartViewParent() { return nullptr; }
+__attribute__((weak)) int SmartViewParentIsGroup() { return 0; }

@@ -15,3 +15,9 @@ int SmartViewOn();
 ObjectId SmartViewObject();
 // 1 when the viewer picked the followed object by hand.
 int SmartViewPicked();
+
+// PENDING: the director's subject (SmartViewParent; null while the director
+// has none, always here) and whether it is a unit of a ground group
+// (SmartViewParentIsGroup), until the smart-view director is built.
+ObjectHeader* SmartViewParent();
+int SmartViewParentIsGroup();

@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "avionics/demo_pending.h"
-#include "avionics/fulltarget_pending.h"
+#include "avionics/fulltarget.h"
 #include "avionics/level_pending.h"
-#include "avionics/viewobjects_pending.h"
+#include "avionics/viewobjects.h"
 #include "cockpit/hudvars.h"
 #include "cockpit/insts.h"
 #include "cockpit/zoom.h"
@@ -447,6 +447,7 @@ void ReleaseCameraObjects() {
         camera.TargetValid = 0;
     }
     previousSubject = nullptr;
+    ReleaseViewObjects();
 }
 
 // ---- geometry -------------------------------------------------------------------------------
@@ -607,7 +608,9 @@ void aimInsidePadlock() {
     c.TargetAngles[1] = GetMatrixHeading(m);
 }
 
-void trackCameraObjects() {
+}  // namespace
+
+void TrackCameraObjects() {
     CameraRecord& c = CurrentCameraRecord();
     if (c.Subject == nullptr) {
         c.SubjectValid = 0;
@@ -624,6 +627,8 @@ void trackCameraObjects() {
     else
         c.TargetValid = 0;
 }
+
+namespace {
 
 // The head limits of the cockpit view (angles as unsigned 16-bit values).
 void limitHead(CameraRecord& c) {
@@ -972,8 +977,8 @@ void ResetCamera() {
     ObjectHeader* subject = GetPlane(PlayerPlaneId);
     if (subject == nullptr) subject = GetPlane(GetNextPlane(0));
     if (subject == nullptr) {
-        // PENDING: the first element of the player's first target area (the
-        // target areas' element records are not reachable from here yet).
+        // No plane at all: the camera looks at the first target area's first element.
+        subject = FirstAreaElementRecord();
         fallback = true;
         c.Snap = 1;
     }
@@ -1143,7 +1148,7 @@ void UpdateView(int horizon) {
     }
     CameraRecord& c = CurrentCameraRecord();
     StepViewObjects();
-    trackCameraObjects();
+    TrackCameraObjects();
     UpdateHeadMovement();
     c.TimeInView = static_cast<std::uint16_t>(c.TimeInView + FrameTicks);
     if (PlayState == PLAY_STATE_AWACS && c.TimeInView > static_cast<std::uint16_t>(c.StepTimer)) {

@@ -211,6 +211,9 @@ void RotateVectorByAnglesFloat(const Angle angles[3], const std::int32_t v[3], s
 void GetLookAngles(const IntVector& from, const Angle angles[3], const IntVector& to, Angle out[2]);
 
 // The camera steps, reachable for tests.
+// The subject's and target's positions (and the subject's attitude) copied
+// into the record while it follows them.
+void TrackCameraObjects();
 void PlaceRelativeCamera();
 void PlaceFixedRelativeCamera();
 void PlaceTrackCamera();

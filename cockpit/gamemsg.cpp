@@ -9,7 +9,7 @@
 #include "ai/commsmenu.h"
 #include "ai/flightquery.h"
 #include "avionics/level_pending.h"
-#include "avionics/viewobjects_pending.h"
+#include "avionics/viewobjects.h"
 #include "cockpit/radiomenu.h"
 #include "core/fatal.h"
 #include "core/gametime.h"
@@ -239,30 +239,30 @@ void DrawGameMessage() {
 }
 
 void DrawPadlockInfo() {
-    if (Padlock.noteTimer > 0) {
-        countDown(Padlock.noteTimer);
-        Padlock.note[PADLOCK_NOTE_SIZE - 1] = '\0';
-        GamePrintf(WARNING_COLOUR, 0, 10, 1, "%s", Padlock.note);
+    if (CameraMessageTimer > 0) {
+        countDown(CameraMessageTimer);
+        CameraMessage[CAMERA_MESSAGE_SIZE - 1] = '\0';
+        GamePrintf(WARNING_COLOUR, 0, 10, 1, "%s", CameraMessage);
     }
-    if (Padlock.displayTimer < 1) return;
-    countDown(Padlock.displayTimer);
-    if (!Padlock.object) {
+    if (BrowseInfoTimer < 1) return;
+    countDown(BrowseInfoTimer);
+    if (!BrowseObject) {
         static const char* const none[3] = {"NO AIR PADLOCK OBJECT", "NO GROUND MOBILE PADLOCK OBJECT",
                                             "NO STATIC PADLOCK OBJECT"};
-        const char* kind = Padlock.kind >= 1 && Padlock.kind <= 3 ? none[Padlock.kind - 1] : none[0];
-        std::snprintf(Padlock.note, sizeof Padlock.note, "%s %s", kind, "IN VISUAL RANGE");
-        GamePrintf(WARNING_COLOUR, 0, 10, 1, "%s", Padlock.note);
+        const char* kind = BrowseType >= 1 && BrowseType <= 3 ? none[BrowseType - 1] : none[0];
+        std::snprintf(CameraMessage, sizeof CameraMessage, "%s %s", kind, "IN VISUAL RANGE");
+        GamePrintf(WARNING_COLOUR, 0, 10, 1, "%s", CameraMessage);
         return;
     }
-    switch (Padlock.kind) {
-    case 1:
-        if (Padlock.object->objectClass == OBJECT_PLANE) drawPlaneLines(*static_cast<const Plane*>(Padlock.object));
+    switch (BrowseType) {
+    case BROWSE_AIRCRAFT:
+        if (BrowseObject->objectClass == OBJECT_PLANE) drawPlaneLines(*static_cast<const Plane*>(BrowseObject));
         break;
-    case 2:
-        drawGroundLines(*Padlock.object);
+    case BROWSE_GROUND:
+        drawGroundLines(*BrowseObject);
         break;
-    case 3:
-        drawStaticLines(*Padlock.object);
+    case BROWSE_STATIC:
+        drawStaticLines(*BrowseObject);
         break;
     default:
         break;

@@ -6,6 +6,7 @@
 #   cmake -DSOURCE=<source> -DBINARY=<build> -DNAMES=<a,b,...> -DPACK=<q71pack>
 #         -DARCHIVE=<q71archive> -P seeds.cmake
 set(seed_files
+  aid data/q71data/aid4.dat
   airbasedat data/base/airbase.dat
   bettytimeouts data/q71data/bbtimout.cfg
   borders data/q71data/borders.txt

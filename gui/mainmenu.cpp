@@ -8,7 +8,7 @@
 #include "acmi/acmi.h"
 #include "acmi/frontend_pending.h"
 #include "avionics/demo_pending.h"
-#include "avionics/frontend_pending.h"
+#include "avionics/demo.h"
 #include "campaign/frontend_pending.h"
 #include "core/datapath.h"
 #include "core/fatal.h"
@@ -197,8 +197,7 @@ void drawArea(const MainMenuArea& area, std::int32_t x) {
 
 // The demonstration flight of the DEMO and ARCADE items.
 void demonstrationFlight() {
-    SmartViewDirector = 0;
-    IdleDemoTime = 0;
+    DemoTime = 0;
     DemoFlag = 1;
     SetDefaultMissionFiles();
     PickDemoScript();
@@ -485,7 +484,7 @@ void OpenMainMenu() {
     shownMenu.valid = false;
     // Without preloaded world data (dont_load_world) there is no world to select yet.
     if (Worlds && WorldCount > 0) UseWorld(0);
-    IdleDemoTime = 0;
+    DemoTime = 0;
     DemoFlag = 0;
     // A press made elsewhere (another screen, the flight) is not one on the menu.
     BackgroundWindow.leftPressed = 0;
@@ -591,7 +590,7 @@ void MainMenuFrame() {
         }
         return;
     }
-    StartDemoWhenIdle();
+    if (StartDemoWhenIdle()) return;
     if (!MainMenu.region) return;
     // A press since the last frame acts where it was made, even when its
     // release came before this frame; one made during the slide-in was kept

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "acmi/recorder.h"
-#include "avionics/aid_pending.h"
+#include "avionics/aid.h"
 #include "avionics/views.h"
 #include "cockpit/hudvars.h"
 #include "core/capflags.h"

@@ -10,6 +10,7 @@
 #include "ai/zones.h"
 #include "avionics/views.h"
 #include "avionics/demo_pending.h"
+#include "avionics/letterbox.h"
 #include "avionics/level_pending.h"
 #include "campaign/level_pending.h"
 #include "campaign/rank.h"
@@ -358,8 +359,13 @@ void CheckMapEdge() {
 }
 
 void CockpitPanelRows(std::int32_t height, std::int32_t* top, std::int32_t* bottom) {
-    // PENDING: the letterbox sets the panel's rows with the smart-view rows,
-    // which are not built; until then the view keeps the whole screen.
+    // The smart view's cinema bands, when on, leave the rows between them.
+    if (DemoViewFlag == 1 && !LetterboxOff && LetterboxTop >= 0 && LetterboxTop < LetterboxBottom &&
+        LetterboxBottom < height) {
+        *top = LetterboxTop;
+        *bottom = LetterboxBottom;
+        return;
+    }
     if (CockpitPanelTop >= 0 && CockpitPanelTop < CockpitPanelBottom && CockpitPanelBottom < height) {
         *top = CockpitPanelTop;
         *bottom = CockpitPanelBottom;

@@ -38,7 +38,9 @@
 
 #include "avionics/avionics.h"
 #include "avionics/level_pending.h"
+#include "avionics/letterbox.h"
 #include "avionics/statustext_pending.h"
+#include "avionics/viewobjects.h"
 #include "avionics/views.h"
 #include "cockpit/gamemsg.h"
 #include "cockpit/insts.h"
@@ -71,8 +73,7 @@ void SetGameRez() {
     GameRezHiRes = mode == 1 ? 0 : 1;
     GameRezMode = mode == 1 ? 0 : GameRez;
     if (FlightWindow.setScreenMode) FlightWindow.setScreenMode(mode);
-    // PENDING: while the demonstration view is up the cockpit panel split is
-    // set again (SetLetterboxRows), once the smart-view rows are built.
+    SetLetterboxRows();
 }
 
 void ApplyRezViewport(int force) {

@@ -351,11 +351,13 @@ TEST_F(ViewsTest, DampedEyeKeepsUpWithAFastSubject) {
 }
 
 TEST_F(ViewsTest, ZoomingIntoTheGroundIsUndone) {
+    // View 1: view 0's set-up levels the look, which this orbit must keep.
     readViews(
+        "# COCKPIT\nx DYNAMIC_CAM\nLocation INSIDE\nEND\n"
         "# ORBIT\nx FIXED_DYNAMIC_CAM\nLocation OUTSIDE\nMinAlt 10\nOffSet 0 10 -100\nLookAt 0 0 0\n"
         "Dist 0 0 2000 200\nEND\n");
     makePlayer({1000000, -2000, 1000000});
-    select(0);
+    select(1);
     CameraRecord& c = CurrentCameraRecord();
     c.Snap = 1;
     LookControls = 0x20;
@@ -365,7 +367,7 @@ TEST_F(ViewsTest, ZoomingIntoTheGroundIsUndone) {
         EXPECT_LE(c.EyeTarget.y, -320) << "frame " << frame;
         last = c.Dist;
     }
-    EXPECT_EQ(last, ViewTable[0].Dist);
+    EXPECT_EQ(last, ViewTable[1].Dist);
     EXPECT_LT(last, 3216 + 3 * 6400) << "the zoom stopped where the eye would have gone into the ground";
     LookControls = 0;
 }

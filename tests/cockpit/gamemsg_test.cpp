@@ -12,7 +12,7 @@
 #include "acmi/acmi.h"
 #include "ai/commsmenu.h"
 #include "avionics/level_pending.h"
-#include "avionics/viewobjects_pending.h"
+#include "avionics/viewobjects.h"
 #include "cockpit/pilotnames.h"
 #include "cockpit/radiomenu.h"
 #include "cockpit/smallfont.h"
@@ -36,6 +36,15 @@
 #include "tests/support/swscreen.h"
 
 namespace {
+
+// The padlock state the identification lines read: no object, no timers.
+void resetPadlock() {
+    BrowseType = 0;
+    BrowseObject = nullptr;
+    BrowseInfoTimer = 0;
+    CameraMessageTimer = 0;
+    CameraMessage[0] = '\0';
+}
 
 // The texts printed since the log was cleared, in order.
 std::vector<std::string> printed() {
@@ -70,7 +79,7 @@ protected:
         AwacsMapShown = 0;
         CommsMenuShown = 0;
         MissileWarning = 0;
-        Padlock = PadlockRecord{};
+        resetPadlock();
         GameClock = GameTime{0, 14, 5, 9, 0};
     }
     void TearDown() override {
@@ -325,22 +334,22 @@ TEST_F(IndicatorTest, PadlockLinesByKind) {
                           {2, "NO GROUND MOBILE PADLOCK OBJECT IN VISUAL RANGE"},
                           {3, "NO STATIC PADLOCK OBJECT IN VISUAL RANGE"}};
     for (const Case& c : empty) {
-        Padlock = PadlockRecord{};
-        Padlock.kind = c.kind;
-        Padlock.displayTimer = 4;
+        resetPadlock();
+        BrowseType = c.kind;
+        BrowseInfoTimer = 4;
         ClearGamePrintLog();
         DrawPadlockInfo();
         const GamePrintRecord* line = findPrint(c.line);
         ASSERT_NE(line, nullptr) << int(c.kind);
         EXPECT_EQ(line->colour, 12);
         EXPECT_EQ(line->y, 10);
-        EXPECT_EQ(Padlock.displayTimer, 2);
+        EXPECT_EQ(BrowseInfoTimer, 2);
     }
     // An air padlock on a plane: its type and place in the flight, upper-cased.
-    Padlock = PadlockRecord{};
-    Padlock.kind = 1;
-    Padlock.object = GetPlane(0);
-    Padlock.displayTimer = 1;
+    resetPadlock();
+    BrowseType = BROWSE_AIRCRAFT;
+    BrowseObject = GetPlane(0);
+    BrowseInfoTimer = 1;
     ClearGamePrintLog();
     DrawPadlockInfo();
     ASSERT_GE(GamePrintCount, 1);
@@ -350,7 +359,7 @@ TEST_F(IndicatorTest, PadlockLinesByKind) {
         for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
         EXPECT_EQ(text, upper);
     }
-    EXPECT_EQ(Padlock.displayTimer, 0);
+    EXPECT_EQ(BrowseInfoTimer, 0);
     ClearGamePrintLog();
     DrawPadlockInfo();  // the timer ran out
     EXPECT_EQ(GamePrintCount, 0);

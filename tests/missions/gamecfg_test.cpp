@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "avionics/aid_pending.h"
+#include "avionics/aid.h"
 #include "core/capflags.h"
 #include "core/datapath.h"
 #include "hwacl/hwacl.h"
@@ -68,7 +68,8 @@ TEST(GameSettings, LoadAppliesGameCfgAfterTheDefaultsThenTakesTheBackup) {
     std::ofstream("GAME.CFG", std::ios::binary) << "SMOKE=0\r\nDETAIL=1\r\nSTART_ON_RUNWAY=1\r\n";
     GameOptions[OPTION_SMOKE] = 1;
     GameOptions[OPTION_DETAIL] = 3;
-    const int planner = RoutePlannerInits, aids = AidDataReads;
+    const int planner = RoutePlannerInits;
+    ResetAidData();
     PlaneExplosionType[5] = 0;
     LoadGameSettings();
     std::filesystem::current_path(here);
@@ -83,6 +84,6 @@ TEST(GameSettings, LoadAppliesGameCfgAfterTheDefaultsThenTakesTheBackup) {
     EXPECT_EQ(GameOptionsBackup[OPTION_DETAIL], 1);
     EXPECT_EQ(JoystickOptionWord, 0x3000u);  // no joystick: neither hat nor rudder
     EXPECT_EQ(RoutePlannerInits, planner + 1);
-    EXPECT_EQ(AidDataReads, aids + 1);
+    EXPECT_NE(SpecialEvents[1].Code, AID_END) << "the director's shot file read to its end";
     EXPECT_EQ(GetPlaneExplosionType(5), 1) << "the collision data read: the Q71 explodes as Q71";
 }

@@ -163,16 +163,20 @@ TEST(DrawStatusTexts, PausedAndTheViewTextsByState) {
         ViewSuspended = c.suspended;
         DemoViewFlag = c.demo;
         ClearGamePrintLog();
-        DemoOverlaysDrawn = PadlockTypesShown = 0;
+        DemoOverlaysDrawn = 0;
         SetGameMessage("on the line", 0, 100, 1);
+        // The padlock texts count the view name's time down (the name is empty).
+        FrameTicks = 1;
+        ViewNameTimer = 5;
         DrawStatusTexts();
         EXPECT_EQ(printedText("PAUSED"), c.pausedShown);
         EXPECT_EQ(DemoOverlaysDrawn, c.demoTexts);
-        EXPECT_EQ(PadlockTypesShown, c.padlockTexts);
+        EXPECT_EQ(ViewNameTimer, 5 - c.padlockTexts);
         EXPECT_TRUE(printedText("ON THE LINE")) << "the cockpit's texts every frame";
     }
     ResetCockpitMessages();
     Paused = ViewSuspended = DemoViewFlag = 0;
+    ViewNameTimer = 0;
 }
 
 int readoutsDrawn = 0;

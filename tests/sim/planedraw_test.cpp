@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "avionics/letterbox.h"
+#include "input/keycmd.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -523,6 +526,28 @@ TEST_F(PlaneDrawTest, ViewWindowFromTheCamera) {
     SetCockpitViewport();
     EXPECT_EQ(ClipWindow.top, 20);
     EXPECT_EQ(ClipWindow.bottom, 299);
+    // The cinema bands (Alt+I in cheat mode) take over: 13 % of the height
+    // at either end, 26 and 174 on a 200-row screen; off, the panel's rows.
+    const std::int16_t savedCheat = CheatMode;
+    CurrentScreenSize = {320, 200};
+    CheatMode = 0;
+    ToggleLetterbox();
+    EXPECT_EQ(LetterboxOff, 1) << "only in cheat mode";
+    CheatMode = 1;
+    CockpitPanelTop = 20;
+    CockpitPanelBottom = 180;
+    ToggleLetterbox();
+    EXPECT_EQ(LetterboxOff, 0);
+    SetCockpitViewport();
+    EXPECT_EQ(ClipWindow.top, 26);
+    EXPECT_EQ(ClipWindow.bottom, 174);
+    ToggleLetterbox();
+    EXPECT_EQ(LetterboxTop, 0);
+    EXPECT_EQ(LetterboxBottom, 199);
+    SetCockpitViewport();
+    EXPECT_EQ(ClipWindow.top, 20);
+    EXPECT_EQ(ClipWindow.bottom, 180);
+    CheatMode = savedCheat;
     DemoViewFlag = savedDemo;
     CurrentScreenSize = savedSize;
     CockpitPanelShown = savedShown;
