@@ -4,7 +4,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "cockpit/names_pending.h"
+#include "cockpit/pilotnames.h"
 #include "core/bytes.h"
 #include "core/diskfile.h"
 #include "core/fatal.h"
