@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "cockpit/gamemsg.h"
 #include "core/gametime.h"
 #include "flight/aeroest.h"
 #include "flight/damage.h"
@@ -17,6 +18,7 @@
 #include "flight/fmshape.h"
 #include "flight/planetype.h"
 #include "input/controls.h"
+#include "input/keyboard.h"
 #include "input/joystick.h"
 #include "avionics/level_pending.h"
 #include "net/level_pending.h"
@@ -307,6 +309,14 @@ TEST_F(PlayerModel, LandedPilotSwitchesToTheSmartViewOnce) {
     const std::uint8_t savedDemo = DemoViewFlag;
     const std::int16_t savedParachute = PlayerState.parachute;
     const Parachute savedFigure = Parachutes[PARACHUTES - 1];
+    // The end-of-mission menu opens once a landing; the player cancels it.
+    static int menusShown;
+    menusShown = 0;
+    void (*savedIdle)() = InFlightMenuIdle;
+    InFlightMenuIdle = [] {
+        ++menusShown;
+        PendingKey.store(KEY_ESC);
+    };
     for (std::uint8_t running : {0, 1}) {
         SCOPED_TRACE(running);
         DemoViewFlag = running;
@@ -322,9 +332,12 @@ TEST_F(PlayerModel, LandedPilotSwitchesToTheSmartViewOnce) {
             PlaceEjectedPilot();
             EXPECT_EQ(DemoViewFlag, running) << "after " << EjectedPilotGroundSeconds << " s";
         }
+        EXPECT_EQ(menusShown, running);
         for (int i = 0; i < 30; ++i) PlaceEjectedPilot();
         EXPECT_EQ(DemoViewFlag, 1);
+        EXPECT_EQ(menusShown, running + 1);
     }
+    InFlightMenuIdle = savedIdle;
     DemoViewFlag = savedDemo;
     PlayerState.parachute = savedParachute;
     Parachutes[PARACHUTES - 1] = savedFigure;

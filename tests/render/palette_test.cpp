@@ -14,6 +14,7 @@
 #include "campaign/moon_pending.h"
 #include "core/datapath.h"
 #include "core/fixmath.h"
+#include "core/memory.h"
 #include "hwacl/lighting.h"
 #include "missions/gameopts.h"
 #include "planner/awacs.h"
@@ -58,6 +59,8 @@ protected:
         }
         setenv("KBT", base.c_str(), 1);
         resetBaseDir();
+        // The 10:00 file loads its heavenly body's shape into the handle store.
+        emmInit();
         fadetabReset();
         fadetabInit();
         ResetPaletteState();
