@@ -32,7 +32,9 @@
 #include "planner/level_pending.h"
 #include "render/hweffects_pending.h"
 #include "render/init3d.h"
+#include "render/gameprint.h"
 #include "render/level_pending.h"
+#include "sim/ssfire_pending.h"
 #include "render/levcols.h"
 #include "render/palette.h"
 #include "render/framepal.h"
@@ -214,6 +216,7 @@ void GameMain(int count, char** words) {
     SetupLevel(levelPath);
 
     InstallEffectHooks();
+    InstallSuperShapeWeaponHook();
     StopEffects();
     if (speechOn) ApplySpeechQuality();
     ResetBeeps();
@@ -252,7 +255,8 @@ void GameMain(int count, char** words) {
     PlayerControlState.flags2 &= static_cast<std::uint8_t>(~CONTROL2_DECOY_SPOOLED);
     // The lights follow the mission's clock from the first frame.
     UpdateDaylightFlag();
-    // PENDING: the cockpit's message-line flag and the overlay texts' reset.
+    // PENDING: the cockpit's message-line flag.
+    EndTextEntry();
     if (speechOn) EnableSpeech(1);
     ResetRadioMessages();
     AwacsMapWindowCallback = NullWindowCallback;

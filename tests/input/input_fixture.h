@@ -25,7 +25,8 @@
 #include "input/keycmds.h"
 #include "missions/gameopts.h"
 #include "platform/window.h"
-#include "render/input_pending.h"
+#include "render/gameprint.h"
+#include "render/heavenly.h"
 #include "render/ss.h"
 #include "sim/gamestate.h"
 #include "sim/planestate.h"
@@ -98,7 +99,7 @@ protected:
         CheatMode = 0;
         CheatPosition = 0;
         CommsMenuShown = 0;
-        TextEntryOpen = 0;
+        EndTextEntry();
         LastGameMessage[0] = 0;
         std::memset(GameOptions, 0, sizeof GameOptions);
         hudmode = HUD_MODE_NAV;
