@@ -50,7 +50,6 @@
 #include "planner/level_pending.h"
 #include "render/gameprint.h"
 #include "render/heavenly.h"
-#include "render/level_pending.h"
 #include "render/levcols.h"
 #include "render/heavenly.h"
 #include "render/palette.h"

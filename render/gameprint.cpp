@@ -30,6 +30,13 @@ std::int16_t screenMessageTimer = 0;
 
 int screenWidth(int shift) { return shift == 0 ? 320 : shift == 1 ? 640 : 800; }
 
+// The text state of the caller comes back when a print in the game font
+// ends: the font, its glyph routines and the pen are the caller's.
+struct KeepTextState {
+    TextStateRecord saved = TextState;
+    ~KeepTextState() { TextState = saved; }
+};
+
 // Prints the formatted text at (x, y) in the game font of the mode.
 void printText(int colour, std::int32_t x, std::int32_t y, int shadow, const char* text) {
     if (shadow != 0) {
@@ -39,9 +46,16 @@ void printText(int colour, std::int32_t x, std::int32_t y, int shadow, const cha
     }
 }
 
+// Selects the game font; false when it cannot be loaded or the drawing table
+// has no glyph routines (nothing can be printed).
 bool selectGameFont(int shift) {
     BitmapFont* font = GameFont(shift);
-    if (font == nullptr) return false;
+    if (font == nullptr || CurrentDrawTable == nullptr) return false;
+    const DrawTable& table = *CurrentDrawTable;
+    const bool bits = (font->flags & FONT_FLAG_BITS) != 0;
+    if (bits ? (table.bitGlyph == nullptr || table.bitGlyphClipped == nullptr)
+             : (table.byteGlyph == nullptr || table.byteGlyphClipped == nullptr))
+        return false;
     SetFont(font);
     return true;
 }
@@ -64,6 +78,7 @@ int GamePrintf(int colour, int position, int y, int shadow, const char* format, 
     va_end(args);
     const int shift = ScreenSizeShift();
     const int width = screenWidth(shift);
+    KeepTextState keep;
     const bool haveFont = selectGameFont(shift);
     const std::int32_t textWidth = haveFont ? GetTextWidth(LastGamePrintfText) : 0;
     std::int32_t x = 0;
@@ -86,6 +101,7 @@ int GamePrintfAt(int colour, int x, int y, int shadow, const char* format, ...) 
     std::vsnprintf(LastGamePrintfText, sizeof LastGamePrintfText, format, args);
     va_end(args);
     const int shift = ScreenSizeShift();
+    KeepTextState keep;
     if (!selectGameFont(shift)) return 1;
     const std::int32_t px = scaleX(shift, x), py = scaleY(shift, y);
     SetTextPos(px, py);
@@ -188,7 +204,11 @@ int UpdateTextEntry() {
         y += 8;
     }
     // The cursor follows the text at the scale the text is printed at.
-    const std::int32_t textWidth = selectGameFont(shift) ? GetTextWidth(TextEntry.text) : 0;
+    std::int32_t textWidth = 0;
+    {
+        KeepTextState keep;
+        if (selectGameFont(shift)) textWidth = GetTextWidth(TextEntry.text);
+    }
     const std::int32_t cursorX = textWidth + scaleX(shift, TextEntry.entryX);
     TextEntry.blink = static_cast<std::int16_t>(TextEntry.blink + FrameTicks);
     if (TextEntry.blink > 40) TextEntry.blink = static_cast<std::int16_t>(TextEntry.blink - 40);

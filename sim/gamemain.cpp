@@ -33,7 +33,7 @@
 #include "render/hweffects_pending.h"
 #include "render/init3d.h"
 #include "render/gameprint.h"
-#include "render/level_pending.h"
+#include "render/vfont.h"
 #include "sim/ssfire_pending.h"
 #include "render/levcols.h"
 #include "render/palette.h"
@@ -85,10 +85,8 @@ void showCursor(int shown) {
 void loadLevelDataForFlight() {
     int borderCount = 0;
     LoadBorders(FindDataFile("borders.txt"), &borderCount);
-    // PENDING: "fontdesc.txt" ships with its reader; until then the
-    // stand-in is called without looking the file up.
     int fonts = 0;
-    ReadVFontFile("fontdesc.txt", &fonts);
+    ReadVFontFile(FindDataFile("fontdesc.txt"), &fonts);
     CheckTargetsInBorders();
     CheckAirbasesInBorders();
     CheckPortsInBorders();
