@@ -22,6 +22,7 @@ set(seed_files
   gbvtypes data/q71data/gbvtypes.txt
   hudcomp data/huddle/q71hud.hud
   icondesc q71data/icondesc.txt
+  vfont q71data/fontdesc.txt
   init3d data/3/q71init.txt
   levcols data/base/lev/red1000.txt
   levcols data/base/lev/redmoon.txt
