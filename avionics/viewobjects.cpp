@@ -17,7 +17,7 @@
 #include "input/keycmd.h"
 #include "missions/gameopts.h"
 #include "planner/awacs.h"
-#include "render/gameprint_pending.h"
+#include "render/gameprint.h"
 #include "render/shapeint.h"
 #include "render/ss.h"
 #include "sim/airbase.h"

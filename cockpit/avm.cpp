@@ -9,7 +9,7 @@
 #include "planner/awacs.h"
 #include "planner/awacsmap_pending.h"
 #include "render/font.h"
-#include "render/gameprint_pending.h"
+#include "render/gameprint.h"
 #include "render/logbase.h"
 #include "render/textwin.h"
 #include "sim/gamestate.h"
@@ -284,6 +284,10 @@ AVM* CopyLatestAVM(PriorityQueue* historyList) {
     return copy;
 }
 
+BitmapFont* GameFont(int shift) {
+    return shift == 0 ? LoadFont("hudfont", 8) : shift == 2 ? LoadFont("newhud", 13) : LoadFont("newhud", 7);
+}
+
 void OpenAVMFonts() {
     // LoadFont keeps each font once loaded, so later lookups are by name.
     if (!LoadFont("newhud", 7) || !LoadFont("hudfont", 8) || !LoadFont("newhud", 13))
@@ -335,8 +339,7 @@ void DrawAVMText(const char* text) {
     if (!text || !Logbase.buffer || Logbase.width <= 0) return;
     SetTextWindow(0, Logbase.width - 1, 0, Logbase.height - 1);
     const int shift = screenSizeShift();
-    BitmapFont* font = shift == 0 ? LoadFont("hudfont", 8) : shift == 2 ? LoadFont("newhud", 13) : LoadFont("newhud", 7);
-    if (font) SetFont(font);
+    if (BitmapFont* font = GameFont(shift)) SetFont(font);
     if (!CurrentFont()) FatalError("No font set");
     // The next line lies one font height and 2 pixels lower on the screen;
     // the printer scales the layout's y by 1, 2 or 3.

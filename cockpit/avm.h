@@ -16,6 +16,8 @@
 
 #include "cockpit/pq.h"
 
+struct BitmapFont;
+
 constexpr int AVM_RECORDS = 100;
 constexpr int AVM_QUEUE_SIZE = 80;
 constexpr int AVM_HISTORY_SIZE = 10;
@@ -107,6 +109,10 @@ AVM* CopyLatestAVM(PriorityQueue* historyList);
 // calls it after InitAvionicsDisplays (kept apart so the queues can be made
 // without a data tree).
 void OpenAVMFonts();
+// The game font of a screen-size shift (0 320 wide, 1 640, 2 800): "hudfont"
+// 8, "newhud" 7, "newhud" 13, the texts over the flight screen print in it;
+// null when it cannot be loaded.
+BitmapFont* GameFont(int shift);
 // The AWACS command's change of aircraft: pops every queued message; one to
 // be kept moves to the front of its history list, one a list holds stays
 // there, every other is delivered (its done callback) and freed.

@@ -23,7 +23,7 @@
 #include "net/mprules_pending.h"
 #include "planner/level_pending.h"
 #include "platform/inputscript.h"
-#include "render/gameprint_pending.h"
+#include "render/gameprint.h"
 #include "render/logbase.h"
 #include "render/texquad_pending.h"
 #include "render/textwin.h"

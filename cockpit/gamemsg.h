@@ -5,7 +5,7 @@
 // clock; and the in-flight menu that ends a mission. The status-text pass of
 // the main loop draws them once a frame (DrawCockpitTexts); the level set-up
 // resets them (ResetCockpitMessages). Texts go through GamePrintf and
-// GamePrintfAt (render/gameprint_pending.h).
+// GamePrintfAt (render/gameprint.h).
 #pragma once
 
 #include <cstdint>

@@ -25,7 +25,7 @@
 #include "input/keycmds.h"
 #include "missions/gameopts.h"
 #include "planner/level_pending.h"
-#include "render/gameprint_pending.h"
+#include "render/gameprint.h"
 #include "render/logbase.h"
 #include "render/textwin.h"
 #include "render/shapeint.h"

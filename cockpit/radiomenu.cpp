@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "ai/commsmenu.h"
-#include "render/gameprint_pending.h"
+#include "render/gameprint.h"
 
 void DrawRadioMenuList(const char* title, const CommsMenuLine* lines, int count) {
     if (title) GamePrintfAt(1, 10, 40, 1, "%s", title);

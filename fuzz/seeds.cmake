@@ -24,6 +24,7 @@ set(seed_files
   wptasks data/q71data/wptasks.txt
   hudcomp data/huddle/q71hud.hud
   icondesc q71data/icondesc.txt
+  vfont q71data/fontdesc.txt
   init3d data/3/q71init.txt
   levcols data/base/lev/red1000.txt
   maptargets data/base/lev/campaign.trg

@@ -42,7 +42,7 @@
 #include "platform/system.h"
 #include "platform/window.h"
 #include "render/font.h"
-#include "render/frontend_pending.h"
+#include "render/vfont.h"
 #include "sim/gamestate.h"
 #include "sim/loadworld.h"
 #include "sound/frontend_pending.h"

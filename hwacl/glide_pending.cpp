@@ -29,3 +29,4 @@ void glidePlainPoolPolygon(PoolPolygon&) {}
 void glideShadowPoolPolygon(PoolPolygon&) {}
 void glideNoShadow(PoolPolygon&) {}
 void glideAntialiasEdges(PoolPolygon&) {}
+std::int32_t DrawShadowPolygon(RasterPolygon&) { return 0; }

@@ -25,3 +25,9 @@ void glidePlainPoolPolygon(PoolPolygon& polygon);
 void glideShadowPoolPolygon(PoolPolygon& polygon);
 void glideNoShadow(PoolPolygon& polygon);
 void glideAntialiasEdges(PoolPolygon& polygon);
+
+// The shadow renderer's polygon operation: draws the polygon as the player
+// aircraft's shadow through the hardware; its answer goes back to
+// DrawPlayerShadowPolygon. Draws nothing and answers 0 until the back end is built.
+struct RasterPolygon;
+std::int32_t DrawShadowPolygon(RasterPolygon& polygon);

@@ -264,6 +264,8 @@ void hwaclSetFadeSwitch(const std::int32_t* cell) { fadeSwitchCell = cell; }
 std::int32_t hwaclFlashClouds() { return cellValue(flashCloudsCell); }
 std::int32_t hwaclPlayerShadows() { return cellValue(playerShadowCell); }
 std::int32_t hwaclAntialiasing() { return cellValue(antialiasCell); }
+std::int32_t HwaclLargeTextureMemory = 0;
+std::int32_t hwaclLargeTextureMemory() { return HwaclLargeTextureMemory; }
 std::int32_t hwaclFadeSwitch() { return hwaclCapability() ? cellValue(fadeSwitchCell) : 0; }
 void hwaclSetUpdateMfdsFlag(std::uint8_t value) { updateMfds = value; }
 void hwaclSetStartHook(void (*hook)()) { startHook = hook; }

@@ -122,6 +122,10 @@ void hwaclSetFadeSwitch(const std::int32_t* cell);
 std::int32_t hwaclFlashClouds();
 std::int32_t hwaclPlayerShadows();
 std::int32_t hwaclAntialiasing();
+// 1 when the back end reported more than 6,000,000 bytes of texture memory:
+// 0 unless a back end sets HwaclLargeTextureMemory.
+extern std::int32_t HwaclLargeTextureMemory;
+std::int32_t hwaclLargeTextureMemory();
 // 0 unless the capability query answers true, else the fade-switch cell.
 std::int32_t hwaclFadeSwitch();
 void hwaclSetUpdateMfdsFlag(std::uint8_t value);

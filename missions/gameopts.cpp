@@ -10,7 +10,6 @@
 #include "hwacl/hwacl.h"
 #include "hwacl/lighting.h"
 #include "input/keycmds.h"
-#include "render/level_pending.h"
 #include "render/palette.h"
 #include "render/options_pending.h"
 #include "render/ss.h"

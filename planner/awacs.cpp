@@ -29,7 +29,7 @@
 #include "planner/mapview.h"
 #include "planner/visibility_pending.h"
 #include "planner/wint.h"
-#include "render/gameprint_pending.h"
+#include "render/gameprint.h"
 #include "render/palette.h"
 #include "render/ss.h"
 #include "sim/flights.h"

@@ -4,7 +4,7 @@
 
 #include "core/fixmath.h"
 #include "render/drawlist.h"
-#include "render/polypool_pending.h"
+#include "render/polypool.h"
 #include "render/services.h"
 #include "render/shaperend.h"
 #include "render/viewmatrix.h"

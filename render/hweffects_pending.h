@@ -1,13 +1,13 @@
 // The 3D engine's parts of a hardware start and a hardware frame: the fog
 // volumes' set-up, the sun flare and the night-vision mode; the polygon
 // pipeline's API choice and object brackets (polypipe.h) and the hardware
-// polygon pool (polypool_pending.h) come with this header.
+// polygon pool (polypool.h) come with this header.
 #pragma once
 
 #include <cstdint>
 
 #include "render/polypipe.h"
-#include "render/polypool_pending.h"
+#include "render/polypool.h"
 #include "render/heavenly.h"  // IsNvgMode
 
 // Fog volumes: set up once for the API; the cloud surface the fog draws through.

@@ -7,7 +7,8 @@
 #include "hwacl/hwacl.h"
 #include "hwacl/lighting.h"
 #include "render/drawlist.h"
-#include "render/polypool_pending.h"
+#include "render/polypool.h"
+#include "render/shadows.h"
 #include "render/query.h"
 #include "render/services.h"
 #include "render/viewclip.h"
@@ -344,13 +345,13 @@ void FlushPolygonPool() {
         if (p->flags & RP_REJECTED) continue;
         if (antialias)
             for (int k = 0; k < p->vertexCount; ++k)
-                p->vertices[k].antialiasEdge = (p->edges[k] != nullptr && p->edges[k]->usedBy == 3) ? 1 : 0;
+                p->vertexData[k]->antialiasEdge = (p->edges[k] != nullptr && p->edges[k]->usedBy == 3) ? 1 : 0;
         if (p->flags & RP_CROSS_ANY) {
             ClipHardwarePolygon(*p);
             if (p->vertexCount < 3) continue;
         }
         ShapeVertex* list[POOL_POLYGON_VERTICES];
-        for (int k = 0; k < p->vertexCount; ++k) list[k] = &p->vertices[k].vertex;
+        for (int k = 0; k < p->vertexCount; ++k) list[k] = &p->vertexData[k]->vertex;
         ProjectShapeVertices(list, p->vertexCount);
         const int kind = p->kind < DT_POLYGON_KINDS ? p->kind : 0;
         if (set[kind]) set[kind](*p);

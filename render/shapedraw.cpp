@@ -9,7 +9,7 @@
 #include "render/drawlist.h"
 #include "render/polypipe.h"
 #include "render/query.h"
-#include "render/query_pending.h"
+#include "render/sphere.h"
 #include "render/screenpoly.h"
 #include "render/services.h"
 #include "render/shapeexec.h"

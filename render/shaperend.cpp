@@ -1,5 +1,6 @@
 #include "render/shaperend.h"
 
+#include "core/fatal.h"
 #include "core/fixmath.h"
 #include "core/memory.h"
 #include "core/winthread.h"
@@ -30,7 +31,13 @@ void rotate(std::int32_t out[3], std::int64_t dx, std::int64_t dy, std::int64_t 
 }
 }  // namespace
 
-std::uintptr_t DivideFaultMap(std::uintptr_t address) { return address; }
+std::uintptr_t DivideFaultMap(std::uintptr_t address) {
+    // No routine of the engine divides untested, so no table knows a resume
+    // point: a divide fault that reaches here is a fault in the program, and
+    // resuming from a signal handler would not be sound.
+    FatalError("Division Overflow at 0x%lX", static_cast<unsigned long>(address));
+    return address;
+}
 
 void ShapeRendererInit() {
     if (rendererReady) return;

@@ -13,8 +13,9 @@
 void ShapeRendererInit();
 
 // The renderer's divide-fault hook. Its routines test every divisor and
-// quotient before dividing and produce the recovered result themselves, so no
-// instruction of theirs is resumed elsewhere: every address maps to itself.
+// quotient before dividing and drop the primitive whose projection would
+// overflow, so no divide of theirs can fault: a fault that reaches the hook
+// is fatal "Division Overflow at 0x%lX" with its address.
 std::uintptr_t DivideFaultMap(std::uintptr_t address);
 
 // Routines that shape code calls by number, with the supershape instance.

@@ -1,4 +1,5 @@
 #include "render/ss.h"
+#include "render/sseffects.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -155,6 +156,7 @@ void ssInitialise() {
     TemplateCount = 1;
     resetSixHooks();
     SsContext.linked = -1;
+    ssResetEffects();
     if (!listsRead) {
         // The folder below the base directory.
         MakeBasePath(supershapeDirectory, "ss\\");
@@ -436,6 +438,7 @@ void ssUnload(std::int16_t handle) {
     TemplateSlot& slot = templateOf(handle, "ss: ssUnload shape is corrupt");
     --slot.useCount;
     if (SsContext.linked == handle) SsContext.linked = -1;
+    ssReleaseDebris(handle);
     if (slot.image[SSD_TEMPLATE_FLAGS] & SS_TEMPLATE_SHARED) {
         // One block serves every instance: it goes with the last release.
         if (slot.useCount > 0) return;

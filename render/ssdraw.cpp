@@ -230,6 +230,50 @@ int ssDrawKind64(std::int16_t handle, std::int32_t x, std::int32_t y, std::int32
     return drawObject(handle, x, y, z, SS_KIND_OWN);
 }
 
+bool ssQueuePartAtPoint(int p, const std::int32_t point[3], const std::int16_t angles[3], int scale, std::int32_t r) {
+    std::uint8_t* part = partRecord(p);
+    const auto shape = static_cast<std::int16_t>(readLe16(part + SSP_SHAPE));
+    std::int32_t view[3];
+    if (SphereInViewInt(view, point[0], point[1], point[2], r) == 0) return false;
+    afterDraw(view);
+    if (shape <= 0) return true;
+    PartState.shape = static_cast<std::uint16_t>(shape);
+    PartState.variables = part + SSP_CHANNEL_VALUE;
+    PartState.position = view;
+    PartState.angles = angles;
+    PartState.scale = static_cast<std::int8_t>(scale);
+    PartState.instance = SsContext.handle;
+    PartState.bias = ssPartSortBias(ShapeInfoGet(static_cast<std::uint16_t>(shape)),
+                                    (SsContext.instance[SSI_FLAGS] & SS_TALL) != 0);
+    PartState.kind = ssDrawKind;
+    QueuePart();
+    return true;
+}
+
+bool ssQueueShapeAtPoint(std::int16_t shape, const std::int32_t point[3], const std::int16_t angles[3],
+                         std::int32_t bias, std::int32_t r) {
+    static const std::uint8_t zeroVariables[SS_CHANNELS] = {};
+    std::int32_t view[3];
+    if (SphereInViewInt(view, point[0], point[1], point[2], r) == 0) return false;
+    if (shape <= 0) return true;
+    PartState.shape = static_cast<std::uint16_t>(shape);
+    PartState.variables = zeroVariables;
+    PartState.position = view;
+    PartState.angles = angles;
+    PartState.scale = 1;
+    PartState.instance = SsContext.handle;
+    PartState.bias = bias;
+    PartState.kind = ssDrawKind;
+    QueuePart();
+    return true;
+}
+
+void ssPartAngleTriple(int p, std::int16_t out[3]) {
+    const std::uint32_t at = 2u * readLe16(partRecord(p) + SSP_ANGLE_OFFSET);
+    if (at + 6 > imageSize()) corrupt();
+    for (int i = 0; i < 3; ++i) out[i] = static_cast<std::int16_t>(readLe16(SsContext.image + at + 2 * i));
+}
+
 void ssSetShadowsEnabled(int flag) { ShapeShadowsEnabled = flag; }
 
 void ssSetShadowStyle(std::int16_t textureSlot, std::int16_t colour) {

@@ -33,6 +33,17 @@ extern int ShapeShadowsEnabled;
 // A part-draw opcode (4, 6, 7, 8, 46, 54, 60, 74, 107) with its operand
 // words, already checked against the instance's parts and points.
 void ssPartDraw(int opcode, const std::int16_t* operands);
+// Queues part p of the current instance, sorted, at the whole-unit world
+// point (x, y, z) with the given angles and scale code, after the visibility
+// test with radius r; false when the point is culled (nothing drawn).
+bool ssQueuePartAtPoint(int p, const std::int32_t point[3], const std::int16_t angles[3], int scale, std::int32_t r);
+// Queues a shape of the current instance (a trail element: zero variables,
+// scale code 1) sorted at a whole-unit world point with the given sort bias,
+// after the visibility test with radius r; false when culled.
+bool ssQueueShapeAtPoint(std::int16_t shape, const std::int32_t point[3], const std::int16_t angles[3],
+                         std::int32_t bias, std::int32_t r);
+// The part's angle triple (its angle-offset words in the image).
+void ssPartAngleTriple(int p, std::int16_t out[3]);
 // Opcode 90: texture slot and colour of every later shadow draw.
 void ssSetShadowStyle(std::int16_t textureSlot, std::int16_t colour);
 

@@ -14,7 +14,7 @@
 #include "render/ss.h"
 #include "render/globshape.h"
 #include "render/ssdraw.h"
-#include "render/sseffects_pending.h"
+#include "render/sseffects.h"
 #include "render/ssops.h"
 #include "sim/chkcol.h"
 
@@ -92,6 +92,10 @@ struct Run {
     const std::uint8_t* point(int q) const {
         if (q < 0 || q >= pointCount) corrupt();
         return image + SSD_POINTS + 6 * q;
+    }
+    SsEffectRun effects() {
+        return {handle, TemplateSlots[templateIndex].name, image, size, instance, partCount, pointCount, localsSize,
+                &steps};
     }
     void setChanged() const { instance[SSI_FLAGS] = static_cast<std::uint8_t>(instance[SSI_FLAGS] | SS_CHANGED); }
 };
@@ -329,12 +333,14 @@ void interpretBlock(Run& run, std::int32_t pc, int depth) {
             next = at;
             heightSurvey(run, next);
             break;
-        case 55: case 56: case 57: case 71: case 92: case 102: case 103: case 109: case 110: case 126: case 127:
-        case 128:
-            ssEffectOpcode(op, w);
+        case 55: case 56: case 57: case 71: case 92: case 103: case 109: case 110: case 126: case 127: case 128:
+            ssEffectOpcode(run.effects(), op, w, 0);
+            break;
+        case 102:
+            ssEffectOpcode(run.effects(), op, w, target(2));
             break;
         case 93: case 105:
-            if (!ssEffectOpcode(op, w)) next = target(3);
+            if (!ssEffectOpcode(run.effects(), op, w, 0)) next = target(3);
             break;
         case 63: {
             run.local(w[1] + 3);

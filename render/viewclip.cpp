@@ -65,6 +65,10 @@ std::int32_t truncToInt(double value) {
     return static_cast<std::int32_t>(value);
 }
 
+// Whether the clip runs for the hardware pool: the first projection word
+// (localX) carries an intensity to interpolate, the second is inherited.
+bool clipIntensities = false;
+
 // The new vertex where the edge start-end meets the plane; null when the
 // scratch pool is full.
 ShapeVertex* intersect(const ClipPlane& plane, const ShapeVertex& start, const ShapeVertex& end) {
@@ -93,6 +97,10 @@ ShapeVertex* intersect(const ClipPlane& plane, const ShapeVertex& start, const S
     if (p.flags & SV_SHADE) {
         n.shade = truncToInt(p.shade + t * (static_cast<double>(q.shade) - p.shade));
         n.flags |= SV_SHADE;
+    }
+    if (clipIntensities) {
+        n.localX = truncToInt(p.localX + t * (static_cast<double>(q.localX) - p.localX));
+        n.localY = start.localY;
     }
     return &n;
 }
@@ -219,8 +227,9 @@ void ResetViewClip() {
     RebuildClipPlanes();
 }
 
-RasterPolygon& ClipPolygon(RasterPolygon& polygon) {
+RasterPolygon& ClipPolygon(RasterPolygon& polygon, bool intensities) {
     scratchUsed = 0;
+    clipIntensities = intensities;
     VertexList* in = polygon.list;
     int next = 0;
     for (ClipPlaneEntry& entry : ClipPlanes) {
@@ -246,6 +255,7 @@ RasterPolygon& ClipPolygon(RasterPolygon& polygon) {
 
 int ClipLine(std::uint32_t outcode, ShapeVertex*& a, ShapeVertex*& b) {
     scratchUsed = 0;
+    clipIntensities = false;
     ShapeVertex* start = a;
     ShapeVertex* end = b;
     for (ClipPlaneEntry& entry : ClipPlanes) {

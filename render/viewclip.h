@@ -76,7 +76,9 @@ void ClipPlaneFromScreenEdge(ClipPlane& plane, ScreenPoint s1, ScreenPoint s2);
 // projected bit (RP_PROJECTED). The list may become the clipper's own. A
 // polygon whose clipped list would pass the list capacity is left with 0
 // vertices. A zero denominator at an intersection is the clipping fatal.
-RasterPolygon& ClipPolygon(RasterPolygon& polygon);
+// With `intensities` (the hardware pool's clip) a new vertex also takes the
+// interpolated localX (the vertex intensity 0-255) and its edge start's localY.
+RasterPolygon& ClipPolygon(RasterPolygon& polygon, bool intensities = false);
 // Clips the segment a-b against the planes of `outcode`: 0 when wholly
 // outside, else 1 with the clipped ends replacing a and b.
 int ClipLine(std::uint32_t outcode, ShapeVertex*& a, ShapeVertex*& b);

@@ -33,7 +33,9 @@
 #include "planner/level_pending.h"
 #include "render/hweffects_pending.h"
 #include "render/init3d.h"
-#include "render/level_pending.h"
+#include "render/gameprint.h"
+#include "render/vfont.h"
+#include "sim/ssfire_pending.h"
 #include "render/levcols.h"
 #include "render/palette.h"
 #include "render/framepal.h"
@@ -84,10 +86,8 @@ void showCursor(int shown) {
 void loadLevelDataForFlight() {
     int borderCount = 0;
     LoadBorders(FindDataFile("borders.txt"), &borderCount);
-    // PENDING: "fontdesc.txt" ships with its reader; until then the
-    // stand-in is called without looking the file up.
     int fonts = 0;
-    ReadVFontFile("fontdesc.txt", &fonts);
+    ReadVFontFile(FindDataFile("fontdesc.txt"), &fonts);
     CheckTargetsInBorders();
     CheckAirbasesInBorders();
     CheckPortsInBorders();
@@ -216,6 +216,7 @@ void GameMain(int count, char** words) {
     SetupLevel(levelPath);
 
     InstallEffectHooks();
+    InstallSuperShapeWeaponHook();
     StopEffects();
     if (speechOn) ApplySpeechQuality();
     ResetBeeps();
@@ -255,8 +256,9 @@ void GameMain(int count, char** words) {
     PlayerControlState.flags2 &= static_cast<std::uint8_t>(~CONTROL2_DECOY_SPOOLED);
     // The lights follow the mission's clock from the first frame.
     UpdateDaylightFlag();
-    // No game message line is carried into the flight.
+    // No game message line or text entry is carried into the flight.
     GameMessage.timer = 0;
+    EndTextEntry();
     // PENDING: the overlay texts' reset (the screen message of SetScreenMessage).
     if (speechOn) EnableSpeech(1);
     ResetRadioMessages();

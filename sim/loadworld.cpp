@@ -1,5 +1,7 @@
 #include "sim/loadworld.h"
 
+#include "render/vfont.h"
+
 #include "sim/complete.h"
 #include "sim/flak.h"
 
@@ -269,6 +271,11 @@ void LoadWorldData() {
     // Step 3: the borders (before any world: their map height is fixed).
     int borderCount = 0;
     LoadBorders(FindDataFile("borders.txt"), &borderCount);
+    // The vector fonts (read once a run: the front end's build has read them
+    // already) and a current vector font of this world's.
+    int fontCount = 0;
+    ReadVFontFile(FindDataFile("fontdesc.txt"), &fontCount);
+    AllocVFont();
     // PENDING: the rest of step 3, the hex map.
     // Step 4: the radio speech, the warning voice, the effects and beeps,
     // then the speech banks the radio messages are compiled from.

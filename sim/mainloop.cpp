@@ -34,7 +34,7 @@
 #include "planner/level_pending.h"
 #include "platform/inputscript.h"
 #include "render/drawlist.h"
-#include "render/level_pending.h"
+#include "render/sseffects.h"
 #include "render/palette.h"
 #include "render/framepal.h"
 #include "render/heavenly.h"

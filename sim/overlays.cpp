@@ -47,7 +47,7 @@
 #include "hwacl/tables.h"
 #include "input/forcefeed.h"
 #include "render/drawlist.h"
-#include "render/gameprint_pending.h"
+#include "render/gameprint.h"
 #include "input/keycmds.h"
 #include "sim/debugpages.h"
 #include "sim/gamemain.h"
@@ -180,12 +180,10 @@ void windowsToScreen() {
 bool inRecorderViewer() { return PlayState == PLAY_STATE_ACMI && GetACMIMode() == 1; }
 
 // The game date and time at the top right of the AWACS view.
-// PENDING: the font-1 printer at a given x (GamePrintfAt) is not built; the
-// text goes through the 6-pixel print at the same place and colour.
 void printGameTime() {
     char text[48];
     formatGameTimeText(text, sizeof text, &GameDate, &GameClock);
-    if (CurrentDrawTable && CurrentDrawTable->printText6) CurrentDrawTable->printText6(192, 254, 1, text);
+    GamePrintfAt(192, 254, 1, 0, "%s", text);
 }
 
 }  // namespace
@@ -238,6 +236,8 @@ void DrawStatusTexts() {
     }
     if (inBitmap) leaveRegion(RecorderViewBitmap, saved);
     if (Paused) GamePrintf(12, 2, 100, 1, "PAUSED");
+    ShowScreenMessage();
+    UpdateTextEntry();
 }
 
 void DrawCockpitReadouts() {

@@ -10,7 +10,7 @@
 #include "core/fixmath.h"
 #include "input/keycmd.h"
 #include "planner/awacs.h"
-#include "render/gameprint_pending.h"
+#include "render/gameprint.h"
 #include "sim/cg_targ.h"
 #include "tests/avionics/sensor_world.h"
 

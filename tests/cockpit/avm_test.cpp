@@ -12,7 +12,7 @@
 #include "core/datapath.h"
 #include "core/gametime.h"
 #include "render/font.h"
-#include "render/gameprint_pending.h"
+#include "render/gameprint.h"
 #include "render/logbase.h"
 #include "sim/gamestate.h"
 #include "sim/objects.h"

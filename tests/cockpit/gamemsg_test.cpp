@@ -24,7 +24,7 @@
 #include "net/level_pending.h"
 #include "net/mprules_pending.h"
 #include "planner/level_pending.h"
-#include "render/gameprint_pending.h"
+#include "render/gameprint.h"
 #include "render/ss.h"
 #include "render/textwin.h"
 #include "render/viewclip.h"

@@ -27,7 +27,8 @@
 #include "input/keycmds.h"
 #include "missions/gameopts.h"
 #include "platform/window.h"
-#include "render/input_pending.h"
+#include "render/gameprint.h"
+#include "render/heavenly.h"
 #include "render/ss.h"
 #include "sim/gamestate.h"
 #include "sim/planestate.h"
@@ -100,7 +101,7 @@ protected:
         CheatMode = 0;
         CheatPosition = 0;
         CommsMenuShown = 0;
-        TextEntryOpen = 0;
+        EndTextEntry();
         GameMessage.text[0] = 0;
         std::memset(GameOptions, 0, sizeof GameOptions);
         hudmode = HUD_MODE_NAV;

@@ -183,13 +183,13 @@ TEST_F(KeyTableTest, DisplayKeyModeSendsKeysToTheZoomedDisplayOnly) {
 }
 
 TEST_F(KeyTableTest, OpenTextEntryKeepsTheKeyPending) {
-    TextEntryOpen = 1;
+    TextEntry.entryActive = 1;
     hold(KEY_ALT);
     press(CheatSequence[0]);
     UpdatePlayerControls();
     EXPECT_EQ(PendingKey.load(), CheatSequence[0]);
     EXPECT_EQ(CheatPosition, 0);
-    TextEntryOpen = 0;
+    TextEntry.entryActive = 0;
     hold(KEY_ALT, false);
     press(55);  // keypad *: full throttle
     PlayerControlState.engines[0] = {1, {0, 0}, 0.2};

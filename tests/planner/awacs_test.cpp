@@ -13,7 +13,7 @@
 #include "gui/frontloop.h"
 #include "gui/guievent.h"
 #include "planner/awacswint.h"
-#include "render/gameprint_pending.h"
+#include "render/gameprint.h"
 #include "sim/objects.h"
 #include "sim/overlays.h"
 #include "sim/planestate.h"

@@ -9,14 +9,23 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
+#include <cstring>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "core/clump.h"
 #include "core/datapath.h"
 #include "core/memory.h"
+#include "core/fixmath.h"
+#include "render/drawlist.h"
+#include "render/shapeint.h"
 #include "render/ss.h"
+#include "render/sseffects.h"
+#include "render/viewclip.h"
+#include "sim/mainloop.h"
 #include "render/ssasm.h"
 #include "sim/terrain.h"
 #include "tests/support/fatal_throw.h"
@@ -424,6 +433,67 @@ TEST(OurPlaneShapes, EverySequenceOfTheQ71LeavesItsCollisionAreasWhole) {
         ASSERT_EQ(SegmentHitsAreasTurned(q71, 0, 0, 0, 0, false), 1) << "after sequence " << sequence;
         EXPECT_EQ(ssGetAreaNumber(), 1) << "after sequence " << sequence;
     }
+    ssClose();
+    unsetenv("KBT");
+    resetBaseDir();
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::vector<std::int16_t>>& siteLaunches() {
+    static std::vector<std::vector<std::int16_t>> log;
+    return log;
+}
+int recordSiteLaunch(const std::int16_t* launch) {
+    siteLaunches().emplace_back(launch, launch + 9);
+    return 1;
+}
+
+// Our gun site (the unit m_163_vu): it fires its one shot when the viewer is
+// near, swings its gun's trail, throws a case with the shot and moves its
+// radar round its square by all five easing laws without ever ending.
+TEST(OurGunSite, FiresSwingsThrowsAndGoesRoundItsPath) {
+    ThrowingFatalScope throwing;
+    setenv("KBT", Q71_BINARY_DIR, 1);
+    resetBaseDir();
+    ClumpClose(&SuperShapeClump);
+    emmInit();
+    BuildSineTables();
+    ResetDrawList();
+    ResetViewClip();
+    const std::int32_t identity[9] = {1 << 24, 0, 0, 0, 1 << 24, 0, 0, 0, 1 << 24};
+    std::memcpy(ShapeViewMatrix, identity, sizeof identity);
+    EyePosition = {};
+    ssClose();
+    ssInitialise();
+    SuperShapeHooks.fireWeapon = recordSiteLaunch;
+    siteLaunches().clear();
+    const std::int16_t site = ssLoad("m_163_vu");
+    ASSERT_GE(site, 0);
+    ssRunSequence(site, 0);
+    std::vector<int> swings;
+    std::vector<std::pair<int, int>> radar;
+    SlowTickFlag = 1;
+    for (int tick = 0; tick < 100; ++tick) {
+        ResetDrawList();
+        ssSetCurrent(site, 0, 0, 100);
+        ssRunSequence(site, 1);
+        swings.push_back(*ssGetLocalPtr(site, 8));
+        radar.emplace_back(*ssGetLocalPtr(site, 49), *ssGetLocalPtr(site, 51));
+    }
+    SlowTickFlag = 0;
+    EXPECT_EQ(siteLaunches().size(), 1u) << "one shot at 0 % shots";
+    ASSERT_FALSE(siteLaunches().empty());
+    EXPECT_EQ(siteLaunches()[0][3], 2048) << "the gun's pitch";
+    EXPECT_EQ(siteLaunches()[0][6], 1) << "cannon shells";
+    EXPECT_EQ(*std::max_element(swings.begin(), swings.end()), 2000);
+    EXPECT_EQ(*std::min_element(swings.begin(), swings.end()), -2000);
+    EXPECT_NE(DebrisLiveHead, -1) << "a case in the air";
+    EXPECT_EQ(ssGetPartVar(site, 3, 0), 0);
+    const std::set<std::pair<int, int>> places(radar.begin(), radar.end());
+    EXPECT_GT(places.size(), 40u) << "the radar moves";
     ssClose();
     unsetenv("KBT");
     resetBaseDir();

@@ -16,7 +16,7 @@
 #include "render/coltab.h"
 #include "render/drawlist.h"
 #include "render/globshape.h"
-#include "render/polypool_pending.h"
+#include "render/polypool.h"
 #include "render/shapeint.h"
 #include "render/shaperend.h"
 #include "render/ssdraw.h"

@@ -13,7 +13,7 @@
 #include "hwacl/hwacl.h"
 #include "hwacl/lighting.h"
 #include "render/drawlist.h"
-#include "render/polypool_pending.h"
+#include "render/polypool.h"
 #include "render/viewclip.h"
 #include "tests/support/fatal_throw.h"
 
@@ -46,7 +46,7 @@ void recordPlain(PoolPolygon& p) { pooledCalls.push_back("plain " + std::to_stri
 void recordShadowRoutine(PoolPolygon&) {}
 void recordAntialias(PoolPolygon& p) {
     std::string flags;
-    for (int k = 0; k < p.vertexCount; ++k) flags += std::to_string(p.vertices[k].antialiasEdge);
+    for (int k = 0; k < p.vertexCount; ++k) flags += std::to_string(p.vertexData[k]->antialiasEdge);
     pooledCalls.push_back("aa " + flags);
 }
 

@@ -261,7 +261,10 @@ TEST(ShapeRenderer, TablesOfTheOneTimeSetUp) {
     EXPECT_EQ(ReciprocalTable[3], 0x1000000 / 3);
     EXPECT_EQ(ReciprocalTable[1280], 13107);
     EXPECT_EQ(CurrentTextureSlot, -1);
-    EXPECT_EQ(DivideFaultMap(0x1234), 0x1234u);
+    {
+        ThrowingFatalScope throwing;
+        EXPECT_FATAL(DivideFaultMap(0x1234ABu), "Division Overflow at 0x1234AB");
+    }
     ShapeRendererInit();  // a second call changes nothing and installs no second hook
     BuildViewMatrix(0, 0, 0);
     for (int i = 0; i < 9; ++i) {

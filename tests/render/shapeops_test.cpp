@@ -310,6 +310,21 @@ TEST_F(ShapeOpcodes, DotsOnTheWindowsBottomRow) {
     EXPECT_EQ(dots()[0].y, 199);
 }
 
+TEST_F(ShapeOpcodes, OverflowingProjectionsDropOnlyTheirPrimitive) {
+    // 100 units in front of the eye: a point 30000 units to the side would
+    // project far off the 16-bit screen, and a disc of radius 30000 has a
+    // screen radius past 16 bits; each is dropped alone and the primitives
+    // after it are drawn.
+    Code code;
+    vertex(code, 0, 30000, 0, 0);
+    vertex(code, 1, 0, 0, 0);
+    code.w({51, 1, 0, 52, 2, 0, 51, 3, 1, 92, 4, 1, 30000, 92, 5, 1, 1});
+    draw(code);
+    EXPECT_EQ(dotColours(), std::vector<int>{3});
+    ASSERT_EQ(circles().size(), 1u);
+    EXPECT_EQ(circles()[0].colour, 5);
+}
+
 TEST_F(ShapeOpcodes, CirclesScaleTheirRadiusByDepth) {
     // Depth upper word 64 (128 units), r = 100, scale 256: 100 x 256 / 128 = 200.
     info_[0] = 0x21;

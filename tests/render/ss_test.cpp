@@ -142,6 +142,10 @@ TEST_F(SuperShapes, EveryOpcodeTakesItsOperandWordsOrEndsAsItShould) {
         std::string words = "word " + std::to_string(op);
         if (op == 10) words += " 2 1 7";             // local 2 = 7
         else if (op == 122) words += " 0 -1";        // survey of shape 0
+        // A path takes 15 locals (from local 0 here) and reads its commands
+        // at its offset: step 1 and end, jumped over by a GOTO.
+        else if (op == 102) words += " 0 0 3\nword 1 4 4 1 6";
+        else if (op == 103) words += " 0 0";
         else
             for (const char* kind = row.operands; *kind; ++kind)
                 words += *kind == 'o' ? " 1" : *kind == 'l' ? " 2" : op == 104 ? " 32" : " 0";

@@ -31,6 +31,7 @@
 #include "render/shapetab.h"
 #include "render/ss.h"
 #include "render/ssasm.h"
+#include "render/sseffects.h"
 #include "render/viewclip.h"
 #include "sim/mainloop.h"
 #include "tests/render/shape_fixture.h"
@@ -647,6 +648,302 @@ TEST_F(SsDraw, CallbackSlotsPastTheTableAreRefusedAtLoad) {
             EXPECT_FATAL(PrepareShapeCode(bytes.data(), bytes.size(), "edge"),
                                  "shape edge: opcode 134 names callback slot 64");
         }
+    }
+}
+
+// ---- effects: emitters, trails, debris, motion paths ------------------------------------
+
+std::vector<std::vector<std::int16_t>>& launches() {
+    static std::vector<std::vector<std::int16_t>> log;
+    return log;
+}
+int firedReturn = 0;
+int recordLaunch(const std::int16_t* launch) {
+    launches().emplace_back(launch, launch + 9);
+    return firedReturn;
+}
+
+class SsEffects : public SsDraw {
+protected:
+    void SetUp() override {
+        SsDraw::SetUp();
+        launches().clear();
+        firedReturn = 0;
+        SuperShapeHooks.fireWeapon = recordLaunch;
+    }
+    // Two parts of "body", 64 locals, points pt (0, 0, 10), side (10, 0, 0)
+    // and deep (0, 10, 0); sequence 1 draws by `draw`, 2 runs `code`, 3 `more`.
+    std::int16_t effects(const std::string& key, const std::string& draw, const std::string& code,
+                         const std::string& more = "") {
+        return load(key, "channels\nparts 2\nlocals 128\nradius 50\npoint pt 0 0 10\npoint side 10 0 0\n"
+                         "point deep 0 10 0\nseq 0 init\nseq 1 draw\nseq 2 test\nseq 3 more\n"
+                         "init:\n setshape 0 body\n setshape 1 body\n end\ndraw:\n" + draw + "\n end\ntest:\n" + code +
+                         "\n end\nmore:\n" + more + "\n end\n");
+    }
+    static std::uint8_t emitterByte(std::int16_t h, int local, int k) {
+        return reinterpret_cast<std::uint8_t*>(ssGetLocalPtr(h, local))[k];
+    }
+    // Runs sequence 3 n times on frames with the animation tick.
+    static void runTicked(std::int16_t h, int n) {
+        SlowTickFlag = 1;
+        for (int i = 0; i < n; ++i) ssRunSequence(h, 3);
+        SlowTickFlag = 0;
+    }
+    static int liveDebris() {
+        int n = 0;
+        for (std::int16_t i = DebrisLiveHead; i != -1; i = DebrisPool[i].next) ++n;
+        return n;
+    }
+};
+
+TEST_F(SsEffects, EmitterSetUpShotsAndTheGatesAfterFiring) {
+    const std::string gate = " firenear 1000 pt 0 shut\n fire pt 0 1 2 3\nshut:";
+    struct Case {
+        std::int16_t shotsPercent;
+        int fired;      // what the weapons code answers
+        int launches;   // over ten ticked gate runs, interval 3
+        int shots;
+    } cases[] = {
+        {0, 1, 1, 1},    // 0 %: one shot, after which the gate stays shut
+        {0, 0, 4, 1},    // nothing counted: open each time the countdown runs out
+        {200, 1, 4, 10}, // 5 x 200 %: ten shots, one every third tick
+        {-50, 1, 1, 1},  // below one: at least one
+    };
+    for (const Case& c : cases) {
+        SsShotsPercent = c.shotsPercent;
+        firedReturn = c.fired;
+        launches().clear();
+        std::int16_t h = effects("emit", "", " emitter 0 5 7 3", gate);
+        ssRunSequence(h, 2);
+        EXPECT_EQ(readLe16(reinterpret_cast<std::uint8_t*>(ssGetLocalPtr(h, 0))), 0x2C07);
+        EXPECT_EQ(emitterByte(h, 0, 2), c.shots);
+        EXPECT_EQ(emitterByte(h, 0, 6), 3);
+        runTicked(h, 10);
+        EXPECT_EQ(launches().size(), static_cast<std::size_t>(c.launches)) << "shots percent " << c.shotsPercent;
+        ssUnload(h);
+    }
+    SsShotsPercent = 0;
+    ASSERT_FALSE(launches().empty());
+    EXPECT_EQ(launches()[0], (std::vector<std::int16_t>{0, 0, 10, 1, 2, 3, 7, launches()[0][7], 0}));
+}
+
+TEST_F(SsEffects, GatesNeedTheTickTheRangeAndALiveInstance) {
+    std::int16_t h = effects("gate", "", " emitter 0 1 3 0",
+                             " firenear 20 pt 0 shut\n setlocal 10 1\n firefar 5 pt 0 shut\n setlocal 11 1\nshut:");
+    ssRunSequence(h, 2);
+    ssRunSequence(h, 3);
+    EXPECT_EQ(local(h, 10), 0) << "no gate opens without the animation tick";
+    runTicked(h, 1);
+    EXPECT_EQ(local(h, 10), 1);
+    EXPECT_EQ(local(h, 11), 1) << "range 10 is below 20 and above 5";
+    ssRunSequence(h, 2);
+    *ssGetLocalPtr(h, 10) = 0;
+    ssInstanceRecord(h)[SSI_FLAGS] |= SS_FINISHED;
+    runTicked(h, 1);
+    EXPECT_EQ(local(h, 10), 0) << "a finished instance fires nothing";
+}
+
+TEST_F(SsEffects, SpreadShotsAndStoppedEmitters) {
+    SsShotsPercent = 100;
+    std::int16_t h = effects("spread", "", " emitter 0 50 1 0", " firespread pt 0 100 200 300 0\n firespread pt 0 100 200 300 40");
+    ssRunSequence(h, 2);
+    runTicked(h, 1);
+    ASSERT_EQ(launches().size(), 2u);
+    EXPECT_EQ(launches()[0][3], 100) << "spread 0 gives no offset";
+    EXPECT_EQ(launches()[0][4], 200);
+    for (int k : {3, 4}) {
+        EXPECT_GE(launches()[1][k], (k == 3 ? 100 : 200) - 20);
+        EXPECT_LT(launches()[1][k], (k == 3 ? 100 : 200) + 20);
+    }
+    std::int16_t s = effects("stopped", "", " emitter 0 50 1 0\n emitstop 0\n fire pt 0 0 0 0");
+    ssRunSequence(s, 2);
+    EXPECT_EQ(launches().size(), 2u) << "a stopped emitter fires nothing";
+    SsShotsPercent = 0;
+}
+
+TEST_F(SsEffects, CorruptEmittersAndTrails) {
+    struct Case {
+        const char* code;
+        const char* message;
+    } cases[] = {
+        {" firenear 1000 pt 4 shut\nshut:", "ss: internal check failed"},
+        {" emitter 62 1 1 1", "ss: 'bad' is corrupt"},                    // runs past the locals
+        {" trail 50 -20 20 10 0 body 3 2 5", "ss: 'bad' is corrupt"},     // 11 + 5 x 3 locals from 50
+        {" path 0 60 cmds\n end\ncmds:\n word 6", "ss: 'bad' is corrupt"},
+        {" path 0 0 cmds\n end\ncmds:\n word 5 -1", "ss: 'bad' is corrupt"},     // a loop meets the step cap
+        {" path 0 0 cmds\n end\ncmds:\n word 5 30000", "ss: 'bad' is corrupt"},  // a jump out of the image
+        {" path 0 0 cmds\n end\ncmds:\n word 3 5 4 16", "ss: 'bad' is corrupt"}, // no such law
+    };
+    SlowTickFlag = 1;
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        // Each case its own template (loaded templates are kept by name).
+        const std::string key = "bad" + std::to_string(n++);
+        std::string message = c.message;
+        if (message.find("'bad'") != std::string::npos) message.replace(message.find("'bad'"), 5, "'" + key + "'");
+        std::int16_t h = effects(key, "", c.code);
+        EXPECT_FATAL(ssRunSequence(h, 2), message);
+        ssUnload(h);
+    }
+    SlowTickFlag = 0;
+}
+
+TEST_F(SsEffects, TrailsSwingGrowAgeAndDrift) {
+    struct Case {
+        int high;
+        std::vector<int> swing;  // T4 after each of five ticks
+    } cases[] = {{20, {-10, 0, 10, 20, 10}}, {25, {-10, 0, 10, 20, 30}}};
+    for (const Case& c : cases) {
+        std::int16_t h = effects("trail" + std::to_string(c.high), " drawtrail 0 pt 0",
+                                 " trail 0 -20 " + std::to_string(c.high) + " 10 0 body 3 2 5");
+        ssRunSequence(h, 2);
+        std::vector<int> swing;
+        for (int i = 0; i < 5; ++i) {
+            SlowTickFlag = 1;
+            ssDraw(h, 0, 0, 0);
+            SlowTickFlag = 0;
+            swing.push_back(local(h, 4));
+        }
+        EXPECT_EQ(swing, c.swing) << "high bound " << c.high;
+        ssUnload(h);
+    }
+    std::int16_t h = effects("trail", " drawtrail 0 pt 0", " trail 0 -20 20 10 0 body 3 2 5");
+    ssRunSequence(h, 2);
+    SlowTickFlag = 1;
+    ResetDrawList();
+    ssDraw(h, 0, 0, 100 * WORLD);
+    EXPECT_EQ(local(h, 10), 1);
+    EXPECT_EQ(local(h, 11), 1) << "the new element has aged once";
+    EXPECT_EQ(local(h, 15), 110 + 4) << "and drifted 5 along its heading (the tables' 1.0 is 32767)";
+    ASSERT_EQ(DrawListCount, 2) << "the part and one element";
+    EXPECT_EQ(DrawListItems[0].heading, -10);
+    EXPECT_EQ(DrawListItems[1].shape, static_cast<std::uint16_t>(local(h, 6)));
+    EXPECT_EQ(DrawListItems[1].heading, -10);
+    ssDraw(h, 0, 0, 100 * WORLD);
+    EXPECT_EQ(local(h, 10), 1) << "the first element's life ran out as the second came";
+    SlowTickFlag = 0;
+}
+
+TEST_F(SsEffects, DebrisSpawnsEvictsMovesAgesAndGoesWithItsInstance) {
+    std::int16_t h = effects("debris", " drawdebris 0 pt", " debrisset side 50", " debris 0 pt side");
+    ssRunSequence(h, 2);
+    EXPECT_EQ(DebrisSpawnAcceleration[0], 10);
+    EXPECT_FLOAT_EQ(DebrisDrag, -0.5f);
+    for (int i = 0; i < 10; ++i) ssRunSequence(h, 3);
+    EXPECT_EQ(liveDebris(), 10);
+    EXPECT_EQ(DebrisLiveHead, 9);
+    ssRunSequence(h, 3);
+    EXPECT_EQ(DebrisLiveHead, 0) << "every record still at life 10: record 0 goes";
+    EXPECT_EQ(liveDebris(), 10);
+    DebrisPool[5].life = 7;
+    DebrisPool[3].life = 7;
+    ssRunSequence(h, 3);
+    EXPECT_EQ(DebrisLiveHead, 3) << "the first of the least life below 10";
+    const DebrisRecord& d = DebrisPool[3];
+    EXPECT_EQ(d.velocity[2], 1000);
+    EXPECT_EQ(d.rate[0], 10000);
+    ssUpdateDebris();
+    EXPECT_EQ(d.position[2], 0) << "nothing moves without the tick";
+    SlowTickFlag = 1;
+    ssUpdateDebris();
+    EXPECT_EQ(d.rotation[0], 1250);
+    EXPECT_EQ(d.position[2], 125);
+    EXPECT_EQ(d.velocity[2], 1000 - 62);
+    EXPECT_EQ(d.velocity[0], 1);
+    for (int i = 0; i < 7; ++i) ssUpdateDebris();
+    EXPECT_EQ(d.life, 10) << "a second of ticks has not passed yet";
+    ssUpdateDebris();
+    EXPECT_EQ(d.life, 9);
+    DebrisPool[7].life = 1;
+    for (int i = 0; i < 8; ++i) ssUpdateDebris();
+    EXPECT_EQ(DebrisPool[7].life, -1);
+    EXPECT_EQ(liveDebris(), 9);
+    SlowTickFlag = 0;
+    ResetDrawList();
+    ssDraw(h, 0, 0, 200 * WORLD);
+    ASSERT_EQ(DrawListCount, 1) << "the newest record of part 0";
+    EXPECT_EQ(DrawListItems[0].roll, 0);
+    ssUnload(h);
+    EXPECT_EQ(DebrisLiveHead, -1) << "a released instance's debris leaves the list";
+}
+
+TEST_F(SsEffects, DebrisLastDrawnBelowTheGroundLeaves) {
+    std::int16_t h = effects("ground", " drawdebris 0 deep", " debris 0 pt side");
+    ssRunSequence(h, 2);
+    SlowTickFlag = 1;
+    ssUpdateDebris();
+    EXPECT_EQ(liveDebris(), 1) << "never drawn: no ground test";
+    SlowTickFlag = 0;
+    ssDraw(h, 0, 0, 200 * WORLD);
+    SlowTickFlag = 1;
+    for (int i = 0; i < 8; ++i) ssUpdateDebris();
+    SlowTickFlag = 0;
+    EXPECT_EQ(liveDebris(), 0) << "drawn 10 units below sea level";
+    ssUnload(h);
+}
+
+TEST_F(SsEffects, PathLawsAtTheirEnds) {
+    const std::int16_t from[3] = {1000, -2000, 0};
+    const std::int16_t to[3] = {3000, 2000, 100};
+    struct Case {
+        int law;
+        std::uint16_t t;
+        std::vector<int> point;
+    } cases[] = {
+        {0, 0, {1000, -2000, 0}}, {0, 0x2000, {2000, 0, 50}}, {0, 0x4000, {3000, 2000, 100}},
+        // The sine laws reach their ends through a table whose 1.0 is 32767.
+        {1, 0, {1000, -2000, 0}}, {1, 0x2000, {2413, 829, 70}}, {1, 0x4000, {2999, 1999, 99}},
+        {2, 0, {999, -1999, 0}}, {2, 0x2000, {1585, -829, 29}}, {2, 0x4000, {3000, 2000, 100}},
+        {3, 0, {1000, -2000, 0}}, {3, 0x2000, {1000, 0, 25}}, {3, 0x4000, {3000, 2000, 100}},
+        // A turn of radius |m - from| (2236 by the engine's length) about the midpoint.
+        {4, 0, {2000, 0, 2285}}, {4, 0x1000, {4235, 0, 50}}, {4, 0x2000, {2000, 0, -2185}},
+        {4, 0x4000, {2000, 0, 2285}},
+    };
+    for (const Case& c : cases) {
+        std::int16_t out[3];
+        ssPathPoint(c.law, from, to, c.t, out);
+        EXPECT_EQ(std::vector<int>(out, out + 3), c.point) << "law " << c.law << " t " << c.t;
+    }
+    const std::int16_t big[3] = {30000, -30000, 30000};
+    std::int16_t out[3];
+    ssPathPoint(3, big, big, 0x4000, out);
+    EXPECT_EQ(std::vector<int>(out, out + 3), (std::vector<int>{30000, -30000, 30000})) << "law 3 without overflow";
+}
+
+TEST_F(SsEffects, PathSegmentsQuartersEndAndFollowingSegments) {
+    const std::string first = " path 0 0 cmds\n end\ncmds:\n word 0 0 0 0\n word 2 40 80 400\n word 4 0x1000\n";
+    struct Case {
+        std::string tail;
+        std::vector<std::vector<int>> points;  // at the start and after each of four ticked draws
+        bool ended;
+    } cases[] = {
+        {" word 6", {{0, 0, 0}, {10, 20, 100}, {20, 40, 200}, {30, 60, 300}, {30, 60, 300}}, true},
+        {" word 1\n word 2 0 0 0\n word 4 0x2000\n word 6",
+         {{0, 0, 0}, {10, 20, 100}, {20, 40, 200}, {30, 60, 300}, {40, 80, 400}}, false},
+    };
+    for (const Case& c : cases) {
+        std::int16_t h = effects(c.ended ? "pathend" : "pathon", " drawpath 0 0", first + c.tail);
+        ssRunSequence(h, 2);
+        std::vector<std::vector<int>> points{{local(h, 4), local(h, 5), local(h, 6)}};
+        for (int i = 0; i < 4; ++i) {
+            SlowTickFlag = 1;
+            ResetDrawList();
+            ssDraw(h, 0, 0, 0);
+            SlowTickFlag = 0;
+            points.push_back({local(h, 4), local(h, 5), local(h, 6)});
+        }
+        EXPECT_EQ(points, c.points) << c.tail;
+        EXPECT_EQ((part(h, 0)[SSP_PART_MODE] & SS_PATH_ENDED) != 0, c.ended);
+        ResetDrawList();
+        ssDraw(h, 0, 0, 0);
+        ASSERT_EQ(DrawListCount, 1) << "an ended path's part is still drawn";
+        EXPECT_EQ(DrawListItems[0].scale, 1) << "the path bits are no scale code";
+        part(h, 0)[SSP_PART_MODE] |= SS_PATH_HALTED;
+        ResetDrawList();
+        ssDraw(h, 0, 0, 0);
+        EXPECT_EQ(DrawListCount, 0) << "a halted path's part is not drawn";
+        ssUnload(h);
     }
 }
 

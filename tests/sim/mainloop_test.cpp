@@ -11,7 +11,6 @@
 #include "core/gametime.h"
 #include "core/memory.h"
 #include "net/commain.h"
-#include "render/level_pending.h"
 #include "render/palette.h"
 #include "sim/flights.h"
 #include "sim/gamestate.h"

@@ -16,7 +16,8 @@
 #include "cockpit/gamemsg.h"
 #include "hwacl/tables.h"
 #include "render/drawlist.h"
-#include "render/gameprint_pending.h"
+#include "render/font.h"
+#include "render/gameprint.h"
 #include "core/memory.h"
 #include "sim/gamestate.h"
 #include "sim/wpalien.h"
@@ -327,6 +328,15 @@ std::vector<TargetedPrint> targetedPrints;
 void recordTargetedPrint(int colour, int x, int y, const char* text) {
     targetedPrints.push_back({text, Logbase.buffer, x, y, colour});
 }
+// The game font's glyphs: a run of glyphs moving right is one print, recorded
+// with its target, first pen x and colour and the text the printer formatted.
+int lastGlyphX = INT_MIN;
+void recordGlyph(const GlyphRecord&) {
+    if (targetedPrints.empty() || TextState.textX <= lastGlyphX)
+        targetedPrints.push_back({LastGamePrintfText, Logbase.buffer, TextState.textX, TextState.textY,
+                                  static_cast<int>(TextState.textColour)});
+    lastGlyphX = TextState.textX;
+}
 
 class OverlayTest : public ::testing::Test {
 protected:
@@ -334,6 +344,9 @@ protected:
         savedDraw = CurrentDrawTable;
         savedFrame = CurrentFrameTable;
         draw.printText6 = recordTargetedPrint;
+        draw.bitGlyph = draw.bitGlyphClipped = draw.byteGlyph = draw.byteGlyphClipped = recordGlyph;
+        setenv("KBT", Q71_BINARY_DIR, 1);  // the game font
+        resetBaseDir();
         frame.enterBitmap = enterBitmap;
         frame.leaveBitmap = leaveBitmap;
         CurrentDrawTable = &draw;
@@ -342,9 +355,10 @@ protected:
         SetLogbase(screen.data(), 320, 200);
         SetClipWindow(10, 300, 5, 150);  // the view's window, to be found again after a bitmap
         targetedPrints.clear();
+        lastGlyphX = INT_MIN;
         enteredBitmap = nullptr;
         leftBitmaps = 0;
-        region.width = 64;
+        region.width = 320;  // the game time lies at x 254
         region.height = 40;
         region.pixels = pixels.data();
         region.blitWidth = 0;  // never shown: no window thread here
@@ -370,7 +384,7 @@ protected:
     DrawTable* savedDraw = nullptr;
     FrameTable* savedFrame = nullptr;
     std::vector<std::uint8_t> screen = std::vector<std::uint8_t>(320 * 200);
-    std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(64 * 40);
+    std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(320 * 40);
     BitmapRegion region;
 };
 

@@ -1,3 +1,0 @@
-#include "render/frontend_pending.h"
-
-void ReadFontDescriptions() {}

@@ -1,8 +1,0 @@
-// PENDING: the 3D engine services that the game main and the main loop call,
-// under their owners' names, until the engine issues build them: the debris
-// step and the vector font. Each does nothing.
-#pragma once
-
-void ssUpdateDebris();
-void AllocVFont();
-int ReadVFontFile(const char* path, int* count);
