@@ -288,7 +288,8 @@ TEST_F(Q71Process, EmptyOrHalfDataFilesAreSaidNotAccepted) {
 // the formations reader's message, before the script's close.
 TEST_F(Q71Process, TheMenuIsDrawnBeforeTheLevelDataIsRead) {
     const fs::path first = root / "first.ppm", script = root / "first.txt";
-    std::ofstream(script) << "dump " << first.string() << "\nwait 50\nclose\n";
+    // Past the login, the menu's first frame comes before the level data.
+    std::ofstream(script) << "key 13\ndump " << first.string() << "\nwait 50\nclose\n";
     const std::string kbt = "KBT=" + baseWithShortFile(root / "case", "q71data/gbfmtn.txt", 0).string();
     ChildRun r = run({}, {kbt, "Q71_INPUT=" + script.string()});
     EXPECT_TRUE(fs::exists(first)) << "no menu frame before the level data's fatal\n" << r.err;

@@ -94,27 +94,30 @@ protected:
         for (int code : codes) key(code);
         UpdateTextEntry();
     }
-    static std::int32_t width(const char* text, int size) {
-        SetFont(LoadFont("newhud", size));
+    static std::int32_t width(const char* text, const char* font, int size) {
+        SetFont(LoadFont(font, size));
         return GetTextWidth(text);
     }
 };
 
 TEST_F(ScreenText, PositionTypesAcrossTheModes) {
     struct Case {
-        int width, height, position, size;
+        int width, height, position;
+        const char* font;  // the game font of the mode
+        int size;
         int x;  // -1: W - width - 5, -2: centred
         int y;
     } cases[] = {
-        {320, 200, 0, 7, 5, 50},   {320, 200, 1, 7, -1, 50},   {320, 200, 2, 7, -2, 50},
-        {640, 480, 2, 13, -2, 100}, {800, 600, 1, 13, -1, 150},
+        {320, 200, 0, "hudfont", 8, 5, 50},   {320, 200, 1, "hudfont", 8, -1, 50},
+        {320, 200, 2, "hudfont", 8, -2, 50},  {640, 480, 2, "newhud", 7, -2, 100},
+        {800, 600, 1, "newhud", 13, -1, 150},
     };
     for (const Case& c : cases) {
         mode(c.width, c.height);
         prints.clear();
         lastGlyphX = INT_MIN;
         EXPECT_EQ(GamePrintf(12, c.position, 50, 0, "SCORE %d", 42), 1);
-        const std::int32_t w = width("SCORE 42", c.size);
+        const std::int32_t w = width("SCORE 42", c.font, c.size);
         const int x = c.x == -1 ? c.width - w - 5 : c.x == -2 ? (c.width - w) / 2 : c.x;
         ASSERT_FALSE(prints.empty()) << c.width << " " << c.position;
         EXPECT_EQ(prints[0].x, x) << c.width << " " << c.position;
@@ -232,7 +235,7 @@ TEST_F(ScreenText, PromptTextAndCursorAt800) {
     EXPECT_EQ(at("A").x, 25);
     EXPECT_EQ(at("A").y, 204) << "8 design rows below the prompt";
     ASSERT_FALSE(rects.empty()) << "the cursor shows past 20 blink ticks";
-    const std::int32_t w = width("A", 13);
+    const std::int32_t w = width("A", "newhud", 13);
     EXPECT_EQ(rects.back(), (std::vector<int>{254, 25 + w, 204, 25 + w + 7, 207}));
 }
 
