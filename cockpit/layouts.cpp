@@ -13,6 +13,7 @@
 #include "cockpit/pages_pending.h"
 #include "cockpit/syspages.h"
 #include "cockpit/symbols.h"
+#include "cockpit/tacpages.h"
 #include "core/fatal.h"
 #include "core/gametime.h"
 #include "render/font.h"

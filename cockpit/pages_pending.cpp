@@ -5,14 +5,10 @@
 #include "cockpit/mfdview.h"
 #include "input/controls.h"
 
-std::uint8_t TargetDataBlockShown = 0;
 void* WeaponViewFollowed = nullptr;
 
-__attribute__((weak)) void DrawRadarPage(MFD*) {}
 __attribute__((weak)) void DrawDefencePage(MFD*) {}
 __attribute__((weak)) void DrawAttackPage(MFD*) {}
-__attribute__((weak)) void DrawMapPage(MFD*) {}
-__attribute__((weak)) void DrawWaypointEditorPage(MFD*) {}
 __attribute__((weak)) void DrawMissileViewPage(MFD*) {}
 __attribute__((weak)) void DrawPodPage(MFD* mfd) {
     mfdSetClip(-500, 499, -500, 499);
