@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "avionics/arti.h"
+#include "cockpit/appages.h"
 #include "cockpit/buttons.h"
 #include "cockpit/calibrate.h"
 #include "cockpit/dispcmd.h"

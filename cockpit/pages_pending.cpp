@@ -7,8 +7,6 @@
 
 void* WeaponViewFollowed = nullptr;
 
-__attribute__((weak)) void DrawDefencePage(MFD*) {}
-__attribute__((weak)) void DrawAttackPage(MFD*) {}
 __attribute__((weak)) void DrawMissileViewPage(MFD*) {}
 __attribute__((weak)) void DrawPodPage(MFD* mfd) {
     mfdSetClip(-500, 499, -500, 499);
@@ -23,6 +21,5 @@ __attribute__((weak)) void DrawStoresPage(MFD*) {}
 __attribute__((weak)) void DrawHydraulicPage(MFD*) {}
 __attribute__((weak)) void DrawElectricalPage(MFD*) {}
 __attribute__((weak)) void DrawFuelPage(MFD*) {}
-__attribute__((weak)) void DrawAutocuePage(MFD*) {}
 __attribute__((weak)) void DrawAutopilotPage(MFD*) {}
 __attribute__((weak)) void BuildSystemsPageTables() {}

@@ -1,6 +1,6 @@
 // PENDING: the MFD pages that the screen layouts show are not built (the
-// defence and attack pages; missile view, targeting pod, weapon view and
-// IRST; stores; hydraulic, electrical and fuel; autocue and autopilot): each
+// missile view, targeting pod, weapon view and
+// IRST; stores; hydraulic, electrical and fuel; autopilot): each
 // draws nothing yet. The systems pages' tables and the weapon view's followed
 // weapon are kept here with them. The targeting pod page runs the pod's slew
 // keys, step and symbols over the whole MFD, without the page's blanking,
@@ -11,8 +11,6 @@
 
 struct MFD;
 
-void DrawDefencePage(MFD* mfd);
-void DrawAttackPage(MFD* mfd);
 void DrawMissileViewPage(MFD* mfd);
 void DrawPodPage(MFD* mfd);
 void DrawWeaponViewPage(MFD* mfd);
@@ -21,7 +19,6 @@ void DrawStoresPage(MFD* mfd);
 void DrawHydraulicPage(MFD* mfd);
 void DrawElectricalPage(MFD* mfd);
 void DrawFuelPage(MFD* mfd);
-void DrawAutocuePage(MFD* mfd);
 void DrawAutopilotPage(MFD* mfd);
 // The systems pages' tables, built once.
 void BuildSystemsPageTables();

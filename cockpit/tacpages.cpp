@@ -6,12 +6,15 @@
 #include <cstdio>
 
 #include "ai/flightquery.h"
+#include "ai/sensors.h"
+#include "avionics/avionics.h"
 #include "avionics/contacts.h"
 #include "avionics/shootlist.h"
 #include "avionics/target.h"
 #include "cockpit/buttons.h"
 #include "cockpit/dispcmd.h"
 #include "cockpit/hudvars.h"
+#include "cockpit/hudweapon.h"
 #include "cockpit/instman.h"
 #include "cockpit/layouts.h"
 #include "cockpit/mfdview.h"
@@ -28,17 +31,23 @@
 #include "planner/visibility_pending.h"
 #include "render/font.h"
 #include "sim/flights.h"
+#include "sim/gbvtypes.h"
 #include "sim/complete.h"
 #include "sim/gamestate.h"
 #include "sim/objects.h"
+#include "sim/predict.h"
 #include "sim/sides.h"
+#include "sim/stations.h"
 #include "sim/terrain.h"
 #include "sim/typenames.h"
 #include "sim/wpalien.h"
+#include "sim/weapons.h"
+#include "sim/weapontypes.h"
 #include "sim/wpgbased.h"
 
 std::int32_t MapCentreX = 0, MapCentreZ = 0;
 std::uint8_t TargetDataBlockShown = 0;
+std::int32_t LineOriginY = 350;
 
 namespace {
 
@@ -122,6 +131,36 @@ void printHeadingRange(std::int32_t y, const ObjectHeader& object) {
     printAt(-480, y, text);
 }
 
+// The distance from the player to the object, 8-foot units (0 without a player).
+double distanceFromPlayer(const IntVector& pos) {
+    const Plane* player = playerPlane();
+    if (player == nullptr) return 0;
+    const double dx = (static_cast<double>(pos.x) - player->pos.x) / 256;
+    const double dy = (static_cast<double>(pos.y) - player->pos.y) / 256;
+    const double dz = (static_cast<double>(pos.z) - player->pos.z) / 256;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+// The side colour of a plane or ground unit, 23 for anything else.
+int entryColour(ObjectId id) {
+    const ObjectClass kind = GetObjectClass(id);
+    if (kind != OBJECT_PLANE && kind != OBJECT_GBASED) return 23;
+    const ObjectHeader* mobile = GetMobile(id);
+    return mobile != nullptr ? mfdSideColour(mobile->allegiance) : 23;
+}
+
+void printNumber(std::int32_t x, std::int32_t y, int number) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", number);
+    printRightAligned(x, y, text);
+}
+
+// The selected station's weapon type of the player; 0 none.
+int selectedWeaponType(const Plane* player) {
+    if (player == nullptr || player->selectedStation >= PLANE_STATIONS) return 0;
+    return player->stations[player->selectedStation].weaponType;
+}
+
 void toggleAndCapture(ObjectId identifier, MFD* mfd) {
     ToggleShootListTarget(identifier);
     mfdCaptureMouse(0, 0, TargetDragHold, mfd);
@@ -132,8 +171,46 @@ bool flightActive(const Plane* plane) {
     return flight != nullptr && flight->active != 0;
 }
 
+// The emitters' coverage on the defence page under a contact not allied to
+// the player: a flying plane's radar sector, a radar site's or ship's circle,
+// and the line to the player from a site that tracks it within its reach.
+void drawThreat(std::int32_t x, std::int32_t y, const Contact& contact) {
+    if (IsPlayerAlly(static_cast<std::uint8_t>(contact.allegiance)) || radarRange == 0) return;
+    const Plane* player = playerPlane();
+    const double rcs = player != nullptr ? GetPlaneRCS(PlayerPlaneId) : 0.0;
+    if (contact.list == OBJECT_PLANE) {
+        const Plane* plane = GetPlane(contact.identifier);
+        if (plane == nullptr || plane->radarOn != 1 || (plane->status & (PLANE_DISABLED | PLANE_DEAD)) != 0 ||
+            plane->onGround != 0)
+            return;
+        if (showRadars && player != nullptr && plane->typeRow != nullptr) {
+            const std::int32_t radius = truncate32(plane->typeRow->radarRange * rcs * 400 / radarRange);
+            mfdDrawSector(254, x, y, static_cast<std::uint16_t>(plane->heading - player->heading), radius);
+        }
+        // PENDING: the lines from the planes whose flight's attack records
+        // name the player come with those records (Flight's attack list).
+        return;
+    }
+    if (contact.list != OBJECT_SAM && contact.list != OBJECT_SHIP) return;
+    const GBased* unit = GetGBased(contact.identifier);
+    if (unit == nullptr) return;
+    const GBVType* type = GetGBVType(unit->unitType);
+    const double reach = type != nullptr ? type->detectRange * rcs : 0.0;
+    if (showRadars && player != nullptr) {
+        const std::int32_t radius = truncate32(reach * 400 / radarRange);
+        mfdDrawCircle(254, x, y, mfdScratchCircle(radius, 32));
+    }
+    if (player == nullptr || ((contact.flags & CONTACT_RWR) == 0 && unit->target != PlayerPlaneId)) return;
+    const std::int64_t dx = (static_cast<std::int64_t>(unit->pos.x) - player->pos.x) >> 8;
+    const std::int64_t dy = (static_cast<std::int64_t>(unit->pos.y) - player->pos.y) >> 8;
+    const std::int64_t dz = (static_cast<std::int64_t>(unit->pos.z) - player->pos.z) >> 8;
+    const std::int64_t limit = truncate32(reach * 760.2984901);
+    if (dx * dx + dy * dy + dz * dz < limit * limit) mfdDrawLine(254, 0, LineOriginY, x, y);
+}
+
 // The contacts of the pool from the last to the first, placed at the scale,
-// filtered by the display options, each with its symbol.
+// filtered by the display options, each with its symbol (on the defence page
+// over the emitters' coverage).
 void drawContacts(MFD* mfd, std::int32_t scale, bool fromCentre) {
     for (std::int32_t i = std::min<std::int32_t>(ContactCount, CONTACT_POOL) - 1; i >= 0; --i) {
         const Contact& contact = ContactPool[i];
@@ -146,6 +223,7 @@ void drawContacts(MFD* mfd, std::int32_t scale, bool fromCentre) {
         std::int32_t x = 0, y = 0;
         if (!PlaceContact(contact.planX, contact.planZ, scale, fromCentre, &x, &y)) return;
         if (x < -500 || x >= 500 || y < -500 || y >= 500) continue;
+        if (fromCentre) drawThreat(x, y, contact);
         DrawContactSymbol(x, y, &contact, mfd);
     }
 }
@@ -378,6 +456,119 @@ void DrawShootListMarks(MFD* mfd) {
     }
 }
 
+void DrawRangeScale(MFD* mfd) {
+    const Plane* player = playerPlane();
+    const int type = selectedWeaponType(player);
+    if (mfd->detail != 2 || type == 0 || type == 29) return;
+    SHOWCUE = 0;
+    const WeaponType* row = GetWeaponTypeRow(type);
+    const std::int64_t top = std::max<std::int64_t>(row != nullptr ? row->maxRange : 0, HudLaunchRange);
+    const std::int64_t span = 2 * (top - HudWeaponMinRange);
+    if (span <= 0) return;
+    const auto mark = static_cast<std::int32_t>(350 - static_cast<std::int64_t>(HudLaunchRange) * 380 / span);
+    mfdSetClip(350, 499, -120, 350);
+    mfdSetViewport(350, 499, -120, 350);
+    mfdDrawLine(17, 450, mark, 450, 350);
+    mfdDrawLine(17, 440, mark, 460, mark);
+    int number = 0;
+    for (const ShootListNode* node = CurrentShootList->head; node != nullptr; node = node->next) {
+        ++number;
+        const auto id = static_cast<ObjectId>(node->identifier);
+        const IntVector* object = GetObject(id);
+        if (object == nullptr) continue;
+        const double distance = distanceFromPlayer(*object);
+        const auto y = static_cast<std::int32_t>(std::clamp<double>(350 - 380 * distance / span, INT32_MIN, INT32_MAX));
+        const int colour = entryColour(id);
+        SetTextColour(colour);
+        mfdDrawChevron(colour, 430, y, -30, 20, id == CurrentTarget ? 1 : 0);
+        printNumber(390, y, number);
+        if (id == CurrentTarget && y > mark && distance > HudWeaponMinRange) SHOWCUE = 1;
+    }
+    mfdSetClip(-500, 499, -500, 499);
+    mfdSetViewport(-500, 499, -500, 499);
+}
+
+void DrawAltitudeScale(MFD* mfd) {
+    if (mfd->detail != 2) return;
+    SetTextColour(14);
+    mfdSetClip(-500, -350, -440, 280);
+    mfdSetViewport(-500, -350, -440, 280);
+    for (int i = 0; i < 8; ++i) {
+        const std::int32_t y = 280 - 90 * i;
+        mfdDrawLine(14, -490, y, -470, y);
+        if (i > 0) {
+            char text[8];
+            std::snprintf(text, sizeof text, "%d", i);
+            printAt(-450, y, text);
+        }
+    }
+    // 9 units a thousand feet, whole thousands.
+    auto altitudeY = [](const IntVector& pos) {
+        const std::int64_t thousands = (-static_cast<std::int64_t>(pos.y) / 32) / 1000;
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(280 - 9 * thousands, INT32_MIN, INT32_MAX));
+    };
+    if (const Plane* player = playerPlane()) {
+        const std::int32_t y = altitudeY(player->pos);
+        mfdDrawLine(254, -420, y, -370, y);
+    }
+    if (CurrentTarget >= 0 && GetObjectClass(CurrentTarget) == OBJECT_PLANE) {
+        if (const Plane* target = GetPlane(CurrentTarget)) {
+            const std::int32_t y = altitudeY(target->pos);
+            const int colour = mfdSideColour(target->allegiance);
+            SetTextColour(colour);
+            mfdDrawChevron(colour, -420, y, 30, 15, 1);
+            printAt(-380, y, "1");
+        }
+    }
+    int number = 0;
+    for (const ShootListNode* node = CurrentShootList->head; node != nullptr; node = node->next) {
+        ++number;
+        const auto id = static_cast<ObjectId>(node->identifier);
+        const IntVector* object = GetObject(id);
+        if (object == nullptr) continue;
+        const std::int32_t y = altitudeY(*object);
+        const int colour = entryColour(id);
+        SetTextColour(colour);
+        mfdDrawChevron(colour, -420, y, 30, 15, id == CurrentTarget ? 1 : 0);
+        char text[16];
+        std::snprintf(text, sizeof text, "%d", number);
+        printAt(-380, y, text);
+    }
+    mfdSetClip(-500, 499, -500, 499);
+    mfdSetViewport(-500, 499, -500, 499);
+}
+
+void DrawJdamZone(MFD*) {
+    const Plane* player = playerPlane();
+    const WeaponType* jdam = GetWeaponTypeRow(28);
+    if (player == nullptr || jdam == nullptr) return;
+    const std::int64_t sn = sineOf(player->heading), cs = cosineOf(player->heading);
+    std::int32_t page[2][2];
+    const std::int32_t ranges[2] = {jdam->minRange, jdam->maxRange};
+    for (int k = 0; k < 2; ++k) {
+        // The release point's reach along the heading, in world units.
+        const std::int64_t reach = static_cast<std::int64_t>(ranges[k]) * 256;
+        IntVector point{saturate32(player->pos.x + ((reach * sn) >> 15)), player->pos.y,
+                        saturate32(player->pos.z + ((reach * cs) >> 15))};
+        PredictWeaponPathToAssignedPoint(28, point);
+        if (!PlanToTactical(point.x >> 8, point.z >> 8, &page[k][0], &page[k][1])) return;
+    }
+    const double dx = static_cast<double>(page[1][0]) - page[0][0];
+    const double dy = static_cast<double>(page[1][1]) - page[0][1];
+    const std::int32_t radius = truncate32(std::sqrt(dx * dx + dy * dy) / 2);
+    const std::int32_t cx = saturate32((static_cast<std::int64_t>(page[0][0]) + page[1][0]) / 2);
+    const std::int32_t cy = saturate32((static_cast<std::int64_t>(page[0][1]) + page[1][1]) / 2);
+    std::int32_t previous[2] = {0, 0};
+    for (int i = 0; i <= 32; ++i) {
+        std::int32_t x = 0, y = 0;
+        mfdAnglePoint(radius, static_cast<std::uint16_t>(i * 0x800), &x, &y);
+        x /= 2;
+        if (i > 0) mfdDrawLine(254, cx + previous[0], cy + previous[1], cx + x, cy + y);
+        previous[0] = x;
+        previous[1] = y;
+    }
+}
+
 void DrawKillBoxes(MFD*) {
     for (int i = 0; i < std::min<int>(KillBoxCount, MAX_KILL_BOXES); ++i) {
         const std::int32_t* box = KillBoxes[i];
@@ -397,6 +588,8 @@ void DrawRadarPage(MFD* mfd) {
                         radarRangeScale);
     DrawKillBoxes(mfd);
     DrawForwardScope(RadarRangeTable[std::clamp<int>(rangeStep, 0, RADAR_RANGE_STEPS - 1)], mfd, 1);
+    if (mfd->detail == 0 && TargetingMode == 12) DrawJdamZone(mfd);
+    LineOriginY = 350;
     drawContacts(mfd, 750, false);
     DrawCurrentTargetBlock(mfd);
     DrawShootListMarks(mfd);
@@ -407,6 +600,74 @@ void DrawRadarPage(MFD* mfd) {
         printRightAligned(420, -420, text);
     }
     if (!overlayMap) drawPlayerSymbol(0, 350);
+}
+
+void DrawDefencePage(MFD* mfd) {
+    if (mfd->detail != 0) BlankMFDPage(mfd);
+    LineOriginY = 0;
+    DrawCircularScope(radarRange, mfd);
+    drawContacts(mfd, 400, true);
+    DrawCurrentTargetBlock(mfd);
+    if (mfd->detail == 0) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%d", static_cast<int>(radarRange));
+        SetTextColour(HUDCOL);
+        printRightAligned(390, -390, text);
+    }
+    drawPlayerSymbol(0, 0);
+}
+
+void DrawAttackPage(MFD* mfd) {
+    const Plane* player = playerPlane();
+    DrawForwardScope(radarRange, mfd, 0);
+    if (TargetingMode == 12) DrawJdamZone(mfd);
+    DrawKillBoxes(mfd);
+    LineOriginY = 350;
+    // A static target: the element assigned to the player's place.
+    if (const Flight* flight = player != nullptr ? GetFlight(player->flight) : nullptr) {
+        if (flight->targetKind == 4) {
+            for (int place = 0; place < FLIGHT_MEMBERS && place < flight->memberCount; ++place) {
+                if (flight->members[place] != PlayerPlaneId) continue;
+                if (const IntVector* element = GetObject(flight->memberTargets[place])) {
+                    std::int32_t x = 0, y = 0;
+                    if (PlanToTactical(element->x >> 8, element->z >> 8, &x, &y)) mfdDrawTriangleMark(x, y);
+                }
+            }
+        }
+    }
+    // The player's weapons in flight joined to their targets' contacts.
+    for (std::int32_t i = std::min<std::int32_t>(ContactCount, CONTACT_POOL) - 1; i >= 0; --i) {
+        const Contact& contact = ContactPool[i];
+        if (contact.list != CONTACT_WEAPONS || player == nullptr) continue;
+        const Weapon* weapon = FindLiveWeapon(contact.identifier);
+        if (weapon == nullptr || weapon->launcher != PlayerPlaneId || weapon->target < 0) continue;
+        const Contact* target = FindContact(weapon->target, GetObjectSubclass(weapon->target));
+        if (target == nullptr) continue;
+        std::int32_t wx = 0, wy = 0, tx = 0, ty = 0;
+        if (!PlaceContact(contact.planX, contact.planZ, 750, false, &wx, &wy) ||
+            !PlaceContact(target->planX, target->planZ, 750, false, &tx, &ty))
+            break;
+        if (tx >= -500 && tx < 500 && ty >= -500 && ty < 500) mfdDrawLine(254, wx, wy, tx, ty);
+    }
+    drawContacts(mfd, 750, false);
+    drawPlayerSymbol(0, 350);
+    DrawCurrentTargetBlock(mfd);
+    SetTextColour(254);
+    if (mfd->detail == 2) {
+        const WeaponType* row = GetWeaponTypeRow(selectedWeaponType(player));
+        char text[64];
+        std::snprintf(text, sizeof text, "%s %d", row != nullptr && row->name != nullptr ? row->name : "",
+                      GetSelectedWeaponCount());
+        printRightAligned(480, -480, text);
+    }
+    if (showAltitudeData) DrawAltitudeScale(mfd);
+    if (showRangeData) DrawRangeScale(mfd);
+    if (SHOWCUE && CurrentFont() != nullptr) {
+        SetTextColour(254);
+        mfdSetTextPos(-(GetTextWidth("SHOOT") / 2) - 50, 470);
+        Print("SHOOT");
+    }
+    if (TargetingMode == 0 || TargetingMode == 1) DrawLaunchZone(mfd);
 }
 
 void DrawMapPage(MFD* mfd) {

@@ -61,9 +61,23 @@ void DrawCurrentTargetBlock(MFD* mfd);
 // Detail 2: a chevron and the number of each mobile on the shoot list, down
 // the right edge.
 void DrawShootListMarks(MFD* mfd);
+// The attack page's scales at detail 2: the range scale (launch-range mark,
+// the shoot list by distance, and SHOWCUE set for the current target inside
+// the launch range) and the altitude scale (10,000-foot ticks, the player's
+// line, the current target and the shoot list).
+void DrawRangeScale(MFD* mfd);
+void DrawAltitudeScale(MFD* mfd);
+// The guided bomb's release zone: its minimum- and maximum-range impact
+// points ahead of the player joined by an ellipse (half as wide) in 254.
+void DrawJdamZone(MFD* mfd);
 // The mission's kill boxes, joined corners in colour 13.
 void DrawKillBoxes(MFD* mfd);
-// Pages 1, 9 and 13.
+// The player's y on the page being drawn, where threat lines start: 350 on
+// the radar and attack pages, 0 on the defence page.
+extern std::int32_t LineOriginY;
+// Pages 1, 2, 3, 9 and 13.
 void DrawRadarPage(MFD* mfd);
+void DrawDefencePage(MFD* mfd);
+void DrawAttackPage(MFD* mfd);
 void DrawMapPage(MFD* mfd);
 void DrawWaypointEditorPage(MFD* mfd);

@@ -12,19 +12,25 @@
 #include <vector>
 
 #include "avionics/contacts.h"
+#include "avionics/target.h"
 #include "cockpit/buttons.h"
 #include "cockpit/dispcmd.h"
+#include "cockpit/hudvars.h"
 #include "cockpit/instman.h"
 #include "cockpit/mfdview.h"
+#include "cockpit/symbols.h"
 #include "core/datapath.h"
+#include "core/dosfile.h"
 #include "core/memory.h"
 #include "missions/readpdl.h"
+#include "render/font.h"
 #include "render/ss.h"
 #include "sim/flights.h"
 #include "sim/gamestate.h"
 #include "sim/sides.h"
 #include "sim/wpalien.h"
 #include "tests/support/fatal_throw.h"
+#include "tests/support/golden.h"
 #include "tests/support/swscreen.h"
 
 namespace {
@@ -47,6 +53,7 @@ protected:
         setenv("KBT", Q71_BINARY_DIR, 1);
         resetBaseDir();
         emmInit();
+        BuildSineTables();
         SsCallRedirect = &noShapes;
         SideHooks.relation = testRelation;
         AllocPlaneTable();
@@ -58,6 +65,8 @@ protected:
             Flight* flight = GetFlightSlot(f);
             flight->mode = 1;
             flight->active = 1;
+            flight->memberCount = 1;
+            flight->members[0] = f == 0 ? 0 : 3;
         }
         CreatePlane(0, 5, 0, 0, 0, 0, 0);
         PlayerPlaneId = 0;
@@ -100,7 +109,7 @@ protected:
     // A plane of the flight at the world point (8-foot units), seen by the
     // sensors given, added to the contact list.
     void addPlaneContact(ObjectId id, std::uint8_t allegiance, std::int32_t x, std::int32_t z, std::uint8_t flags) {
-        CreatePlane(id, 5, allegiance, 0, 0, 0, 0);
+        if (GetPlane(id) == nullptr) CreatePlane(id, 5, allegiance, 0, 0, 0, 0);
         Plane* plane = GetPlane(id);
         plane->pos = {x * 256, -5000 * 256, z * 256};
         plane->flight = 1;
@@ -153,8 +162,9 @@ TEST_F(TacticalPagesTest, PlanToTacticalMatchesTheContactsFrameFarFromThePlayer)
             ASSERT_TRUE(PlanToTactical(400000 + o[0], 300000 + o[1], &x, &y));
             const double right = o[0] * std::cos(angle) - o[1] * std::sin(angle);
             const double ahead = o[0] * std::sin(angle) + o[1] * std::cos(angle);
-            EXPECT_NEAR(x, right * 750 / radarRangeScale, 1.0) << heading << " " << o[0] << "," << o[1];
-            EXPECT_NEAR(y, 350 - ahead * 750 / radarRangeScale, 1.0) << heading << " " << o[0] << "," << o[1];
+            // The 1.15 sine table and the truncations: within 2 units.
+            EXPECT_NEAR(x, right * 750 / radarRangeScale, 2.0) << heading << " " << o[0] << "," << o[1];
+            EXPECT_NEAR(y, 350 - ahead * 750 / radarRangeScale, 2.0) << heading << " " << o[0] << "," << o[1];
             // The contact list's own frame places the same point alike.
             ClearContacts();
             addPlaneContact(3, 1, 400000 + o[0], 300000 + o[1], CONTACT_RADAR);
@@ -202,6 +212,8 @@ protected:
         TacticalPagesTest::SetUp();
         page = mfdCreateViewport(1000, 1000, 500, 500, 256, 256, 0, 0, nullptr, 0);
         mfdSelectViewport(page);
+        mfdSetViewport(-500, 499, -500, 499);  // the layout's windows
+        mfdSetClip(-500, 499, -500, 499);
         mfd.detail = 2;
         // Ahead at half range, left at quarter range, and one beyond the page.
         const std::int32_t s = radarRangeScale;
@@ -281,8 +293,7 @@ TEST_F(RadarPageTest, ADragFromASymbolTogglesOnlyTheFirst) {
     // Still held over plane 4: the capture answers, not plane 4's area.
     HotArea* second = mfdHitHotArea(x4, y4, 1, &mfd);
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(second->callback, TargetDragHold);
-    EXPECT_NE(second->id, 4);
+    EXPECT_EQ(second->id, 0) << "the capture's area, not plane 4's";
     // Released, the next press reaches plane 4.
     mfdHitHotArea(x4, y4, 0, &mfd);
     HotArea* again = mfdHitHotArea(x4, y4, 1, &mfd);
@@ -311,6 +322,119 @@ TEST_F(RadarPageTest, KillBoxesAreDrawnThroughThePageTransform) {
     for (std::int32_t y = -28; y <= -22; ++y)
         edge += pixels[static_cast<std::size_t>(mfdToPixelY(y)) * 256 + static_cast<std::size_t>(mfdToPixelX(100))] == 13;
     EXPECT_GT(edge, 0);
+}
+
+TEST_F(RadarPageTest, TheDefencePagePlacesAtFourHundredFromTheCentre) {
+    mfd.detail = 1;
+    DrawDefencePage(&mfd);
+    EXPECT_EQ(LineOriginY, 0);
+    // Plane 3 at half range ahead: (0, -200); plane 5 at twice the range is off.
+    std::vector<int> ids = areaIds();
+    EXPECT_EQ(ids, (std::vector<int>{3, 4}));
+    for (HotArea* area = mfd.hotAreas; area != nullptr; area = area->next)
+        if (area->id == 3) EXPECT_NEAR(area->y1 + 25, -200, 1);
+    radarRange = 0;
+    radarRangeScale = 0;
+    mfdClearHotAreas(&mfd);
+    DrawDefencePage(&mfd);
+    EXPECT_TRUE(areaIds().empty()) << "a zero range places nothing";
+}
+
+TEST_F(RadarPageTest, TheAttackPageDrawsItsContactsAndTheShootCue) {
+    SHOWCUE = 0;
+    DrawAttackPage(&mfd);
+    EXPECT_EQ(LineOriginY, 350);
+    EXPECT_EQ(areaIds(), (std::vector<int>{3, 4}));
+    // With no font and no station selected nothing else is asked of the page;
+    // the range scale leaves the cue alone without a weapon.
+    showRangeData = 1;
+    showAltitudeData = 1;
+    SHOWCUE = 1;
+    mfdClearHotAreas(&mfd);
+    DrawAttackPage(&mfd);
+    EXPECT_EQ(SHOWCUE, 1);
+    SHOWCUE = 0;
+}
+
+TEST_F(RadarPageTest, TheDataBlockShowsTheSpeedLineOnlyWhileMoving) {
+    BitmapFont* font = LoadFont("newhud", 7);
+    ASSERT_NE(font, nullptr);
+    mfdAddFont(font, page);
+    SetFont(font);
+    // Rows of the page below y = 455: the "%.0fKT" line at 470 only.
+    auto speedLinePixels = [&] {
+        int count = 0;
+        for (std::int32_t row = mfdToPixelY(455); row < 256; ++row)
+            for (int col = 0; col < 128; ++col) count += pixels[static_cast<std::size_t>(row) * 256 + col] != 0;
+        return count;
+    };
+    Plane* plane = GetPlane(3);
+    plane->fmSpeed = 0;
+    DrawTargetDataBlock(plane, &mfd);
+    EXPECT_EQ(speedLinePixels(), 0) << "no speed line at 0";
+    EXPECT_NE(pixels, std::vector<std::uint8_t>(256 * 256, 0)) << "the other lines are printed";
+    plane->fmSpeed = 200;
+    DrawTargetDataBlock(plane, &mfd);
+    EXPECT_GT(speedLinePixels(), 0);
+    // A hover at detail 2 draws the block and keeps the current target's own
+    // block out of the next page draw, once.
+    HotArea area{};
+    area.id = 3;
+    TargetDataBlockShown = 0;
+    TargetHoverPlane(0, 0, 0, &area, &mfd);
+    EXPECT_EQ(TargetDataBlockShown, 1);
+    CurrentTarget = 3;
+    DrawCurrentTargetBlock(&mfd);
+    EXPECT_EQ(TargetDataBlockShown, 0);
+    mfd.detail = 1;
+    TargetHoverPlane(0, 0, 0, &area, &mfd);
+    EXPECT_EQ(TargetDataBlockShown, 0) << "below detail 2 only the box";
+    CurrentTarget = -1;
+    SetFont(nullptr);
+}
+
+// The radar page at detail 2 (a hostile and an allied plane, a kill box, the
+// data block of the current target) and the defence page, in the day colours.
+TEST_F(RadarPageTest, RadarAndDefencePagesMatchTheirGoldens) {
+    BitmapFont* font = LoadFont("newhud", 7);
+    ASSERT_NE(font, nullptr);
+    mfdAddFont(font, page);
+    SetFont(font);
+    char path[512];
+    MakeBasePath(path, "colours\\q71day.col");
+    std::vector<std::uint8_t> rgb(768);
+    ASSERT_EQ(dosLoadFile(path, rgb.data(), 768), 1);
+    auto picture = [&] {
+        std::vector<std::uint32_t> out(pixels.size());
+        for (std::size_t i = 0; i < pixels.size(); ++i) {
+            const std::uint8_t* c = &rgb[pixels[i] * 3u];
+            out[i] = static_cast<std::uint32_t>(c[0] * 4) << 16 | static_cast<std::uint32_t>(c[1] * 4) << 8 |
+                     static_cast<std::uint32_t>(c[2] * 4);
+        }
+        return out;
+    };
+    const std::int32_t s = radarRangeScale;
+    KillBoxCount = 1;
+    KillBoxes[0][0] = 400000 - s / 4;
+    KillBoxes[0][1] = 300000 + s / 4;
+    KillBoxes[0][2] = 400000 + s / 4;
+    KillBoxes[0][3] = 300000 + s / 2;
+    mfdBuildSymbolTables();
+    PlanOutline = LoadMFDShapes("q71_plan", 10);
+    GetPlane(3)->fmSpeed = 250;
+    GetPlane(3)->heading = 0x8000;
+    CurrentTarget = 3;
+    DrawRadarPage(&mfd);
+    EXPECT_TRUE(matchesGolden("tests/cockpit/golden/radar_page_detail2.png", picture().data(), 256, 256));
+    std::fill(pixels.begin(), pixels.end(), 0);
+    mfdClearHotAreas(&mfd);
+    mfd.detail = 0;
+    DrawDefencePage(&mfd);
+    EXPECT_TRUE(matchesGolden("tests/cockpit/golden/defence_page_detail0.png", picture().data(), 256, 256));
+    CurrentTarget = -1;
+    PlanOutline = nullptr;
+    ResetSymbolFiles();
+    SetFont(nullptr);
 }
 
 }  // namespace
