@@ -21,5 +21,4 @@ __attribute__((weak)) void DrawStoresPage(MFD*) {}
 __attribute__((weak)) void DrawHydraulicPage(MFD*) {}
 __attribute__((weak)) void DrawElectricalPage(MFD*) {}
 __attribute__((weak)) void DrawFuelPage(MFD*) {}
-__attribute__((weak)) void DrawAutopilotPage(MFD*) {}
 __attribute__((weak)) void BuildSystemsPageTables() {}
