@@ -301,6 +301,27 @@ TEST_F(RadarPageTest, ADragFromASymbolTogglesOnlyTheFirst) {
     EXPECT_EQ(again->id, 4);
 }
 
+TEST_F(RadarPageTest, PagesRunWithoutAPlayerOrAfterTheirObjectsWentAway) {
+    for (int detail = 0; detail <= 2; ++detail) {
+        mfd.detail = detail;
+        CurrentTarget = 3;
+        showRangeData = showAltitudeData = 1;
+        if (Plane* gone = GetPlane(4)) gone->status |= PLANE_FREE;  // a contact whose plane is gone
+        PlayerPlaneId = -1;
+        mfdClearHotAreas(&mfd);
+        DrawRadarPage(&mfd);
+        DrawDefencePage(&mfd);
+        DrawAttackPage(&mfd);
+        DrawMapPage(&mfd);
+        DrawWaypointEditorPage(&mfd);
+        UpdateMapCentre();
+        EXPECT_EQ(areaIds(), (std::vector<int>{3, 3, 3})) << "three pages place plane 3; the gone plane has none";
+        PlayerPlaneId = 0;
+    }
+    CurrentTarget = -1;
+    showRangeData = showAltitudeData = 0;
+}
+
 TEST_F(RadarPageTest, KillBoxesAreDrawnThroughThePageTransform) {
     DrawRadarPage(&mfd);
     const std::vector<std::uint8_t> without = pixels;
