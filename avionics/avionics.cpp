@@ -28,6 +28,7 @@
 #include "cockpit/layouts.h"
 #include "cockpit/legacymfd.h"
 #include "cockpit/symbols.h"
+#include "cockpit/tacpages.h"
 #include "cockpit/huddisp.h"
 #include "cockpit/insts.h"
 #include "cockpit/ladders.h"
@@ -184,6 +185,7 @@ void UpdateCockpitAvionics() {
     if (IsInsideView() || DoCockpitZoom(255, 2) == 4) UpdateShootTarget();
     StepLegacyMFDKeys();
     UpdateNavReadouts();
+    UpdateMapCentre();
     UpdateHudWeaponRange();
     UpdateHudViewPanel(hudViewSetting);
     if (!AvionicsFirstFrame) {

@@ -15,6 +15,7 @@
 #include "cockpit/mfdview.h"
 #include "cockpit/movmap.h"
 #include "cockpit/symbols.h"
+#include "cockpit/tacpages.h"
 #include "cockpit/zoom.h"
 #include "core/fixmath.h"
 #include "core/gametime.h"
@@ -202,9 +203,7 @@ void FullViewHUD() {
     CockpitPanelOffset[0] = CockpitPanelOffset[1] = 0;
     drawLayouts();
     // The moving map follows the map centre at the display commands' zoom.
-    // PENDING: the map centre is the player's position until UpdateMapCentre
-    // (the map pages) keeps it.
-    if (const Plane* plane = GetPlane(PlayerPlaneId)) UpdateMovingMap(plane->pos.x, plane->pos.z, radarRange, 0);
+    if (GetPlane(PlayerPlaneId) != nullptr) UpdateMovingMap(MapCentreX, MapCentreZ, radarRange, 0);
     calibrationTarget = nullptr;
     if (hudViewSetting == 2 && InstrumentSelection == 0 && !InFlightMapOpen) {
         mfdDraw(GameRezMode + 4, "left", nullptr);

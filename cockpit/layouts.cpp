@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "avionics/arti.h"
+#include "cockpit/appages.h"
 #include "cockpit/buttons.h"
 #include "cockpit/calibrate.h"
 #include "cockpit/dispcmd.h"
@@ -13,6 +14,7 @@
 #include "cockpit/pages_pending.h"
 #include "cockpit/syspages.h"
 #include "cockpit/symbols.h"
+#include "cockpit/tacpages.h"
 #include "core/fatal.h"
 #include "core/gametime.h"
 #include "render/font.h"

@@ -5,14 +5,8 @@
 #include "cockpit/mfdview.h"
 #include "input/controls.h"
 
-std::uint8_t TargetDataBlockShown = 0;
 void* WeaponViewFollowed = nullptr;
 
-__attribute__((weak)) void DrawRadarPage(MFD*) {}
-__attribute__((weak)) void DrawDefencePage(MFD*) {}
-__attribute__((weak)) void DrawAttackPage(MFD*) {}
-__attribute__((weak)) void DrawMapPage(MFD*) {}
-__attribute__((weak)) void DrawWaypointEditorPage(MFD*) {}
 __attribute__((weak)) void DrawMissileViewPage(MFD*) {}
 __attribute__((weak)) void DrawPodPage(MFD* mfd) {
     mfdSetClip(-500, 499, -500, 499);
@@ -27,6 +21,4 @@ __attribute__((weak)) void DrawStoresPage(MFD*) {}
 __attribute__((weak)) void DrawHydraulicPage(MFD*) {}
 __attribute__((weak)) void DrawElectricalPage(MFD*) {}
 __attribute__((weak)) void DrawFuelPage(MFD*) {}
-__attribute__((weak)) void DrawAutocuePage(MFD*) {}
-__attribute__((weak)) void DrawAutopilotPage(MFD*) {}
 __attribute__((weak)) void BuildSystemsPageTables() {}

@@ -1,22 +1,16 @@
-// PENDING: the MFD pages that the screen layouts show are not built (radar,
-// defence, attack, map and waypoint editor; missile view, targeting pod,
-// weapon view and IRST; stores; hydraulic, electrical and fuel; autocue and
-// autopilot): each draws nothing yet. The systems pages' tables, the radar
-// page's target-data-block flag and the weapon view's followed weapon are
-// kept here with them. The targeting pod page runs the pod's slew keys, step
-// and symbols over the whole MFD, without the page's blanking, colour-table
-// and resolution steps.
+// PENDING: the MFD pages that the screen layouts show are not built (the
+// missile view, targeting pod, weapon view and
+// IRST; stores; hydraulic, electrical and fuel): each
+// draws nothing yet. The systems pages' tables and the weapon view's followed
+// weapon are kept here with them. The targeting pod page runs the pod's slew
+// keys, step and symbols over the whole MFD, without the page's blanking,
+// colour-table and resolution steps.
 #pragma once
 
 #include <cstdint>
 
 struct MFD;
 
-void DrawRadarPage(MFD* mfd);
-void DrawDefencePage(MFD* mfd);
-void DrawAttackPage(MFD* mfd);
-void DrawMapPage(MFD* mfd);
-void DrawWaypointEditorPage(MFD* mfd);
 void DrawMissileViewPage(MFD* mfd);
 void DrawPodPage(MFD* mfd);
 void DrawWeaponViewPage(MFD* mfd);
@@ -25,9 +19,6 @@ void DrawStoresPage(MFD* mfd);
 void DrawHydraulicPage(MFD* mfd);
 void DrawElectricalPage(MFD* mfd);
 void DrawFuelPage(MFD* mfd);
-void DrawAutocuePage(MFD* mfd);
-void DrawAutopilotPage(MFD* mfd);
 // The systems pages' tables, built once.
 void BuildSystemsPageTables();
-extern std::uint8_t TargetDataBlockShown;
 extern void* WeaponViewFollowed;

@@ -125,14 +125,6 @@ void markerRing(int flags, std::int32_t x, std::int32_t y) {
     if ((flags & SYMBOL_DISC) && MarkerRing != nullptr) mfdDrawCircle(254, x, y, MarkerRing);
 }
 
-int sideColour(std::uint8_t allegiance) {
-    switch (GetPlayerRelation(allegiance)) {
-    case RELATION_ALLY: return 14;
-    case RELATION_ENEMY: return 13;
-    default: return 19;
-    }
-}
-
 bool inPlayerFlight(const Plane* plane) { return plane->flight >= 0 && plane->flight == PlayerFlightId; }
 
 // The common steps of the aircraft and track symbols after the colour.
@@ -426,11 +418,19 @@ void hudBuildSymbolTables() {
 
 // ---- contact symbols ---------------------------------------------------------------------------------
 
+int mfdSideColour(std::uint8_t allegiance) {
+    switch (GetPlayerRelation(allegiance)) {
+    case RELATION_ALLY: return 14;
+    case RELATION_ENEMY: return 13;
+    default: return 19;
+    }
+}
+
 void mfdDrawAircraftSymbol(std::int16_t planeId, std::int32_t x, std::int32_t y, std::uint16_t heading, int flags,
                            int number, std::uint8_t allegiance, MFD* mfd) {
     const Plane* plane = GetPlane(planeId);
     if (plane == nullptr) return;
-    int colour = sideColour(allegiance);
+    int colour = mfdSideColour(allegiance);
     if (colour == 14) {
         const Flight* own = GetFlight(PlayerFlightId);
         const Flight* flight = GetFlight(plane->flight);
@@ -451,13 +451,13 @@ void mfdDrawTrackSymbol(std::int16_t planeId, std::int32_t x, std::int32_t y, st
                         int number, std::uint8_t allegiance, MFD* mfd) {
     const Plane* plane = GetPlane(planeId);
     if (plane == nullptr) return;
-    int colour = (GetFlightVisibility(plane->flight, PlayerAllegiance) & 0x20) ? sideColour(allegiance) : 23;
+    int colour = (GetFlightVisibility(plane->flight, PlayerAllegiance) & 0x20) ? mfdSideColour(allegiance) : 23;
     if (inPlayerFlight(plane)) colour = 17;
     drawPlaneSymbol(colour, x, y, heading, flags, number, mfd);
 }
 
 void mfdDrawGroundSymbol(std::int32_t x, std::int32_t y, int flags, std::int32_t, std::uint8_t allegiance, MFD*) {
-    const int colour = sideColour(allegiance);
+    const int colour = mfdSideColour(allegiance);
     discOrRing(flags, x, y);
     if (PentagonTable != nullptr) mfdDrawCircle(colour, x, y, PentagonTable);
     markerRing(flags, x, y);
@@ -474,7 +474,7 @@ void mfdDrawSiteSymbol(std::int32_t x, std::int32_t y, int flags, std::int16_t u
                        MFD*) {
     const GBased* unit = GetGBased(unitId);
     if (unit == nullptr) return;
-    const int colour = unit->unitType >= 60 && unit->unitType <= 67 ? 23 : sideColour(allegiance);
+    const int colour = unit->unitType >= 60 && unit->unitType <= 67 ? 23 : mfdSideColour(allegiance);
     discOrRing(flags, x, y);
     line(colour, x - 35, y, x + 35, y);
     line(colour, x, y - 35, x, y);

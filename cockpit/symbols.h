@@ -86,6 +86,9 @@ void hudBuildSymbolTables();
 
 // ---- contact symbols ----------------------------------------------------------------------------
 
+// The colour of an allegiance against the player's side: allies 14,
+// enemies 13, others 19.
+int mfdSideColour(std::uint8_t allegiance);
 constexpr int SYMBOL_DISC = 0x04, SYMBOL_X = 0x08, SYMBOL_WEDGE = 0x10, SYMBOL_RING = 0x20;
 void mfdDrawAircraftSymbol(std::int16_t plane, std::int32_t x, std::int32_t y, std::uint16_t heading, int flags,
                            int number, std::uint8_t allegiance, MFD* mfd);
