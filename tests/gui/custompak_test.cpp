@@ -214,7 +214,8 @@ TEST_F(PackageFiles, ShippedLoadFilesGiveEveryStationItsLine) {
                 if (!(tokens >> pylon) || pylon[0] == ';') continue;
                 ASSERT_TRUE(tokens >> station >> weapon) << file;
                 ASSERT_TRUE(station >= 0 && station < PACKAGE_STATIONS) << file;
-                byNumber[station] = static_cast<std::uint8_t>(MatchWeaponKeyword(weapon.c_str()));
+                // The package screen loads DURANDAL as MK83F; the stations must agree.
+                byNumber[station] = static_cast<std::uint8_t>(MatchPackageWeapon(weapon.c_str()));
             }
             std::uint8_t types[PACKAGE_STATIONS] = {}, counts[PACKAGE_STATIONS] = {};
             ParserFile open{OpenPackageFile(file.c_str()), nullptr};

@@ -64,7 +64,8 @@ TEST_F(PlayerDescription, RefusedNamesAndOverlongPathsAreFatal) {
     };
     const Case cases[] = {
         {"NONE.PDL", "Player Description File " + pdl + "none.pdl could not be parsed"},
-        {"..\\SM02.PDL", "Player Description File " + pdl + "..\\sm02.pdl could not be parsed"},
+        // The path resolves to an existing file beside "PDL", still refused.
+        {"..\\SM02.PDL", "Player Description File " + base().string() + "\\sm02.pdl could not be parsed"},
         {"\\SM01.PDL", "Player Description File " + pdl + "\\sm01.pdl could not be parsed"},
         {"c:SM01.PDL", "Player Description File " + pdl + "c:sm01.pdl could not be parsed"},
     };
