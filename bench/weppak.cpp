@@ -22,9 +22,18 @@ namespace {
 
 const char* const Weapons[] = {"AIM120C", "AIM9X", "JDAM", "NO_WEAPON", "MK82F", "DURANDAL", "WING_FUEL"};
 
+std::filesystem::path scratch;
+
+void removeScratch() {
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch, ignored);
+}
+
 std::filesystem::path makeFiles() {
     static const std::filesystem::path base = [] {
         std::filesystem::path dir = std::filesystem::temp_directory_path() / ("q71-bench-weppak-" + std::to_string(getpid()));
+        scratch = dir;
+        std::atexit(removeScratch);
         std::filesystem::create_directories(dir / "cfg" / "weapons");
         std::ofstream index(dir / "cfg" / "weapons" / "Q71.pak");
         for (int p = 0; p < 17; ++p) {
