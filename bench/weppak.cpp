@@ -5,6 +5,7 @@
 // rate).
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +25,12 @@ const char* const Weapons[] = {"AIM120C", "AIM9X", "JDAM", "NO_WEAPON", "MK82F",
 
 std::filesystem::path scratch;
 
+std::string packageName(int p) {
+    char name[16];
+    std::snprintf(name, sizeof name, "p%d.pyl", p);
+    return name;
+}
+
 void removeScratch() {
     std::error_code ignored;
     std::filesystem::remove_all(scratch, ignored);
@@ -31,13 +38,15 @@ void removeScratch() {
 
 std::filesystem::path makeFiles() {
     static const std::filesystem::path base = [] {
-        std::filesystem::path dir = std::filesystem::temp_directory_path() / ("q71-bench-weppak-" + std::to_string(getpid()));
+        char folder[64];
+        std::snprintf(folder, sizeof folder, "q71-bench-weppak-%d", static_cast<int>(getpid()));
+        std::filesystem::path dir = std::filesystem::temp_directory_path() / folder;
         scratch = dir;
         std::atexit(removeScratch);
         std::filesystem::create_directories(dir / "cfg" / "weapons");
         std::ofstream index(dir / "cfg" / "weapons" / "Q71.pak");
         for (int p = 0; p < 17; ++p) {
-            const std::string name = "p" + std::to_string(p) + ".pyl";
+            const std::string name = packageName(p);
             index << "A2A1 " << name << "\n";
             std::ofstream pyl(dir / "cfg" / "weapons" / name);
             for (int s = 0; s < 20; ++s) pyl << "PYLON " << s << " " << Weapons[(p + s) % 7] << "\n";
@@ -76,7 +85,7 @@ void BM_BareParserSameLines(benchmark::State& state) {
     const std::filesystem::path folder = makeFiles() / "cfg" / "weapons";
     for (auto _ : state) {
         readBare(folder / "Q71.pak");
-        for (int p = 0; p < 17; ++p) readBare(folder / ("p" + std::to_string(p) + ".pyl"));
+        for (int p = 0; p < 17; ++p) readBare(folder / packageName(p));
     }
     state.SetItemsProcessed(state.iterations() * 17);
 }
