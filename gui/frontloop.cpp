@@ -15,6 +15,7 @@
 #include "gui/gadgets.h"
 #include "gui/guievent.h"
 #include "gui/guiwin.h"
+#include "gui/hiddenwin.h"
 #include "gui/hiscore.h"
 #include "gui/iconmsg.h"
 #include "gui/level_pending.h"
@@ -327,9 +328,9 @@ void BuildFrontEnd() {
         BuildMissionExit();
         if (!lobby) {
             BuildCredits();
-            BuildHighScoreEntry();
+            // The high-score name entry and the quick debrief are never
+            // shown: their descriptions are read, their windows not built.
             BuildDebrief();
-            BuildQuickDebrief();
         }
         BuildCommsMessage();
         BuildMultiDebrief();
@@ -346,7 +347,7 @@ void BuildFrontEnd() {
         BuildArcadeWindow();
         BuildSimulatorScreen();
         BuildTourSelection();
-        BuildCampaignLoading();
+        BuildLoadCmpWindow();
         BuildWarRoom();
         BuildPackageSelection();
         BuildCustomCombat();

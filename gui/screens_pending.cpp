@@ -11,13 +11,9 @@ std::uint8_t OptionsFromMainMenu = 0;
 void BuildOptions() {}
 void BuildMissionExit() {}
 void BuildCredits() {}
-void BuildHighScoreEntry() {}
 void BuildDebrief() {}
-void BuildQuickDebrief() {}
 void BuildBriefing() {}
-void BuildArcadeWindow() {}
 void BuildSimulatorScreen() {}
-void BuildCampaignLoading() {}
 void BuildPackageSelection() {}
 void ResetBriefingTextColours() {}
 // From the main menu the unbuilt screen goes back to the menu; opened inside

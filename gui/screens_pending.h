@@ -11,13 +11,9 @@
 void BuildOptions();
 void BuildMissionExit();
 void BuildCredits();
-void BuildHighScoreEntry();
 void BuildDebrief();
-void BuildQuickDebrief();
 void BuildBriefing();
-void BuildArcadeWindow();
 void BuildSimulatorScreen();
-void BuildCampaignLoading();
 void BuildPackageSelection();
 void ResetBriefingTextColours();
 // Set when the options are opened from the main menu.

@@ -5,6 +5,7 @@
 
 #include "core/fatal.h"
 #include "gui/frontloop.h"
+#include "gui/hiddenwin.h"
 #include "gui/iconmsg.h"
 #include "gui/login.h"
 #include "gui/mainmenu.h"
@@ -27,7 +28,7 @@ ScreenTableRow ScreenTable[SCREEN_TABLE_ROWS + 1] = {
     {"att_pat", 10, nullptr},
     {"WND_ACMI", 11, nullptr},
     {"WND_Q71_MAIN", 12, nullptr},
-    {"arcade", 13, nullptr},
+    {"arcade", 13, ArcadeGetGagetId},
     {"simulator", 14, nullptr},
     {"tour_selection", 21, nullptr},
     {"WND_CAMPAIGN", 15, nullptr},
@@ -37,7 +38,7 @@ ScreenTableRow ScreenTable[SCREEN_TABLE_ROWS + 1] = {
     {"WND_TEST_CONTROL", 19, nullptr},
     {"WND_ACMICONT", 20, nullptr},
     {"login", 22, LoginGetGagetId},
-    {"LoadCmp", 23, nullptr},
+    {"LoadCmp", 23, LoadCmpGetGagetId},
     {"flt_edit", 24, nullptr},
     {"WND_HEIGHT", 25, nullptr},
     {"atc_cont", 26, nullptr},
@@ -57,10 +58,10 @@ ScreenTableRow ScreenTable[SCREEN_TABLE_ROWS + 1] = {
     {"miss_sel", 41, nullptr},
     {"mphelp", 42, MpHelpGetGagetId},
     {"dbrf", 43, nullptr},
-    {"qck_dbrf", 44, nullptr},
+    {"qck_dbrf", 44, QckDbrfGetGagetId},
     {"mltidbrf", 45, nullptr},
     {"tour_dbrf", 47, nullptr},
-    {"high_score", 46, nullptr},
+    {"high_score", 46, HighScoreGetGagetId},
     {"acmifull", 49, nullptr},
     {"credits", 50, nullptr},
     {"exitawac", 51, nullptr},

@@ -165,7 +165,19 @@ int main(int argc, char** argv) {
         std::ofstream out(path, std::ios::binary);
         if (!(out << text) || !out.flush()) fail("cannot write " + path.string());
     };
-    writeFile(folder / "empty.pyl", "; No stores at all.\n");
+    // Every load file lists all 20 stations in order, "NO_WEAPON" on empty
+    // ones and on the gun station (the gun is armed apart): readers that take
+    // the station from the line's position and readers that take it from the
+    // line's number then agree.
+    auto stationLines = [](const int* weapons) {
+        std::string text;
+        for (int station = 0; station <= GUN_STATION; ++station) {
+            const int weapon = station < GUN_STATION && weapons != nullptr ? weapons[station] : 0;
+            text += "PYLON " + std::to_string(station) + " " + WeaponKeywords[weapon] + "\n";
+        }
+        return text;
+    };
+    writeFile(folder / "empty.pyl", "; No stores at all.\n" + stationLines(nullptr));
     for (const auto& [type, loads] : types) {
         const std::string name = PlaneTypeNames[type];
         std::string pak = "; Standard loads of the " + name + ": package name, then the load file beside this one.\n";
@@ -173,9 +185,7 @@ int main(int argc, char** argv) {
             const std::string file = lower(name + load.package) + ".pyl";
             pak += load.package + " " + file + "\n";
             std::string pyl = "; " + name + " " + load.package + ".\n";
-            for (int station = 0; station < GUN_STATION; ++station)
-                if (load.weapons[station] != 0)
-                    pyl += "PYLON " + std::to_string(station) + " " + WeaponKeywords[load.weapons[station]] + "\n";
+            pyl += stationLines(load.weapons);
             writeFile(folder / file, pyl);
         }
         pak += "EMPTY empty.pyl\n";

@@ -1,0 +1,232 @@
+// The package table of the custom combat's package screen: the index and
+// package files of a plane type, read into 18 entries with their labels, and
+// the stations Confirm writes into the flight.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/datapath.h"
+#include "core/parser.h"
+#include "gui/custompak.h"
+#include "missions/custom.h"
+#include "missions/mdlwords.h"
+#include "sim/weapontypes.h"
+#include "tests/support/workdir.h"
+
+namespace {
+
+constexpr std::uint8_t Q71 = 5, F16 = 2, U2S = 28;
+constexpr std::uint8_t AIM9X = 4, AIM120C = 6, MK83F = 38, FUEL = 69, JDAM = 28;
+
+// A base directory of its own, holding only the files a test writes.
+class PackageFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        base_ = testWorkDir("custompak") / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::remove_all(base_);
+        std::filesystem::create_directories(base_ / "cfg" / "weapons");
+        setenv("KBT", base_.c_str(), 1);
+        resetBaseDir();
+        CustomPakFlight = nullptr;
+    }
+    void TearDown() override {
+        CustomPakFlight = nullptr;
+        unsetenv("KBT");
+        resetBaseDir();
+    }
+    void write(const std::string& name, const std::string& text) {
+        std::ofstream(base_ / "cfg" / "weapons" / name, std::ios::binary) << text;
+    }
+    // A package file of 20 "PYLON s NAME" lines, the named stations loaded.
+    static std::string stations(const std::vector<std::pair<int, std::string>>& loads) {
+        std::string text;
+        for (int s = 0; s < 20; ++s) {
+            std::string name = "NO_WEAPON";
+            for (const auto& [station, weapon] : loads)
+                if (station == s) name = weapon;
+            text += "PYLON " + std::to_string(s) + " " + name + "\n";
+        }
+        return text;
+    }
+    int listed() const {
+        int n = 0;
+        for (int e = 1; e < PACKAGE_TABLE_ENTRIES; ++e) n += PackageLabels[e] != 0;
+        return n;
+    }
+    std::filesystem::path base_;
+};
+
+TEST(StationStoreCount, BayStationsTakeTheirBitsOtherStationsOne) {
+    struct Case {
+        int station, type;
+        unsigned count;
+    };
+    const Case cases[] = {
+        {0, AIM9X, 2},   {1, AIM9X, 2},   {2, AIM9X, 0},   {3, AIM9X, 0},  // bay field 0x0A
+        {0, AIM120C, 2}, {3, AIM120C, 2},                                    // 0xAA
+        {0, JDAM, 3},    {2, JDAM, 3},    {1, FUEL, 1},    {3, FUEL, 1},    // 0xFF, 0x55
+        {4, AIM9X, 1},   {13, JDAM, 1},   {19, AIM120C, 1},                  // outside the bays
+        {0, 0, 0},       {4, 0, 0},       {5, 121, 0},     {0, 255, 0},     // no row to read
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GetStationStoreCount(c.station, c.type), c.count) << "station " << c.station << " type " << c.type;
+}
+
+TEST(PackageKinds, KeysMatchExactlyAndDurandalLoadsAsMk83f) {
+    EXPECT_EQ(MatchPackageKind("EMPTY"), 0);
+    EXPECT_EQ(MatchPackageKind("A2A3S"), 5);
+    EXPECT_EQ(MatchPackageKind("FERRY"), 32);
+    EXPECT_EQ(MatchPackageKind("a2a1"), PACKAGE_KIND_NONE);
+    EXPECT_EQ(MatchPackageKind(""), PACKAGE_KIND_NONE);
+    EXPECT_STREQ(PackageKindNames[MatchPackageKind("SHP1S")], "Anti-Ship (Stealth)");
+    EXPECT_STREQ(PackageKindNames[MatchPackageKind("FERRY")], "Air-to-Air (LR)");
+    EXPECT_STREQ(PackageKindNames[PACKAGE_KIND_NONE], "");
+    EXPECT_EQ(MatchPackageWeapon("DURANDAL"), MK83F);
+    EXPECT_EQ(MatchPackageWeapon("NO_WEAPON"), 0);
+    EXPECT_EQ(MatchPackageWeapon("aim9x"), -1);
+}
+
+TEST_F(PackageFiles, PackageTableEdgeCases) {
+    CustomEntry flight{};
+    flight.loads[0] = AIM120C;
+    flight.loads[4] = AIM9X;
+    flight.loads[19] = 1;  // the gun
+    CustomPakFlight = &flight;
+    // 19 packages that load, with lines the reader skips between them.
+    std::string index = "; Q71 packages\n";
+    index += "A2A1 comment.pyl\n";    // 1: a comment line among the stations
+    index += "AFD1 durandal.pyl\n";   // 2: DURANDAL
+    index += "BAI1 missing.pyl\n";    //    cannot be opened: no slot
+    index += "CAS1\n";                //    no file name: no slot
+    index += "SHP1 ../escape.pyl\n";  //    leaves the data tree: no slot
+    index += "WW1 none.pyl\n";        // 3: every line NO_WEAPON: a slot, not listed
+    index += "EMPTY one.pyl\n";       // 4: read, not listed
+    index += "a2a2 lower.pyl\n";      // 5: unknown key, lower-case weapon: not listed
+    index += "NOSUCH one.pyl\n";      // 6: unknown key, listed with an empty name
+    for (int i = 7; i <= 19; ++i) index += "FERRY one.pyl\n";  // 7-17, then two never read
+    write("Q71.pak", index);
+    std::string comment = stations({{0, "AIM9X"}, {19, "NO_WEAPON"}});
+    comment.insert(comment.find("PYLON 10"), "; a note between stations\n\n");
+    write("comment.pyl", comment);
+    write("durandal.pyl", "NO_WEAPON\n" + stations({{1, "DURANDAL"}}));  // shifted by one: station 1 holds it
+    write("none.pyl", stations({}) + "PYLON 20 JDAM\nPYLON 21 JDAM\n");  // lines past 19 ignored
+    write("lower.pyl", stations({{2, "aim9x"}}));
+    write("one.pyl", stations({{12, "JDAM"}}));
+    write("../escape.pyl", stations({{0, "JDAM"}}));
+
+    LoadPlanePackages(Q71);
+    EXPECT_EQ(PackageLabels[0], PACKAGE_LABEL_CUSTOM);
+    EXPECT_EQ(PackageTable[0].types[0], AIM120C);
+    EXPECT_EQ(PackageTable[0].counts[0], 2);
+    EXPECT_EQ(PackageTable[0].types[4], AIM9X);
+    EXPECT_EQ(PackageTable[0].counts[4], 1);
+    EXPECT_EQ(PackageTable[0].counts[1], 0);  // empty: no row asked
+    EXPECT_EQ(std::memcmp(&PackageWorkingLoadout, &PackageTable[0], sizeof PackageWorkingLoadout), 0);
+
+    const std::uint8_t labels[PACKAGE_TABLE_ENTRIES] = {34, 1, 6, 0, 0, 0, 33, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32};
+    for (int e = 0; e < PACKAGE_TABLE_ENTRIES; ++e) EXPECT_EQ(PackageLabels[e], labels[e]) << "entry " << e;
+    // The comment line took no station: station 10 onwards stay in place.
+    EXPECT_EQ(PackageTable[1].types[0], AIM9X);
+    EXPECT_EQ(PackageTable[1].counts[0], 2);
+    for (int s = 1; s < 20; ++s) EXPECT_EQ(PackageTable[1].types[s], 0) << s;
+    EXPECT_EQ(PackageTable[2].types[0], 0);
+    EXPECT_EQ(PackageTable[2].types[2], MK83F);  // line 3 of the file is station 2
+    EXPECT_EQ(PackageTable[2].counts[2], 3);
+    for (int s = 0; s < 20; ++s) EXPECT_EQ(PackageTable[3].types[s], 0) << s;
+    EXPECT_EQ(PackageTable[4].types[12], JDAM);
+    EXPECT_EQ(PackageTable[5].types[2], 0);
+    EXPECT_EQ(PackageTable[6].types[12], JDAM);
+    EXPECT_EQ(PackageTable[6].counts[12], 1);
+    EXPECT_EQ(PackageTable[17].types[12], JDAM);
+    EXPECT_EQ(listed(), 14);
+}
+
+TEST_F(PackageFiles, NoIndexListsNothingAndLeavesEntryZeroEmpty) {
+    CustomEntry flight{};
+    flight.loads[0] = AIM120C;
+    CustomPakFlight = &flight;
+    write("one.pyl", stations({{0, "JDAM"}}));
+    LoadPlanePackages(F16);
+    for (int e = 0; e < PACKAGE_TABLE_ENTRIES; ++e) EXPECT_EQ(PackageLabels[e], 0);
+    EXPECT_EQ(PackageTable[0].types[0], 0);
+    EXPECT_EQ(PackageWorkingLoadout.types[0], 0);
+    // Another type's index gives entry 0 the label "Original".
+    write("F16.pak", "A2A1 one.pyl\n");
+    LoadPlanePackages(F16);
+    EXPECT_EQ(PackageLabels[0], PACKAGE_LABEL_ORIGINAL);
+    EXPECT_EQ(PackageTable[0].types[0], AIM120C);
+    EXPECT_EQ(PackageLabels[1], 1);
+    LoadPlanePackages(U2S);  // a reload clears what the last type left
+    EXPECT_EQ(PackageLabels[0], 0);
+    EXPECT_EQ(PackageLabels[1], 0);
+    EXPECT_EQ(PackageTable[1].types[0], 0);
+}
+
+TEST_F(PackageFiles, ConfirmWritesTypesOnly) {
+    write("Q71.pak", "AFD1 jdam.pyl\n");
+    write("jdam.pyl", stations({{0, "JDAM"}, {13, "JDAM"}}));
+    CustomEntry flight{};
+    flight.loads[4] = AIM9X;
+    flight.loads[19] = 1;
+    flight.number = 3;
+    CustomPakFlight = &flight;
+    LoadPlanePackages(Q71);
+    WritePackageToFlight(1, &flight);
+    std::uint8_t expected[CUSTOM_STATIONS] = {};
+    expected[0] = JDAM;
+    expected[13] = JDAM;
+    for (int s = 0; s < CUSTOM_STATIONS; ++s) EXPECT_EQ(flight.loads[s], expected[s]) << s;  // not counts (3)
+    EXPECT_EQ(flight.number, 3);
+}
+
+// Every shipped load file lists the 20 stations by position, so the mission
+// reader (station from the PYLON line's number) and this reader (station from
+// the line's position) load the same stores.
+TEST_F(PackageFiles, ShippedLoadFilesGiveEveryStationItsLine) {
+    const std::filesystem::path shipped = std::filesystem::path(Q71_BINARY_DIR) / "cfg" / "weapons";
+    ASSERT_TRUE(std::filesystem::exists(shipped / "Q71.pak"));
+    setenv("KBT", Q71_BINARY_DIR, 1);
+    resetBaseDir();
+    int files = 0;
+    for (int type = 0; type < PLANE_TYPE_NAME_COUNT; ++type) {
+        const std::filesystem::path pak = shipped / (std::string(PlaneTypeNames[type]) + ".pak");
+        if (!std::filesystem::exists(pak)) continue;
+        std::ifstream index(pak);
+        std::string line;
+        while (std::getline(index, line)) {
+            std::istringstream words(line);
+            std::string kind, file;
+            if (!(words >> kind >> file) || kind[0] == ';') continue;
+            std::uint8_t byNumber[PACKAGE_STATIONS] = {};
+            std::ifstream pyl(shipped / file);
+            ASSERT_TRUE(pyl) << file;
+            std::string text;
+            while (std::getline(pyl, text)) {
+                std::istringstream tokens(text);
+                std::string pylon, weapon;
+                int station = -1;
+                if (!(tokens >> pylon) || pylon[0] == ';') continue;
+                ASSERT_TRUE(tokens >> station >> weapon) << file;
+                ASSERT_TRUE(station >= 0 && station < PACKAGE_STATIONS) << file;
+                // The package screen loads DURANDAL as MK83F; the stations must agree.
+                byNumber[station] = static_cast<std::uint8_t>(MatchPackageWeapon(weapon.c_str()));
+            }
+            std::uint8_t types[PACKAGE_STATIONS] = {}, counts[PACKAGE_STATIONS] = {};
+            ParserFile open{OpenPackageFile(file.c_str()), nullptr};
+            ASSERT_NE(open.file, -1) << file;
+            open.parser = ParseNew(open.file);
+            ReadPackageStations(open.parser, types, counts);
+            for (int s = 0; s < PACKAGE_STATIONS; ++s) EXPECT_EQ(types[s], byNumber[s]) << file << " station " << s;
+            ++files;
+        }
+    }
+    EXPECT_GT(files, 20);
+}
+
+}  // namespace
