@@ -1,0 +1,394 @@
+#include "hwacl/glide.h"
+
+#include <cstring>
+
+#include "core/fatal.h"
+#include "hwacl/display.h"
+#include "hwacl/lighting.h"
+#include "hwacl/screenmode.h"
+#include "platform/glidelib.h"
+#include "render/logbase.h"
+
+GlideColourTables GlideColours{};
+float GlideClampTable[512]{};
+GlideTextureRange GlideTexMem{};
+GlideLock GlideBackBuffer{};
+
+namespace {
+
+namespace gf = plat::glidefn;
+
+// ---- loader state ----
+
+const plat::GlideLibrary* libraryHandle = nullptr;
+
+// One entry point: its decorated name and, once bound, its address.
+struct EntryCell {
+    const char* name;
+    void* address;
+};
+
+EntryCell cellGlideInit{"_grGlideInit@0", nullptr};
+EntryCell cellQueryHardware{"_grSstQueryHardware@4", nullptr};
+EntryCell cellSelect{"_grSstSelect@4", nullptr};
+EntryCell cellWinOpen{"_grSstWinOpen@28", nullptr};
+EntryCell cellWinClose{"_grSstWinClose@0", nullptr};
+EntryCell cellShutdown{"_grGlideShutdown@0", nullptr};
+EntryCell cellClipWindow{"_grClipWindow@16", nullptr};
+EntryCell cellFogTable{"_grFogTable@4", nullptr};
+EntryCell cellFogMode{"_grFogMode@4", nullptr};
+EntryCell cellChromakeyMode{"_grChromakeyMode@4", nullptr};
+EntryCell cellChromakeyValue{"_grChromakeyValue@4", nullptr};
+EntryCell cellBufferClear{"_grBufferClear@12", nullptr};
+EntryCell cellBufferSwap{"_grBufferSwap@4", nullptr};
+EntryCell cellGamma{"_grGammaCorrectionValue@4", nullptr};
+EntryCell cellColorCombine{"_grColorCombine@20", nullptr};
+EntryCell cellAlphaCombine{"_grAlphaCombine@20", nullptr};
+EntryCell cellTexCombine{"_grTexCombine@28", nullptr};
+EntryCell cellBlend{"_grAlphaBlendFunction@16", nullptr};
+EntryCell cellConstantColour{"_grConstantColorValue@4", nullptr};
+EntryCell cellClampMode{"_grTexClampMode@12", nullptr};
+EntryCell cellFilterMode{"_grTexFilterMode@12", nullptr};
+EntryCell cellLfbLock{"_grLfbLock@24", nullptr};
+EntryCell cellLfbUnlock{"_grLfbUnlock@8", nullptr};
+EntryCell cellTexMinAddress{"_grTexMinAddress@4", nullptr};
+EntryCell cellTexMaxAddress{"_grTexMaxAddress@4", nullptr};
+
+EntryCell* const allCells[] = {
+    &cellGlideInit,   &cellQueryHardware, &cellSelect,         &cellWinOpen,        &cellWinClose,
+    &cellShutdown,    &cellClipWindow,    &cellFogTable,       &cellFogMode,        &cellChromakeyMode,
+    &cellChromakeyValue, &cellBufferClear, &cellBufferSwap,    &cellGamma,          &cellColorCombine,
+    &cellAlphaCombine, &cellTexCombine,   &cellBlend,          &cellConstantColour, &cellClampMode,
+    &cellFilterMode,  &cellLfbLock,       &cellLfbUnlock,      &cellTexMinAddress,  &cellTexMaxAddress,
+};
+
+// Binds the cell at its first call, then calls through it.
+template <typename Fn, typename... Args>
+auto call(EntryCell& cell, Args... args) {
+    if (!cell.address) cell.address = ldglideResolve(cell.name);
+    return reinterpret_cast<Fn>(cell.address)(args...);
+}
+
+// ---- back-end state ----
+
+std::int32_t enabled = 0;
+std::int32_t shutDown = 0;
+std::int32_t twoTextureUnits = 0;
+std::int32_t resolutionCode = 0;
+// Kept as a float so that a gamma of 1.7 is still 1.7 at the next enable.
+float keptGamma = 1.0f;
+std::int32_t sceneSetUp = 0;
+std::uint8_t paletteCache[768]{};
+bool clampTableBuilt = false;
+
+// Unfogged up to entry 50, a ramp over 51 to 54, fully fogged to 61, the two
+// farthest ranges unfogged.
+constexpr std::uint8_t fogTable[64] = {
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 63, 125, 188, 251, 255, 255, 255, 255, 255, 255, 255, 0, 0,
+};
+constexpr std::uint32_t chromaKeyColour = 0x80716253u;
+
+// ---- render-state cache ----
+
+std::uint8_t currentMode = 0;
+std::int8_t rememberedMode = -1;
+std::int32_t clampCache = -1;
+std::int32_t filterCache = -1;
+
+void colourCombine(int function, int factor, int local, int other) {
+    call<gf::Combine>(cellColorCombine, function, factor, local, other, 0);
+}
+void alphaCombine(int function, int factor, int local, int other) {
+    call<gf::Combine>(cellAlphaCombine, function, factor, local, other, 0);
+}
+void textureCombine() { call<gf::TexCombine>(cellTexCombine, 0, 1, 0, 1, 0, 0, 0); }
+void blend(int rgbSource, int rgbDestination, int alphaSource, int alphaDestination) {
+    call<gf::AlphaBlendFunction>(cellBlend, rgbSource, rgbDestination, alphaSource, alphaDestination);
+}
+void chromakey(int on) { call<gf::ChromakeyMode>(cellChromakeyMode, on); }
+void constantWhite() { call<gf::ConstantColorValue>(cellConstantColour, 0xFFFFFFFFu); }
+
+// The calls of each mode, in their order (modes 6 and 9 send the same).
+void sendMode(int mode) {
+    switch (mode) {
+        case 1:
+            colourCombine(1, 0, 1, 2), blend(4, 0, 4, 0), chromakey(0);
+            break;
+        case 2:
+            colourCombine(1, 0, 0, 2), blend(4, 0, 4, 0), chromakey(0), constantWhite();
+            break;
+        case 3:
+            colourCombine(1, 0, 1, 2), alphaCombine(1, 0, 1, 2), blend(1, 5, 4, 0), chromakey(0);
+            break;
+        case 4:
+            colourCombine(3, 8, 1, 1), textureCombine(), chromakey(0), blend(4, 0, 4, 0);
+            glideSetFilterMode(1), glideSetClampMode(1);
+            break;
+        case 5:
+            colourCombine(3, 8, 1, 1), textureCombine(), chromakey(1), blend(4, 0, 4, 0);
+            glideSetFilterMode(0), glideSetClampMode(1);
+            break;
+        case 6:
+        case 9:
+            colourCombine(3, 8, 1, 1), textureCombine(), chromakey(1), blend(4, 0, 4, 0);
+            glideSetFilterMode(0), glideSetClampMode(0);
+            break;
+        case 7:
+            colourCombine(3, 1, 1, 1), alphaCombine(3, 1, 1, 1), textureCombine(), chromakey(1), blend(1, 5, 4, 0);
+            glideSetFilterMode(1), glideSetClampMode(1);
+            break;
+        case 8:
+            colourCombine(1, 0, 0, 2), alphaCombine(1, 0, 0, 2), blend(1, 4, 0, 0);
+            glideSetFilterMode(1), glideSetClampMode(1);
+            break;
+        case 12:
+            colourCombine(1, 0, 1, 2), alphaCombine(1, 0, 0, 2), blend(1, 5, 4, 0), chromakey(0);
+            break;
+        case 13:
+            colourCombine(1, 0, 0, 2), alphaCombine(1, 0, 0, 2), blend(1, 5, 4, 0);
+            break;
+        case 14:
+            colourCombine(3, 1, 0, 1), textureCombine(), chromakey(0), blend(4, 0, 4, 0);
+            glideSetFilterMode(1), glideSetClampMode(1);
+            break;
+        case 15:
+            colourCombine(3, 1, 0, 1), textureCombine(), chromakey(1), blend(4, 0, 4, 0);
+            glideSetFilterMode(0), glideSetClampMode(1);
+            break;
+        case 16:
+            colourCombine(1, 8, 0, 2), alphaCombine(3, 1, 0, 1), textureCombine(), blend(1, 4, 4, 0);
+            glideSetFilterMode(1), glideSetClampMode(1);
+            break;
+        case 17:
+            glideSetFilterMode(1), glideSetClampMode(1);
+            colourCombine(3, 8, 1, 1), alphaCombine(1, 0, 0, 2), textureCombine(), blend(1, 5, 4, 0);
+            break;
+        case 18:
+            colourCombine(1, 0, 1, 2), alphaCombine(3, 1, 0, 1), blend(1, 5, 4, 0), chromakey(0);
+            glideSetFilterMode(1), glideSetClampMode(1), constantWhite();
+            break;
+        case 19:
+            alphaCombine(1, 0, 0, 2), blend(1, 5, 0, 0);
+            break;
+        case 20:
+            alphaCombine(3, 1, 0, 1), blend(1, 5, 0, 0);
+            break;
+        case 21:
+            colourCombine(1, 0, 1, 2), blend(1, 5, 4, 0), alphaCombine(1, 0, 1, 2);
+            break;
+        default:  // 0 and 11 are markers and send nothing
+            break;
+    }
+}
+
+}  // namespace
+
+// ---- loader ----
+
+int ldglideLoad() {
+    if (libraryHandle) return 1;
+    libraryHandle = plat::GlideOpen();
+    if (!libraryHandle) return 0;
+    AddExitFunction(ldglideFree);
+    return 1;
+}
+
+void* ldglideResolve(const char* name) {
+    if (!libraryHandle) FatalError("ldglide: library not loaded");
+    void* address = plat::GlideLookup(libraryHandle, name);
+    if (!address) FatalError("ldglide: unable to find '%s'", name);
+    return address;
+}
+
+void ldglideFree() {
+    if (libraryHandle) plat::GlideClose(libraryHandle);
+    libraryHandle = nullptr;
+}
+
+// ---- start-up and shut-down ----
+
+int glideProbe() {
+    BuildShadeCurve();
+    InitShadowBuffers();
+    glideBuildColourTables();
+    if (!ldglideLoad()) return 0;
+    call<gf::GlideInit>(cellGlideInit);
+    plat::GlideHardwareConfig config;
+    if (!call<gf::SstQueryHardware>(cellQueryHardware, &config)) {
+        call<gf::GlideShutdown>(cellShutdown);
+        return 0;
+    }
+    const plat::GlideBoardInfo& board = config.boards[0];
+    twoTextureUnits = board.type != 1 && board.type != 2 && board.textureUnits == 2 ? 1 : 0;
+    call<gf::SstSelect>(cellSelect, 0);
+    AddExitFunction(glideExitShutdown);
+    return 1;
+}
+
+std::int32_t glideHasTwoTmus() { return twoTextureUnits; }
+
+void GlideEnable() {
+    const plat::Hwnd window = GetGameWindow();
+    if (enabled) return;
+    std::memset(paletteCache, 0, sizeof paletteCache);
+    glideTexMemBounds();
+    if (!clampTableBuilt) {
+        glideBuildClampTable();
+        clampTableBuilt = true;
+    }
+    // The card's state is new with the window: the next mode sends its full state.
+    currentMode = 0;
+    clampCache = -1;
+    filterCache = -1;
+    if (!window) FatalError("NO HWND");
+    const int width = ScreenTarget.width, height = ScreenTarget.height;
+    if (width == 640) {
+        resolutionCode = 6;
+    } else if (width == 800) {
+        resolutionCode = 8;
+    } else {
+        FatalError("ERROR : GlideEnable() - Invalid resolution (%dx%d)", width, height);
+    }
+    if (!call<gf::SstWinOpen>(cellWinOpen, window, resolutionCode, 0, 0, 0, 2, 0)) {
+        call<gf::GlideShutdown>(cellShutdown);
+        FatalError("ERROR : unable to enable Glide.");
+    }
+    call<gf::ClipWindow>(cellClipWindow, 0u, 0u, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height));
+    call<gf::FogTable>(cellFogTable, fogTable);
+    call<gf::FogMode>(cellFogMode, 2);
+    call<gf::ChromakeyMode>(cellChromakeyMode, 1);
+    call<gf::ChromakeyValue>(cellChromakeyValue, chromaKeyColour);
+    enabled = 1;
+    sceneSetUp = 1;
+    glideApplyGamma();
+    for (int i = 0; i < 2; ++i) {
+        call<gf::BufferClear>(cellBufferClear, 0u, 0u, 0u);
+        call<gf::BufferSwap>(cellBufferSwap, 1);
+    }
+}
+
+void glideDisable() {
+    if (!enabled) return;
+    glideUnlockBackBuffer();
+    call<gf::SstWinClose>(cellWinClose);
+    enabled = 0;
+}
+
+void glideExitShutdown() {
+    if (shutDown || !enabled) return;
+    call<gf::SstWinClose>(cellWinClose);
+    SetRezRestore();
+    call<gf::GlideShutdown>(cellShutdown);
+    shutDown = 1;
+    enabled = 0;
+}
+
+// ---- colour tables and controls ----
+
+void glideBuildColourTables() {
+    for (int i = 0; i < 64; ++i) {
+        const std::uint32_t d = static_cast<std::uint32_t>(i * 255 / 63);
+        GlideColours.red[i] = (d << 16) | 0xFF000000u;
+        GlideColours.green[i] = d << 8;
+        GlideColours.blue[i] = d;
+        GlideColours.component[i] = static_cast<float>(i * 255) * (1.0f / 63.0f);
+    }
+}
+
+void glideBuildClampTable() {
+    for (int k = 0; k < 512; ++k) GlideClampTable[k] = static_cast<float>(k < 256 ? k : 255);
+}
+
+void glideSetColourControls(float gamma) {
+    glideUnlockBackBuffer();
+    call<gf::GammaCorrectionValue>(cellGamma, gamma);
+    keptGamma = gamma;
+}
+
+void glideApplyGamma() {
+    glideUnlockBackBuffer();
+    call<gf::GammaCorrectionValue>(cellGamma, keptGamma);
+}
+
+// ---- texture memory range ----
+
+void glideTexMemBounds() {
+    GlideTexMem.lowest = call<gf::TexAddress>(cellTexMinAddress, 0);
+    GlideTexMem.highest = call<gf::TexAddress>(cellTexMaxAddress, 0);
+    GlideTexMem.size = GlideTexMem.highest - GlideTexMem.lowest;
+    GlideTexMem.next = GlideTexMem.lowest;
+}
+
+void glideTexMemReserve(std::uint32_t bytes) {
+    if (bytes > GlideTexMem.highest - GlideTexMem.next)
+        FatalError("ERROR : Insufficient memory for effect textures.");
+    GlideTexMem.next += bytes;
+}
+
+// ---- render-state cache ----
+
+void glideSetRenderMode(int mode) {
+    if (mode < 0 || mode > 21 || mode == 10) return;
+    if (currentMode == mode) return;
+    sendMode(mode);
+    currentMode = static_cast<std::uint8_t>(mode);
+}
+
+void glideSaveRenderMode() {
+    if (rememberedMode == -1) rememberedMode = static_cast<std::int8_t>(currentMode);
+}
+
+void glideRestoreRenderMode() {
+    if (rememberedMode < 0) return;
+    glideSetRenderMode(rememberedMode);
+    rememberedMode = -1;
+}
+
+void glideSetClampMode(std::int32_t value) {
+    if (value == clampCache) return;
+    clampCache = value;
+    call<gf::TexUnitMode>(cellClampMode, 0, value, value);
+}
+
+void glideSetFilterMode(std::int32_t value) {
+    if (value == filterCache) return;
+    filterCache = value;
+    call<gf::TexUnitMode>(cellFilterMode, 0, value, value);
+}
+
+std::uint8_t glideCurrentRenderMode() { return currentMode; }
+
+// ---- back-buffer lock ----
+
+void glideLockBackBuffer() {
+    if (GlideBackBuffer.locked) return;
+    plat::GlideLfbInfo info;
+    info.size = 20;
+    if (!call<gf::LfbLock>(cellLfbLock, 1, 1, 0, 0, 0, &info))
+        FatalError("ERROR : Failed to lock back buffer for writing.");
+    GlideBackBuffer.pixels = static_cast<std::uint16_t*>(info.pointer);
+    GlideBackBuffer.stride = static_cast<std::int32_t>(info.strideBytes / 2);
+    GlideBackBuffer.locked = 1;
+    glideSetRenderMode(11);
+}
+
+void glideUnlockBackBuffer() {
+    if (!GlideBackBuffer.locked) return;
+    call<gf::LfbUnlock>(cellLfbUnlock, 1, 1);
+    GlideBackBuffer.locked = 0;
+}
+
+void glideResetForTests() {
+    libraryHandle = nullptr;
+    for (EntryCell* cell : allCells) cell->address = nullptr;
+    enabled = shutDown = twoTextureUnits = resolutionCode = sceneSetUp = 0;
+    keptGamma = 1.0f;
+    std::memset(paletteCache, 0, sizeof paletteCache);
+    clampTableBuilt = false;
+    currentMode = 0;
+    rememberedMode = -1;
+    clampCache = filterCache = -1;
+    GlideTexMem = {};
+    GlideBackBuffer = {};
+}

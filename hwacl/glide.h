@@ -1,0 +1,93 @@
+// The 3D-card back end's loader, start-up and shut-down, colour tables,
+// texture-memory range, render-state cache and back-buffer lock. The library
+// is found at run time (platform/glidelib.h); each entry point is looked up
+// by its decorated name the first time it is called, so a library that lacks
+// one is fatal only when that entry is first needed.
+#pragma once
+
+#include <cstdint>
+
+// ---- loader ----
+// 1 when the library is (or becomes) loaded; 0, with no message, when none is
+// available. Loading registers ldglideFree as an exit function.
+int ldglideLoad();
+// The address of a decorated entry name; fatal when no library is loaded or
+// the library lacks the name.
+void* ldglideResolve(const char* name);
+// Releases the library (the handle becomes null either way).
+void ldglideFree();
+
+// ---- start-up and shut-down ----
+// Builds the lighting tables and the colour tables, then loads the library
+// and queries the board: 1 when a board answers (board 0 selected, the exit
+// shut-down registered), else 0.
+int glideProbe();
+// Whether board 0 has two texture units (its type neither 1 nor 2).
+std::int32_t glideHasTwoTmus();
+// Opens the output window at the logical screen's size (640 wide is shown at
+// 640 x 400, 800 at 800 x 600), sets clipping, fog, chroma key and gamma and
+// clears both buffers. Nothing when already enabled.
+void GlideEnable();
+// Releases the back-buffer lock and closes the window when enabled.
+void glideDisable();
+// Exit function: closes the window, restores the screen mode and shuts the
+// library down when still enabled.
+void glideExitShutdown();
+
+// ---- colour tables and controls ----
+// The 6-bit to 8-bit component tables: red, green and blue words (red with
+// alpha 0xFF) and the component float, for 0 to 63.
+struct GlideColourTables {
+    std::uint32_t red[64];
+    std::uint32_t green[64];
+    std::uint32_t blue[64];
+    float component[64];
+};
+extern GlideColourTables GlideColours;
+// Saturation table of shadow colours: k below 256, else 255.
+extern float GlideClampTable[512];
+void glideBuildColourTables();
+void glideBuildClampTable();
+// Colour controls: sends the gamma and keeps it for the next enable.
+void glideSetColourControls(float gamma);
+// Sends the kept gamma.
+void glideApplyGamma();
+
+// ---- texture memory range ----
+struct GlideTextureRange {
+    std::uint32_t lowest = 0, highest = 0, size = 0, next = 0;
+};
+extern GlideTextureRange GlideTexMem;
+// Reads the range from the card; the allocation point goes back to its start.
+void glideTexMemBounds();
+// Moves the allocation point on by bytes (effect textures); fatal when it
+// would pass the highest address.
+void glideTexMemReserve(std::uint32_t bytes);
+
+// ---- render-state cache ----
+// Selects render mode 0 to 21 (a state combination): the card's calls are
+// made only when the mode differs from the one in force. Mode 10 does nothing.
+void glideSetRenderMode(int mode);
+// Remembers the mode in force (unless one is already remembered).
+void glideSaveRenderMode();
+// Selects the remembered mode again and forgets it.
+void glideRestoreRenderMode();
+// Texture unit 0's clamp (0 wrap, 1 clamp) and filter (0 point, 1 bilinear),
+// sent only on a change.
+void glideSetClampMode(std::int32_t value);
+void glideSetFilterMode(std::int32_t value);
+std::uint8_t glideCurrentRenderMode();
+
+// ---- back-buffer lock ----
+struct GlideLock {
+    std::int32_t locked = 0;
+    std::uint16_t* pixels = nullptr;
+    std::int32_t stride = 0;  // in pixels
+};
+extern GlideLock GlideBackBuffer;
+// Locks the back buffer for 565 writes (render mode 11); fatal when refused.
+void glideLockBackBuffer();
+void glideUnlockBackBuffer();
+
+// Tests: back to the state at load (library unloaded, every entry unbound).
+void glideResetForTests();

@@ -1,0 +1,441 @@
+// The 3D-card back end's loader, start-up, shut-down, colour controls,
+// texture range, render-state cache and back-buffer lock, through the
+// recording library and the software library.
+#include "hwacl/glide.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/fatal.h"
+#include "hwacl/display.h"
+#include "hwacl/screenmode.h"
+#include "platform/glidelib.h"
+#include "platform/glidelib_fake.h"
+#include "render/logbase.h"
+#include "tests/support/fatal_throw.h"
+
+namespace fake = plat::fakeglide;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+const char* const fogLine =
+    "grFogTable 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 "
+    "0 0 63 125 188 251 255 255 255 255 255 255 255 0 0";
+
+class Glide : public ::testing::Test {
+protected:
+    void SetUp() override {
+        glideResetForTests();
+        savedWindow = GameWindow;
+        savedTarget = ScreenTarget;
+        savedMode = CurrentScreenMode;
+        CurrentScreenMode = 0;  // the exit shut-down restores no screen mode here
+        GameWindow = 7;
+        ScreenTarget.width = 640;
+        ScreenTarget.height = 480;
+        exitFunctionsBefore = ExitFunctionCount();
+        unsetenv("Q71_GLIDE");
+    }
+    void TearDown() override {
+        glideResetForTests();
+        plat::SetGlideLibraryOverride(nullptr);
+        GameWindow = savedWindow;
+        ScreenTarget = savedTarget;
+        CurrentScreenMode = savedMode;
+        unsetenv("Q71_GLIDE");
+    }
+    void useFake(const fake::Settings& settings = {}) { plat::SetGlideLibraryOverride(fake::Install(settings)); }
+    // Probes and enables with the recording library, then forgets those calls.
+    void enabledWithFake(const fake::Settings& settings = {}) {
+        useFake(settings);
+        ASSERT_EQ(glideProbe(), 1);
+        GlideEnable();
+        fake::ClearCalls();
+    }
+
+    plat::Hwnd savedWindow = 0;
+    ScreenTargetRecord savedTarget{};
+    std::uint8_t savedMode = 0;
+    int exitFunctionsBefore = 0;
+};
+
+// ---- loader and probe ----
+
+TEST_F(Glide, WithoutALibraryTheProbeAnswersNothingAndCallsNothing) {
+    EXPECT_EQ(ldglideLoad(), 0);
+    EXPECT_EQ(glideProbe(), 0);
+    EXPECT_EQ(glideHasTwoTmus(), 0);
+    EXPECT_EQ(ExitFunctionCount(), exitFunctionsBefore);
+    EXPECT_FATAL(ldglideResolve("_grGlideInit@0"), "ldglide: library not loaded");
+}
+
+TEST_F(Glide, TheSoftwareLibraryOpensOnlyWhenAskedFor) {
+    EXPECT_EQ(plat::GlideOpen(), nullptr);
+    setenv("Q71_GLIDE", "hardware", 1);
+    EXPECT_EQ(plat::GlideOpen(), nullptr);
+    setenv("Q71_GLIDE", "soft", 1);
+    EXPECT_EQ(plat::GlideOpen(), plat::SoftGlideLibrary());
+    EXPECT_EQ(glideProbe(), 1);
+    EXPECT_EQ(glideHasTwoTmus(), 1) << "the software board is of type 0 with two texture units";
+    // The library, then the exit shut-down, were registered.
+    EXPECT_EQ(ExitFunctionCount(), exitFunctionsBefore + 2);
+    EXPECT_EQ(ldglideLoad(), 1) << "a loaded library answers 1 without loading again";
+    EXPECT_EQ(ExitFunctionCount(), exitFunctionsBefore + 2);
+}
+
+TEST_F(Glide, ABoardThatDoesNotAnswerShutsTheLibraryDown) {
+    fake::Settings settings;
+    settings.queryAnswers = false;
+    useFake(settings);
+    EXPECT_EQ(glideProbe(), 0);
+    EXPECT_EQ(fake::Calls(), (Lines{"grGlideInit", "grSstQueryHardware", "grGlideShutdown"}));
+    EXPECT_EQ(ExitFunctionCount(), exitFunctionsBefore + 1) << "only the library's release";
+}
+
+TEST_F(Glide, TwoTextureUnitsCountOnlyOnBoardsOfTypesOtherThanOneAndTwo) {
+    struct Case {
+        int type, units, answer;
+    };
+    for (const Case& c : {Case{0, 2, 1}, Case{3, 2, 1}, Case{4, 2, 1}, Case{0, 1, 0}, Case{1, 2, 0}, Case{2, 2, 0},
+                          Case{3, 3, 0}}) {
+        glideResetForTests();
+        fake::Settings settings;
+        settings.board.type = c.type;
+        settings.board.textureUnits = c.units;
+        useFake(settings);
+        EXPECT_EQ(glideProbe(), 1);
+        EXPECT_EQ(glideHasTwoTmus(), c.answer) << "type " << c.type << ", units " << c.units;
+        EXPECT_EQ(fake::Calls(), (Lines{"grGlideInit", "grSstQueryHardware", "grSstSelect 0"}));
+    }
+}
+
+TEST_F(Glide, EachEntryIsLookedUpOnceAndAMissingOneIsFatalAtItsFirstCall) {
+    fake::Settings settings;
+    settings.missing = {"_grFogMode@4"};
+    useFake(settings);
+    ASSERT_EQ(glideProbe(), 1);
+    // The probe needs no fog: a library without it still probes.
+    EXPECT_EQ(fake::Lookups(), (Lines{"_grGlideInit@0", "_grSstQueryHardware@4", "_grSstSelect@4"}));
+    EXPECT_FATAL(GlideEnable(), "ldglide: unable to find '_grFogMode@4'");
+
+    glideResetForTests();
+    useFake();
+    ASSERT_EQ(glideProbe(), 1);
+    GlideEnable();
+    glideDisable();
+    GlideEnable();
+    const Lines& lookups = fake::Lookups();
+    for (const std::string& name : lookups)
+        EXPECT_EQ(std::count(lookups.begin(), lookups.end(), name), 1) << name << " looked up more than once";
+}
+
+// ---- enable, disable, exit ----
+
+TEST_F(Glide, EnableOpensTheWindowAtTheLogicalWidthsMode) {
+    struct Case {
+        int width, height, code;
+    };
+    for (const Case& c : {Case{640, 480, 6}, Case{640, 400, 6}, Case{800, 600, 8}}) {
+        glideResetForTests();
+        ScreenTarget.width = c.width;
+        ScreenTarget.height = c.height;
+        useFake();
+        ASSERT_EQ(glideProbe(), 1);
+        fake::ClearCalls();
+        GlideEnable();
+        const std::string size = std::to_string(c.width) + " " + std::to_string(c.height);
+        EXPECT_EQ(fake::Calls(), (Lines{"grTexMinAddress 0", "grTexMaxAddress 0",
+                                         "grSstWinOpen 7 " + std::to_string(c.code) + " 0 0 0 2 0",
+                                         "grClipWindow 0 0 " + size, fogLine, "grFogMode 2", "grChromakeyMode 1",
+                                         "grChromakeyValue 0x80716253", "grGammaCorrectionValue 1.00",
+                                         "grBufferClear 0 0 0", "grBufferSwap 1", "grBufferClear 0 0 0",
+                                         "grBufferSwap 1"}))
+            << c.width << " x " << c.height;
+    }
+}
+
+TEST_F(Glide, EnableRefusesWhatItCannotShow) {
+    struct Case {
+        int width, height;
+        const char* fatal;
+    };
+    for (const Case& c : {Case{1024, 768, "ERROR : GlideEnable() - Invalid resolution (1024x768)"},
+                          Case{320, 200, "ERROR : GlideEnable() - Invalid resolution (320x200)"}}) {
+        glideResetForTests();
+        ScreenTarget.width = c.width;
+        ScreenTarget.height = c.height;
+        useFake();
+        ASSERT_EQ(glideProbe(), 1);
+        EXPECT_FATAL(GlideEnable(), c.fatal);
+    }
+    glideResetForTests();
+    ScreenTarget.width = 640;
+    GameWindow = 0;
+    useFake();
+    ASSERT_EQ(glideProbe(), 1);
+    EXPECT_FATAL(GlideEnable(), "NO HWND");
+
+    glideResetForTests();
+    GameWindow = 7;
+    fake::Settings refused;
+    refused.windowOpens = false;
+    useFake(refused);
+    ASSERT_EQ(glideProbe(), 1);
+    fake::ClearCalls();
+    EXPECT_FATAL(GlideEnable(), "ERROR : unable to enable Glide.");
+    EXPECT_EQ(fake::Calls().back(), "grGlideShutdown");
+}
+
+TEST_F(Glide, EnableTwiceOpensOnceAndEachReEnableClearsBothBuffers) {
+    enabledWithFake();
+    GlideEnable();
+    EXPECT_TRUE(fake::Calls().empty());
+    glideDisable();
+    EXPECT_EQ(fake::Calls(), (Lines{"grSstWinClose"}));
+    glideDisable();
+    EXPECT_EQ(fake::Calls().size(), 1u) << "a second disable does nothing";
+    fake::ClearCalls();
+    GlideEnable();
+    EXPECT_EQ(std::count(fake::Calls().begin(), fake::Calls().end(), "grSstWinOpen 7 6 0 0 0 2 0"), 1);
+    EXPECT_EQ(std::count(fake::Calls().begin(), fake::Calls().end(), "grBufferClear 0 0 0"), 2);
+}
+
+TEST_F(Glide, DisableReleasesTheLockBeforeClosing) {
+    enabledWithFake();
+    glideLockBackBuffer();
+    fake::ClearCalls();
+    glideDisable();
+    EXPECT_EQ(fake::Calls(), (Lines{"grLfbUnlock 1 1", "grSstWinClose"}));
+    EXPECT_EQ(GlideBackBuffer.locked, 0);
+}
+
+TEST_F(Glide, ExitShutsDownOnlyWhatIsStillEnabledAndOnlyOnce) {
+    enabledWithFake();
+    glideExitShutdown();
+    EXPECT_EQ(fake::Calls(), (Lines{"grSstWinClose", "grGlideShutdown"}));
+    fake::ClearCalls();
+    glideExitShutdown();
+    GlideEnable();
+    fake::ClearCalls();
+    glideExitShutdown();
+    EXPECT_TRUE(fake::Calls().empty()) << "the shut-down runs once";
+
+    // The order at exit: the hardware stop disables first, so the shut-down
+    // finds nothing enabled, then the library goes.
+    glideResetForTests();
+    enabledWithFake();
+    glideDisable();
+    glideExitShutdown();
+    ldglideFree();
+    EXPECT_EQ(fake::Calls(), (Lines{"grSstWinClose"}));
+    EXPECT_FATAL(ldglideResolve("_grSstWinClose@0"), "ldglide: library not loaded");
+}
+
+// ---- colour tables, gamma, texture range ----
+
+TEST_F(Glide, ColourTablesWidenSixBitComponents) {
+    glideBuildColourTables();
+    EXPECT_EQ(GlideColours.red[63], 0xFFFF0000u);
+    EXPECT_EQ(GlideColours.red[0], 0xFF000000u);
+    EXPECT_EQ(GlideColours.green[32], 129u << 8);  // 32 * 255 / 63 = 129.5, truncated
+    EXPECT_EQ(GlideColours.blue[1], 4u);
+    EXPECT_NEAR(GlideColours.component[63], 255.0f, 1e-4f);
+    EXPECT_NEAR(GlideColours.component[32], 129.52381f, 1e-4f);
+    glideBuildClampTable();
+    EXPECT_EQ(GlideClampTable[0], 0.0f);
+    EXPECT_EQ(GlideClampTable[255], 255.0f);
+    EXPECT_EQ(GlideClampTable[256], 255.0f);
+    EXPECT_EQ(GlideClampTable[511], 255.0f);
+}
+
+TEST_F(Glide, TheKeptGammaStaysAFloatAcrossAReEnable) {
+    enabledWithFake();
+    glideSetColourControls(1.7f);
+    EXPECT_EQ(fake::Calls(), (Lines{"grGammaCorrectionValue 1.70"}));
+    glideDisable();
+    fake::ClearCalls();
+    GlideEnable();
+    EXPECT_NE(std::find(fake::Calls().begin(), fake::Calls().end(), "grGammaCorrectionValue 1.70"),
+              fake::Calls().end());
+}
+
+TEST_F(Glide, EffectTexturesCannotReservePastTheHighestAddress) {
+    fake::Settings settings;
+    settings.textureMin = 0x1000;
+    settings.textureMax = 0x1000 + 4000000;
+    enabledWithFake(settings);
+    EXPECT_EQ(GlideTexMem.size, 4000000u);
+    EXPECT_EQ(GlideTexMem.next, 0x1000u);
+    glideTexMemReserve(3999999);
+    glideTexMemReserve(1);
+    EXPECT_EQ(GlideTexMem.next, GlideTexMem.highest) << "up to the highest address is allowed";
+    EXPECT_FATAL(glideTexMemReserve(1), "ERROR : Insufficient memory for effect textures.");
+    glideDisable();
+    GlideEnable();
+    EXPECT_EQ(GlideTexMem.next, 0x1000u) << "each enable lays texture memory out anew";
+}
+
+// ---- render-state cache ----
+
+TEST_F(Glide, EachModeSendsItsRowInOrder) {
+    enabledWithFake();
+    struct Case {
+        int mode;
+        Lines calls;
+    };
+    const Lines tex = {"grTexCombine 0 1 0 1 0 0 0"};
+    const std::vector<Case> rows = {
+        {1, {"grColorCombine 1 0 1 2 0", "grAlphaBlendFunction 4 0 4 0", "grChromakeyMode 0"}},
+        {2,
+         {"grColorCombine 1 0 0 2 0", "grAlphaBlendFunction 4 0 4 0", "grChromakeyMode 0",
+          "grConstantColorValue 0xFFFFFFFF"}},
+        {3,
+         {"grColorCombine 1 0 1 2 0", "grAlphaCombine 1 0 1 2 0", "grAlphaBlendFunction 1 5 4 0",
+          "grChromakeyMode 0"}},
+        {4,
+         {"grColorCombine 3 8 1 1 0", tex[0], "grChromakeyMode 0", "grAlphaBlendFunction 4 0 4 0",
+          "grTexFilterMode 0 1 1", "grTexClampMode 0 1 1"}},
+        {5,
+         {"grColorCombine 3 8 1 1 0", tex[0], "grChromakeyMode 1", "grAlphaBlendFunction 4 0 4 0",
+          "grTexFilterMode 0 0 0"}},
+        {6, {"grColorCombine 3 8 1 1 0", tex[0], "grChromakeyMode 1", "grAlphaBlendFunction 4 0 4 0",
+             "grTexClampMode 0 0 0"}},
+        {9, {"grColorCombine 3 8 1 1 0", tex[0], "grChromakeyMode 1", "grAlphaBlendFunction 4 0 4 0"}},
+        {7,
+         {"grColorCombine 3 1 1 1 0", "grAlphaCombine 3 1 1 1 0", tex[0], "grChromakeyMode 1",
+          "grAlphaBlendFunction 1 5 4 0", "grTexFilterMode 0 1 1", "grTexClampMode 0 1 1"}},
+        {8, {"grColorCombine 1 0 0 2 0", "grAlphaCombine 1 0 0 2 0", "grAlphaBlendFunction 1 4 0 0"}},
+        {12,
+         {"grColorCombine 1 0 1 2 0", "grAlphaCombine 1 0 0 2 0", "grAlphaBlendFunction 1 5 4 0",
+          "grChromakeyMode 0"}},
+        {13, {"grColorCombine 1 0 0 2 0", "grAlphaCombine 1 0 0 2 0", "grAlphaBlendFunction 1 5 4 0"}},
+        {14,
+         {"grColorCombine 3 1 0 1 0", tex[0], "grChromakeyMode 0", "grAlphaBlendFunction 4 0 4 0"}},
+        {15,
+         {"grColorCombine 3 1 0 1 0", tex[0], "grChromakeyMode 1", "grAlphaBlendFunction 4 0 4 0",
+          "grTexFilterMode 0 0 0"}},
+        {16,
+         {"grColorCombine 1 8 0 2 0", "grAlphaCombine 3 1 0 1 0", tex[0], "grAlphaBlendFunction 1 4 4 0",
+          "grTexFilterMode 0 1 1"}},
+        {17,
+         {"grColorCombine 3 8 1 1 0", "grAlphaCombine 1 0 0 2 0", tex[0], "grAlphaBlendFunction 1 5 4 0"}},
+        {18,
+         {"grColorCombine 1 0 1 2 0", "grAlphaCombine 3 1 0 1 0", "grAlphaBlendFunction 1 5 4 0",
+          "grChromakeyMode 0", "grConstantColorValue 0xFFFFFFFF"}},
+        {19, {"grAlphaCombine 1 0 0 2 0", "grAlphaBlendFunction 1 5 0 0"}},
+        {20, {"grAlphaCombine 3 1 0 1 0", "grAlphaBlendFunction 1 5 0 0"}},
+        {21, {"grColorCombine 1 0 1 2 0", "grAlphaBlendFunction 1 5 4 0", "grAlphaCombine 1 0 1 2 0"}},
+        {0, {}},
+        {11, {}},
+    };
+    // In this order the clamp and filter caches send only their changes.
+    for (const Case& c : rows) {
+        fake::ClearCalls();
+        glideSetRenderMode(c.mode);
+        EXPECT_EQ(fake::Calls(), c.calls) << "mode " << c.mode;
+        EXPECT_EQ(glideCurrentRenderMode(), c.mode);
+        fake::ClearCalls();
+        glideSetRenderMode(c.mode);
+        EXPECT_TRUE(fake::Calls().empty()) << "mode " << c.mode << " again sends nothing";
+    }
+    fake::ClearCalls();
+    glideSetRenderMode(10);
+    EXPECT_TRUE(fake::Calls().empty());
+    EXPECT_EQ(glideCurrentRenderMode(), 11) << "mode 10 records nothing";
+}
+
+TEST_F(Glide, ALockMakesTheNextPrimitiveSendItsModeAgain) {
+    enabledWithFake();
+    glideSetRenderMode(4);
+    glideLockBackBuffer();
+    EXPECT_EQ(glideCurrentRenderMode(), 11);
+    glideUnlockBackBuffer();
+    fake::ClearCalls();
+    glideSetRenderMode(4);
+    EXPECT_EQ(fake::Calls().size(), 4u) << "combine, texture combine, key and blend; filter and clamp are cached";
+}
+
+TEST_F(Glide, SaveAndRestoreGiveBackTheModeBeforeTheFirstSave) {
+    enabledWithFake();
+    glideSetRenderMode(13);
+    glideSaveRenderMode();
+    glideSetRenderMode(19);
+    glideSaveRenderMode();
+    glideRestoreRenderMode();
+    EXPECT_EQ(glideCurrentRenderMode(), 13);
+    fake::ClearCalls();
+    glideRestoreRenderMode();
+    EXPECT_TRUE(fake::Calls().empty()) << "nothing remembered after a restore";
+}
+
+TEST_F(Glide, EnableClearsTheStateCachesForTheNewWindow) {
+    enabledWithFake();
+    glideSetRenderMode(4);
+    glideDisable();
+    GlideEnable();
+    fake::ClearCalls();
+    glideSetRenderMode(4);
+    EXPECT_EQ(fake::Calls().size(), 6u) << "the new window gets mode 4 in full, filter and clamp included";
+}
+
+// ---- back-buffer lock ----
+
+TEST_F(Glide, TheLockIsTakenOnceAndARefusalIsFatal) {
+    enabledWithFake();
+    glideLockBackBuffer();
+    glideLockBackBuffer();
+    EXPECT_EQ(fake::Calls(), (Lines{"grLfbLock 1 1 0 0 0 20"}));
+    EXPECT_EQ(GlideBackBuffer.stride, 800);
+    glideUnlockBackBuffer();
+    glideUnlockBackBuffer();
+    EXPECT_EQ(fake::Calls().back(), "grLfbUnlock 1 1");
+    EXPECT_EQ(fake::Calls().size(), 2u);
+
+    glideResetForTests();
+    fake::Settings refused;
+    refused.lockSucceeds = false;
+    enabledWithFake(refused);
+    EXPECT_FATAL(glideLockBackBuffer(), "ERROR : Failed to lock back buffer for writing.");
+}
+
+// ---- the software library ----
+
+TEST_F(Glide, TheSoftwareBoardOpensCleanBuffersWithTheStateItWasGiven) {
+    setenv("Q71_GLIDE", "soft", 1);
+    ASSERT_EQ(glideProbe(), 1);
+    ScreenTarget.width = 800;
+    ScreenTarget.height = 600;
+    GlideEnable();
+    plat::SoftGlideView board = plat::SoftGlideState();
+    EXPECT_TRUE(board.windowOpen);
+    EXPECT_EQ(board.resolution, 8);
+    EXPECT_EQ(board.width, 800);
+    EXPECT_EQ(board.height, 600);
+    EXPECT_EQ(board.swaps, 2);
+    EXPECT_EQ(board.fogMode, 2);
+    EXPECT_EQ(board.fogTable[51], 63);
+    EXPECT_EQ(board.fogTable[62], 0);
+    EXPECT_EQ(board.chromakeyMode, 1);
+    EXPECT_EQ(board.chromakeyValue, 0x80716253u);
+    EXPECT_EQ(board.clipMaxX, 800);
+    EXPECT_EQ(GlideTexMem.size, plat::SOFT_GLIDE_TEXTURE_BYTES);
+    for (int i = 0; i < 800 * 600; i += 997) {
+        ASSERT_EQ(board.front[i], 0);
+        ASSERT_EQ(board.back[i], 0);
+    }
+    glideLockBackBuffer();
+    ASSERT_NE(GlideBackBuffer.pixels, nullptr);
+    GlideBackBuffer.pixels[599 * GlideBackBuffer.stride + 799] = 0xF800;
+    EXPECT_EQ(plat::SoftGlideState().back[599 * 800 + 799], 0xF800) << "the lock hands out the back buffer";
+    glideDisable();
+    EXPECT_FALSE(plat::SoftGlideState().windowOpen);
+    EXPECT_FALSE(plat::SoftGlideState().locked);
+    glideExitShutdown();
+}
+
+}  // namespace
