@@ -13,6 +13,10 @@ GlideColourTables GlideColours{};
 float GlideClampTable[512]{};
 GlideTextureRange GlideTexMem{};
 GlideLock GlideBackBuffer{};
+GlideTexRecord GlideTexRecords[GLIDE_TEX_SLOTS]{};
+GlideTexRecord GlideLineTexture{};
+GlideTexLayout GlideSlots{};
+std::uint8_t GlideLargeMemory = 0;
 
 namespace {
 
@@ -53,6 +57,10 @@ EntryCell cellLfbLock{"_grLfbLock@24", nullptr};
 EntryCell cellLfbUnlock{"_grLfbUnlock@8", nullptr};
 EntryCell cellTexMinAddress{"_grTexMinAddress@4", nullptr};
 EntryCell cellTexMaxAddress{"_grTexMaxAddress@4", nullptr};
+EntryCell cellMipMapMode{"_grTexMipMapMode@12", nullptr};
+EntryCell cellMemRequired{"_grTexTextureMemRequired@8", nullptr};
+EntryCell cellDownloadPartial{"_grTexDownloadMipMapLevelPartial@40", nullptr};
+EntryCell cellTexSource{"_grTexSource@16", nullptr};
 
 EntryCell* const allCells[] = {
     &cellGlideInit,   &cellQueryHardware, &cellSelect,         &cellWinOpen,        &cellWinClose,
@@ -60,6 +68,7 @@ EntryCell* const allCells[] = {
     &cellChromakeyValue, &cellBufferClear, &cellBufferSwap,    &cellGamma,          &cellColorCombine,
     &cellAlphaCombine, &cellTexCombine,   &cellBlend,          &cellConstantColour, &cellClampMode,
     &cellFilterMode,  &cellLfbLock,       &cellLfbUnlock,      &cellTexMinAddress,  &cellTexMaxAddress,
+    &cellMipMapMode,  &cellMemRequired,   &cellDownloadPartial, &cellTexSource,
 };
 
 // Binds the cell at its first call, then calls through it.
@@ -88,6 +97,27 @@ constexpr std::uint8_t fogTable[64] = {
     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 63, 125, 188, 251, 255, 255, 255, 255, 255, 255, 255, 0, 0,
 };
 constexpr std::uint32_t chromaKeyColour = 0x80716253u;
+
+// ---- texture layout ----
+
+// The data pointer of every slot record (the fills build their textures here).
+std::uint8_t stagingBuffer[49152];
+std::uint8_t linePattern[8];
+
+// An allocation point that ends between 0x1F0000 and 0x204000 moves to the
+// 2 MB boundary.
+void boundaryRule() {
+    if (GlideTexMem.next >= 0x1F0000u && GlideTexMem.next < 0x204000u) GlideTexMem.next = 0x200000u;
+}
+
+// Places one texture at the allocation point and moves the point past it.
+void place(GlideTexRecord& record, std::int32_t level, std::int32_t aspect, std::int32_t format, void* data) {
+    record.info = {level, level, aspect, format, data};
+    record.start = GlideTexMem.next;
+    GlideTexMem.next += call<gf::TexMemRequired>(cellMemRequired, 3, &record.info);
+}
+
+bool memoryReached() { return GlideTexMem.next >= GlideTexMem.highest; }
 
 // ---- render-state cache ----
 
@@ -326,6 +356,55 @@ void glideTexMemReserve(std::uint32_t bytes) {
     GlideTexMem.next += bytes;
 }
 
+// ---- texture layout ----
+
+const std::uint8_t GlideAlphaIntensity[256] = {
+    0x00, 0x10, 0x10, 0x20, 0x20, 0x30, 0x30, 0x40, 0x40, 0x50, 0x50, 0x60, 0x60, 0x70, 0x70, 0x80,
+    0x80, 0x90, 0x90, 0xA0, 0xA0, 0xB0, 0xB0, 0xC0, 0xC0, 0xD0, 0xD0, 0xE0, 0xE0, 0xF0, 0xF0, 0xF0,
+    0x0E, 0x1E, 0x1E, 0x2E, 0x2E, 0x3E, 0x3E, 0x4E, 0x4E, 0x5E, 0x5E, 0x6E, 0x6E, 0x7E, 0x7E, 0x8E,
+    0x8E, 0x9E, 0x9E, 0xAE, 0xAE, 0xBE, 0xBE, 0xCE, 0xCE, 0xDE, 0xDE, 0xEE, 0xEE, 0xFE, 0xFE, 0xFE,
+};
+
+void glideTexMemInit() {
+    if (GlideTexMem.size > 4000000u) GlideLargeMemory = 1;
+    const bool large = GlideLargeMemory != 0;
+    GlideSlots.wrap = large ? GlideSlotRange{0, 7} : GlideSlotRange{0, 3};
+    GlideSlots.clamp = large ? GlideSlotRange{8, 47} : GlideSlotRange{4, 27};
+    GlideSlots.alpha = large ? GlideSlotRange{48, 62} : GlideSlotRange{28, 32};
+    call<gf::TexMipMapMode>(cellMipMapMode, 0, 0, 0);
+    for (int slot = GlideSlots.wrap.first; slot <= GlideSlots.wrap.last; ++slot) {
+        place(GlideTexRecords[slot], 2, 3, 5, stagingBuffer);
+        boundaryRule();
+        if (large && memoryReached()) FatalError("ERROR : Insufficient memory for wrap textures.");
+    }
+    for (int slot = GlideSlots.clamp.first; slot <= GlideSlots.clamp.last; ++slot) {
+        place(GlideTexRecords[slot], 0, 3, 5, stagingBuffer);
+        if (memoryReached()) FatalError("ERROR : Insufficient memory for clamp textures.");
+        if (large) boundaryRule();
+    }
+    for (int slot = GlideSlots.alpha.first; slot <= GlideSlots.alpha.last; ++slot) {
+        place(GlideTexRecords[slot], 0, 3, 4, stagingBuffer);
+        if (memoryReached()) FatalError("ERROR : Insufficient memory for alpha textures.");
+    }
+    place(GlideLineTexture, 5, 0, 5, linePattern);
+    if (memoryReached()) FatalError("ERROR : Insufficient memory for line texture.");
+}
+
+void glideTexSelect(int slot) {
+    if (slot < 0 || slot >= GLIDE_TEX_SLOTS) return;
+    GlideTexRecord& record = GlideTexRecords[slot];
+    call<gf::TexSource>(cellTexSource, 0, record.start, 3, &record.info);
+}
+
+void glideSetLineTexture(std::uint8_t pattern, std::uint8_t colour) {
+    for (int j = 0; j < 8; ++j) linePattern[j] = (pattern >> (7 - j)) & 1 ? colour : 0;
+    call<gf::TexDownloadLevelPartial>(cellDownloadPartial, 0, GlideLineTexture.start, 5, 5, 0, 5, 3,
+                                      static_cast<const void*>(linePattern), 0, 0);
+    glideSetFilterMode(0);
+    glideSetClampMode(0);
+    call<gf::TexSource>(cellTexSource, 0, GlideLineTexture.start, 3, &GlideLineTexture.info);
+}
+
 // ---- render-state cache ----
 
 void glideSetRenderMode(int mode) {
@@ -391,4 +470,8 @@ void glideResetForTests() {
     clampCache = filterCache = -1;
     GlideTexMem = {};
     GlideBackBuffer = {};
+    for (GlideTexRecord& record : GlideTexRecords) record = {};
+    GlideLineTexture = {};
+    GlideSlots = {};
+    GlideLargeMemory = 0;
 }

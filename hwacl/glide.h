@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "platform/glidelib.h"
+
 // ---- loader ----
 // 1 when the library is (or becomes) loaded; 0, with no message, when none is
 // available. Loading registers ldglideFree as an exit function.
@@ -63,6 +65,36 @@ void glideTexMemBounds();
 // Moves the allocation point on by bytes (effect textures); fatal when it
 // would pass the highest address.
 void glideTexMemReserve(std::uint32_t bytes);
+
+// ---- texture layout ----
+// Texture description and start address of a texture manager slot.
+struct GlideTexRecord {
+    plat::GlideTexInfo info;
+    std::uint32_t start = 0;
+};
+constexpr int GLIDE_TEX_SLOTS = 80;
+// First and last slot (inclusive) of a group of the layout.
+struct GlideSlotRange {
+    std::int32_t first = 0, last = -1;
+};
+struct GlideTexLayout {
+    GlideSlotRange wrap, clamp, alpha;  // kinds 4, 1 and 3 (shared), 8
+};
+extern GlideTexRecord GlideTexRecords[GLIDE_TEX_SLOTS];
+extern GlideTexRecord GlideLineTexture;
+extern GlideTexLayout GlideSlots;
+// Set once the texture memory is above 4,000,000 bytes; never cleared.
+extern std::uint8_t GlideLargeMemory;
+// Lays out the wrap, clamp and alpha slots and the line texture from the
+// allocation point up (fatal when memory runs out) and turns mipmapping off.
+void glideTexMemInit();
+// Makes the slot's texture the source of later textured primitives.
+void glideTexSelect(int slot);
+// Palette index to alpha-intensity 4:4 texel.
+extern const std::uint8_t GlideAlphaIntensity[256];
+// The 8-texel line texture: colour where the pattern's bit (7 - j) is set,
+// else 0 (the transparent index); point sampled, wrapped, made the source.
+void glideSetLineTexture(std::uint8_t pattern, std::uint8_t colour);
 
 // ---- render-state cache ----
 // Selects render mode 0 to 21 (a state combination): the card's calls are

@@ -37,6 +37,9 @@ struct SoftBoard {
     std::uint32_t constantColour = 0;
     std::int32_t clampS = 0, clampT = 0, filterMin = 0, filterMag = 0;
     bool locked = false;
+    std::int32_t mipMapMode = 0;
+    std::uint32_t sourceStart = 0;
+    GlideTexInfo source{};
     std::vector<std::uint8_t> textureMemory = std::vector<std::uint8_t>(SOFT_GLIDE_TEXTURE_BYTES);
 };
 
@@ -189,6 +192,45 @@ std::int32_t softLfbUnlock(std::int32_t, std::int32_t) {
 std::uint32_t softTexMinAddress(std::int32_t) { return 0; }
 std::uint32_t softTexMaxAddress(std::int32_t) { return SOFT_GLIDE_TEXTURE_BYTES; }
 
+void softMipMapMode(std::int32_t, std::int32_t mode, std::int32_t) { board.mipMapMode = mode; }
+
+// Bytes of one level (the largest), rounded up to 8.
+std::uint32_t levelBytes(std::int32_t level, std::int32_t aspect, std::int32_t format) {
+    std::int32_t width = 0, height = 0;
+    GlideLevelSize(level, aspect, &width, &height);
+    const auto bytes = static_cast<std::uint32_t>(width * height * GlideTexelBytes(format));
+    return (bytes + 7u) & ~7u;
+}
+
+std::uint32_t softTexMemRequired(std::int32_t, GlideTexInfo* info) {
+    if (!info) return 0;
+    return levelBytes(info->largeLevel, info->aspect, info->format);
+}
+
+// Writes rows first to last of a level at its start address; rows that would
+// pass the end of texture memory are not written.
+void softDownloadPartial(std::int32_t, std::uint32_t start, std::int32_t level, std::int32_t, std::int32_t aspect,
+                         std::int32_t format, std::int32_t, const void* data, std::int32_t firstRow,
+                         std::int32_t lastRow) {
+    std::int32_t width = 0, height = 0;
+    GlideLevelSize(level, aspect, &width, &height);
+    const std::int32_t texel = GlideTexelBytes(format);
+    if (!data || texel == 0 || firstRow < 0 || lastRow >= height || firstRow > lastRow) return;
+    const std::uint64_t rowBytes = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(texel);
+    const auto* source = static_cast<const std::uint8_t*>(data);
+    for (std::int32_t row = firstRow; row <= lastRow; ++row) {
+        const std::uint64_t at = start + static_cast<std::uint64_t>(row) * rowBytes;
+        if (at + rowBytes > board.textureMemory.size()) break;
+        std::memcpy(board.textureMemory.data() + at, source + static_cast<std::uint64_t>(row - firstRow) * rowBytes,
+                    rowBytes);
+    }
+}
+
+void softTexSource(std::int32_t, std::uint32_t start, std::int32_t, GlideTexInfo* info) {
+    board.sourceStart = start;
+    if (info) board.source = *info;
+}
+
 template <typename Fn>
 void* address(Fn fn) {
     return reinterpret_cast<void*>(fn);
@@ -218,8 +260,12 @@ const GlideEntry softEntries[] = {
     {"_grTexClampMode@12", address(&softClampMode)},
     {"_grTexCombine@28", address(&softTexCombine)},
     {"_grTexFilterMode@12", address(&softFilterMode)},
+    {"_grTexDownloadMipMapLevelPartial@40", address(&softDownloadPartial)},
     {"_grTexMaxAddress@4", address(&softTexMaxAddress)},
     {"_grTexMinAddress@4", address(&softTexMinAddress)},
+    {"_grTexMipMapMode@12", address(&softMipMapMode)},
+    {"_grTexSource@16", address(&softTexSource)},
+    {"_grTexTextureMemRequired@8", address(&softTexMemRequired)},
 };
 
 const GlideLibrary softLibrary{softEntries, sizeof softEntries / sizeof softEntries[0], nullptr};
@@ -227,6 +273,28 @@ const GlideLibrary softLibrary{softEntries, sizeof softEntries / sizeof softEntr
 }  // namespace
 
 const GlideLibrary* SoftGlideLibrary() { return &softLibrary; }
+
+void GlideLevelSize(std::int32_t level, std::int32_t aspect, std::int32_t* width, std::int32_t* height) {
+    const std::int32_t longer = 256 >> std::clamp(level, 0, 8);
+    // Aspect 3 is square; 2, 1, 0 are 2, 4, 8 times as wide; 4, 5, 6 as tall.
+    const std::int32_t a = std::clamp(aspect, 0, 6);
+    const std::int32_t shorter = std::max(1, longer >> (a < 3 ? 3 - a : a - 3));
+    *width = a <= 3 ? longer : shorter;
+    *height = a <= 3 ? shorter : longer;
+}
+
+std::int32_t GlideTexelBytes(std::int32_t format) {
+    switch (format) {
+        case 2:   // alpha
+        case 4:   // alpha-intensity 4:4
+        case 5:   // palette index
+            return 1;
+        case 10:  // RGB 565
+            return 2;
+        default:
+            return 0;
+    }
+}
 
 const GlideLibrary* GlideOpen() {
     if (libraryOverride) return libraryOverride;
@@ -269,6 +337,9 @@ SoftGlideView SoftGlideState() {
     view.chromakeyValue = board.chromakeyValue;
     view.gamma = board.gamma;
     view.locked = board.locked;
+    view.textureMemory = board.textureMemory.data();
+    view.sourceStart = board.sourceStart;
+    view.source = board.source;
     return view;
 }
 

@@ -38,6 +38,18 @@ struct GlideLfbInfo {
     std::int32_t origin = 0;
 };
 
+// A texture's description: smallest and largest level (0 = 256 texels along
+// the longer side, each next level half), aspect (3 square, 2 and 1 twice and
+// four times as wide, 0 eight times; 4 to 6 as tall), texel format (2 alpha,
+// 4 alpha-intensity 4:4, 5 palette index, 10 RGB 565) and texel data.
+struct GlideTexInfo {
+    std::int32_t smallLevel = 0;
+    std::int32_t largeLevel = 0;
+    std::int32_t aspect = 3;
+    std::int32_t format = 5;
+    void* data = nullptr;
+};
+
 // The entry points' types, by their undecorated names.
 namespace glidefn {
 using GlideInit = void (*)();
@@ -69,6 +81,13 @@ using LfbLock = std::int32_t (*)(std::int32_t type, std::int32_t buffer, std::in
                                  std::int32_t origin, std::int32_t pixelPipeline, GlideLfbInfo* info);
 using LfbUnlock = std::int32_t (*)(std::int32_t type, std::int32_t buffer);
 using TexAddress = std::uint32_t (*)(std::int32_t unit);
+using TexMipMapMode = void (*)(std::int32_t unit, std::int32_t mode, std::int32_t levelBlend);
+using TexMemRequired = std::uint32_t (*)(std::int32_t evenOdd, GlideTexInfo* info);
+using TexDownloadLevelPartial = void (*)(std::int32_t unit, std::uint32_t start, std::int32_t level,
+                                         std::int32_t largeLevel, std::int32_t aspect, std::int32_t format,
+                                         std::int32_t evenOdd, const void* data, std::int32_t firstRow,
+                                         std::int32_t lastRow);
+using TexSource = void (*)(std::int32_t unit, std::uint32_t start, std::int32_t evenOdd, GlideTexInfo* info);
 }  // namespace glidefn
 
 // One entry point: its decorated name and its address.
@@ -113,8 +132,16 @@ struct SoftGlideView {
     std::uint32_t chromakeyValue = 0;
     float gamma = 1.0f;
     bool locked = false;
+    const std::uint8_t* textureMemory = nullptr;  // SOFT_GLIDE_TEXTURE_BYTES
+    std::uint32_t sourceStart = 0;                 // the texture source's start
+    GlideTexInfo source{};
 };
 SoftGlideView SoftGlideState();
+
+// Texels along each side of a level of an aspect, and the bytes of a texel
+// of a format (0 for a format the library does not know).
+void GlideLevelSize(std::int32_t level, std::int32_t aspect, std::int32_t* width, std::int32_t* height);
+std::int32_t GlideTexelBytes(std::int32_t format);
 
 // Size of the software board's texture memory in bytes.
 constexpr std::uint32_t SOFT_GLIDE_TEXTURE_BYTES = 4194304;

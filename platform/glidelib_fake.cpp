@@ -1,5 +1,6 @@
 #include "platform/glidelib_fake.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace plat::fakeglide {
@@ -98,6 +99,30 @@ std::uint32_t texMax(std::int32_t unit) {
     return settings.textureMax;
 }
 
+void mipMapMode(std::int32_t unit, std::int32_t mode, std::int32_t blend) { record("grTexMipMapMode", unit, mode, blend); }
+std::uint32_t memRequired(std::int32_t evenOdd, GlideTexInfo* info) {
+    record("grTexTextureMemRequired", evenOdd, info->smallLevel, info->largeLevel, info->aspect, info->format);
+    std::int32_t width = 0, height = 0;
+    GlideLevelSize(info->largeLevel, info->aspect, &width, &height);
+    return (static_cast<std::uint32_t>(width * height * GlideTexelBytes(info->format)) + 7u) & ~7u;
+}
+// The line names the arguments and the first (up to 8) bytes of the data.
+void downloadPartial(std::int32_t unit, std::uint32_t start, std::int32_t level, std::int32_t largeLevel,
+                     std::int32_t aspect, std::int32_t format, std::int32_t evenOdd, const void* data,
+                     std::int32_t firstRow, std::int32_t lastRow) {
+    record("grTexDownloadMipMapLevelPartial", unit, start, level, largeLevel, aspect, format, evenOdd, firstRow,
+           lastRow);
+    std::int32_t width = 0, height = 0;
+    GlideLevelSize(level, aspect, &width, &height);
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    std::string& line = calls.back();
+    line += " :";
+    for (int i = 0; i < std::min(width, 8); ++i) line += ' ' + std::to_string(bytes[i]);
+}
+void texSource(std::int32_t unit, std::uint32_t start, std::int32_t evenOdd, GlideTexInfo* info) {
+    record("grTexSource", unit, start, evenOdd, info->smallLevel, info->largeLevel, info->aspect, info->format);
+}
+
 template <typename Fn>
 GlideEntry entry(const char* name, Fn fn) {
     return {name, reinterpret_cast<void*>(fn)};
@@ -124,7 +149,9 @@ const GlideLibrary* Install(const Settings& chosen) {
         entry("_grSstWinClose@0", &winClose),            entry("_grSstWinOpen@28", &winOpen),
         entry("_grTexClampMode@12", &clampMode),         entry("_grTexCombine@28", &texCombine),
         entry("_grTexFilterMode@12", &filterMode),       entry("_grTexMaxAddress@4", &texMax),
-        entry("_grTexMinAddress@4", &texMin),
+        entry("_grTexMinAddress@4", &texMin),           entry("_grTexMipMapMode@12", &mipMapMode),
+        entry("_grTexTextureMemRequired@8", &memRequired), entry("_grTexSource@16", &texSource),
+        entry("_grTexDownloadMipMapLevelPartial@40", &downloadPartial),
     };
     entries.clear();
     for (const auto& e : all)

@@ -280,6 +280,160 @@ TEST_F(Glide, EffectTexturesCannotReservePastTheHighestAddress) {
     EXPECT_EQ(GlideTexMem.next, 0x1000u) << "each enable lays texture memory out anew";
 }
 
+// ---- texture layout ----
+
+struct LayoutCase {
+    std::uint32_t highest;
+    bool large;
+    int wrapLast, clampFirst, clampLast, alphaFirst, alphaLast;
+    std::uint32_t slot39, alphaStart, lineStart;
+};
+
+TEST_F(Glide, TheLayoutFollowsTheSizeOfTextureMemory) {
+    // Small: 4 wrap textures of 4,096 bytes, 24 clamp and 5 alpha textures of
+    // 65,536, the line texture above. Large: 8, 40 and 15; the clamp texture
+    // that ends at 0x1F8000 moves the next one to the 2 MB boundary.
+    for (const LayoutCase& c :
+         {LayoutCase{4000000, false, 3, 4, 27, 28, 32, 0, 0x184000, 0x1D4000},
+          LayoutCase{4000001, true, 7, 8, 47, 48, 62, 0x200000, 0x290000, 0x380000}}) {
+        glideResetForTests();
+        fake::Settings settings;
+        settings.textureMax = c.highest;
+        enabledWithFake(settings);
+        glideTexMemInit();
+        EXPECT_EQ(GlideLargeMemory, c.large ? 1 : 0);
+        EXPECT_EQ(GlideSlots.wrap.first, 0);
+        EXPECT_EQ(GlideSlots.wrap.last, c.wrapLast);
+        EXPECT_EQ(GlideSlots.clamp.first, c.clampFirst);
+        EXPECT_EQ(GlideSlots.clamp.last, c.clampLast);
+        EXPECT_EQ(GlideSlots.alpha.first, c.alphaFirst);
+        EXPECT_EQ(GlideSlots.alpha.last, c.alphaLast);
+        EXPECT_EQ(fake::Calls().front(), "grTexMipMapMode 0 0 0");
+        EXPECT_EQ(GlideTexRecords[1].start, 4096u);
+        EXPECT_EQ(GlideTexRecords[1].info.largeLevel, 2);
+        EXPECT_EQ(GlideTexRecords[c.clampFirst].start, 4096u * (c.wrapLast + 1));
+        EXPECT_EQ(GlideTexRecords[c.clampFirst].info.format, 5);
+        if (c.large) EXPECT_EQ(GlideTexRecords[39].start, c.slot39);
+        EXPECT_EQ(GlideTexRecords[c.alphaFirst].start, c.alphaStart);
+        EXPECT_EQ(GlideTexRecords[c.alphaFirst].info.format, 4);
+        EXPECT_EQ(GlideLineTexture.start, c.lineStart);
+        EXPECT_EQ(GlideLineTexture.info.aspect, 0);
+        EXPECT_EQ(GlideLineTexture.info.largeLevel, 5);
+        EXPECT_EQ(GlideTexMem.next, c.lineStart + 8);
+    }
+    // Once large, a smaller card keeps the large layout for the run.
+    fake::Current().textureMax = 4000000;
+    glideDisable();
+    GlideEnable();
+    glideTexMemInit();
+    EXPECT_EQ(GlideLargeMemory, 1);
+    EXPECT_EQ(GlideSlots.alpha.last, 62);
+}
+
+TEST_F(Glide, TheTwoMegabyteRuleMovesOnlyWhatEndsJustBelowIt) {
+    struct Case {
+        std::uint32_t highest, reserved;
+        int slot;             // the slot whose start shows the rule
+        std::uint32_t start;  // expected
+    };
+    for (const Case& c : {
+             Case{4000000, 0x1F0000 - 4096, 1, 0x200000},           // a wrap texture ends at 0x1F0000
+             Case{4000000, 0x204000 - 4096, 1, 0x204000},           // at 0x204000: stays
+             Case{4000000, 0x1F8000 - 4 * 4096 - 65536, 5, 0x1F8000},  // small layout: clamp textures keep theirs
+             Case{4000001, 0x1F8000 - 8 * 4096 - 65536, 9, 0x200000},  // large layout: clamp textures move
+             Case{4000000, 0x1F8000 - 4 * 4096 - 25 * 65536, 29, 0x1F8000},  // alpha textures never move
+         }) {
+        glideResetForTests();
+        fake::Settings settings;
+        settings.textureMax = c.highest;
+        enabledWithFake(settings);
+        glideTexMemReserve(c.reserved);
+        // Placed this high, the later groups run out of memory; the slots
+        // before are laid out by then.
+        try {
+            ThrowingFatalScope throwing;
+            glideTexMemInit();
+        } catch (const FatalErrorRaised&) {
+        }
+        EXPECT_EQ(GlideTexRecords[c.slot].start, c.start) << "reserved " << c.reserved << ", slot " << c.slot;
+    }
+}
+
+TEST_F(Glide, RunningOutOfTextureMemoryIsFatalPerGroup) {
+    struct Case {
+        std::uint32_t size, reserved;
+        const char* fatal;
+    };
+    // The range starts above the 2 MB boundary, so the boundary rule never moves a texture.
+    constexpr std::uint32_t lowest = 0x204000;
+    for (const Case& c : {
+             Case{4000001, 4000001 - 4096, "ERROR : Insufficient memory for wrap textures."},
+             Case{4000000, 4000000 - 4096, "ERROR : Insufficient memory for clamp textures."},
+             Case{1048576, 0, "ERROR : Insufficient memory for clamp textures."},
+             Case{4000000, 4000000 - 16384 - 24 * 65536 - 65536, "ERROR : Insufficient memory for alpha textures."},
+             Case{4000000, 4000000 - 16384 - 29 * 65536 - 8, "ERROR : Insufficient memory for line texture."},
+         }) {
+        glideResetForTests();
+        fake::Settings settings;
+        settings.textureMin = lowest;
+        settings.textureMax = lowest + c.size;
+        enabledWithFake(settings);
+        glideTexMemReserve(c.reserved);
+        SCOPED_TRACE("size " + std::to_string(c.size) + ", reserved " + std::to_string(c.reserved));
+        EXPECT_FATAL(glideTexMemInit(), c.fatal);
+    }
+}
+
+TEST_F(Glide, TheAlphaIntensityTableRampsBlackThenNearWhite) {
+    EXPECT_EQ(GlideAlphaIntensity[0], 0);
+    EXPECT_EQ(GlideAlphaIntensity[40], 0x4E);
+    EXPECT_EQ(GlideAlphaIntensity[104], 0);
+    for (int i = 1; i < 256; ++i) {
+        int expected = 0;
+        if (i < 32) expected = std::min(15, (i + 1) / 2) << 4;
+        else if (i < 64) expected = (std::min(15, (i - 31) / 2) << 4) | 14;
+        EXPECT_EQ(GlideAlphaIntensity[i], expected) << "index " << i;
+    }
+}
+
+TEST_F(Glide, TheLineTextureSpellsThePatternInTheColour) {
+    enabledWithFake();
+    glideTexMemInit();
+    fake::ClearCalls();
+    const std::string start = std::to_string(GlideLineTexture.start);
+    glideSetLineTexture(0xAA, 5);
+    EXPECT_EQ(fake::Calls(), (Lines{"grTexDownloadMipMapLevelPartial 0 " + start + " 5 5 0 5 3 0 0 : 5 0 5 0 5 0 5 0",
+                                    "grTexFilterMode 0 0 0", "grTexClampMode 0 0 0",
+                                    "grTexSource 0 " + start + " 3 5 5 0 5"}));
+    fake::ClearCalls();
+    glideTexSelect(9);
+    EXPECT_EQ(fake::Calls(),
+              (Lines{"grTexSource 0 " + std::to_string(GlideTexRecords[9].start) + " 3 0 0 3 5"}));
+}
+
+TEST_F(Glide, TheSoftwareBoardKeepsDownloadsInsideItsTextureMemory) {
+    setenv("Q71_GLIDE", "soft", 1);
+    ASSERT_EQ(glideProbe(), 1);
+    GlideEnable();
+    glideTexMemInit();
+    EXPECT_EQ(GlideLargeMemory, 1) << "4 MB of texture memory is the large layout";
+    glideSetLineTexture(0x81, 9);
+    plat::SoftGlideView board = plat::SoftGlideState();
+    const std::uint8_t* line = board.textureMemory + GlideLineTexture.start;
+    EXPECT_EQ(std::vector<int>(line, line + 8), (std::vector<int>{9, 0, 0, 0, 0, 0, 0, 9}));
+    EXPECT_EQ(board.sourceStart, GlideLineTexture.start);
+    // A download whose rows would pass the end of memory writes nothing there.
+    auto download = reinterpret_cast<plat::glidefn::TexDownloadLevelPartial>(
+        plat::GlideLookup(plat::SoftGlideLibrary(), "_grTexDownloadMipMapLevelPartial@40"));
+    ASSERT_NE(download, nullptr);
+    std::vector<std::uint8_t> page(256 * 256, 0x77);
+    download(0, plat::SOFT_GLIDE_TEXTURE_BYTES - 256 * 10, 0, 0, 3, 5, 3, page.data(), 0, 255);
+    board = plat::SoftGlideState();
+    EXPECT_EQ(board.textureMemory[plat::SOFT_GLIDE_TEXTURE_BYTES - 1], 0x77) << "the rows that fit are written";
+    glideDisable();
+    glideExitShutdown();
+}
+
 // ---- render-state cache ----
 
 TEST_F(Glide, EachModeSendsItsRowInOrder) {
