@@ -1,8 +1,12 @@
 #include "hwacl/glide.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "core/fatal.h"
+#include "core/memory.h"
 #include "hwacl/display.h"
 #include "hwacl/lighting.h"
 #include "hwacl/screenmode.h"
@@ -17,6 +21,7 @@ GlideTexRecord GlideTexRecords[GLIDE_TEX_SLOTS]{};
 GlideTexRecord GlideLineTexture{};
 GlideTexLayout GlideSlots{};
 std::uint8_t GlideLargeMemory = 0;
+std::int32_t GlideScreenshotCounter = 0;
 
 namespace {
 
@@ -57,6 +62,9 @@ EntryCell cellLfbLock{"_grLfbLock@24", nullptr};
 EntryCell cellLfbUnlock{"_grLfbUnlock@8", nullptr};
 EntryCell cellTexMinAddress{"_grTexMinAddress@4", nullptr};
 EntryCell cellTexMaxAddress{"_grTexMaxAddress@4", nullptr};
+EntryCell cellIdle{"_grSstIdle@0", nullptr};
+EntryCell cellReadRegion{"_grLfbReadRegion@28", nullptr};
+EntryCell cellWriteRegion{"_grLfbWriteRegion@32", nullptr};
 EntryCell cellMipMapMode{"_grTexMipMapMode@12", nullptr};
 EntryCell cellMemRequired{"_grTexTextureMemRequired@8", nullptr};
 EntryCell cellDownloadPartial{"_grTexDownloadMipMapLevelPartial@40", nullptr};
@@ -68,7 +76,8 @@ EntryCell* const allCells[] = {
     &cellChromakeyValue, &cellBufferClear, &cellBufferSwap,    &cellGamma,          &cellColorCombine,
     &cellAlphaCombine, &cellTexCombine,   &cellBlend,          &cellConstantColour, &cellClampMode,
     &cellFilterMode,  &cellLfbLock,       &cellLfbUnlock,      &cellTexMinAddress,  &cellTexMaxAddress,
-    &cellMipMapMode,  &cellMemRequired,   &cellDownloadPartial, &cellTexSource,
+    &cellMipMapMode,  &cellMemRequired,   &cellDownloadPartial, &cellTexSource,      &cellIdle,
+    &cellReadRegion,  &cellWriteRegion,
 };
 
 // Binds the cell at its first call, then calls through it.
@@ -118,6 +127,20 @@ void place(GlideTexRecord& record, std::int32_t level, std::int32_t aspect, std:
 }
 
 bool memoryReached() { return GlideTexMem.next >= GlideTexMem.highest; }
+
+// ---- spare buffer and screenshots ----
+
+std::uint16_t* spareBuffer = nullptr;
+std::int32_t spareWidth = 0;
+
+
+// A block for the logical screen's rows of the window, recorded for its width.
+void allocateSpare() {
+    spareWidth = ScreenTarget.width;
+    const std::size_t bytes = static_cast<std::size_t>(spareWidth) * glideWindowRows() * 2u;
+    spareBuffer = static_cast<std::uint16_t*>(MemoryHeapAlloc(bytes));
+    if (!spareBuffer) FatalError("ERROR : Failed to allocate zoomed in MFD memory.");
+}
 
 // ---- render-state cache ----
 
@@ -405,6 +428,90 @@ void glideSetLineTexture(std::uint8_t pattern, std::uint8_t colour) {
     call<gf::TexSource>(cellTexSource, 0, GlideLineTexture.start, 3, &GlideLineTexture.info);
 }
 
+// ---- whole-screen save, restore and screenshot ----
+
+int glideWindowRows() {
+    const int windowRows = ScreenTarget.width == 640 ? 400 : 600;
+    return ScreenTarget.height < windowRows ? ScreenTarget.height : windowRows;
+}
+
+void glideSaveScreen() {
+    if (!spareBuffer || spareWidth != ScreenTarget.width) {
+        if (!spareBuffer) {
+            AddExitFunction(glideFreeSpareBuffer);
+        } else {
+            FreeMem(spareBuffer);
+            spareBuffer = nullptr;
+        }
+        allocateSpare();
+    }
+    glideUnlockBackBuffer();
+    call<gf::SstIdle>(cellIdle);
+    const auto width = static_cast<std::uint32_t>(ScreenTarget.width);
+    if (!call<gf::LfbReadRegion>(cellReadRegion, 1, 0u, 0u, width, static_cast<std::uint32_t>(glideWindowRows()),
+                                 width * 2u, static_cast<void*>(spareBuffer)))
+        FatalError("ERROR : Failed to read region.");
+}
+
+void glideRestoreScreen() {
+    if (!spareBuffer) FatalError("ERROR : Spare buffer hasn't been allocated.");
+    if (spareWidth != ScreenTarget.width) {
+        FreeMem(spareBuffer);
+        spareBuffer = nullptr;
+        allocateSpare();
+    }
+    glideUnlockBackBuffer();
+    const auto width = static_cast<std::uint32_t>(ScreenTarget.width);
+    if (!call<gf::LfbWriteRegion>(cellWriteRegion, 1, 0u, 0u, 0, width, static_cast<std::uint32_t>(glideWindowRows()),
+                                  width * 2u, static_cast<const void*>(spareBuffer)))
+        FatalError("ERROR : Failed to write region.");
+}
+
+void glideFreeSpareBuffer() {
+    FreeMem(spareBuffer);
+    spareBuffer = nullptr;
+}
+
+void glideScreenshot() {
+    plat::GlideLfbInfo info;
+    info.size = 20;
+    if (!call<gf::LfbLock>(cellLfbLock, 0, 0, 0, 0, 0, &info))
+        FatalError("ERROR : Unable to lock front buffer for reading.");
+    char name[24];
+    std::snprintf(name, sizeof name, "SCRN%hd.RAW", static_cast<short>(GlideScreenshotCounter));
+    ++GlideScreenshotCounter;
+    // A file that cannot be created gets nothing; the front buffer is released either way.
+    if (std::FILE* file = std::fopen(name, "wb")) {
+        const int width = ScreenTarget.width, rows = glideWindowRows();
+        const auto* pixels = static_cast<const std::uint16_t*>(info.pointer);
+        const std::uint32_t stride = info.strideBytes / 2u;
+        std::vector<std::uint8_t> line(static_cast<std::size_t>(width) * 3u);
+        for (int y = 0; y < rows; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const std::uint16_t p = pixels[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x)];
+                line[static_cast<std::size_t>(x) * 3u] = static_cast<std::uint8_t>((p & 0xF800u) >> 8);
+                line[static_cast<std::size_t>(x) * 3u + 1] = static_cast<std::uint8_t>((p & 0x07E0u) >> 3);
+                line[static_cast<std::size_t>(x) * 3u + 2] = static_cast<std::uint8_t>((p & 0x001Fu) << 3);
+            }
+            std::fwrite(line.data(), 1, line.size(), file);
+        }
+        std::fclose(file);
+    }
+    call<gf::LfbUnlock>(cellLfbUnlock, 0, 0);
+}
+
+void glideFreeLostFrame() {}
+
+void glideStoreLostFrame(std::uint8_t*, int, int) {
+    glideUnlockBackBuffer();
+    glideSaveScreen();
+}
+
+void glideRestoreLostFrame(std::uint8_t*, std::uint8_t*, int, int) {
+    glideUnlockBackBuffer();
+    glideRestoreScreen();
+}
+
 // ---- render-state cache ----
 
 void glideSetRenderMode(int mode) {
@@ -474,4 +581,7 @@ void glideResetForTests() {
     GlideLineTexture = {};
     GlideSlots = {};
     GlideLargeMemory = 0;
+    glideFreeSpareBuffer();
+    spareWidth = 0;
+    GlideScreenshotCounter = 0;
 }

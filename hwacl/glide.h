@@ -121,5 +121,25 @@ extern GlideLock GlideBackBuffer;
 void glideLockBackBuffer();
 void glideUnlockBackBuffer();
 
+// ---- whole-screen save, restore and screenshot ----
+// The rows of the output window a logical screen shows (640 wide: 400).
+int glideWindowRows();
+// Copies the back buffer into the spare buffer ("zoomed in MFD memory"),
+// allocated at the first save and again when the logical width changes.
+void glideSaveScreen();
+// Writes the spare buffer back over the back buffer; fatal before any save.
+void glideRestoreScreen();
+// Exit function: frees the spare buffer.
+void glideFreeSpareBuffer();
+// Writes the front buffer as SCRN<n>.RAW (n the run's 16-bit counter) in the
+// current directory: rows top first, three bytes red, green, blue a pixel.
+void glideScreenshot();
+extern std::int32_t GlideScreenshotCounter;  // 0 at start
+// Lost frames: the screen is kept in the spare buffer (the arguments are the
+// software layer's and are not used).
+void glideFreeLostFrame();
+void glideStoreLostFrame(std::uint8_t* buffer, int width, int height);
+void glideRestoreLostFrame(std::uint8_t* buffer, std::uint8_t* data, int width, int height);
+
 // Tests: back to the state at load (library unloaded, every entry unbound).
 void glideResetForTests();

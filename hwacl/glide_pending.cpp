@@ -1,5 +1,5 @@
-// PENDING: the Glide drawing operations, texture layout, 2D overlay and lost
-// frames (glideInstall and the routines below) are not built. The installer
+// PENDING: glideInstall and the Glide drawing operations and text overlay
+// (the routines below) are not built. The installer
 // installs nothing and records that no hardware was found, so even when
 // the probe finds the software library (Q71_GLIDE=soft) hwaclStart never runs
 // the hardware set and the software tables stay current for the whole run.
@@ -9,12 +9,6 @@
 #include "hwacl/hwacl.h"
 
 void glideInstall() { hwaclAvailability = HWACL_NO_HARDWARE; }
-
-void glideFreeLostFrame() {}
-
-void glideStoreLostFrame(std::uint8_t*, int, int) {}
-
-void glideRestoreLostFrame(std::uint8_t*, std::uint8_t*, int, int) {}
 
 void glideLitPoolPolygon(PoolPolygon&) {}
 void glidePlainPoolPolygon(PoolPolygon&) {}

@@ -1,6 +1,6 @@
-// The Glide back end's installer of the hardware tables, the lost-frame
-// routines of the display layer and the pooled-polygon routines (the probe,
-// the capability query, enable and disable are in hwacl/glide.h).
+// The Glide back end's installer of the hardware tables and the pooled-polygon
+// routines (the probe, the capability query, enable and disable, the screen
+// save and restore and the lost frames are in hwacl/glide.h).
 #pragma once
 
 #include <cstdint>
@@ -11,9 +11,6 @@
 // the Glide enable routine the hardware-enable routine, selects glideHasTwoTmus
 // as the capability query; availability 2, API 1.
 void glideInstall();
-void glideFreeLostFrame();
-void glideStoreLostFrame(std::uint8_t* buffer, int width, int height);
-void glideRestoreLostFrame(std::uint8_t* buffer, std::uint8_t* data, int width, int height);
 
 // The pooled-polygon routines the polygon pipeline installs for Glide: a lit
 // and a plain routine per pooled kind, the shadow routine (kinds 3, 17, 18

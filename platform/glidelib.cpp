@@ -171,11 +171,11 @@ void softFilterMode(std::int32_t, std::int32_t minify, std::int32_t magnify) {
     board.filterMag = magnify;
 }
 
-// Only the back buffer can be locked, for writing 565 pixels from the top left.
+// The back buffer (1) or the front buffer (0), as 565 pixels from the top left.
 std::int32_t softLfbLock(std::int32_t, std::int32_t buffer, std::int32_t writeMode, std::int32_t origin,
                          std::int32_t, GlideLfbInfo* info) {
-    if (!board.windowOpen || !info || buffer != 1 || writeMode != 0 || origin != 0) return 0;
-    info->pointer = board.buffers[board.backIndex].data();
+    if (!board.windowOpen || !info || (buffer != 0 && buffer != 1) || writeMode != 0 || origin != 0) return 0;
+    info->pointer = board.buffers[buffer == 1 ? board.backIndex : board.backIndex ^ 1].data();
     info->strideBytes = static_cast<std::uint32_t>(board.width) * 2u;
     info->writeMode = 0;
     info->origin = 0;
@@ -187,6 +187,37 @@ std::int32_t softLfbUnlock(std::int32_t, std::int32_t) {
     const bool was = board.locked;
     board.locked = false;
     return was ? 1 : 0;
+}
+
+void softIdle() {}
+
+// A region wholly inside the back buffer, else nothing and 0.
+bool regionFits(std::int32_t buffer, std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint32_t height,
+                std::uint32_t strideBytes) {
+    return board.windowOpen && buffer == 1 && x <= static_cast<std::uint32_t>(board.width) &&
+           y <= static_cast<std::uint32_t>(board.height) && width <= static_cast<std::uint32_t>(board.width) - x &&
+           height <= static_cast<std::uint32_t>(board.height) - y && strideBytes >= width * 2u;
+}
+
+std::int32_t softReadRegion(std::int32_t buffer, std::uint32_t x, std::uint32_t y, std::uint32_t width,
+                            std::uint32_t height, std::uint32_t strideBytes, void* destination) {
+    if (!destination || !regionFits(buffer, x, y, width, height, strideBytes)) return 0;
+    const auto& back = board.buffers[board.backIndex];
+    auto* out = static_cast<std::uint8_t*>(destination);
+    for (std::uint32_t row = 0; row < height; ++row)
+        std::memcpy(out + row * strideBytes, back.data() + (y + row) * board.width + x, width * 2u);
+    return 1;
+}
+
+std::int32_t softWriteRegion(std::int32_t buffer, std::uint32_t x, std::uint32_t y, std::int32_t format,
+                             std::uint32_t width, std::uint32_t height, std::uint32_t strideBytes,
+                             const void* source) {
+    if (!source || format != 0 || !regionFits(buffer, x, y, width, height, strideBytes)) return 0;
+    auto& back = board.buffers[board.backIndex];
+    const auto* in = static_cast<const std::uint8_t*>(source);
+    for (std::uint32_t row = 0; row < height; ++row)
+        std::memcpy(back.data() + (y + row) * board.width + x, in + row * strideBytes, width * 2u);
+    return 1;
 }
 
 std::uint32_t softTexMinAddress(std::int32_t) { return 0; }
@@ -252,7 +283,10 @@ const GlideEntry softEntries[] = {
     {"_grGlideInit@0", address(&softInit)},
     {"_grGlideShutdown@0", address(&softShutdown)},
     {"_grLfbLock@24", address(&softLfbLock)},
+    {"_grLfbReadRegion@28", address(&softReadRegion)},
     {"_grLfbUnlock@8", address(&softLfbUnlock)},
+    {"_grLfbWriteRegion@32", address(&softWriteRegion)},
+    {"_grSstIdle@0", address(&softIdle)},
     {"_grSstQueryHardware@4", address(&softQueryHardware)},
     {"_grSstSelect@4", address(&softSelect)},
     {"_grSstWinClose@0", address(&softWinClose)},

@@ -81,6 +81,12 @@ using LfbLock = std::int32_t (*)(std::int32_t type, std::int32_t buffer, std::in
                                  std::int32_t origin, std::int32_t pixelPipeline, GlideLfbInfo* info);
 using LfbUnlock = std::int32_t (*)(std::int32_t type, std::int32_t buffer);
 using TexAddress = std::uint32_t (*)(std::int32_t unit);
+using SstIdle = void (*)();
+using LfbReadRegion = std::int32_t (*)(std::int32_t buffer, std::uint32_t x, std::uint32_t y, std::uint32_t width,
+                                       std::uint32_t height, std::uint32_t strideBytes, void* destination);
+using LfbWriteRegion = std::int32_t (*)(std::int32_t buffer, std::uint32_t x, std::uint32_t y, std::int32_t format,
+                                        std::uint32_t width, std::uint32_t height, std::uint32_t strideBytes,
+                                        const void* source);
 using TexMipMapMode = void (*)(std::int32_t unit, std::int32_t mode, std::int32_t levelBlend);
 using TexMemRequired = std::uint32_t (*)(std::int32_t evenOdd, GlideTexInfo* info);
 using TexDownloadLevelPartial = void (*)(std::int32_t unit, std::uint32_t start, std::int32_t level,

@@ -90,6 +90,17 @@ std::int32_t lfbUnlock(std::int32_t type, std::int32_t buffer) {
     record("grLfbUnlock", type, buffer);
     return 1;
 }
+void idle() { record("grSstIdle"); }
+std::int32_t readRegion(std::int32_t buffer, std::uint32_t x, std::uint32_t y, std::uint32_t width,
+                        std::uint32_t height, std::uint32_t stride, void*) {
+    record("grLfbReadRegion", buffer, x, y, width, height, stride);
+    return settings.regionsSucceed ? 1 : 0;
+}
+std::int32_t writeRegion(std::int32_t buffer, std::uint32_t x, std::uint32_t y, std::int32_t format,
+                         std::uint32_t width, std::uint32_t height, std::uint32_t stride, const void*) {
+    record("grLfbWriteRegion", buffer, x, y, format, width, height, stride);
+    return settings.regionsSucceed ? 1 : 0;
+}
 std::uint32_t texMin(std::int32_t unit) {
     record("grTexMinAddress", unit);
     return settings.textureMin;
@@ -152,6 +163,8 @@ const GlideLibrary* Install(const Settings& chosen) {
         entry("_grTexMinAddress@4", &texMin),           entry("_grTexMipMapMode@12", &mipMapMode),
         entry("_grTexTextureMemRequired@8", &memRequired), entry("_grTexSource@16", &texSource),
         entry("_grTexDownloadMipMapLevelPartial@40", &downloadPartial),
+        entry("_grSstIdle@0", &idle),                    entry("_grLfbReadRegion@28", &readRegion),
+        entry("_grLfbWriteRegion@32", &writeRegion),
     };
     entries.clear();
     for (const auto& e : all)
@@ -161,6 +174,7 @@ const GlideLibrary* Install(const Settings& chosen) {
 }
 
 Settings& Current() { return settings; }
+std::uint16_t* LockedPixels() { return lockedPixels; }
 const std::vector<std::string>& Calls() { return calls; }
 const std::vector<std::string>& Lookups() { return lookups; }
 void ClearCalls() { calls.clear(); }

@@ -17,10 +17,14 @@ struct Settings {
     GlideBoardInfo board{0, 4, 2, 2};
     bool windowOpens = true;
     bool lockSucceeds = true;
+    bool regionsSucceed = true;       // region reads and writes
     std::uint32_t textureMin = 0;
     std::uint32_t textureMax = SOFT_GLIDE_TEXTURE_BYTES;
     std::set<std::string> missing;    // decorated names the library lacks
 };
+
+// The pixels a lock hands out (800 x 600, stride 1,600 bytes), for both buffers.
+std::uint16_t* LockedPixels();
 
 // Clears the log and the lookups, takes the settings and returns the library
 // (install it with SetGlideLibraryOverride).

@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,7 @@
 #include "platform/glidelib_fake.h"
 #include "render/logbase.h"
 #include "tests/support/fatal_throw.h"
+#include "tests/support/workdir.h"
 
 namespace fake = plat::fakeglide;
 using Lines = std::vector<std::string>;
@@ -555,6 +559,117 @@ TEST_F(Glide, TheLockIsTakenOnceAndARefusalIsFatal) {
     refused.lockSucceeds = false;
     enabledWithFake(refused);
     EXPECT_FATAL(glideLockBackBuffer(), "ERROR : Failed to lock back buffer for writing.");
+}
+
+// ---- whole-screen save, restore, lost frames and screenshots ----
+
+TEST_F(Glide, SaveAndRestoreCopyTheWindowsRowsAndReallocateForANewWidth) {
+    EXPECT_FATAL(glideRestoreScreen(), "ERROR : Spare buffer hasn't been allocated.");
+    enabledWithFake();
+    glideLockBackBuffer();
+    fake::ClearCalls();
+    const int exitFunctions = ExitFunctionCount();
+    glideSaveScreen();
+    // 640 x 480 is shown in the 640 x 400 window: 400 rows are saved.
+    EXPECT_EQ(fake::Calls(), (Lines{"grLfbUnlock 1 1", "grSstIdle", "grLfbReadRegion 1 0 0 640 400 1280"}));
+    glideSaveScreen();
+    EXPECT_EQ(ExitFunctionCount(), exitFunctions + 1) << "the spare buffer's release is registered once";
+    fake::ClearCalls();
+    ScreenTarget.width = 800;
+    ScreenTarget.height = 600;
+    glideRestoreScreen();
+    EXPECT_EQ(fake::Calls(), (Lines{"grLfbWriteRegion 1 0 0 0 800 600 1600"}));
+    fake::ClearCalls();
+    glideStoreLostFrame(nullptr, 0, 0);
+    glideRestoreLostFrame(nullptr, nullptr, 0, 0);
+    glideFreeLostFrame();
+    EXPECT_EQ(fake::Calls(), (Lines{"grSstIdle", "grLfbReadRegion 1 0 0 800 600 1600",
+                                    "grLfbWriteRegion 1 0 0 0 800 600 1600"}));
+    EXPECT_EQ(ExitFunctionCount(), exitFunctions + 1);
+}
+
+TEST_F(Glide, RefusedRegionsAndLocksAreFatal) {
+    fake::Settings settings;
+    settings.regionsSucceed = false;
+    enabledWithFake(settings);
+    EXPECT_FATAL(glideSaveScreen(), "ERROR : Failed to read region.");
+    EXPECT_FATAL(glideRestoreScreen(), "ERROR : Failed to write region.");
+    fake::Current().lockSucceeds = false;
+    EXPECT_FATAL(glideScreenshot(), "ERROR : Unable to lock front buffer for reading.");
+}
+
+// Runs the body in a scratch folder, the current directory of screenshots.
+class GlideFiles : public Glide {
+protected:
+    void SetUp() override {
+        Glide::SetUp();
+        previous = std::filesystem::current_path();
+        folder = testWorkDir("glide-shots");
+        std::filesystem::current_path(folder);
+    }
+    void TearDown() override {
+        std::filesystem::current_path(previous);
+        std::filesystem::remove_all(folder);
+        Glide::TearDown();
+    }
+    static std::vector<std::uint8_t> read(const std::string& name) {
+        std::ifstream in(name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    std::filesystem::path previous, folder;
+};
+
+TEST_F(GlideFiles, AScreenshotWritesTheFrontBufferAsRedGreenBlue) {
+    setenv("Q71_GLIDE", "soft", 1);
+    ASSERT_EQ(glideProbe(), 1);
+    ScreenTarget.width = 800;
+    ScreenTarget.height = 600;
+    GlideEnable();
+    glideLockBackBuffer();
+    GlideBackBuffer.pixels[0] = 0xFFFF;
+    GlideBackBuffer.pixels[1] = 0xF800;
+    GlideBackBuffer.pixels[2] = 0x07E0;
+    GlideBackBuffer.pixels[599 * GlideBackBuffer.stride + 799] = 0x001F;
+    glideUnlockBackBuffer();
+    auto swap = reinterpret_cast<plat::glidefn::BufferSwap>(plat::GlideLookup(plat::SoftGlideLibrary(), "_grBufferSwap@4"));
+    swap(1);
+    glideScreenshot();
+    const std::vector<std::uint8_t> shot = read("SCRN0.RAW");
+    ASSERT_EQ(shot.size(), 1440000u);
+    EXPECT_EQ(std::vector<int>(shot.begin(), shot.begin() + 9), (std::vector<int>{0xF8, 0xFC, 0xF8, 0xF8, 0, 0, 0, 0xFC, 0}));
+    EXPECT_EQ(std::vector<int>(shot.end() - 3, shot.end()), (std::vector<int>{0, 0, 0xF8}));
+    EXPECT_EQ(shot[9], 0) << "the rest of the cleared screen is black";
+    EXPECT_FALSE(plat::SoftGlideState().locked) << "the front buffer is released";
+
+    GlideScreenshotCounter = 32767;
+    glideScreenshot();
+    glideScreenshot();
+    EXPECT_TRUE(std::filesystem::exists("SCRN32767.RAW"));
+    EXPECT_TRUE(std::filesystem::exists("SCRN-32768.RAW"));
+
+    // A file that cannot be created: nothing written, the buffer still released.
+    std::filesystem::create_directory("SCRN-32767.RAW");
+    glideScreenshot();
+    EXPECT_TRUE(std::filesystem::is_directory("SCRN-32767.RAW"));
+    EXPECT_FALSE(plat::SoftGlideState().locked);
+    EXPECT_EQ(GlideScreenshotCounter, 32770);
+    glideDisable();
+    glideExitShutdown();
+}
+
+TEST_F(Glide, TheSoftwareBoardSavesAndRestoresTheBackBuffer) {
+    setenv("Q71_GLIDE", "soft", 1);
+    ASSERT_EQ(glideProbe(), 1);
+    GlideEnable();  // 640 x 480 logical, 640 x 400 window
+    glideLockBackBuffer();
+    GlideBackBuffer.pixels[399 * GlideBackBuffer.stride + 639] = 0x1234;
+    glideSaveScreen();
+    glideLockBackBuffer();
+    GlideBackBuffer.pixels[399 * GlideBackBuffer.stride + 639] = 0;
+    glideRestoreScreen();
+    EXPECT_EQ(plat::SoftGlideState().back[399 * 640 + 639], 0x1234);
+    glideDisable();
+    glideExitShutdown();
 }
 
 // ---- the software library ----
