@@ -12,11 +12,16 @@
 #include "hwacl/screenmode.h"
 #include "platform/glidelib.h"
 #include "render/logbase.h"
+#include "render/palette.h"
+#include "render/swtext.h"
+#include "render/textwin.h"
 
 GlideColourTables GlideColours{};
 float GlideClampTable[512]{};
 GlideTextureRange GlideTexMem{};
 GlideLock GlideBackBuffer{};
+std::uint32_t GlidePalette[256]{};
+float GlidePaletteRed[256]{}, GlidePaletteGreen[256]{}, GlidePaletteBlue[256]{};
 GlideTexRecord GlideTexRecords[GLIDE_TEX_SLOTS]{};
 GlideTexRecord GlideLineTexture{};
 GlideTexLayout GlideSlots{};
@@ -62,6 +67,8 @@ EntryCell cellLfbLock{"_grLfbLock@24", nullptr};
 EntryCell cellLfbUnlock{"_grLfbUnlock@8", nullptr};
 EntryCell cellTexMinAddress{"_grTexMinAddress@4", nullptr};
 EntryCell cellTexMaxAddress{"_grTexMaxAddress@4", nullptr};
+EntryCell cellDownloadTable{"_grTexDownloadTable@12", nullptr};
+EntryCell cellFogColour{"_grFogColorValue@4", nullptr};
 EntryCell cellIdle{"_grSstIdle@0", nullptr};
 EntryCell cellReadRegion{"_grLfbReadRegion@28", nullptr};
 EntryCell cellWriteRegion{"_grLfbWriteRegion@32", nullptr};
@@ -77,7 +84,7 @@ EntryCell* const allCells[] = {
     &cellAlphaCombine, &cellTexCombine,   &cellBlend,          &cellConstantColour, &cellClampMode,
     &cellFilterMode,  &cellLfbLock,       &cellLfbUnlock,      &cellTexMinAddress,  &cellTexMaxAddress,
     &cellMipMapMode,  &cellMemRequired,   &cellDownloadPartial, &cellTexSource,      &cellIdle,
-    &cellReadRegion,  &cellWriteRegion,
+    &cellReadRegion,  &cellWriteRegion,   &cellDownloadTable,  &cellFogColour,
 };
 
 // Binds the cell at its first call, then calls through it.
@@ -364,6 +371,100 @@ void glideApplyGamma() {
     call<gf::GammaCorrectionValue>(cellGamma, keptGamma);
 }
 
+int glideDownloadPalette() {
+    static_assert(sizeof WorkingPalette.rgb == sizeof paletteCache);
+    if (std::memcmp(WorkingPalette.rgb, paletteCache, sizeof paletteCache) == 0) return 0;
+    std::memcpy(paletteCache, WorkingPalette.rgb, sizeof paletteCache);
+    for (int i = 255; i >= 1; --i) {
+        const int r = WorkingPalette.rgb[i][0] & 63, g = WorkingPalette.rgb[i][1] & 63, b = WorkingPalette.rgb[i][2] & 63;
+        GlidePalette[i] = GlideColours.red[r] | GlideColours.green[g] | GlideColours.blue[b];
+        GlidePaletteRed[i] = GlideColours.component[r];
+        GlidePaletteGreen[i] = GlideColours.component[g];
+        GlidePaletteBlue[i] = GlideColours.component[b];
+    }
+    GlidePalette[0] = chromaKeyColour;
+    call<gf::TexDownloadTable>(cellDownloadTable, 0, 2, static_cast<const void*>(GlidePalette));
+    const int r = WorkingPalette.rgb[0][0] & 63, g = WorkingPalette.rgb[0][1] & 63, b = WorkingPalette.rgb[0][2] & 63;
+    GlidePalette[0] = GlideColours.red[r] | GlideColours.green[g] | GlideColours.blue[b];
+    call<gf::FogColorValue>(cellFogColour, GlidePalette[31]);
+    return 1;
+}
+
+std::uint16_t glideColour16(int index) {
+    const int i = index & 0xFF;
+    const auto r = static_cast<unsigned>(GlidePaletteRed[i]), g = static_cast<unsigned>(GlidePaletteGreen[i]),
+               b = static_cast<unsigned>(GlidePaletteBlue[i]);
+    return static_cast<std::uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+}
+
+// ---- text ----
+
+namespace {
+
+struct PixelBox {
+    int left, right, top, bottom;  // inclusive
+};
+
+// The locked buffer's own bounds: the logical width and the window's rows.
+PixelBox lockedBounds() { return {0, ScreenTarget.width - 1, 0, glideWindowRows() - 1}; }
+
+// Writes the set bits of a glyph's rows (firstBit the leftmost column) from
+// (x, y), inside the box.
+void drawGlyph16(const std::uint8_t* glyph, int rows, int columns, unsigned firstBit, std::uint16_t pixel, int x,
+                 int y, PixelBox box) {
+    const PixelBox bounds = lockedBounds();
+    if (box.left < bounds.left) box.left = bounds.left;
+    if (box.top < bounds.top) box.top = bounds.top;
+    if (box.right > bounds.right) box.right = bounds.right;
+    if (box.bottom > bounds.bottom) box.bottom = bounds.bottom;
+    for (int row = 0; row < rows; ++row) {
+        const int py = y + row;
+        if (py < box.top || py > box.bottom || glyph[row] == 0) continue;
+        std::uint16_t* line = GlideBackBuffer.pixels + static_cast<std::ptrdiff_t>(py) * GlideBackBuffer.stride;
+        for (int column = 0; column < columns; ++column) {
+            const int px = x + column;
+            if ((glyph[row] & (firstBit >> column)) != 0 && px >= box.left && px <= box.right) line[px] = pixel;
+        }
+    }
+}
+
+void printUnclipped(int colour, int x, int y, const char* text, int advance, bool nine) {
+    if (!text || !*text) return;
+    glideLockBackBuffer();
+    const std::uint16_t pixel = glideColour16(colour);
+    const PixelBox all = lockedBounds();
+    for (; *text; ++text, x += advance) {
+        const auto c = static_cast<unsigned char>(*text);
+        if (nine)
+            drawGlyph16(Font9Glyph(c), 6, 8, 0x80, pixel, x + 1, y + 1, all);
+        else
+            drawGlyph16(Font6Glyph(c), 5, 6, 0x20, pixel, x + 1, y + 1, all);
+    }
+}
+
+}  // namespace
+
+void glidePrint6(int colour, int x, int y, const char* text) { printUnclipped(colour, x, y, text, 6, false); }
+
+void glidePrint9(int colour, int x, int y, const char* text) { printUnclipped(colour, x, y, text, 9, true); }
+
+void glidePrint8Clipped(int colour, int x, int y, const char* text) {
+    if (!text || !*text) return;
+    const TextWindowRecord& w = TextWindow;
+    if (y + 7 < w.top || y - 2 > w.bottom) return;
+    glideLockBackBuffer();
+    const std::uint16_t pixel = glideColour16(colour);
+    const bool rowsInside = y - 2 >= w.top && y + 7 <= w.bottom;
+    const PixelBox window{w.left, w.right, w.top, w.bottom};
+    for (; *text; ++text, x += 8) {
+        const std::uint8_t* glyph = Font8Glyph(static_cast<unsigned char>(*text) & 0x3F);
+        if (rowsInside && x >= w.left && x + 6 < w.right)
+            drawGlyph16(glyph, 9, 7, 0x80, pixel, x, y - 2, lockedBounds());
+        else if (x + 6 > w.left && x < w.right)
+            drawGlyph16(glyph, 9, 7, 0x80, pixel, x, y - 2, window);
+    }
+}
+
 // ---- texture memory range ----
 
 void glideTexMemBounds() {
@@ -584,4 +685,8 @@ void glideResetForTests() {
     glideFreeSpareBuffer();
     spareWidth = 0;
     GlideScreenshotCounter = 0;
+    std::memset(GlidePalette, 0, sizeof GlidePalette);
+    std::memset(GlidePaletteRed, 0, sizeof GlidePaletteRed);
+    std::memset(GlidePaletteGreen, 0, sizeof GlidePaletteGreen);
+    std::memset(GlidePaletteBlue, 0, sizeof GlidePaletteBlue);
 }

@@ -50,6 +50,16 @@ extern GlideColourTables GlideColours;
 extern float GlideClampTable[512];
 void glideBuildColourTables();
 void glideBuildClampTable();
+// The game palette as the card uses it: ARGB words (entry 0 its real colour
+// after the download) and red, green and blue floats (entry 0 stays 0).
+extern std::uint32_t GlidePalette[256];
+extern float GlidePaletteRed[256], GlidePaletteGreen[256], GlidePaletteBlue[256];
+// Converts and downloads the current palette when it differs from the last
+// one converted (1), else nothing (0). Entry 0 goes to the card as the key
+// colour; the fog colour is entry 31.
+int glideDownloadPalette();
+// The 565 pixel of a palette index (from the palette floats).
+std::uint16_t glideColour16(int index);
 // Colour controls: sends the gamma and keeps it for the next enable.
 void glideSetColourControls(float gamma);
 // Sends the kept gamma.
@@ -120,6 +130,15 @@ extern GlideLock GlideBackBuffer;
 // Locks the back buffer for 565 writes (render mode 11); fatal when refused.
 void glideLockBackBuffer();
 void glideUnlockBackBuffer();
+
+// ---- text ----
+// Text written straight into the locked back buffer, never outside the
+// window's rows and width: 6-pixel and 9-pixel text from (x + 1, y + 1),
+// unclipped; 8-pixel text over rows y - 2 to y + 6, clipped to the text
+// window. An empty text neither locks nor draws.
+void glidePrint6(int colour, int x, int y, const char* text);
+void glidePrint9(int colour, int x, int y, const char* text);
+void glidePrint8Clipped(int colour, int x, int y, const char* text);
 
 // ---- whole-screen save, restore and screenshot ----
 // The rows of the output window a logical screen shows (640 wide: 400).

@@ -38,6 +38,8 @@ struct SoftBoard {
     std::int32_t clampS = 0, clampT = 0, filterMin = 0, filterMag = 0;
     bool locked = false;
     std::int32_t mipMapMode = 0;
+    std::uint32_t texturePalette[256]{};
+    std::uint32_t fogColour = 0;
     std::uint32_t sourceStart = 0;
     GlideTexInfo source{};
     std::vector<std::uint8_t> textureMemory = std::vector<std::uint8_t>(SOFT_GLIDE_TEXTURE_BYTES);
@@ -191,6 +193,12 @@ std::int32_t softLfbUnlock(std::int32_t, std::int32_t) {
 
 void softIdle() {}
 
+// Type 2 is the 256-entry palette of 8-bit textures.
+void softDownloadTable(std::int32_t, std::int32_t type, const void* table) {
+    if (type == 2 && table) std::memcpy(board.texturePalette, table, sizeof board.texturePalette);
+}
+void softFogColour(std::uint32_t colour) { board.fogColour = colour; }
+
 // A region wholly inside the back buffer, else nothing and 0.
 bool regionFits(std::int32_t buffer, std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint32_t height,
                 std::uint32_t strideBytes) {
@@ -277,6 +285,7 @@ const GlideEntry softEntries[] = {
     {"_grClipWindow@16", address(&softClipWindow)},
     {"_grColorCombine@20", address(&softColorCombine)},
     {"_grConstantColorValue@4", address(&softConstantColour)},
+    {"_grFogColorValue@4", address(&softFogColour)},
     {"_grFogMode@4", address(&softFogMode)},
     {"_grFogTable@4", address(&softFogTable)},
     {"_grGammaCorrectionValue@4", address(&softGamma)},
@@ -293,6 +302,7 @@ const GlideEntry softEntries[] = {
     {"_grSstWinOpen@28", address(&softWinOpen)},
     {"_grTexClampMode@12", address(&softClampMode)},
     {"_grTexCombine@28", address(&softTexCombine)},
+    {"_grTexDownloadTable@12", address(&softDownloadTable)},
     {"_grTexFilterMode@12", address(&softFilterMode)},
     {"_grTexDownloadMipMapLevelPartial@40", address(&softDownloadPartial)},
     {"_grTexMaxAddress@4", address(&softTexMaxAddress)},
@@ -373,6 +383,8 @@ SoftGlideView SoftGlideState() {
     view.locked = board.locked;
     view.textureMemory = board.textureMemory.data();
     view.sourceStart = board.sourceStart;
+    std::memcpy(view.texturePalette, board.texturePalette, sizeof view.texturePalette);
+    view.fogColour = board.fogColour;
     view.source = board.source;
     return view;
 }

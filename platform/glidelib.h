@@ -82,6 +82,8 @@ using LfbLock = std::int32_t (*)(std::int32_t type, std::int32_t buffer, std::in
 using LfbUnlock = std::int32_t (*)(std::int32_t type, std::int32_t buffer);
 using TexAddress = std::uint32_t (*)(std::int32_t unit);
 using SstIdle = void (*)();
+using TexDownloadTable = void (*)(std::int32_t unit, std::int32_t type, const void* table);
+using FogColorValue = void (*)(std::uint32_t colour);
 using LfbReadRegion = std::int32_t (*)(std::int32_t buffer, std::uint32_t x, std::uint32_t y, std::uint32_t width,
                                        std::uint32_t height, std::uint32_t strideBytes, void* destination);
 using LfbWriteRegion = std::int32_t (*)(std::int32_t buffer, std::uint32_t x, std::uint32_t y, std::int32_t format,
@@ -139,6 +141,8 @@ struct SoftGlideView {
     float gamma = 1.0f;
     bool locked = false;
     const std::uint8_t* textureMemory = nullptr;  // SOFT_GLIDE_TEXTURE_BYTES
+    std::uint32_t texturePalette[256]{};           // ARGB words of the P8 palette
+    std::uint32_t fogColour = 0;
     std::uint32_t sourceStart = 0;                 // the texture source's start
     GlideTexInfo source{};
 };

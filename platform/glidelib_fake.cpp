@@ -91,6 +91,12 @@ std::int32_t lfbUnlock(std::int32_t type, std::int32_t buffer) {
     return 1;
 }
 void idle() { record("grSstIdle"); }
+void downloadTable(std::int32_t unit, std::int32_t type, const void* table) {
+    const auto* words = static_cast<const std::uint32_t*>(table);
+    calls.push_back("grTexDownloadTable " + std::to_string(unit) + " " + std::to_string(type) + " " +
+                    hexWord(words[0]) + " " + hexWord(words[1]) + " " + hexWord(words[255]));
+}
+void fogColour(std::uint32_t colour) { calls.push_back("grFogColorValue " + hexWord(colour)); }
 std::int32_t readRegion(std::int32_t buffer, std::uint32_t x, std::uint32_t y, std::uint32_t width,
                         std::uint32_t height, std::uint32_t stride, void*) {
     record("grLfbReadRegion", buffer, x, y, width, height, stride);
@@ -163,6 +169,7 @@ const GlideLibrary* Install(const Settings& chosen) {
         entry("_grTexMinAddress@4", &texMin),           entry("_grTexMipMapMode@12", &mipMapMode),
         entry("_grTexTextureMemRequired@8", &memRequired), entry("_grTexSource@16", &texSource),
         entry("_grTexDownloadMipMapLevelPartial@40", &downloadPartial),
+        entry("_grTexDownloadTable@12", &downloadTable), entry("_grFogColorValue@4", &fogColour),
         entry("_grSstIdle@0", &idle),                    entry("_grLfbReadRegion@28", &readRegion),
         entry("_grLfbWriteRegion@32", &writeRegion),
     };

@@ -19,6 +19,9 @@
 #include "platform/glidelib.h"
 #include "platform/glidelib_fake.h"
 #include "render/logbase.h"
+#include "render/palette.h"
+#include "render/swtext.h"
+#include "render/textwin.h"
 #include "tests/support/fatal_throw.h"
 #include "tests/support/workdir.h"
 
@@ -559,6 +562,121 @@ TEST_F(Glide, TheLockIsTakenOnceAndARefusalIsFatal) {
     refused.lockSucceeds = false;
     enabledWithFake(refused);
     EXPECT_FATAL(glideLockBackBuffer(), "ERROR : Failed to lock back buffer for writing.");
+}
+
+// ---- palette and text ----
+
+class GlideText : public Glide {
+protected:
+    void SetUp() override {
+        Glide::SetUp();
+        savedPalette = WorkingPalette;
+        savedWindow = TextWindow;
+        WorkingPalette = {};
+        WorkingPalette.rgb[0][0] = WorkingPalette.rgb[0][1] = WorkingPalette.rgb[0][2] = 63;
+        WorkingPalette.rgb[7][0] = 63;                       // red
+        WorkingPalette.rgb[31][1] = 32;                      // the fog colour
+        WorkingPalette.rgb[255][0] = WorkingPalette.rgb[255][1] = WorkingPalette.rgb[255][2] = 63;
+        std::fill_n(fake::LockedPixels(), 800 * 600, std::uint16_t{0});
+    }
+    void TearDown() override {
+        WorkingPalette = savedPalette;
+        TextWindow = savedWindow;
+        Glide::TearDown();
+    }
+    // The pixels of rows [top, bottom] and columns [left, right] that are set.
+    static int setPixels(int left, int top, int right, int bottom) {
+        int count = 0;
+        for (int y = top; y <= bottom; ++y)
+            for (int x = left; x <= right; ++x) count += fake::LockedPixels()[y * 800 + x] != 0;
+        return count;
+    }
+    static int glyphBits(const std::uint8_t* glyph, int rows) {
+        int bits = 0;
+        for (int r = 0; r < rows; ++r) bits += __builtin_popcount(glyph[r]);
+        return bits;
+    }
+    Palette savedPalette{};
+    TextWindowRecord savedWindow{};
+};
+
+TEST_F(GlideText, ThePaletteIsConvertedOnlyWhenItChanges) {
+    enabledWithFake();
+    EXPECT_EQ(glideDownloadPalette(), 1);
+    EXPECT_EQ(fake::Calls(), (Lines{"grTexDownloadTable 0 2 0x80716253 0xFF000000 0xFFFFFFFF",
+                                    "grFogColorValue 0xFF008100"}));
+    EXPECT_EQ(GlidePalette[0], 0xFFFFFFFFu) << "entry 0 keeps its real colour for drawing";
+    EXPECT_EQ(glideColour16(7), 0xF800);
+    EXPECT_EQ(glideColour16(255), 0xFFFF);
+    EXPECT_EQ(glideColour16(0), 0) << "the float tables' entry 0 is never written";
+    fake::ClearCalls();
+    EXPECT_EQ(glideDownloadPalette(), 0);
+    EXPECT_TRUE(fake::Calls().empty());
+    glideDisable();
+    GlideEnable();
+    fake::ClearCalls();
+    EXPECT_EQ(glideDownloadPalette(), 1) << "each enable converts the palette again";
+}
+
+TEST_F(GlideText, TextLocksOnceAndDrawsTheMaskedGlyphFromTheCellCorner) {
+    enabledWithFake();
+    glideDownloadPalette();
+    fake::ClearCalls();
+    glidePrint6(7, 10, 20, "");
+    glidePrint9(7, 10, 20, "");
+    glidePrint8Clipped(7, 10, 20, "");
+    EXPECT_TRUE(fake::Calls().empty()) << "an empty text neither locks nor draws";
+    glidePrint6(7, 10, 20, "A");
+    glidePrint6(7, 30, 20, "\x01");
+    EXPECT_EQ(fake::Calls(), (Lines{"grLfbLock 1 1 0 0 0 20"}));
+    const int bits = glyphBits(Font6Glyph('A'), 5);
+    ASSERT_GT(bits, 0);
+    EXPECT_EQ(setPixels(11, 21, 16, 25), bits) << "the first cell starts at (x + 1, y + 1)";
+    EXPECT_EQ(setPixels(31, 21, 36, 25), bits) << "0x41 and 0x01 are the same glyph";
+    EXPECT_EQ(setPixels(0, 0, 799, 599), 2 * bits);
+    for (int y = 21; y <= 25; ++y)
+        for (int x = 0; x < 6; ++x)
+            EXPECT_EQ(fake::LockedPixels()[y * 800 + 11 + x] == 0xF800,
+                      (Font6Glyph('A')[y - 21] & (0x20 >> x)) != 0);
+    glidePrint9(255, 100, 50, "AB");
+    EXPECT_EQ(setPixels(101, 51, 108, 56), glyphBits(Font9Glyph('A'), 6));
+    EXPECT_EQ(setPixels(110, 51, 117, 56), glyphBits(Font9Glyph('B'), 6));
+}
+
+TEST_F(GlideText, TextNeverWritesOutsideTheWindowsRows) {
+    enabledWithFake();  // 640 x 480 logical, 400 rows locked
+    glideDownloadPalette();
+    glidePrint6(255, 600, 396, "WWWWWWWWWW");
+    glidePrint9(255, 630, 397, "WWW");
+    TextWindow = {0, 639, 0, 479};
+    glidePrint8Clipped(255, 0, 398, "WWWW");
+    EXPECT_GT(setPixels(0, 390, 639, 399), 0);
+    EXPECT_EQ(setPixels(0, 400, 799, 599), 0);
+    EXPECT_EQ(setPixels(640, 0, 799, 599), 0);
+}
+
+TEST_F(GlideText, ClippedTextDrawsOnlyTheRowsAndColumnsInsideTheTextWindow) {
+    enabledWithFake();
+    glideDownloadPalette();
+    TextWindow = {100, 200, 50, 150};
+    // Rows y - 2 .. y + 6 = 48 .. 56: the top two glyph rows fall above the window.
+    glidePrint8Clipped(255, 120, 50, "W");
+    const std::uint8_t* w = Font8Glyph('W');
+    int inside = 0;
+    for (int r = 2; r < 9; ++r) inside += __builtin_popcount(w[r] & 0xFE);
+    EXPECT_EQ(setPixels(0, 0, 799, 599), inside);
+    EXPECT_EQ(setPixels(0, 0, 799, 49), 0);
+    // A character over the left edge keeps only its columns from 100 on.
+    std::fill_n(fake::LockedPixels(), 800 * 600, std::uint16_t{0});
+    glidePrint8Clipped(255, 97, 80, "W");
+    EXPECT_EQ(setPixels(0, 0, 99, 599), 0);
+    EXPECT_GT(setPixels(100, 78, 103, 86), 0);
+    // Whole characters above or below the window draw nothing and take no lock.
+    glideUnlockBackBuffer();
+    fake::ClearCalls();
+    glidePrint8Clipped(255, 120, 42, "W");
+    glidePrint8Clipped(255, 120, 153, "W");
+    EXPECT_TRUE(fake::Calls().empty());
 }
 
 // ---- whole-screen save, restore, lost frames and screenshots ----
