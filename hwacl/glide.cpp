@@ -11,6 +11,7 @@
 #include "hwacl/lighting.h"
 #include "hwacl/screenmode.h"
 #include "platform/glidelib.h"
+#include "render/font.h"
 #include "render/logbase.h"
 #include "render/palette.h"
 #include "render/swtext.h"
@@ -442,7 +443,67 @@ void printUnclipped(int colour, int x, int y, const char* text, int advance, boo
     }
 }
 
+// The glyph's rows and columns left after the text state's cuts (when `cuts`)
+// and the locked buffer's edges; end exclusive.
+struct GlyphArea {
+    int firstRow, endRow, firstColumn, endColumn;
+    int top, left;  // screen position of glyph row 0, column 0
+};
+
+bool glyphArea(const GlyphRecord& glyph, bool cuts, GlyphArea& area) {
+    if (!glyph.pixels) return false;
+    const BitmapFont* font = TextState.currentFont;
+    area.top = TextState.textY - (font ? font->ascent : 0);
+    area.left = TextState.textX;
+    area.firstRow = cuts ? TextState.clipTop : 0;
+    area.endRow = glyph.height - (cuts ? TextState.clipBottom : 0);
+    area.firstColumn = cuts ? TextState.clipLeft : 0;
+    area.endColumn = glyph.width - (cuts ? TextState.clipRight : 0);
+    const PixelBox bounds = lockedBounds();
+    if (area.top + area.firstRow < bounds.top) area.firstRow = bounds.top - area.top;
+    if (area.top + area.endRow > bounds.bottom + 1) area.endRow = bounds.bottom + 1 - area.top;
+    if (area.left + area.firstColumn < bounds.left) area.firstColumn = bounds.left - area.left;
+    if (area.left + area.endColumn > bounds.right + 1) area.endColumn = bounds.right + 1 - area.left;
+    return area.firstRow < area.endRow && area.firstColumn < area.endColumn;
+}
+
+std::uint16_t* lockedRow(int y) {
+    return GlideBackBuffer.pixels + static_cast<std::ptrdiff_t>(y) * GlideBackBuffer.stride;
+}
+
+void drawBits16(const GlyphRecord& glyph, bool cuts) {
+    GlyphArea area;
+    if (!glyphArea(glyph, cuts, area)) return;
+    glideLockBackBuffer();
+    const std::uint16_t pixel = glideColour16(TextState.textColour);
+    const int rowBytes = (glyph.width + 7) / 8;
+    for (int row = area.firstRow; row < area.endRow; ++row) {
+        const std::uint8_t* source = glyph.pixels + static_cast<std::ptrdiff_t>(row) * rowBytes;
+        std::uint16_t* target = lockedRow(area.top + row) + area.left;
+        for (int column = area.firstColumn; column < area.endColumn; ++column)
+            if (source[column >> 3] & (0x80u >> (column & 7))) target[column] = pixel;
+    }
+}
+
+void drawBytes16(const GlyphRecord& glyph, bool cuts) {
+    GlyphArea area;
+    if (!glyphArea(glyph, cuts, area)) return;
+    glideLockBackBuffer();
+    const auto base = static_cast<std::uint32_t>(TextState.colourBase);
+    for (int row = area.firstRow; row < area.endRow; ++row) {
+        const std::uint8_t* source = glyph.pixels + static_cast<std::ptrdiff_t>(row) * glyph.width;
+        std::uint16_t* target = lockedRow(area.top + row) + area.left;
+        for (int column = area.firstColumn; column < area.endColumn; ++column)
+            if (source[column]) target[column] = static_cast<std::uint16_t>(source[column] + base);
+    }
+}
+
 }  // namespace
+
+void glideDrawBitGlyph(const GlyphRecord& glyph) { drawBits16(glyph, false); }
+void glideDrawBitGlyphClipped(const GlyphRecord& glyph) { drawBits16(glyph, true); }
+void glideDrawByteGlyph(const GlyphRecord& glyph) { drawBytes16(glyph, false); }
+void glideDrawByteGlyphClipped(const GlyphRecord& glyph) { drawBytes16(glyph, true); }
 
 void glidePrint6(int colour, int x, int y, const char* text) { printUnclipped(colour, x, y, text, 6, false); }
 

@@ -139,6 +139,15 @@ void glideUnlockBackBuffer();
 void glidePrint6(int colour, int x, int y, const char* text);
 void glidePrint9(int colour, int x, int y, const char* text);
 void glidePrint8Clipped(int colour, int x, int y, const char* text);
+// Font glyphs at the text state's pen (row: pen y - the font's ascent) into
+// the locked back buffer: bit masks in the text colour, byte maps as the byte
+// plus the colour base (no palette conversion). The clipped forms leave out
+// the text state's cuts. A null glyph draws nothing.
+struct GlyphRecord;
+void glideDrawBitGlyph(const GlyphRecord& glyph);
+void glideDrawBitGlyphClipped(const GlyphRecord& glyph);
+void glideDrawByteGlyph(const GlyphRecord& glyph);
+void glideDrawByteGlyphClipped(const GlyphRecord& glyph);
 
 // ---- whole-screen save, restore and screenshot ----
 // The rows of the output window a logical screen shows (640 wide: 400).

@@ -18,6 +18,7 @@
 #include "hwacl/screenmode.h"
 #include "platform/glidelib.h"
 #include "platform/glidelib_fake.h"
+#include "render/font.h"
 #include "render/logbase.h"
 #include "render/palette.h"
 #include "render/swtext.h"
@@ -677,6 +678,54 @@ TEST_F(GlideText, ClippedTextDrawsOnlyTheRowsAndColumnsInsideTheTextWindow) {
     glidePrint8Clipped(255, 120, 42, "W");
     glidePrint8Clipped(255, 120, 153, "W");
     EXPECT_TRUE(fake::Calls().empty());
+}
+
+TEST_F(GlideText, GlyphsDrawAtThePenInsideTheirCutsAndTheLockedBuffer) {
+    enabledWithFake();
+    glideDownloadPalette();
+    const TextStateRecord savedState = TextState;
+    TextState.currentFont = nullptr;
+    TextState.textColour = 7;
+    TextState.colourBase = 0x100;
+    TextState.textX = 40;
+    TextState.textY = 30;
+    // A 10 x 2 bit mask: row 0 all set, row 1 only the leftmost and rightmost.
+    const std::uint8_t bits[] = {0xFF, 0xC0, 0x80, 0x40};
+    glideDrawBitGlyph(GlyphRecord{10, 2, bits});
+    EXPECT_EQ(setPixels(40, 30, 49, 30), 10);
+    EXPECT_EQ(fake::LockedPixels()[31 * 800 + 40], 0xF800);
+    EXPECT_EQ(fake::LockedPixels()[31 * 800 + 49], 0xF800);
+    EXPECT_EQ(setPixels(0, 0, 799, 599), 12);
+    // Cuts: one row off the top, two columns off the left, one off the right.
+    std::fill_n(fake::LockedPixels(), 800 * 600, std::uint16_t{0});
+    TextState.clipTop = 1;
+    TextState.clipLeft = 2;
+    TextState.clipRight = 1;
+    glideDrawBitGlyphClipped(GlyphRecord{10, 2, bits});
+    EXPECT_EQ(setPixels(0, 0, 799, 599), 0) << "row 1's set pixels are both cut";
+    TextState.clipTop = 0;
+    glideDrawBitGlyphClipped(GlyphRecord{10, 2, bits});
+    EXPECT_EQ(setPixels(42, 30, 48, 30), 7);
+    EXPECT_EQ(setPixels(0, 0, 799, 599), 7);
+    // Byte maps: the byte plus the colour base, unconverted; 0 is clear.
+    std::fill_n(fake::LockedPixels(), 800 * 600, std::uint16_t{0});
+    const std::uint8_t bytes[] = {0, 5, 9, 0};
+    glideDrawByteGlyph(GlyphRecord{2, 2, bytes});
+    EXPECT_EQ(fake::LockedPixels()[30 * 800 + 41], 0x105);
+    EXPECT_EQ(fake::LockedPixels()[31 * 800 + 40], 0x109);
+    EXPECT_EQ(setPixels(0, 0, 799, 599), 2);
+    // At the bottom right of a 640 x 480 screen only the window's 400 rows and 640 columns are written.
+    std::fill_n(fake::LockedPixels(), 800 * 600, std::uint16_t{0});
+    TextState.clipLeft = TextState.clipRight = 0;
+    TextState.textX = 635;
+    TextState.textY = 398;
+    glideDrawBitGlyph(GlyphRecord{10, 2, bits});
+    glideDrawByteGlyphClipped(GlyphRecord{2, 2, bytes});
+    EXPECT_EQ(setPixels(0, 400, 799, 599), 0);
+    EXPECT_EQ(setPixels(640, 0, 799, 599), 0);
+    EXPECT_GT(setPixels(635, 398, 639, 399), 0);
+    glideDrawBitGlyph(GlyphRecord{10, 2, nullptr});
+    TextState = savedState;
 }
 
 // ---- whole-screen save, restore, lost frames and screenshots ----
