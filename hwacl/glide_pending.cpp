@@ -1,28 +1,14 @@
-// PENDING: the Glide back end (loader, probe, enable and disable, drawing
-// operations, texture memory, 2D overlay and lost frames) is not built. The
-// probe builds the lighting control's alpha curve and shadow buffers as the
-// real probe does first, then finds no hardware, so the installer and the
-// routines below are never reached and the software tables stay current for
-// the whole run. The pooled-polygon routine sets draw nothing.
+// PENDING: glideInstall (the hardware tables) and the Glide drawing
+// operations, among them the pooled-polygon routines below, are not built.
+// The installer installs nothing and records that no hardware was found, so
+// even when the probe finds the software library (Q71_GLIDE=soft) hwaclStart
+// never runs the hardware set and the software tables stay current for the
+// whole run. The pooled-polygon routine sets draw nothing.
 #include "hwacl/glide_pending.h"
 
-#include "hwacl/lighting.h"
+#include "hwacl/hwacl.h"
 
-int glideProbe() {
-    BuildShadeCurve();
-    InitShadowBuffers();
-    return 0;
-}
-
-void glideInstall() {}
-
-std::int32_t glideHasTwoTmus() { return 0; }
-
-void glideFreeLostFrame() {}
-
-void glideStoreLostFrame(std::uint8_t*, int, int) {}
-
-void glideRestoreLostFrame(std::uint8_t*, std::uint8_t*, int, int) {}
+void glideInstall() { hwaclAvailability = HWACL_NO_HARDWARE; }
 
 void glideLitPoolPolygon(PoolPolygon&) {}
 void glidePlainPoolPolygon(PoolPolygon&) {}

@@ -1,20 +1,16 @@
-// The Glide back end: its probe at start-up, the installer of the hardware
-// tables, the capability query and the lost-frame routines of the display layer.
+// The Glide back end's installer of the hardware tables and the pooled-polygon
+// routines (the probe, the capability query, enable and disable, the screen
+// save and restore and the lost frames are in hwacl/glide.h).
 #pragma once
 
 #include <cstdint>
 
-// 1 when Glide is usable; run once by hwaclInit.
-int glideProbe();
+#include "hwacl/glide.h"
+
 // Fills the hardware DrawTable and FrameTable with the Glide routines, makes
 // the Glide enable routine the hardware-enable routine, selects glideHasTwoTmus
 // as the capability query; availability 2, API 1.
 void glideInstall();
-// Whether board 0 has two texture units.
-std::int32_t glideHasTwoTmus();
-void glideFreeLostFrame();
-void glideStoreLostFrame(std::uint8_t* buffer, int width, int height);
-void glideRestoreLostFrame(std::uint8_t* buffer, std::uint8_t* data, int width, int height);
 
 // The pooled-polygon routines the polygon pipeline installs for Glide: a lit
 // and a plain routine per pooled kind, the shadow routine (kinds 3, 17, 18

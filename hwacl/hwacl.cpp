@@ -252,7 +252,7 @@ void hwaclRestoreScreen() { CurrentDrawTable->restoreScreen(); }
 void hwaclSetRedTint(int percent) { CurrentDrawTable->redTint(percent); }
 void hwaclSetBlackTint(int percent) { CurrentDrawTable->blackTint(percent); }
 void hwaclSetWhiteTint(int percent) { CurrentDrawTable->whiteTint(percent); }
-void hwaclSetColourControls(int value) { CurrentDrawTable->colourControls(value); }
+void hwaclSetColourControls(float gamma) { CurrentDrawTable->colourControls(gamma); }
 void hwaclScreenshot() { CurrentFrameTable->screenshot(); }
 
 // ---- options, hooks and capability ----------------------------------------------

@@ -108,7 +108,7 @@ void hwaclRestoreScreen();
 void hwaclSetRedTint(int percent);
 void hwaclSetBlackTint(int percent);
 void hwaclSetWhiteTint(int percent);
-void hwaclSetColourControls(int value);
+void hwaclSetColourControls(float gamma);
 void hwaclScreenshot();
 
 // ---- options, hooks and capability ----------------------------------------------

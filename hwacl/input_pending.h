@@ -1,8 +1,6 @@
-// PENDING: the texture manager's reset and the hardware gamma setter, until
-// the hardware issues build them: the reset counts, the gamma is kept.
+// PENDING: the texture manager's reset (texmgrReset), until the texture
+// manager is built: the reset counts.
 #pragma once
 
 void texmgrReset();
-void hwaclSetGamma(float gamma);
 extern int TextureResets;
-extern float HardwareGamma;

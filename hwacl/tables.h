@@ -80,6 +80,7 @@ using DrawGlyphFn = void (*)(const GlyphRecord& glyph);
 using DrawCircleFn = void (*)(int x, int y, int radius);
 using DrawShadowFn = std::int32_t (*)(int count, const std::uint16_t* vertexRefs);
 using DrawPercentFn = void (*)(int percent);
+using DrawGammaFn = void (*)(float gamma);
 
 // The 59 drawing operations. Null means unset; reserved slots are never called.
 struct DrawTable {
@@ -120,7 +121,7 @@ struct DrawTable {
     DrawPercentFn redTint;                    // 55: hardware only (null in software): red tint 0-100 %
     DrawPercentFn blackTint;                  // 56: hardware only: black tint
     DrawPercentFn whiteTint;                  // 57: hardware only: white tint
-    DrawPercentFn colourControls;             // 58: hardware only: applies the colour-control curves
+    DrawGammaFn colourControls;               // 58: hardware only: sets the display gamma
 };
 
 // Slot numbers of the FrameTable.

@@ -289,7 +289,7 @@ void stepBrightness(float step) {
     if (hwaclRunning()) {
         if (step > 0 && HardwareGammaLevel < 20.0f) HardwareGammaLevel += 0.01f;
         if (step < 0 && HardwareGammaLevel > 0.02f) HardwareGammaLevel -= 0.01f;
-        hwaclSetGamma(HardwareGammaLevel);
+        hwaclSetColourControls(HardwareGammaLevel);
         return;
     }
     for (float& bias : BrightnessBias) bias = std::clamp(bias + step, 0.1f, 0.9f);
