@@ -236,7 +236,9 @@ ObjectId FindNearestAirDefence(std::uint8_t allegiance, double north, double eas
                 if (d >= best) continue;
                 for (ObjectId member : group->members) {
                     const GBased* unit = GetGBased(member);
-                    if (!unit || unit->incomingMissile || !isAirDefenceRole(*unit) || !IsGBasedEngagingAir(unit))
+                    // A wreck's turrets may still name the plane they last aimed at.
+                    if (!isStandingUnit(unit) || unit->incomingMissile || !isAirDefenceRole(*unit) ||
+                        !IsGBasedEngagingAir(unit))
                         continue;
                     result = member;
                     best = d;
