@@ -112,8 +112,13 @@ int PickTargetInFlight(ObjectId id, std::int16_t flightId, int check) {
     const Flight* flight = GetFlightSlot(flightId);
     if (!plane || !flight || flightId == plane->flight) return 0;
     const Flight* own = GetFlightSlot(plane->flight);
+    // With the check, only a plane the sensors hold: DetectPlane's "not seen"
+    // is as much a refusal as "not a candidate".
     auto candidate = [&](ObjectId member) {
-        return GetPlane(member) && IsHostilePlane(id, member) && (!check || DetectPlane(id, member) != 0);
+        if (!GetPlane(member) || !IsHostilePlane(id, member)) return false;
+        if (!check) return true;
+        const int detection = DetectPlane(id, member);
+        return detection == DETECT_RADAR || detection == DETECT_EMISSIONS;
     };
     auto takenByMate = [&](ObjectId member) {
         if (!own) return false;
@@ -231,7 +236,9 @@ ObjectId FindNearestAirDefence(std::uint8_t allegiance, double north, double eas
                 if (d >= best) continue;
                 for (ObjectId member : group->members) {
                     const GBased* unit = GetGBased(member);
-                    if (!unit || unit->incomingMissile || !isAirDefenceRole(*unit) || !IsGBasedEngagingAir(unit))
+                    // A wreck's turrets may still name the plane they last aimed at.
+                    if (!isStandingUnit(unit) || unit->incomingMissile || !isAirDefenceRole(*unit) ||
+                        !IsGBasedEngagingAir(unit))
                         continue;
                     result = member;
                     best = d;

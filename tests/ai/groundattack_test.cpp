@@ -147,6 +147,12 @@ TEST_F(GroundSearch, AirDefenceTargetIsTheNearestEnemySiteFiring) {
     ASSERT_EQ(PickAirDefenceTarget(1), 1);
     EXPECT_EQ(plane->groundTarget, sites[3].id);
     GetGBased(sites[2].id)->incomingMissile = nullptr;
+    // A destroyed site whose wreck's turret still names its last target is
+    // no target either (its attack would end at once, every pass).
+    GetGBased(sites[2].id)->status |= GBASED_DESTROYED;
+    ASSERT_EQ(PickAirDefenceTarget(1), 1);
+    EXPECT_EQ(plane->groundTarget, sites[3].id);
+    GetGBased(sites[2].id)->status &= static_cast<std::uint8_t>(~GBASED_DESTROYED);
     // Seen from the other side only our own site counts; from a point off
     // the grid, nothing.
     EXPECT_EQ(FindNearestAirDefence(1, north, east, 50000.0), sites[0].id);

@@ -26,6 +26,7 @@
 #include "flight/genflight.h"
 #include "missions/gameopts.h"
 #include "sim/gamestate.h"
+#include "sim/planetarget.h"
 #include "sim/weapons.h"
 #include "tests/flight/genworld.h"
 
@@ -736,6 +737,38 @@ TEST_F(Sensors, AHillBetweenMasksTheTarget) {
     observer->fmPosition.z = target->fmPosition.z = -(hill + 300.0);
     EXPECT_EQ(DetectPlane(1, 2), DETECT_RADAR);
     SsCallRedirect = shapes;
+}
+
+// An SU27 told to engage the planes of a C130J flight takes only one its
+// sensors hold: its radar reaches a transport that far ahead, but not one
+// behind it or across a hill, whatever the range; without the check any
+// hostile member will do.
+TEST_F(Sensors, ATargetInAFlightMustBeSeenWhenChecked) {
+    constexpr int SU27 = 10, C130J = 52;
+    Plane* hunter = at(1, SU27, 0, 0);
+    hunter->radarOn = 1;
+    flightOf({1}, 0);
+    Plane* transport = at(2, C130J, 473000.0, 0.0);
+    const Flight* prey = flightOf({2}, 1);
+    struct Case {
+        const char* name;
+        double north;     // m, the transport's place: ahead or behind the hunter
+        int check;
+        int detection;    // DetectPlane's answer there
+        int picked;
+    } cases[] = {
+        {"ahead, checked", 473000.0, 1, DETECT_RADAR, 1},
+        {"behind, checked", -473000.0, 1, DETECT_NOT_SEEN, 0},
+        {"behind, close, checked", -5000.0, 1, DETECT_NOT_SEEN, 0},
+        {"behind, unchecked", -473000.0, 0, DETECT_NOT_SEEN, 1},
+    };
+    for (const Case& c : cases) {
+        transport->fmPosition.x = c.north;
+        hunter->airTarget = -1;
+        EXPECT_EQ(DetectPlane(1, 2), c.detection) << c.name;
+        EXPECT_EQ(PickTargetInFlight(1, prey->id, c.check), c.picked) << c.name;
+        EXPECT_EQ(hunter->airTarget, c.picked ? 2 : -1) << c.name;
+    }
 }
 
 }  // namespace

@@ -37,6 +37,7 @@
 #include "gui/winface.h"
 #include "gui/winfo.h"
 #include "ai/activeflt.h"
+#include "ai/groundattack.h"
 #include "ai/aimode.h"
 #include "ai/placeplane.h"
 #include "missions/gameopts.h"
@@ -69,6 +70,8 @@
 #include "sim/planeupdate.h"
 #include "sim/weapons.h"
 #include "sim/wpalien.h"
+#include "sim/wpgbased.h"
+#include "sim/stations.h"
 #include "tests/render/day_palette.h"
 #include "tests/support/fatal_throw.h"
 #include "tests/support/golden.h"
@@ -986,4 +989,136 @@ TEST_F(DefaultMissionPlayOut, AirfieldTrafficTakesOffAndLands) {
     }
     EXPECT_NE(Airfield.place[1], Airfield.place[2]) << "the F16s share an apron";
     EXPECT_NE(Airfield.place[3], Airfield.place[4]) << "the UH60s share a helipad";
+}
+
+// The SEAD flight (flight 3, two A10 of role WW) flies its pass waypoints
+// 10-20 km east of the standing air-defence site (group 3), with the
+// player's invulnerable plane kept 5 km west of it as the viewer (the flight
+// is flown as planes, and the site engages the player's plane). Its planes
+// find the site on their own within the air-defence search's 50 km square,
+// run in, release at its units, extend when a run closes inside 1000 m and
+// cruise on once out of weapons or targets; none of them crashes, and the
+// mission, which the air-defence group of mission 2 ends, goes on. 900 s at
+// time warp.
+struct StrikeSeen {
+    int attackFrame = -1, releaseFrame = -1;
+    double attackOffset = -1.0;           // m, the larger axis offset from the site at the first attack
+    bool closeRun = false;                // a run came inside 1000 m of its target
+    bool extended = false;                // and the plane extended from it
+    bool attacking[2] = {false, false};
+    int cruiseAfterAttack[2] = {-1, -1};  // frame a plane that had attacked cruised again
+    std::set<ObjectId> released;          // weapons released by the flight at a unit of the site
+    std::set<ObjectId> releasedElsewhere; // ... at anything else
+    bool crashed = false;
+    bool everActive = false;
+    bool idleAtEnd = false;               // both cruising at the last frame though the strike could go on
+    std::vector<std::uint8_t> modes[2];
+};
+StrikeSeen Strike;
+bool strikeCouldGoOn();
+
+bool isSiteUnit(ObjectId id) {
+    const Group* site = GetGroup(3);
+    if (!site) return false;
+    for (ObjectId unit : site->members)
+        if (unit != -1 && unit == id) return true;
+    return false;
+}
+
+void watchStrike(int frame) {
+    TimeWarp = 1;
+    const Flight* flight = GetFlightSlot(3);
+    const Group* site = GetGroup(3);
+    if (!flight || !site) return;
+    if (Plane* player = GetPlane(PlayerPlaneId)) {
+        player->fmPosition.x = flight->pos[0];
+        player->fmPosition.y = flight->pos[1] - 5000.0;
+        player->fmPosition.z = -4572.0;
+        CopyPlaneToFlightModel(PlayerPlaneId);
+    }
+    Strike.everActive = Strike.everActive || flight->active;
+    for (int i = 0; i < 2; ++i) {
+        const Plane* plane = GetPlaneSlot(static_cast<ObjectId>(6 + i));
+        if (!plane) continue;
+        if ((plane->status & PLANE_DEAD) && !(plane->status & PLANE_FREE)) Strike.crashed = true;
+        if (plane->status & (PLANE_DEAD | PLANE_FREE)) continue;
+        if (Strike.modes[i].empty() || Strike.modes[i].back() != plane->aiMode) Strike.modes[i].push_back(plane->aiMode);
+        if (plane->aiMode == AI_ATTACKING_VEHICLES) {
+            Strike.attacking[i] = true;
+            if (Strike.attackFrame < 0) {
+                Strike.attackFrame = frame;
+                Strike.attackOffset = std::fmax(std::fabs(plane->fmPosition.x - site->posMetres[0]),
+                                                std::fabs(plane->fmPosition.y - site->posMetres[1]));
+            }
+            if (const GBased* target = GetGBased(plane->groundTarget)) {
+                const double range = Hypot(plane->fmPosition.x - target->pos.z * WORLD_UNITS_TO_METRES,
+                                           plane->fmPosition.y - target->pos.x * WORLD_UNITS_TO_METRES);
+                if (range < 1000.0) Strike.closeRun = true;
+                if (Strike.closeRun && plane->manoeuvre == GA_EXTEND) Strike.extended = true;
+            }
+        } else if (plane->aiMode == AI_CRUISING && Strike.attacking[i] && Strike.cruiseAfterAttack[i] < 0) {
+            Strike.cruiseAfterAttack[i] = frame;
+        }
+    }
+    for (ObjectId id = 5500; id < 5500 + MAX_WEAPONS; ++id) {
+        const Weapon* weapon = GetWeapon(id);
+        if (!weapon || (weapon->launcher != 6 && weapon->launcher != 7) || weapon->type >= 81) continue;
+        if (isSiteUnit(weapon->target)) {
+            if (Strike.releaseFrame < 0) Strike.releaseFrame = frame;
+            Strike.released.insert(weapon->permanentId);
+        } else {
+            Strike.releasedElsewhere.insert(weapon->permanentId);
+        }
+    }
+    if (frame == Seen.endAfter) {
+        bool cruising = true;
+        for (ObjectId id : {ObjectId(6), ObjectId(7)})
+            if (const Plane* plane = GetPlane(id)) cruising = cruising && plane->aiMode == AI_CRUISING;
+        Strike.idleAtEnd = cruising && strikeCouldGoOn();
+    }
+}
+
+// At the end: a surviving member of the flight with a weapon of the WW choice
+// and a standing unit of the site engaging planes with no missile on its way
+// (what the WW search looks for) would still have a target.
+bool strikeCouldGoOn() {
+    bool standing = false;
+    for (ObjectId unit : GetGroup(3)->members) {
+        const GBased* record = GetGBased(unit);
+        if (record && !(record->status & GBASED_DESTROYED) && !record->incomingMissile && IsGBasedEngagingAir(record))
+            standing = true;
+    }
+    bool armed = false;
+    for (ObjectId id : {ObjectId(6), ObjectId(7)})
+        for (std::uint8_t type : {26, 15, 45, 46})
+            if (GetPlane(id) && FindStationWithWeapon(id, type) != PLANE_STATIONS) armed = true;
+    return standing && armed;
+}
+
+TEST_F(DefaultMissionPlayOut, TheSeadFlightFindsAndStrikesTheAirDefenceSite) {
+    Strike = StrikeSeen{};
+    GameOptions[OPTION_INVULNERABLE] = 1;
+    Seen.endAfter = 9000;
+    Seen.extra = watchStrike;
+    LaunchGame(0, nullptr);
+    GameOptions[OPTION_INVULNERABLE] = 0;
+    TimeWarp = 0;
+    std::printf("modes lead: %s, two: %s; attack at frame %d %.0f m off the site; release at frame %d; "
+                "a run inside 1000 m: %d, extended: %d; cruising again at %d and %d; %zu released at the site, "
+                "%zu elsewhere\n",
+                modeList(Strike.modes[0]).c_str(), modeList(Strike.modes[1]).c_str(), Strike.attackFrame,
+                Strike.attackOffset, Strike.releaseFrame, Strike.closeRun, Strike.extended,
+                Strike.cruiseAfterAttack[0], Strike.cruiseAfterAttack[1], Strike.released.size(),
+                Strike.releasedElsewhere.size());
+    EXPECT_EQ(Seen.wingman.size(), 9000u) << "the mission ended";
+    EXPECT_TRUE(Strike.everActive);
+    ASSERT_GE(Strike.attackFrame, 0) << "the flight never attacked";
+    EXPECT_LT(Strike.attackOffset, 50000.0);
+    ASSERT_GE(Strike.releaseFrame, Strike.attackFrame) << "no weapon released at a unit of the site";
+    EXPECT_TRUE(Strike.releasedElsewhere.empty());
+    EXPECT_EQ(Strike.closeRun, Strike.extended) << "a run inside 1000 m did not extend";
+    for (int i = 0; i < 2; ++i)
+        if (Strike.attacking[i]) EXPECT_GT(Strike.cruiseAfterAttack[i], Strike.attackFrame) << "plane " << 6 + i;
+    EXPECT_FALSE(Strike.idleAtEnd) << "the flight cruised at the end with weapons and a standing site";
+    EXPECT_FALSE(Strike.crashed) << "a plane of the flight crashed";
 }
