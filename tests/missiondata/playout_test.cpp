@@ -421,6 +421,9 @@ void watchIntercept(int) {
             Intercept.worstRise = std::fmax(Intercept.worstRise, range - Intercept.lastRange);
         }
         Intercept.lastRange = range;
+        // The hunter's update just set the point: at the target's height then
+        // (the target may climb or descend before the next update).
+        Intercept.worstPointHeight = std::fmax(Intercept.worstPointHeight, std::fabs(hunter->targetPos[2] - target.z));
     }
     const Plane* leader = hunter->active ? GetPlane(hunter->members[0]) : nullptr;
     if (!leader || now - Intercept.startTime < 120.0) return;  // the wingman closes up first
@@ -445,7 +448,6 @@ void watchIntercept(int) {
     const double error = leader->fmPosition.z - hunter->targetPos[2];
     if (Intercept.slope < 0.0) Intercept.slope = std::fabs(error) / toPoint;
     Intercept.worstLine = std::fmax(Intercept.worstLine, std::fabs(error) - Intercept.slope * toPoint);
-    Intercept.worstPointHeight = std::fmax(Intercept.worstPointHeight, std::fabs(hunter->targetPos[2] - target.z));
     ++Intercept.dashSamples;
 }
 
@@ -469,7 +471,7 @@ TEST_F(DefaultMissionPlayOut, TheInterceptorsCloseOnTheSupplyFlight) {
     EXPECT_LT(Intercept.worstSlot, 500.0);
     ASSERT_GT(Intercept.dashSamples, 0);
     EXPECT_LT(Intercept.worstLine, 300.0) << "m above or below the line to the point's height";
-    EXPECT_LT(Intercept.worstPointHeight, 1.0) << "the point lies at the target's height";
+    EXPECT_LT(Intercept.worstPointHeight, 1.0) << "the point lies at the target's height when set";
 }
 
 // The two armour groups of the default mission stand a tile apart on
