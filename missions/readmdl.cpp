@@ -1048,7 +1048,11 @@ bool GetStaticID(std::int32_t squareX, std::int32_t squareZ, std::int32_t offset
     const std::int16_t index = GetTargetAreaAtTile(squareX, squareZ);
     const SSTarget* record = GetTargetArea(index);
     if (index < 0 || !record) {
-        FatalError("No Target Area at X:%d Z:%d in GetStaticID", static_cast<int>(squareX), static_cast<int>(squareZ));
+        if (TargetListFileName()[0])
+            FatalError("No Target Area at X:%d Z:%d in GetStaticID (areas of %s)", static_cast<int>(squareX),
+                       static_cast<int>(squareZ), TargetListFileName());
+        else
+            FatalError("No Target Area at X:%d Z:%d in GetStaticID", static_cast<int>(squareX), static_cast<int>(squareZ));
         return false;
     }
     *area = index;

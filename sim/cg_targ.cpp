@@ -81,6 +81,8 @@ const char* const TargetPlaceNames[TARGET_TYPE_COUNT] = {
 
 namespace {
 
+char targetListFile[64] = "";
+
 constexpr const char* TypeNames[18] = {
     "",           "Army Base", "Comms Base",     "Oil Field",       "Desalination Plant", "EWR Site",
     "Industrial Complex", "Naval Base", "Oasis", "Commercial Port", "Oil Refinery",      "Oil Rig",
@@ -163,7 +165,10 @@ void MakeTargetElements(std::int16_t shape, int area) {
     ReadTargetElementBlock(block, size, *target);
 }
 
+const char* TargetListFileName() { return targetListFile; }
+
 void MakeSSTemplates(const char* listName) {
+    std::snprintf(targetListFile, sizeof targetListFile, "%s", listName ? listName : "");
     ShowLoadStatus("CREATING TARGETS", 0, 1829, 1);
     UseWorld(0);
     // Every cell -1 (no area): the 16-bit cells set byte by byte in one pass.

@@ -88,6 +88,9 @@ SSTarget* GetTargetArea(std::int32_t area);
 // Builds every target area and element of the level from the list (a file
 // name under the base directory's "lev\"), then the areas' sides and tables.
 void MakeSSTemplates(const char* listName);
+// The list the areas were last built from ("" before any): a fault about an
+// area the list lacks names it, since a list cut short builds fewer areas.
+const char* TargetListFileName();
 // Fills the area's elements from the tile shape's "TARGETS" block (block found
 // through ssFindNamedBlock on the shape instance).
 void MakeTargetElements(std::int16_t shape, int area);
