@@ -389,8 +389,9 @@ void onStaticKill(Parser* parser) {
     std::int16_t area = -1;
     ObjectId element = -1;
     if (!GetStaticID(v[0], v[1], v[2], v[3], &area, &element))
-        FatalError("Unable to find Target X:%ld Z:%d Xoff:%ld Zoff:%ld,\nin PDL file line %d", static_cast<long>(v[0]),
-                   static_cast<int>(v[1]), static_cast<long>(v[2]), static_cast<long>(v[3]), line(parser));
+        FatalError("Unable to find Target X:%ld Z:%d Xoff:%ld Zoff:%ld,\nin PDL file line %d%s", static_cast<long>(v[0]),
+                   static_cast<int>(v[1]), static_cast<long>(v[2]), static_cast<long>(v[3]), line(parser),
+                   TargetAreaSource(area).c_str());
     event.params[0] = element;
 }
 

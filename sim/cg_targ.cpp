@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <cstring>
 
 #include "campaign/war_pending.h"
@@ -166,6 +167,13 @@ void MakeTargetElements(std::int16_t shape, int area) {
 }
 
 const char* TargetListFileName() { return targetListFile; }
+
+std::string TargetAreaSource(int area) {
+    const SSTarget* record = targetListFile[0] ? GetTargetArea(area) : nullptr;
+    if (!record) return "";
+    return std::string(" (area ") + record->name + " of " + targetListFile +
+           ": elements from its tile shape's TARGETS block and ss\\ssinfo.lab)";
+}
 
 void MakeSSTemplates(const char* listName) {
     std::snprintf(targetListFile, sizeof targetListFile, "%s", listName ? listName : "");
