@@ -171,8 +171,9 @@ const char* TargetListFileName() { return targetListFile; }
 std::string TargetAreaSource(int area) {
     const SSTarget* record = targetListFile[0] ? GetTargetArea(area) : nullptr;
     if (!record) return "";
-    return std::string(" (area ") + record->name + " of " + targetListFile +
-           ": elements from its tile shape's TARGETS block and ss\\ssinfo.lab)";
+    const char* shape = ssInstanceName(tileShape(record->tileX, record->tileZ));
+    return std::string(" (area ") + record->name + " of " + targetListFile + ": elements from the TARGETS block of " +
+           (shape[0] ? std::string("its tile shape ") + shape : std::string("its tile shape")) + " and ss\\ssinfo.lab)";
 }
 
 void MakeSSTemplates(const char* listName) {

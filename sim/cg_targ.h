@@ -94,8 +94,8 @@ void MakeSSTemplates(const char* listName);
 const char* TargetListFileName();
 // Where the area's elements come from, for a reader's fault about an element
 // the area lacks (a list, a label file or a tile shape cut short gives fewer):
-// " (area <name> of <list>: elements from its tile shape's TARGETS block and
-// ss\ssinfo.lab)"; "" before any list was read or for no such area.
+// " (area <name> of <list>: elements from the TARGETS block of its tile shape
+// <shape> and ss\ssinfo.lab)"; "" before any list was read or for no such area.
 std::string TargetAreaSource(int area);
 // Fills the area's elements from the tile shape's "TARGETS" block (block found
 // through ssFindNamedBlock on the shape instance).

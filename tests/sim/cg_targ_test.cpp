@@ -241,7 +241,7 @@ TEST_F(TargetLoadTest, AreasElementsAndTheGridComeFromTheListAndTheTileShapes) {
     // A tile without an area names the list: one cut short builds fewer areas.
     EXPECT_STREQ(TargetListFileName(), "list.trg");
     EXPECT_EQ(TargetAreaSource(0),
-              " (area Aden Airport of list.trg: elements from its tile shape's TARGETS block and ss\\ssinfo.lab)");
+              " (area Aden Airport of list.trg: elements from the TARGETS block of its tile shape af and ss\\ssinfo.lab)");
     EXPECT_EQ(TargetAreaSource(-1), "");
     EXPECT_FATAL(GetStaticID(0, 2, 0, 0, nullptr, nullptr), "No Target Area at X:0 Z:2 in GetStaticID (areas of list.trg)");
     EXPECT_STREQ(SSTargets[3].name, "AfterABlankLine");
