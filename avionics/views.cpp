@@ -385,7 +385,9 @@ void ReadGenSeqs() {
             for (int v = 0; v < VIEW_TABLE_SIZE && view < 0; ++v)
                 if (equalsNoCase(ViewTable[v].Label, label)) view = v;
             if (view < 0) {
-                FatalError("ReadGenSeqs(), Views : Cannot find cam name : %s", label);
+                // The names are the cameras of the views file: one cut short lacks some.
+                FatalError("ReadGenSeqs(), Views : Cannot find cam name : %s (not among the views of %s)", label,
+                           VIEWS_FILE);
                 return;
             }
             sequence.StepView[steps] = static_cast<std::uint8_t>(view);

@@ -10,33 +10,12 @@
 #include "core/fatal.h"
 #include "fuzz/support/fuzzinput.h"
 #include "fuzz/support/memfiles.h"
+#include "fuzz/support/samplepicture.h"
 #include "planner/icons.h"
 #include "hwacl/tables.h"
 #include "render/logbase.h"
 #include "render/picture.h"
 #include "render/swdraw.h"
-
-namespace {
-
-// An 8-bit PCX of 32 x 16, pixel (x, y) = x ^ y, with its 256-colour palette.
-std::vector<std::uint8_t> samplePicture() {
-    std::vector<std::uint8_t> b = {10, 5, 1, 8, 0, 0, 0, 0, 31, 0, 15, 0, 72, 0, 72, 0};
-    b.resize(65, 0);
-    b.push_back(1);   // planes
-    b.push_back(32);  // bytes per line
-    b.push_back(0);
-    b.resize(128, 0);
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 32; ++x) {
-            b.push_back(0xC1);
-            b.push_back(static_cast<std::uint8_t>(x ^ y));
-        }
-    b.push_back(12);
-    for (int i = 0; i < 768; ++i) b.push_back(static_cast<std::uint8_t>(i));
-    return b;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FatalError = ThrowingFatalError;
@@ -47,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)installed;
     CurrentDrawTable = &draw;
     CurrentFrameTable = &frame;
-    static const std::vector<std::uint8_t> picture = samplePicture();
+    static const std::vector<std::uint8_t> picture = fuzzdata::samplePicture();
     memfiles::install({{"icondesc.txt", data, size},
                        {"q71data/sub.txt", data, size},
                        {"iff/256/icons.pcx", picture.data(), picture.size()}});

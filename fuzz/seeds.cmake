@@ -32,6 +32,7 @@ set(seed_files
   instman data/huddle/q71.ins
   ladders data/huddle/q71.lad
   mainmenu data/q71data/mainmenu.txt
+  pilotpix data/q71data/pilotpix.txt
   mfdshapes data/huddle/mrq.fig
   mfdshapes data/huddle/q71_plan.fig
   midstream music/menuend.mds

@@ -615,10 +615,29 @@ void kwOpenFile(Parser* parser) {
     reader.inBlock = inBlock;
 }
 
+// The description files of the last load (names without their folders), for
+// the fault of a window they lack: a file cut short describes fewer.
+std::string filesRead;
+
+void noteFileRead(const char* name) {
+    const char* base = name;
+    for (const char* c = name; *c; ++c)
+        if (*c == '/' || *c == '\\') base = c + 1;
+    for (std::size_t at = 0; at < filesRead.size();) {
+        std::size_t end = filesRead.find(", ", at);
+        if (end == std::string::npos) end = filesRead.size();
+        if (filesRead.compare(at, end - at, base) == 0) return;
+        at = end + 2;
+    }
+    if (!filesRead.empty()) filesRead += ", ";
+    filesRead += base;
+}
+
 void readFile(const char* name, ParseKeyword* table) {
     if (reader.depth >= MAX_OPEN_FILE_DEPTH) FatalError("ERROR: Unable to open windows desc file - %s", name);
     DosHandle file = dosOpen(name);
     if (file < 0) FatalError("ERROR: Unable to open windows desc file - %s", name);
+    noteFileRead(name);
     struct Depth {
         const char* outer = reader.currentFile;
         ~Depth() {
@@ -672,6 +691,7 @@ void makeLists() {
 int LoadWindowDescriptions(const char* fileName, std::int32_t* windowCount) {
     Reader fresh;
     reader = fresh;
+    filesRead.clear();
     reader.fileName = fileName;
     GetBaseDir(reader.baseDir);
     if (dosFileSize(fileName) == 0) FatalError("ERROR: Unable to find windows desc file - %s", fileName);
@@ -695,7 +715,8 @@ int LoadWindowDescriptions(const char* fileName, std::int32_t* windowCount) {
 int FindWinfo(int windowId) {
     for (int i = 0; i < WinfoStore.windowCount; ++i)
         if (WinfoStore.windows[i].windowId == windowId) return i;
-    FatalError("Window id %d not found in winfo list", windowId);
+    FatalError("Window id %d not found in winfo list (read from %s)", windowId,
+               filesRead.empty() ? "no file" : filesRead.c_str());
     return -1;
 }
 

@@ -158,8 +158,9 @@ void onAssignPlanes(Parser* parser) {
         std::int16_t area = -1;
         ObjectId element = -1;
         if (!GetStaticID(v[0], v[1], v[2], v[3], &area, &element)) {
-            FatalError("Unable to find Target X:%d Z:%d Xoff:%d Zoff:%d,\nin MDL file line %d", static_cast<int>(v[0]),
-                       static_cast<int>(v[1]), static_cast<int>(v[2]), static_cast<int>(v[3]), line(parser));
+            FatalError("Unable to find Target X:%d Z:%d Xoff:%d Zoff:%d,\nin MDL file line %d%s", static_cast<int>(v[0]),
+                       static_cast<int>(v[1]), static_cast<int>(v[2]), static_cast<int>(v[3]), line(parser),
+                       TargetAreaSource(area).c_str());
             return;
         }
         mdl.pendingTarget = area;
@@ -980,8 +981,9 @@ void onTarget(Parser* parser) {
     std::int16_t area = -1;
     ObjectId element = -1;
     if (!GetStaticID(v[0], v[1], v[2], v[3], &area, &element)) {
-        FatalError("Unable to find Target X:%d Z:%d Xoff:%d Zoff:%d,\nin MDL file line %d", static_cast<int>(v[0]),
-                   static_cast<int>(v[1]), static_cast<int>(v[2]), static_cast<int>(v[3]), line(parser));
+        FatalError("Unable to find Target X:%d Z:%d Xoff:%d Zoff:%d,\nin MDL file line %d%s", static_cast<int>(v[0]),
+                   static_cast<int>(v[1]), static_cast<int>(v[2]), static_cast<int>(v[3]), line(parser),
+                   TargetAreaSource(area).c_str());
         return;
     }
     addTeamTarget(parser, TeamStarts[currentTeam], TeamTarget{v[0], v[1], v[2], v[3], element, area});
@@ -1048,7 +1050,11 @@ bool GetStaticID(std::int32_t squareX, std::int32_t squareZ, std::int32_t offset
     const std::int16_t index = GetTargetAreaAtTile(squareX, squareZ);
     const SSTarget* record = GetTargetArea(index);
     if (index < 0 || !record) {
-        FatalError("No Target Area at X:%d Z:%d in GetStaticID", static_cast<int>(squareX), static_cast<int>(squareZ));
+        if (TargetListFileName()[0])
+            FatalError("No Target Area at X:%d Z:%d in GetStaticID (areas of %s)", static_cast<int>(squareX),
+                       static_cast<int>(squareZ), TargetListFileName());
+        else
+            FatalError("No Target Area at X:%d Z:%d in GetStaticID", static_cast<int>(squareX), static_cast<int>(squareZ));
         return false;
     }
     *area = index;

@@ -22,7 +22,8 @@ int READMDL(const char* path);
 std::int32_t MapGridToWorld(std::int32_t square, std::int32_t offset);
 // The static element at the grid position: true with the target area and
 // the element's id; false when no element lies exactly there. No area on the
-// tile is fatal "No Target Area at X:%d Z:%d in GetStaticID".
+// tile is fatal "No Target Area at X:%d Z:%d in GetStaticID", with " (areas of <list>)"
+// once a target list was read.
 bool GetStaticID(std::int32_t squareX, std::int32_t squareZ, std::int32_t offsetX, std::int32_t offsetZ,
                  std::int16_t* area, ObjectId* element);
 // The list index of the airbase whose target-area name matches (both

@@ -1,5 +1,6 @@
 #include "missions/readpdl.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -388,8 +389,9 @@ void onStaticKill(Parser* parser) {
     std::int16_t area = -1;
     ObjectId element = -1;
     if (!GetStaticID(v[0], v[1], v[2], v[3], &area, &element))
-        FatalError("Unable to find Target X:%ld Z:%d Xoff:%ld Zoff:%ld,\nin PDL file line %d", static_cast<long>(v[0]),
-                   static_cast<int>(v[1]), static_cast<long>(v[2]), static_cast<long>(v[3]), line(parser));
+        FatalError("Unable to find Target X:%ld Z:%d Xoff:%ld Zoff:%ld,\nin PDL file line %d%s", static_cast<long>(v[0]),
+                   static_cast<int>(v[1]), static_cast<long>(v[2]), static_cast<long>(v[3]), line(parser),
+                   TargetAreaSource(area).c_str());
     event.params[0] = element;
 }
 
@@ -608,7 +610,14 @@ void onKillBox(Parser* parser) {
 void onDefensiveCaps(Parser*) { DefensiveCapsFlag = 1; }
 void onDefensiveEscorts(Parser*) { DefensiveEscortsFlag = 1; }
 void onRunwayStart(Parser* parser) { RunwayStartFlag = static_cast<std::uint8_t>(ParseInt(parser)); }
-void onDemoTime(Parser* parser) { DemoDurationTicks = ParseInt(parser) * 3000; }
+// Minutes of a demonstration flight (3000 ticks each); 0 flies the default
+// time. A count whose ticks do not fit 32 bits is refused.
+void onDemoTime(Parser* parser) {
+    const std::int32_t minutes = ParseInt(parser);
+    if (minutes < 0 || minutes > INT32_MAX / 3000)
+        FatalError("DEMO_TIME %d out of range in PDL line %d: 0 to %d minutes", minutes, line(parser), INT32_MAX / 3000);
+    DemoDurationTicks = minutes * 3000;
+}
 
 ParseKeyword PdlKeywords[] = {
     {"PLAYER", onPlayer},

@@ -417,17 +417,30 @@ std::int16_t ssLoadOriented(const char* name, int rotation) {
     return handle;
 }
 
+namespace {
+// The template slot of a live instance, 0 for none (or under SsCallRedirect).
+std::uint16_t liveTemplate(std::int16_t handle) {
+    if (handle < 0 || SsCallRedirect || !emmHandleLive(static_cast<EmmHandle>(handle))) return 0;
+    const auto* block = static_cast<const std::uint8_t*>(emmGetAdr(static_cast<EmmHandle>(handle)));
+    if (!block) return 0;
+    const std::uint16_t index = readLe16(block + block[0] + SSI_TEMPLATE);
+    return index < TemplateCount ? index : 0;
+}
+}  // namespace
+
 bool ssIsLiveInstance(std::int16_t handle, const char* name) {
     if (handle < 0) return false;
     if (SsCallRedirect) return true;
-    if (!emmHandleLive(static_cast<EmmHandle>(handle))) return false;
-    const auto* block = static_cast<const std::uint8_t*>(emmGetAdr(static_cast<EmmHandle>(handle)));
-    if (!block) return false;
-    const std::uint16_t index = readLe16(block + block[0] + SSI_TEMPLATE);
-    if (index == 0 || index >= TemplateCount) return false;
+    const std::uint16_t index = liveTemplate(handle);
+    if (index == 0) return false;
     char key[9];
     ssMakeKey(name, key);
     return std::strcmp(TemplateSlots[index].name, key) == 0;
+}
+
+const char* ssInstanceName(std::int16_t handle) {
+    const std::uint16_t index = liveTemplate(handle);
+    return index ? TemplateSlots[index].name : "";
 }
 
 void ssUnload(std::int16_t handle) {

@@ -148,6 +148,8 @@ void ssUnload(std::int16_t handle);
 // not be released or used). Always true under SsCallRedirect (the fake keeps
 // its own books).
 bool ssIsLiveInstance(std::int16_t handle, const char* name);
+// The template name (key) of a live instance; "" for none or under SsCallRedirect.
+const char* ssInstanceName(std::int16_t handle);
 void ssRunSequence(std::int16_t handle, int n);
 // Runs supershape code at an address inside the instance's template image.
 void ssRunCode(std::int16_t handle, const std::uint8_t* code);

@@ -105,13 +105,21 @@ def game_env(root, kbt, script, frames):
     return env
 
 
+def write_roster(root):
+    """A roster of one pilot in the run's folder, so the login's Enter flies on
+    as that pilot (without it the login waits and the run ends at the timeout)."""
+    with open(os.path.join(root, "players.lst"), "w") as f:
+        f.write('CURRENT_PLAYER 0\nPLAYER "Test Pilot" "Ace" "players\\0\\" 0 0 0 \n')
+
+
 def find_files(build, exe, script, frames):
     """Regular files below the build folder that one undamaged run opens to read."""
     root = tempfile.mkdtemp(prefix="q71-sweep-find-")
     trace = os.path.join(root, "trace")
     try:
+        write_roster(root)
         subprocess.run(["strace", "-f", "-e", "trace=openat", "-o", trace, exe], env=game_env(root, build, script, frames),
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300, check=False)
+                       cwd=root, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300, check=False)
         found = set()
         opened = re.compile(r'openat\([^,]+, "([^"]+)", ([A-Z_|]+)[^)]*\) = \d+')
         prefix = os.path.realpath(build) + "/"
@@ -158,8 +166,7 @@ def run_case(args, relative, kind):
     root = tempfile.mkdtemp(prefix="q71-sweep-")
     try:
         base = tree_with(args.build, relative, damage(data, kind, relative), root)
-        with open(os.path.join(root, "players.lst"), "w") as f:
-            f.write('CURRENT_PLAYER 0\nPLAYER "Test Pilot" "Ace" "players\\0\\" 0 0 0 \n')
+        write_roster(root)
         try:
             done = subprocess.run([args.exe], env=game_env(root, base, args.script, args.frames), cwd=root,
                                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=args.timeout, check=False)

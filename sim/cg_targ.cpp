@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <cstring>
 
 #include "campaign/war_pending.h"
@@ -80,6 +81,8 @@ const char* const TargetPlaceNames[TARGET_TYPE_COUNT] = {
 };
 
 namespace {
+
+char targetListFile[64] = "";
 
 constexpr const char* TypeNames[18] = {
     "",           "Army Base", "Comms Base",     "Oil Field",       "Desalination Plant", "EWR Site",
@@ -163,7 +166,18 @@ void MakeTargetElements(std::int16_t shape, int area) {
     ReadTargetElementBlock(block, size, *target);
 }
 
+const char* TargetListFileName() { return targetListFile; }
+
+std::string TargetAreaSource(int area) {
+    const SSTarget* record = targetListFile[0] ? GetTargetArea(area) : nullptr;
+    if (!record) return "";
+    const char* shape = ssInstanceName(tileShape(record->tileX, record->tileZ));
+    return std::string(" (area ") + record->name + " of " + targetListFile + ": elements from the TARGETS block of " +
+           (shape[0] ? std::string("its tile shape ") + shape : std::string("its tile shape")) + " and ss\\ssinfo.lab)";
+}
+
 void MakeSSTemplates(const char* listName) {
+    std::snprintf(targetListFile, sizeof targetListFile, "%s", listName ? listName : "");
     ShowLoadStatus("CREATING TARGETS", 0, 1829, 1);
     UseWorld(0);
     // Every cell -1 (no area): the 16-bit cells set byte by byte in one pass.

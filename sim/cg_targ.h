@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "core/fixmath.h"
 #include "sim/objects.h"
@@ -88,6 +89,14 @@ SSTarget* GetTargetArea(std::int32_t area);
 // Builds every target area and element of the level from the list (a file
 // name under the base directory's "lev\"), then the areas' sides and tables.
 void MakeSSTemplates(const char* listName);
+// The list the areas were last built from ("" before any): a fault about an
+// area the list lacks names it, since a list cut short builds fewer areas.
+const char* TargetListFileName();
+// Where the area's elements come from, for a reader's fault about an element
+// the area lacks (a list, a label file or a tile shape cut short gives fewer):
+// " (area <name> of <list>: elements from the TARGETS block of its tile shape
+// <shape> and ss\ssinfo.lab)"; "" before any list was read or for no such area.
+std::string TargetAreaSource(int area);
 // Fills the area's elements from the tile shape's "TARGETS" block (block found
 // through ssFindNamedBlock on the shape instance).
 void MakeTargetElements(std::int16_t shape, int area);

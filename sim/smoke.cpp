@@ -35,6 +35,10 @@ int ParticleShapesDrawn = 0;
 
 namespace {
 
+// The file the definitions were read from, for the fault of a smoker asking
+// for one the file lacks (a file cut short reads fewer).
+char SmokeDefFile[64] = "";
+
 // ---- objects -----------------------------------------------------------------------
 
 bool isAttached(ObjectId object) { return object >= 0 && object <= LAST_WEAPON_ID; }
@@ -544,6 +548,7 @@ void ReadSmoke(const char* name) {
     OpenDef = -1;
     char file[64];
     std::snprintf(file, sizeof file, "%s.dat", name ? name : "");
+    std::snprintf(SmokeDefFile, sizeof SmokeDefFile, "%s", file);
     const char* path = FindDataFile(file);
     const DosHandle handle = dosOpen(path);
     if (handle == -1) {
@@ -645,7 +650,7 @@ Smoker* StartSmoker(ObjectId object, std::int32_t x, std::int32_t y, std::int32_
     Smoker* smoker = FreeSmokers;
     if (!smoker) return nullptr;
     if (def < 0 || def >= SmokeDefCount) {
-        FatalError("Invalid type");
+        FatalError("Invalid type %d: %s defines %d", def, SmokeDefFile[0] ? SmokeDefFile : "no file", SmokeDefCount);
         return nullptr;
     }
     FreeSmokers = smoker->nextFree;

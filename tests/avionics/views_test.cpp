@@ -249,7 +249,7 @@ TEST_F(ViewsTest, SequencesReadStepsAndIgnoreTheTenthBlock) {
     EXPECT_EQ(c.Live, 1);
     EXPECT_EQ(c.Sequence, -1);
 
-    EXPECT_EQ(seqFatal("# S\nn N\nk K\nl L\nNOPE 1 0\nEND\n"), "ReadGenSeqs(), Views : Cannot find cam name : NOPE");
+    EXPECT_EQ(seqFatal("# S\nn N\nk K\nl L\nNOPE 1 0\nEND\n"), "ReadGenSeqs(), Views : Cannot find cam name : NOPE (not among the views of views4.dat)");
     std::string ten = "# S\nn N\nk K\nl L\n";
     for (int i = 0; i < 10; ++i) ten += "A 1 0\n";
     EXPECT_EQ(seqFatal(ten + "END\n"), "ReadGenSeqs(), Views : Too many steps in sequence 0");

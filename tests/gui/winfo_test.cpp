@@ -61,7 +61,8 @@ TEST_F(WinfoTest, ReaderQuirksTableOfFixtures) {
     EXPECT_EQ(WinfoStore.windows[2].windowType, 3);
     // Two windows of one id: the first is found.
     EXPECT_EQ(FindWinfo(GUIEDIT), 0);
-    EXPECT_FATAL(FindWinfo(99), "Window id 99 not found in winfo list");
+    // The fault names the files the load read: one cut short lacks windows.
+    EXPECT_FATAL(FindWinfo(99), "Window id 99 not found in winfo list (read from test.win)");
 
     // A lower-case end takes a gadget position of its own, so the lists are
     // first made by a load with one gadget more.

@@ -246,12 +246,16 @@ TEST_F(PdlTest, MendedLimitsAreFatal) {
         {"PLAYER -1 3 USA\n", "Player index -1 is outside the 8 player slots in PDL line 1"},
         {"WORLD a_name_of_21_chars___\n", "World name a_name_of_21_chars___ is longer than 20 characters in PDL line 1"},
         {"FEBA 11\n", "FEBA of 11 points in PDL line 1: at most 10"},
+        {"DEMO_TIME 715828\n", "DEMO_TIME 715828 out of range in PDL line 1: 0 to 715827 minutes"},
+        {"DEMO_TIME 2147483647\n", "DEMO_TIME 2147483647 out of range in PDL line 1: 0 to 715827 minutes"},
+        {"DEMO_TIME -1\n", "DEMO_TIME -1 out of range in PDL line 1: 0 to 715827 minutes"},
         {block + twentyActions + " QUIT_MENU 1\n", "Too many completion actions in PDL, line 12"},
         {block + "IF MOBILE_KILL 1, 2, 3, 4, 5 THEN QUIT_MENU 1\n", "Too many parameters for mobile kill in PDL, line 12"},
     };
     for (const Case& c : cases) EXPECT_FATAL(read(c.text), c.message);
-    read(Head + "WORLD a_name_of_20_chars__\n" + Matrix);
+    read(Head + "WORLD a_name_of_20_chars__\nDEMO_TIME 715827\n" + Matrix);
     EXPECT_STREQ(LevelDirName, "a_name_of_20_chars__");
+    EXPECT_EQ(DemoDurationTicks, 715827 * 3000);
     // Fifty group objectives fit; the 51st is refused as for planes. 19
     // expressions per block: fifty need several blocks' worth of entries, so
     // they are listed through one expression's events instead.

@@ -13,6 +13,7 @@
 
 #include "core/datapath.h"
 #include "core/memory.h"
+#include "missions/readmdl.h"
 #include "render/ss.h"
 #include "render/ssasm.h"
 #include "sim/objects.h"
@@ -237,6 +238,12 @@ TEST_F(TargetLoadTest, AreasElementsAndTheGridComeFromTheListAndTheTileShapes) {
     MakeSSTemplates("list.trg");
     // Blank lines are passed over: the list ends with the text.
     ASSERT_EQ(TargetAreaCount, 4);
+    // A tile without an area names the list: one cut short builds fewer areas.
+    EXPECT_STREQ(TargetListFileName(), "list.trg");
+    EXPECT_EQ(TargetAreaSource(0),
+              " (area Aden Airport of list.trg: elements from the TARGETS block of its tile shape af and ss\\ssinfo.lab)");
+    EXPECT_EQ(TargetAreaSource(-1), "");
+    EXPECT_FATAL(GetStaticID(0, 2, 0, 0, nullptr, nullptr), "No Target Area at X:0 Z:2 in GetStaticID (areas of list.trg)");
     EXPECT_STREQ(SSTargets[3].name, "AfterABlankLine");
     EXPECT_EQ(TargetAreas, SSTargets);
     const SSTarget& af = SSTargets[0];

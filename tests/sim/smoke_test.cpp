@@ -381,8 +381,9 @@ TEST_F(SmokeTest, DrawingStopsAt1001ShapesAFrame) {
 
 TEST_F(SmokeTest, TheDefinitionIndexIsChecked) {
     read(def("A", ""));
-    EXPECT_FATAL(StartSmoker(-1, 0, 0, 0, 1, 0), "Invalid type");
-    EXPECT_FATAL(StartSmoker(-1, 0, 0, 0, -1, 0), "Invalid type");
+    // The file is named: one cut short defines fewer than its users ask for.
+    EXPECT_FATAL(StartSmoker(-1, 0, 0, 0, 1, 0), "Invalid type 1: smoke.dat defines 1");
+    EXPECT_FATAL(StartSmoker(-1, 0, 0, 0, -1, 0), "Invalid type -1: smoke.dat defines 1");
 }
 
 // ---- smoke objects -----------------------------------------------------------------------
