@@ -18,7 +18,7 @@
 #include "flight/planetype.h"
 #include "input/controls.h"
 #include "input/joystick.h"
-#include "avionics/level_pending.h"
+#include "avionics/director.h"
 #include "net/level_pending.h"
 #include "net/netplane_pending.h"
 #include "sim/craters.h"
@@ -304,12 +304,12 @@ TEST_F(PlayerModel, ParkedFlagFollowsTheAiMode) {
 // answered "continue") and the camera switches to the smart view, once; a
 // smart view already running is left on.
 TEST_F(PlayerModel, LandedPilotSwitchesToTheSmartViewOnce) {
-    const std::uint8_t savedDemo = DemoViewFlag;
+    const std::uint8_t savedDemo = Director.Active;
     const std::int16_t savedParachute = PlayerState.parachute;
     const Parachute savedFigure = Parachutes[PARACHUTES - 1];
     for (std::uint8_t running : {0, 1}) {
         SCOPED_TRACE(running);
-        DemoViewFlag = running;
+        Director.Active = running;
         PlayerState.parachute = PARACHUTES - 1;
         Parachutes[PARACHUTES - 1].shape = -1;
         PlayerFlightModel = FlightModelState{};
@@ -320,12 +320,12 @@ TEST_F(PlayerModel, LandedPilotSwitchesToTheSmartViewOnce) {
         FrameSeconds = 0.1;
         for (int i = 0; i < 23; ++i) {
             PlaceEjectedPilot();
-            EXPECT_EQ(DemoViewFlag, running) << "after " << EjectedPilotGroundSeconds << " s";
+            EXPECT_EQ(Director.Active, running) << "after " << EjectedPilotGroundSeconds << " s";
         }
         for (int i = 0; i < 30; ++i) PlaceEjectedPilot();
-        EXPECT_EQ(DemoViewFlag, 1);
+        EXPECT_EQ(Director.Active, 1);
     }
-    DemoViewFlag = savedDemo;
+    Director.Active = savedDemo;
     PlayerState.parachute = savedParachute;
     Parachutes[PARACHUTES - 1] = savedFigure;
     EjectedPilotPhase = 0xFF;
