@@ -200,6 +200,7 @@ protected:
         unsetenv("KBT");
         resetBaseDir();
         Director.Active = savedDemoView_;
+        Director.Parent = nullptr;
         SensorWorld::TearDown();
     }
     // Plays ms of music in frames of 20 ms (the mix, then the music's frame
@@ -259,8 +260,11 @@ TEST_F(DemoMusicTest, ADemonstrationKeepsItsMusicAfterAVisitToAnotherMenuItem) {
         // DEMO: the level starts without a player plane and the
         // demonstration's first frame turns the smart view on.
         PlayerPlaneId = -1;
-        CameraRecords[0].Subject = nullptr;
-        Director.Active = 1;
+        Director.Active = 1;  // the director films the plane that was the player's
+        Director.Parent = GetPlane(PLAYER);
+        Director.ParentId = PLAYER;
+        Director.ParentIsGroup = 0;
+        ASSERT_NE(Director.Parent, nullptr);
         RequestMusicRestart(1);
         SetThemes(0, 1);
         const double flight = play(30000, true);

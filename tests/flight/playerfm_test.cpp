@@ -19,6 +19,8 @@
 #include "input/controls.h"
 #include "input/joystick.h"
 #include "avionics/director.h"
+#include "cockpit/gamemsg.h"
+#include "input/keyboard.h"
 #include "net/level_pending.h"
 #include "net/netplane_pending.h"
 #include "sim/craters.h"
@@ -302,14 +304,18 @@ TEST_F(PlayerModel, ParkedFlagFollowsTheAiMode) {
 
 // 2.3125 s after the ejected pilot lands the end-of-mission menu opens (here
 // answered "continue") and the camera switches to the smart view, once; a
-// smart view already running is left on.
+// smart view already running is left on. With no flight or group in the world
+// the director finds nothing to watch and the start ends the level instead.
 TEST_F(PlayerModel, LandedPilotSwitchesToTheSmartViewOnce) {
     const std::uint8_t savedDemo = Director.Active;
     const std::int16_t savedParachute = PlayerState.parachute;
     const Parachute savedFigure = Parachutes[PARACHUTES - 1];
+    void (*savedIdle)() = InFlightMenuIdle;
+    InFlightMenuIdle = [] { PendingKey.store(KEY_ESC); };
     for (std::uint8_t running : {0, 1}) {
         SCOPED_TRACE(running);
         Director.Active = running;
+        LevelEnd = 0;
         PlayerState.parachute = PARACHUTES - 1;
         Parachutes[PARACHUTES - 1].shape = -1;
         PlayerFlightModel = FlightModelState{};
@@ -323,8 +329,11 @@ TEST_F(PlayerModel, LandedPilotSwitchesToTheSmartViewOnce) {
             EXPECT_EQ(Director.Active, running) << "after " << EjectedPilotGroundSeconds << " s";
         }
         for (int i = 0; i < 30; ++i) PlaceEjectedPilot();
-        EXPECT_EQ(Director.Active, 1);
+        EXPECT_EQ(Director.Active, running);
+        EXPECT_EQ(LevelEnd, running ? 0 : 1);
     }
+    InFlightMenuIdle = savedIdle;
+    LevelEnd = 0;
     Director.Active = savedDemo;
     PlayerState.parachute = savedParachute;
     Parachutes[PARACHUTES - 1] = savedFigure;
