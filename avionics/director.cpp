@@ -14,6 +14,7 @@
 #include "hwacl/hwacl.h"
 #include "input/controls.h"
 #include "missions/mdlwords.h"
+#include "render/gameprint_pending.h"
 #include "render/ss.h"
 #include "sim/cg_targ.h"
 #include "sim/flights.h"
@@ -29,6 +30,7 @@
 DirectorState Director;
 std::uint8_t LastOption = 255;
 std::uint8_t DemoRunning = 0;
+std::int16_t NoObjectTimer = 0;
 ObjectHeader GroundTargetPosition{};
 ObjectHeader ScenePosition{};
 IntVector SceneTrackPoint{};
@@ -773,6 +775,7 @@ void ToggleSmartView() {
     Director.FilterTextTimer = 100;
     Director.Activity = ACTIVITY_NONE;
     Director.Budget = 0;
+    NoObjectTimer = 0;
     Director.Priority = 0;
     ChooseSubject();
     if (Director.Parent == nullptr) {
@@ -878,4 +881,75 @@ void WatchSubjectHit(ObjectId id) {
     const auto& shot = shots[Random15() % 5];
     Director.StepTime = shot.time;
     SetView(shot.view);
+}
+
+void ToggleHoldObject() {
+    if (Director.Hold == 1) {
+        Director.Hold = 0;
+        Director.Budget = 0;  // a new subject at the end of the shot
+    } else {
+        Director.Hold = 1;
+    }
+}
+
+namespace {
+// A first press only brings the menu up; further presses step the filter.
+void stepFilter(std::uint8_t& filter, int count) {
+    if (DemoRunning) return;
+    if (Director.FilterTextTimer >= 0) {
+        filter = static_cast<std::uint8_t>((filter + 1) % count);
+        Director.Hold = 0;
+    }
+    Director.FilterTextTimer = 80;
+    NoObjectTimer = 0;
+}
+}  // namespace
+
+void CycleObjectFilter() { stepFilter(Director.ObjectFilter, 5); }
+
+void CycleAllegianceFilter() {
+    if (DemoRunning) return;
+    if (!Director.Active) {
+        CycleBrowseType();
+        return;
+    }
+    stepFilter(Director.AllegianceFilter, 4);
+}
+
+void DrawFilterTexts() {
+    if (DemoRunning) return;
+    if (Director.Hold == 1) GamePrintf(12, 2, 10, 1, "CURRENT OBJECT HELD");
+    if (NoObjectTimer != 0) {
+        NoObjectTimer = static_cast<std::int16_t>(NoObjectTimer > FrameTicks ? NoObjectTimer - FrameTicks : 0);
+        GamePrintf(12, 2, 100, 1, "NO OBJECT OF THAT FILTER TYPE");
+        return;
+    }
+    if (Director.FilterTextTimer < 0) return;
+    Director.FilterTextTimer = static_cast<std::int16_t>(Director.FilterTextTimer - FrameTicks);
+    if (Director.FilterTextTimer < 0) {
+        Director.Priority = 0;
+        Director.Activity = ACTIVITY_NONE;
+        Director.ST = Director.ET = 1;
+        Director.Budget = 0;
+        Director.StepTime = 0;
+        ObjectHeader* old = Director.Parent;
+        Director.Parent = nullptr;
+        ChooseSubject();
+        if (Director.Parent == nullptr) Director.Parent = old;
+        ChooseSet();
+        ChooseStep();
+        if (Director.FlyToPending == 1) {
+            Director.ET = Director.ST = 0;
+            FlyToSubject();
+        }
+        if (Director.Activity == ACTIVITY_NONE) NoObjectTimer = 200;
+    }
+    GamePrintf(12, 2, 30, 1, "SMART VIEW FILTER");
+    GamePrintf(12, 2, 50, 1, "OBJECTS - F10");
+    static const char* const objects[5] = {"ALL", "AIRCRAFT", "GROUND BASED", "YOUR MISSION", "YOUR FLIGHT"};
+    for (int i = 0; i < 5; ++i) GamePrintf(i == Director.ObjectFilter ? 254 : 16, 2, 58 + 8 * i, 1, "%s", objects[i]);
+    GamePrintf(12, 2, 108, 1, "ALLEGIANCE - F11");
+    static const char* const sides[4] = {"ALL", "ALLY", "ENEMY", "NEUTRAL"};
+    for (int i = 0; i < 4; ++i) GamePrintf(i == Director.AllegianceFilter ? 254 : 16, 2, 116 + 8 * i, 1, "%s", sides[i]);
+    GamePrintf(12, 2, 160, 1, "HOLD VIEWED OBJECT - F9");
 }

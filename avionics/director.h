@@ -60,6 +60,8 @@ extern DirectorState Director;
 extern std::uint8_t LastOption;
 // 1 during a demonstration flight (no player at the controls).
 extern std::uint8_t DemoRunning;
+// Ticks the text "NO OBJECT OF THAT FILTER TYPE" stays up.
+extern std::int16_t NoObjectTimer;
 // The records that stand in for a static ground target and a scenery camera
 // position (a track keeps its second point in SceneTrackPoint).
 extern ObjectHeader GroundTargetPosition;
@@ -83,6 +85,16 @@ int IsSmartViewActive();
 // The object id hit: the director cuts to a dramatic shot of its subject
 // (at most once a second).
 void WatchSubjectHit(ObjectId id);
+
+// The keys while the director runs: hold the subject (F9), step the object
+// filter (F10) and the allegiance filter (F11; the padlock's browse category
+// while the director is off). A first filter press only shows the menu.
+void ToggleHoldObject();
+void CycleObjectFilter();
+void CycleAllegianceFilter();
+// Each overlay frame: the hold text, the no-object text, and the filter menu;
+// when the menu's time runs out the filters choose the subject again.
+void DrawFilterTexts();
 
 // The steps of the director, exposed for the demonstration and the tests.
 void ChooseSubject();

@@ -202,10 +202,7 @@ void KeySmartViewHold(std::uint8_t code) {
     else BrowsePreviousFlight();
 }
 
-void KeySmartViewAllegiance(std::uint8_t) {
-    if (Director.Active) CycleObjectFilter();
-    else if (playerPlane()) CycleBrowseType();
-}
+void KeySmartViewAllegiance(std::uint8_t) { CycleAllegianceFilter(); }
 
 void KeyToggleSmartView(std::uint8_t) { ToggleSmartView(); }
 void KeyToggleACMIView(std::uint8_t) { ToggleACMIView(); }

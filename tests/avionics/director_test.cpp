@@ -260,3 +260,54 @@ TEST_F(DirectorTest, AHitOnTheSubjectCutsAtMostOnceASecond) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DirectorTest, FilterKeysShowTheMenuThenStepAndTheMenusEndAppliesThem) {
+    ActivityPriority[8] = 2;
+    ToggleSmartView();
+    ASSERT_EQ(Director.Parent, player());
+    Director.FilterTextTimer = -1;
+    CycleObjectFilter();
+    EXPECT_EQ(Director.ObjectFilter, 0) << "the first press only shows the menu";
+    EXPECT_EQ(Director.FilterTextTimer, 80);
+    CycleObjectFilter();
+    CycleObjectFilter();
+    EXPECT_EQ(Director.ObjectFilter, 2) << "GROUND BASED";
+    CycleAllegianceFilter();
+    EXPECT_EQ(Director.AllegianceFilter, 1);
+    for (int i = 0; i < 4; ++i) CycleAllegianceFilter();
+    EXPECT_EQ(Director.AllegianceFilter, 1) << "four steps wrap";
+    Director.AllegianceFilter = 0;
+    // The menu runs out: no ground group passes, the old subject stays and the
+    // no-object text comes up.
+    FrameTicks = 81;
+    DrawFilterTexts();
+    EXPECT_LT(Director.FilterTextTimer, 0);
+    EXPECT_EQ(Director.Parent, player());
+    EXPECT_EQ(NoObjectTimer, 200);
+    FrameTicks = 150;
+    DrawFilterTexts();
+    EXPECT_EQ(NoObjectTimer, 50);
+    FrameTicks = 1;
+    // During a demonstration the keys do nothing.
+    DemoRunning = 1;
+    Director.FilterTextTimer = 10;
+    CycleObjectFilter();
+    CycleAllegianceFilter();
+    EXPECT_EQ(Director.ObjectFilter, 2);
+    EXPECT_EQ(Director.AllegianceFilter, 0);
+    DemoRunning = 0;
+}
+
+TEST_F(DirectorTest, ReleasingTheHoldAsksForANewSubject) {
+    Director.Budget = 5000;
+    ToggleHoldObject();
+    EXPECT_EQ(Director.Hold, 1);
+    EXPECT_EQ(Director.Budget, 5000u);
+    ToggleHoldObject();
+    EXPECT_EQ(Director.Hold, 0);
+    EXPECT_EQ(Director.Budget, 0u);
+}
+
+}  // namespace
