@@ -10,6 +10,7 @@
 #include "avionics/demo.h"
 #include "avionics/letterbox.h"
 #include "avionics/viewobjects.h"
+#include "core/fatal.h"
 #include "core/gametime.h"
 #include "hwacl/hwacl.h"
 #include "input/controls.h"
@@ -952,4 +953,45 @@ void DrawFilterTexts() {
     static const char* const sides[4] = {"ALL", "ALLY", "ENEMY", "NEUTRAL"};
     for (int i = 0; i < 4; ++i) GamePrintf(i == Director.AllegianceFilter ? 254 : 16, 2, 116 + 8 * i, 1, "%s", sides[i]);
     GamePrintf(12, 2, 160, 1, "HOLD VIEWED OBJECT - F9");
+}
+
+void LookAtObject(ObjectId object) {
+    const ObjectClass kind = object >= FIRST_STATIC_ID && object < STATIC_ID_LIMIT ? OBJECT_STATIC
+                             : object >= FIRST_GBASED_ID && object < FIRST_STATIC_ID ? OBJECT_GBASED
+                                                                                     : GetObjectClass(object);
+    if (kind == OBJECT_PLANE) {
+        Plane* plane = GetPlane(object);
+        if (plane == nullptr) return;
+        const Flight* flight = flightAt(plane->flight);
+        Director.UnitIndex = plane->flight;
+        Director.ParentId = object;
+        Director.MemberId = flight ? flight->members[0] : object;
+        Director.Parent = plane;
+        Director.ParentIsGroup = 0;
+        Director.Block = 0;
+    } else if (kind == OBJECT_GBASED) {
+        GBased* unit = GetGBased(object);
+        if (unit == nullptr) return;
+        Director.Parent = unit;
+        Director.UnitIndex = unit->group;
+        Director.ParentId = Director.MemberId = object;
+        Director.ParentIsGroup = 1;
+        Director.Block = 1;
+    } else if (kind == OBJECT_STATIC) {
+        Director.Active = 0;
+        ObjectHeader* element = objectOf(object);
+        if (element == nullptr) return;
+        CameraRecord& camera = CurrentCameraRecord();
+        camera.Subject = element;
+        camera.Snap = 1;
+        SetView(34);
+        RandomiseWatchCamera();
+        return;
+    } else {
+        FatalError("Unkown Object Class: %d", kind);
+        return;
+    }
+    Director.Hold = 1;
+    Director.Active = 0;
+    ToggleSmartView();
 }

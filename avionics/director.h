@@ -92,6 +92,10 @@ void WatchSubjectHit(ObjectId id);
 void ToggleHoldObject();
 void CycleObjectFilter();
 void CycleAllegianceFilter();
+// The AWACS map looks at a plane or ground unit (held, the director started
+// on it) or a static element (the director off, a randomised watch camera).
+// Any other object is fatal "Unkown Object Class: %d".
+void LookAtObject(ObjectId object);
 // Each overlay frame: the hold text, the no-object text, and the filter menu;
 // when the menu's time runs out the filters choose the subject again.
 void DrawFilterTexts();

@@ -311,3 +311,41 @@ TEST_F(DirectorTest, ReleasingTheHoldAsksForANewSubject) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DirectorTest, TheAwacsMapLooksAtAPlaneAUnitOrAnElement) {
+    Flight* flight = addFlight(THEIRS, 10, 2, 0, 0, 32000);
+    // In AWACS mode the held subject survives the start: the flight's member is picked again.
+    PlayState = PLAY_STATE_AWACS;
+    AwacsCommand = 1;
+    LookAtObject(11);
+    EXPECT_EQ(Director.Active, 1);
+    EXPECT_EQ(Director.Hold, 1);
+    EXPECT_EQ(Director.UnitIndex, flight->id);
+    EXPECT_EQ(Director.Parent, GetPlane(10)) << "the member is picked again in AWACS mode";
+    PlayState = 0;
+    AwacsCommand = 0;
+    // Outside the AWACS map the start drops the hold.
+    LookAtObject(11);
+    EXPECT_EQ(Director.Active, 1);
+    EXPECT_EQ(Director.Hold, 0);
+    GBased* unit = addUnit(4001, 1, THEIRS, 0, 0, 64000);
+    ResetSmartView();
+    PlayState = PLAY_STATE_AWACS;
+    AwacsCommand = 1;
+    LookAtObject(4001);
+    EXPECT_EQ(Director.ParentIsGroup, 1);
+    EXPECT_EQ(Director.Parent, unit);
+    EXPECT_EQ(Director.Active, 1);
+    PlayState = 0;
+    AwacsCommand = 0;
+    try {
+        LookAtObject(-1);
+        ADD_FAILURE() << "no fatal";
+    } catch (const FatalErrorRaised& e) {
+        EXPECT_STREQ(e.what(), "Unkown Object Class: 255");
+    }
+}
+
+}  // namespace
