@@ -262,6 +262,9 @@ void ResetSmartView() {
 }
 
 void ReleaseDirectorObjects() {
+    // Without its objects the director does not run: the next flight's
+    // demonstration starts it afresh (ToggleSmartView).
+    Director.Active = 0;
     Director.Parent = nullptr;
     clearRoleObjects();
     Director.ShotObject1 = Director.ShotObject2 = nullptr;

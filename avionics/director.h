@@ -77,7 +77,7 @@ std::uint8_t ManoeuvreActivityCode(int state);
 std::uint8_t GroupActivityCode(const struct Group& group);
 
 void ResetSmartView();
-// Forgets every object pointer (store release, level set-up).
+// Forgets every object pointer and stops the director (store release, level set-up).
 void ReleaseDirectorObjects();
 void ToggleSmartView();
 void UpdateSmartView();

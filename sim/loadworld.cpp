@@ -16,6 +16,7 @@
 #include "ai/wptasks.h"
 #include "ai/zones.h"
 #include "avionics/avionics.h"
+#include "avionics/views.h"
 #include "campaign/level_pending.h"
 #include "cockpit/dispcmd.h"
 #include "cockpit/hud.h"
@@ -138,6 +139,8 @@ void allocateStores() {
 // The stores of the last flight are reset for the next (with preloading,
 // from the second mission load on).
 void resetStores() {
+    // Nothing keeps a pointer into the records of the last flight.
+    ReleaseCameraObjects();
     ResetPlanes();
     ResetGBasedStore();
     ResetFlightStore();

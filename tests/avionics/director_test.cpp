@@ -349,3 +349,22 @@ TEST_F(DirectorTest, TheAwacsMapLooksAtAPlaneAUnitOrAnElement) {
 }
 
 }  // namespace
+
+namespace {
+
+// The store release and the level set-up leave nothing pointing into the old
+// records, and the next demonstration frame starts the director afresh.
+TEST_F(DirectorTest, ReleasingTheStoresStopsTheDirectorAndForgetsItsObjects) {
+    ActivityPriority[8] = 2;
+    ToggleSmartView();
+    ASSERT_EQ(Director.Active, 1);
+    Director.Child = Director.Target = Director.ShotObject2 = player();
+    ReleaseCameraObjects();
+    EXPECT_EQ(Director.Active, 0);
+    for (ObjectHeader* o : {Director.Parent, Director.Child, Director.Target, Director.GTarget, Director.Threat,
+                            Director.MThreat, Director.Wingman, Director.SSPos, Director.ShotObject1,
+                            Director.ShotObject2})
+        EXPECT_EQ(o, nullptr);
+}
+
+}  // namespace
