@@ -959,9 +959,9 @@ void DrawFilterTexts() {
 }
 
 void LookAtObject(ObjectId object) {
-    const ObjectClass kind = object >= FIRST_STATIC_ID && object < STATIC_ID_LIMIT ? OBJECT_STATIC
-                             : object >= FIRST_GBASED_ID && object < FIRST_STATIC_ID ? OBJECT_GBASED
-                                                                                     : GetObjectClass(object);
+    ObjectClass kind = GetObjectClass(object);
+    if (object >= FIRST_STATIC_ID && object < STATIC_ID_LIMIT) kind = OBJECT_STATIC;
+    else if (object >= FIRST_GBASED_ID && object < FIRST_STATIC_ID) kind = OBJECT_GBASED;
     if (kind == OBJECT_PLANE) {
         Plane* plane = GetPlane(object);
         if (plane == nullptr) return;
