@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "avionics/demo_pending.h"
+#include "avionics/director.h"
 #include "core/bytes.h"
 #include "core/datapath.h"
 #include "core/fatal.h"
@@ -582,7 +582,7 @@ const char* getACMITitle() { return acmi.title; }
 // ---- recording -------------------------------------------------------------------------
 
 void StartACMIRecording() {
-    if (DemoFlag || acmi.recording) return;
+    if (DemoRunning || acmi.recording) return;
     acmi.recorded = 1;
     acmi.mode = 1;
     acmi.bufferPos = 0;
@@ -613,7 +613,7 @@ void StopACMIRecording() {
 }
 
 void ToggleACMIRecording() {
-    if (!GetPlane(PlayerPlaneId) || DemoFlag) return;
+    if (!GetPlane(PlayerPlaneId) || DemoRunning) return;
     if (acmi.recording) StopACMIRecording();
     else StartACMIRecording();
 }

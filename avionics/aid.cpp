@@ -9,6 +9,7 @@
 #include "core/datapath.h"
 #include "core/dosfile.h"
 #include "core/fatal.h"
+#include "avionics/director.h"
 #include "avionics/viewnames.h"
 #include "core/parser.h"
 
@@ -59,9 +60,9 @@ struct RoleName {
     const char* name;
     std::uint8_t role;
 };
-constexpr RoleName ROLE_NAMES[] = {{"PARENT", ROLE_PARENT}, {"CHILD", ROLE_CHILD},     {"TARGET", ROLE_TARGET},
-                                   {"GTARGET", ROLE_GTARGET}, {"THREAT", ROLE_THREAT}, {"MTHREAT", ROLE_MTHREAT},
-                                   {"WINGMAN", ROLE_WINGMAN}, {"SSPOS", ROLE_SSPOS}};
+constexpr RoleName ROLE_NAMES[] = {{"PARENT", SHOT_ROLE_PARENT}, {"CHILD", SHOT_ROLE_CHILD},     {"TARGET", SHOT_ROLE_TARGET},
+                                   {"GTARGET", SHOT_ROLE_GTARGET}, {"THREAT", SHOT_ROLE_THREAT}, {"MTHREAT", SHOT_ROLE_MTHREAT},
+                                   {"WINGMAN", SHOT_ROLE_WINGMAN}, {"SSPOS", SHOT_ROLE_SSPOS}};
 
 // The reader's state: the parser and where the step records of the part
 // being read go.
@@ -122,7 +123,7 @@ std::int64_t scaled(AidReader& r, const char* text, double scale, std::int64_t l
 std::uint8_t roleOf(const char* name, bool allowNone) {
     for (const RoleName& role : ROLE_NAMES)
         if (strcasecmp(name, role.name) == 0) return role.role;
-    if (allowNone && strcasecmp(name, "NONE") == 0) return ROLE_NONE;
+    if (allowNone && strcasecmp(name, "NONE") == 0) return SHOT_ROLE_NONE;
     return AID_END;
 }
 
@@ -270,5 +271,5 @@ void ReadAidData() {
         nextLine(r);  // the event's line
         readOptions(r, SpecialEvents[event].Options);
     }
-    // PENDING: the director's state is reset here (ResetSmartView) once the smart-view director is built.
+    ResetSmartView();
 }

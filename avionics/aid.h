@@ -19,15 +19,15 @@ constexpr int AID_SPECIAL_EVENTS = 2;
 constexpr std::uint8_t AID_END = 255;    // ends an option; unset view or code
 
 enum AidRole : std::uint8_t {
-    ROLE_NONE = 0,
-    ROLE_PARENT = 1,
-    ROLE_CHILD = 2,
-    ROLE_TARGET = 3,
-    ROLE_GTARGET = 4,
-    ROLE_WINGMAN = 5,
-    ROLE_THREAT = 6,
-    ROLE_MTHREAT = 7,
-    ROLE_SSPOS = 8,
+    SHOT_ROLE_NONE = 0,
+    SHOT_ROLE_PARENT = 1,
+    SHOT_ROLE_CHILD = 2,
+    SHOT_ROLE_TARGET = 3,
+    SHOT_ROLE_GTARGET = 4,
+    SHOT_ROLE_WINGMAN = 5,
+    SHOT_ROLE_THREAT = 6,
+    SHOT_ROLE_MTHREAT = 7,
+    SHOT_ROLE_SSPOS = 8,
 };
 
 struct StepRecord {

@@ -2,6 +2,4 @@
 
 ObjectId PlayerCameraObject = -1;
 
-__attribute__((weak)) void LookAtObject(ObjectId) {}
 __attribute__((weak)) void SetPlayerCameraObject(ObjectId plane) { PlayerCameraObject = plane; }
-__attribute__((weak)) void StartSmartViewDirector() {}

@@ -4,7 +4,7 @@
 #include <strings.h>
 
 #include "acmi/acmi.h"
-#include "avionics/demo_pending.h"
+#include "avionics/director.h"
 #include "core/datapath.h"
 #include "core/fatal.h"
 #include "core/gametime.h"
@@ -30,7 +30,7 @@ void ResetDemoState() {
     DemoLimit = 0;
     DemoCount = 0;
     DemoType = 0;
-    DemoFlag = 0;
+    DemoRunning = 0;
 }
 
 void PickDemoScript() {
@@ -73,7 +73,7 @@ bool StartDemoWhenIdle() {
 }
 
 bool CheckDemoTime() {
-    if (!DemoFlag || AppInactive()) return false;
+    if (!DemoRunning || AppInactive()) return false;
     if (!Paused && !PauseRequest) DemoTime += static_cast<std::uint32_t>(FrameTicks);
     if (DemoTime <= static_cast<std::uint32_t>(DemoLimit)) return false;
     DemoTime = 0;

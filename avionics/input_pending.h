@@ -1,6 +1,5 @@
-// PENDING: the demonstration director's hold and filter keys and the
-// targeting's manual-cycle flag, until the director issue builds them
-// (ToggleHoldObject, CycleObjectFilter): the keys only count.
+// PENDING: the targeting's manual-cycle flag (ManualTargetCycle), until the
+// targeting's cycle mode keeps its own; the key only reads it.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +8,3 @@
 #include "avionics/viewobjects.h"
 
 extern std::uint8_t ManualTargetCycle;
-void ToggleHoldObject();
-void CycleObjectFilter();
-extern int DirectorKeys;

@@ -1,5 +1,10 @@
 #include "avionics/statustext_pending.h"
 
+#include "avionics/director.h"
+
 int DemoOverlaysDrawn = 0;
 
-__attribute__((weak)) void DrawDemoOverlay() { ++DemoOverlaysDrawn; }
+__attribute__((weak)) void DrawDemoOverlay() {
+    ++DemoOverlaysDrawn;
+    if (Director.Parent != nullptr) DrawFilterTexts();
+}

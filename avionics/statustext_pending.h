@@ -1,5 +1,7 @@
-// PENDING: the smart-view director's overlay (DrawDemoOverlay) that the
-// in-flight status pass draws is not built; it only counts its calls.
+// PENDING: the smart-view overlay's own lines (DrawDemoOverlay: the bands,
+// the demonstration caption, "SMART VIEW", the event and focus lines, the
+// network player's name); it draws the director's filter texts and counts
+// its calls meanwhile.
 #pragma once
 
 void DrawDemoOverlay();

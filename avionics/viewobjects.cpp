@@ -7,7 +7,7 @@
 #include "acmi/acmizoom_pending.h"
 #include "ai/flightquery.h"
 #include "avionics/contacts.h"
-#include "avionics/smartview_pending.h"
+#include "avionics/director.h"
 #include "avionics/target.h"
 #include "avionics/views.h"
 #include "cockpit/hudvars.h"
@@ -587,10 +587,10 @@ void SetUpViewObjects() {
         }
         break;
     case 44: case 47: case 50:
-        if (ObjectHeader* object = SmartViewParent()) StartFlybySequence(object, 126);
+        if (ObjectHeader* object = Director.Parent) StartFlybySequence(object, 126);
         break;
     case 45: case 46:
-        if (ObjectHeader* object = SmartViewParent()) StartFlybySequence(object, 155);
+        if (ObjectHeader* object = Director.Parent) StartFlybySequence(object, 155);
         break;
     case 67:
         endCockpitZoom();
@@ -996,7 +996,7 @@ void RandomiseWatchCamera() {
 }
 
 void RandomiseFlyPastView() {
-    const ObjectHeader* object = SmartViewParent();
+    const ObjectHeader* object = Director.Parent;
     const std::int64_t t = std::int64_t{object ? GetShapeViewDist(object->shape) : 0} * 256;
     std::int64_t sign[3];
     for (std::int64_t& s : sign) s = (Random15() & 1) ? -1 : 1;
@@ -1010,7 +1010,7 @@ void RandomiseFlyPastView() {
             initial *= stretch;
             offset = -8 * sign[i] * t;
         }
-        if (SmartViewParentIsGroup()) {
+        if (Director.ParentIsGroup) {
             if (initial > 0) initial = 0;
             if (offset > 0) offset = 0;
         }
@@ -1022,7 +1022,7 @@ void RandomiseFlyPastView() {
 }
 
 void RandomiseSideView() {
-    const ObjectHeader* object = SmartViewParent();
+    const ObjectHeader* object = Director.Parent;
     std::int32_t x = (object ? GetShapeViewDist(object->shape) : 0) * 256;
     if (Random15() & 1) x = -x;
     ViewEntry& entry = ViewTable[54];

@@ -6,9 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "avionics/demo_pending.h"
+#include "avionics/director.h"
 #include "avionics/fulltarget.h"
-#include "avionics/level_pending.h"
 #include "avionics/viewobjects.h"
 #include "cockpit/hudvars.h"
 #include "cockpit/insts.h"
@@ -450,6 +449,7 @@ void ReleaseCameraObjects() {
     }
     previousSubject = nullptr;
     ReleaseViewObjects();
+    ReleaseDirectorObjects();
 }
 
 // ---- geometry -------------------------------------------------------------------------------
@@ -582,7 +582,7 @@ void setCockpitEyeOffset() {
 
 void bobCamera() {
     CameraRecord& c = CurrentCameraRecord();
-    if (Paused || PlayState == PLAY_STATE_AWACS || c.Location == 0 || !DirectorHasObject()) return;
+    if (Paused || PlayState == PLAY_STATE_AWACS || c.Location == 0 || !Director.Active || Director.Parent == nullptr) return;
     bobPhase = static_cast<Angle>(bobPhase + 100 * FrameTicks);
     c.Eye.y = wrap32(std::int64_t{c.Eye.y} + sineOf(bobPhase) / 1024);
 }
@@ -1003,13 +1003,13 @@ void ResetCamera() {
     BrowseObject = nullptr;
     FollowedWeapon = nullptr;
     WeaponLingerTimer = 0;
-    SetView(fallback || DemoFlag ? VIEW_EXTERNAL : VIEW_COCKPIT);
+    SetView(fallback || DemoRunning ? VIEW_EXTERNAL : VIEW_COCKPIT);
 }
 
 void FollowPlayerPlane() {
     Plane* plane = GetPlane(PlayerPlaneId);
     if (plane == nullptr) return;
-    if (DemoViewFlag) ToggleSmartView();
+    if (Director.Active) ToggleSmartView();
     CameraRecord& c = CurrentCameraRecord();
     c.SubjectValid = 1;
     c.Snap = 0;
@@ -1030,7 +1030,7 @@ void SelectViewByKey(const char* name) {
     if (c.ViewNumber == VIEW_DEATH || PlayerState.controlMode == CONTROL_MODE_DEMO) return;
     if ((c.ViewNumber == 9 || c.ViewNumber == 26) && !equalsNoCase(name, "F6") && !equalsNoCase(name, "F10"))
         StopEffectSounds();
-    if (playerPlanePresent() && DemoViewFlag) ToggleSmartView();
+    if (playerPlanePresent() && Director.Active) ToggleSmartView();
     if (zoomActive()) DoCockpitZoom(255, 6);
     int index = c.Sequence >= 0 ? c.Sequence + 1 : 0;
     for (int tries = 0; tries < 10; ++tries, ++index) {

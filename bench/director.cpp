@@ -1,16 +1,21 @@
-// The views' threat search (FindNearestThreat) over full stores: 800 active
-// hostile flights of four planes around the player, none attacking it, and
-// 997 live weapons aimed elsewhere, so both walks run to their ends. Beside
-// it a bare pass reading the same records (positions of every weapon and
-// every flight member) as the yardstick. A frame is 20 ms.
+// The views' threat search (FindNearestThreat) and the smart-view director's
+// subject scan (ChooseSubject, also over 400 active ground groups) and role
+// refresh (RefreshRoleObjects) over full stores: 800 active hostile flights
+// of four planes around the player, none attacking it, and 997 live weapons
+// aimed elsewhere, so the walks run to their ends. Beside them a bare pass
+// reading the same records (positions of every weapon and every flight
+// member) as the yardstick. A frame is 20 ms.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 
+#include "avionics/aid.h"
+#include "avionics/director.h"
 #include "avionics/viewobjects.h"
 #include "render/ss.h"
 #include "sim/flights.h"
 #include "sim/gamestate.h"
+#include "sim/groups.h"
 #include "sim/sides.h"
 #include "sim/weapons.h"
 #include "sim/wpalien.h"
@@ -31,6 +36,7 @@ void noSequence(std::int16_t, int) {}
 const SuperShapeCallRedirect shapes = {oneShape, noCall, noCall, noSequence};
 
 constexpr std::int32_t CENTRE = (6 << 24) + (1 << 23);
+constexpr int WORLD_GROUPS = 400;
 
 void buildWorld() {
     SsCallRedirect = &shapes;
@@ -65,6 +71,17 @@ void buildWorld() {
         flight->pos[1] = at.x * WORLD_UNITS_TO_METRES;
         flight->pos[2] = at.y * WORLD_UNITS_TO_METRES;
     }
+    AllocGroupStore(WORLD_GROUPS);
+    numGroups = WORLD_GROUPS;
+    for (int g = 0; g < WORLD_GROUPS; ++g) {
+        Group* group = GroupSlots[g];
+        group->id = static_cast<std::int16_t>(g);
+        group->active = 1;
+        group->allegiance = 1;
+        group->mode = 5;  // seeking planes: the scan looks at its first unit's target
+        group->memberCount = 1;
+        group->members[0] = static_cast<ObjectId>(FIRST_GBASED_ID + g);
+    }
     for (int w = 0; w < MAX_WEAPONS - FIRST_WEAPON_RECORD - 1; ++w) {
         Weapon* weapon = AllocWeapon();
         weapon->type = 20;
@@ -74,6 +91,9 @@ void buildWorld() {
 }
 
 void freeWorld() {
+    ReleaseDirectorObjects();
+    numGroups = 0;
+    FreeGroupStore();
     InitWeaponLists();
     FreeFlightStore();
     FreePlanes();
@@ -91,6 +111,35 @@ void BM_FindNearestThreat(benchmark::State& state) {
     freeWorld();
 }
 BENCHMARK(BM_FindNearestThreat);
+
+void BM_ChooseSubject(benchmark::State& state) {
+    buildWorld();
+    ActivityPriority[8] = 1;
+    for (auto _ : state) {
+        ResetSmartView();
+        ChooseSubject();
+        benchmark::DoNotOptimize(Director.Parent);
+    }
+    state.counters["flights"] = numflights;
+    state.counters["groups"] = numGroups;
+    ResetAidData();
+    freeWorld();
+}
+BENCHMARK(BM_ChooseSubject);
+
+void BM_RefreshRoleObjects(benchmark::State& state) {
+    buildWorld();
+    for (auto _ : state) {
+        Director.Parent = GetPlane(1);
+        Director.ParentId = 1;
+        Director.ParentIsGroup = 0;
+        Director.UnitIndex = GetPlane(1)->flight;
+        benchmark::DoNotOptimize(RefreshRoleObjects());
+    }
+    state.counters["weapons"] = CountLiveWeapons();
+    freeWorld();
+}
+BENCHMARK(BM_RefreshRoleObjects);
 
 void BM_BarePassOverTheSameRecords(benchmark::State& state) {
     buildWorld();

@@ -8,7 +8,7 @@
 #include "acmi/acmi.h"
 #include "ai/commsmenu.h"
 #include "ai/flightquery.h"
-#include "avionics/level_pending.h"
+#include "avionics/director.h"
 #include "avionics/viewobjects.h"
 #include "cockpit/radiomenu.h"
 #include "core/fatal.h"
@@ -203,7 +203,7 @@ void DrawCockpitTexts() {
     DrawNetPlayerMessages();
     if (GameMessage.timer) DrawGameMessage();
     // Not while the smart view runs, the in-flight map or the AWACS map covers the view.
-    if (DemoViewFlag || InFlightMapOpen || AwacsMapShown) return;
+    if (Director.Active || InFlightMapOpen || AwacsMapShown) return;
     DrawPadlockInfo();
     DrawStatusIndicators();
 }

@@ -2,8 +2,7 @@
 
 #include <cmath>
 
-#include "avionics/level_pending.h"
-#include "avionics/smartview_pending.h"
+#include "avionics/director.h"
 #include "core/gametime.h"
 #include "core/vecmath.h"
 #include "flight/damage.h"
@@ -414,6 +413,6 @@ void PlaceEjectedPilot() {
     if (before < EJECTED_MENU_SECONDS && EjectedPilotGroundSeconds >= EJECTED_MENU_SECONDS) {
         RunEndMissionMenu(0);
         // The camera leaves the pilot standing on the ground for the smart view.
-        if (!SmartViewOn()) ToggleSmartView();
+        if (!IsSmartViewActive()) ToggleSmartView();
     }
 }

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "avionics/demo_pending.h"
+#include "avionics/director.h"
 #include "gui/mainmenu.h"
 #include "sim/gamemain.h"
 #include "sim/gamestate.h"

@@ -7,7 +7,7 @@
 
 #include "acmi/acmi.h"
 #include "acmi/frontend_pending.h"
-#include "avionics/demo_pending.h"
+#include "avionics/director.h"
 #include "avionics/demo.h"
 #include "campaign/frontend_pending.h"
 #include "core/datapath.h"
@@ -198,7 +198,7 @@ void drawArea(const MainMenuArea& area, std::int32_t x) {
 // The demonstration flight of the DEMO and ARCADE items.
 void demonstrationFlight() {
     DemoTime = 0;
-    DemoFlag = 1;
+    DemoRunning = 1;
     SetDefaultMissionFiles();
     PickDemoScript();
     ClearDebriefPicture();
@@ -485,7 +485,7 @@ void OpenMainMenu() {
     // Without preloaded world data (dont_load_world) there is no world to select yet.
     if (Worlds && WorldCount > 0) UseWorld(0);
     DemoTime = 0;
-    DemoFlag = 0;
+    DemoRunning = 0;
     // A press made elsewhere (another screen, the flight) is not one on the menu.
     BackgroundWindow.leftPressed = 0;
     PlaySong(2);

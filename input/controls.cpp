@@ -9,7 +9,7 @@
 #include "ai/waypoint.h"
 #include "avionics/pod.h"
 #include "avionics/input_pending.h"
-#include "avionics/level_pending.h"
+#include "avionics/director.h"
 #include "campaign/level_pending.h"
 #include "cockpit/hudvars.h"
 #include "cockpit/input_pending.h"

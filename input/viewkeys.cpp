@@ -7,7 +7,7 @@
 #include "acmi/acmi.h"
 #include "acmi/level_pending.h"
 #include "avionics/input_pending.h"
-#include "avionics/level_pending.h"
+#include "avionics/director.h"
 #include "avionics/views.h"
 #include "cockpit/calibrate.h"
 #include "cockpit/gamemsg.h"
@@ -129,11 +129,11 @@ void KeyViewByName(const char* name) {
     bool shifted;
     if (!functionKey(name, &number, &shifted)) return;
     Plane* plane = playerPlane();
-    if (DemoViewFlag && !shifted && number == 9) {
+    if (Director.Active && !shifted && number == 9) {
         ToggleHoldObject();
         return;
     }
-    if (DemoViewFlag && !shifted && number == 10) {
+    if (Director.Active && !shifted && number == 10) {
         CycleObjectFilter();
         return;
     }
@@ -197,15 +197,12 @@ void KeyNextViewObject(std::uint8_t) { BrowseNext(); }
 void KeyPrevViewObject(std::uint8_t) { BrowsePrevious(); }
 
 void KeySmartViewHold(std::uint8_t code) {
-    if (DemoViewFlag) ToggleHoldObject();
+    if (Director.Active) ToggleHoldObject();
     else if (code == 44) BrowseNextFlight();
     else BrowsePreviousFlight();
 }
 
-void KeySmartViewAllegiance(std::uint8_t) {
-    if (DemoViewFlag) CycleObjectFilter();
-    else if (playerPlane()) CycleBrowseType();
-}
+void KeySmartViewAllegiance(std::uint8_t) { CycleAllegianceFilter(); }
 
 void KeyToggleSmartView(std::uint8_t) { ToggleSmartView(); }
 void KeyToggleACMIView(std::uint8_t) { ToggleACMIView(); }

@@ -6,6 +6,7 @@
 #include "acmi/acmi.h"
 #include "ai/sideserv.h"
 #include "avionics/awacs_pending.h"
+#include "avionics/director.h"
 #include "campaign/awacs_pending.h"
 #include "cockpit/avm.h"
 #include "core/fatal.h"
@@ -269,7 +270,7 @@ void EnterAwacsMap() {
     InFlightMapOpen = 0;
     mapScrolling = 0;
     SetNightVision(0);
-    if (GameMode != GAME_MODE_CAMPAIGN) StartSmartViewDirector();
+    if (GameMode != GAME_MODE_CAMPAIGN && !IsSmartViewActive()) ToggleSmartView();
     if (GameMode == GAME_MODE_CAMPAIGN) {
         Plane* plane = GetPlane(PlayerPlaneId);
         if (plane && plane->onGround && !(plane->status & PLANE_DEAD)) {

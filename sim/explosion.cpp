@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "ai/flightquery.h"
-#include "avionics/demo_pending.h"
+#include "avionics/director.h"
 #include "avionics/views.h"
 #include "core/gametime.h"
 #include "flight/damage.h"

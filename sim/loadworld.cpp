@@ -18,6 +18,7 @@
 #include "ai/wptasks.h"
 #include "ai/zones.h"
 #include "avionics/avionics.h"
+#include "avionics/views.h"
 #include "campaign/level_pending.h"
 #include "cockpit/dispcmd.h"
 #include "cockpit/hud.h"
@@ -140,6 +141,8 @@ void allocateStores() {
 // The stores of the last flight are reset for the next (with preloading,
 // from the second mission load on).
 void resetStores() {
+    // Nothing keeps a pointer into the records of the last flight.
+    ReleaseCameraObjects();
     ResetPlanes();
     ResetGBasedStore();
     ResetFlightStore();

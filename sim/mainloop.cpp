@@ -9,9 +9,8 @@
 #include "ai/sideserv.h"
 #include "ai/zones.h"
 #include "avionics/views.h"
-#include "avionics/demo_pending.h"
+#include "avionics/director.h"
 #include "avionics/letterbox.h"
-#include "avionics/level_pending.h"
 #include "campaign/level_pending.h"
 #include "campaign/rank.h"
 #include "campaign/warstate.h"
@@ -360,7 +359,7 @@ void CheckMapEdge() {
 
 void CockpitPanelRows(std::int32_t height, std::int32_t* top, std::int32_t* bottom) {
     // The smart view's cinema bands, when on, leave the rows between them.
-    if (DemoViewFlag == 1 && !LetterboxOff && LetterboxTop >= 0 && LetterboxTop < LetterboxBottom &&
+    if (Director.Active == 1 && !LetterboxOff && LetterboxTop >= 0 && LetterboxTop < LetterboxBottom &&
         LetterboxBottom < height) {
         *top = LetterboxTop;
         *bottom = LetterboxBottom;
@@ -379,7 +378,7 @@ void SetCockpitViewport() {
     const std::int32_t width = CurrentScreenSize.width > 0 ? CurrentScreenSize.width : 800;
     const std::int32_t height = CurrentScreenSize.height > 0 ? CurrentScreenSize.height : 600;
     std::int32_t top = 0, bottom = height - 1;
-    if ((DemoViewFlag == 1 || CockpitPanelShown) && !FullScreenCockpitOverride) CockpitPanelRows(height, &top, &bottom);
+    if ((Director.Active == 1 || CockpitPanelShown) && !FullScreenCockpitOverride) CockpitPanelRows(height, &top, &bottom);
     SetClipWindow(0, width - 1, top, bottom);
 }
 
@@ -417,9 +416,9 @@ void AdvanceGameClock() {
 }
 
 void DemoFrameStep() {
-    if (DemoViewFlag == 1) {
+    if (Director.Active == 1) {
         if (!ViewSuspended && !AwacsMapShown) UpdateSmartView();
-    } else if (DemoFlag) {
+    } else if (DemoRunning) {
         RequestPlayerPlane(-1);
         PlayerState.controlMode = CONTROL_MODE_DEMO;
         ToggleSmartView();

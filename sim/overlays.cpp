@@ -37,7 +37,7 @@
 #include "sound/debugpage_pending.h"
 
 #include "avionics/avionics.h"
-#include "avionics/level_pending.h"
+#include "avionics/director.h"
 #include "avionics/letterbox.h"
 #include "avionics/statustext_pending.h"
 #include "avionics/viewobjects.h"
@@ -231,7 +231,7 @@ void DrawStatusTexts() {
     const bool inBitmap = inRecorderViewer() && enterRegion(RecorderViewBitmap, saved);
     DrawCockpitTexts();
     if (!ViewSuspended && !AwacsMapShown) {
-        if (DemoViewFlag) DrawDemoOverlay();
+        if (Director.Active) DrawDemoOverlay();
         else ShowPadlockType();
     }
     if (inBitmap) leaveRegion(RecorderViewBitmap, saved);
@@ -245,7 +245,7 @@ void DrawCockpitReadouts() {
     // The readouts the routine shows (and the sweeps, shoot list, EMCON and
     // lamps behind them) are brought up to date first, in every view.
     UpdateCockpitAvionics();
-    if (DemoViewFlag) {
+    if (Director.Active) {
         DrawSpeedAltText();
         return;
     }

@@ -8,7 +8,7 @@
 #include "ai/planeai.h"
 #include "ai/playerplane.h"
 #include "ai/zones.h"
-#include "avionics/level_pending.h"
+#include "avionics/director.h"
 #include "campaign/level_pending.h"
 #include "campaign/planelife_pending.h"
 #include "core/fixmath.h"

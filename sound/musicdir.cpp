@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "ai/aimode.h"
-#include "avionics/smartview_pending.h"
+#include "avionics/director.h"
 #include "avionics/target.h"
 #include "core/winthread.h"
 #include "missions/gameopts.h"
@@ -121,10 +121,10 @@ void MusicContactHandler(const ObjectHeader* object) {
 
 void AddViewedObjectThemes() {
     if (!CdMusicOn) return;
-    const ObjectId followed = SmartViewObject();
+    const ObjectId followed = Director.Active && Director.Parent && !Director.ParentIsGroup ? Director.ParentId : -1;
     const Plane* f = GetPlane(followed);
     if (!f) return;
-    if (SmartViewPicked()) {
+    if (Director.Hold) {
         addTheme(GetThemeMapping(f->allegiance));
         return;
     }
@@ -148,7 +148,7 @@ void UpdateMusicThemes() {
         // are gathered only after this step, and not at all while the
         // fade-outs held the frames back: the filmed object's themes are
         // taken now, so the level's song does not start without any.
-        if (SmartViewOn() || !playerPlane()) AddViewedObjectThemes();
+        if (IsSmartViewActive() || !playerPlane()) AddViewedObjectThemes();
         RequestSong(0, WantedThemes, 0);
         // A level started before the front end's song took over finds the
         // flight song still playing: no switch comes to bring the wanted
@@ -157,7 +157,7 @@ void UpdateMusicThemes() {
         if (CurrentMusicSong() == 0) SetThemes(WantedThemes, 0);
     }
     const Plane* player = playerPlane();
-    if (SmartViewOn() || !player) {
+    if (IsSmartViewActive() || !player) {
         if (PlayState == PLAY_STATE_BETWEEN_FLIGHTS) return;
         AddViewedObjectThemes();
         return;

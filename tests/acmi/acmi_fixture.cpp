@@ -7,7 +7,7 @@
 #include <iterator>
 
 #include "acmi/recorder.h"
-#include "avionics/demo_pending.h"
+#include "avionics/director.h"
 #include "core/bytes.h"
 #include "core/datapath.h"
 #include "core/files.h"
@@ -90,7 +90,7 @@ void AcmiTest::SetUp() {
     NetGameActive = 0;
     TestNetPlayers.clear();
     Paused = 0;
-    DemoFlag = 0;
+    DemoRunning = 0;
     PlayerAllegiance = 0;
     PlayerPlaneId = -1;
     PlayerFlightId = -1;

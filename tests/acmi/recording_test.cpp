@@ -10,7 +10,7 @@
 
 #include "acmi/acmi.h"
 #include "acmi/recorder.h"
-#include "avionics/demo_pending.h"
+#include "avionics/director.h"
 #include "core/gametime.h"
 #include "sim/airbase.h"
 #include "sim/cg_targ.h"
@@ -358,11 +358,11 @@ TEST_F(AcmiRecording, ToggleNeedsAPlayerPlaneAndNoDemonstration) {
     ToggleACMIRecording();
     EXPECT_FALSE(IsACMIRecording()) << "no player plane";
     makePlayer();
-    DemoFlag = 1;
+    DemoRunning = 1;
     ToggleACMIRecording();
     StartACMIRecording();
     EXPECT_FALSE(IsACMIRecording()) << "a demonstration flight";
-    DemoFlag = 0;
+    DemoRunning = 0;
     ToggleACMIRecording();
     EXPECT_TRUE(IsACMIRecording());
     EXPECT_EQ(GetACMIMode(), 1);

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "avionics/demo_pending.h"
+#include "avionics/director.h"
 #include "core/datapath.h"
 #include "core/fixmath.h"
 #include "core/gametime.h"
@@ -134,7 +134,7 @@ TEST_F(DemoTest, IdleCountTakesAtMost100TicksAFrame) {
 }
 
 TEST_F(DemoTest, FlightEndsPastItsLimitUnlessPaused) {
-    DemoFlag = 1;
+    DemoRunning = 1;
     DemoLimit = 100;
     FrameTicks = 60;
     EXPECT_FALSE(CheckDemoTime());
@@ -145,7 +145,7 @@ TEST_F(DemoTest, FlightEndsPastItsLimitUnlessPaused) {
     EXPECT_TRUE(CheckDemoTime());
     EXPECT_EQ(LevelEnd, 1);
     EXPECT_EQ(DemoTime, 0u);
-    DemoFlag = 0;
+    DemoRunning = 0;
     DemoTime = 0;
     LevelEnd = 0;
     FrameTicks = 1000;

@@ -12,7 +12,7 @@
 
 #include "ai/aimode.h"
 #include "avionics/avionics.h"
-#include "avionics/level_pending.h"
+#include "avionics/director.h"
 #include "avionics/views.h"
 #include "core/datapath.h"
 #include "core/gametime.h"
@@ -189,7 +189,7 @@ protected:
         plat::audioClose();
         ASSERT_EQ(plat::audioOpen(plat::AudioDevice::Manual), plat::AUDIO_OK);
         PlayState = 0;
-        savedDemoView_ = DemoViewFlag;
+        savedDemoView_ = Director.Active;
     }
     void TearDown() override {
         resetMusicForTests();
@@ -199,7 +199,8 @@ protected:
         MsClock = previousClock_;
         unsetenv("KBT");
         resetBaseDir();
-        DemoViewFlag = savedDemoView_;
+        Director.Active = savedDemoView_;
+        Director.Parent = nullptr;
         SensorWorld::TearDown();
     }
     // Plays ms of music in frames of 20 ms (the mix, then the music's frame
@@ -245,7 +246,7 @@ TEST_F(DemoMusicTest, ADemonstrationKeepsItsMusicAfterAVisitToAnotherMenuItem) {
         resetMusicForTests();
         resetMusicDirectionForTests();
         PlayerPlaneId = PLAYER;
-        DemoViewFlag = 0;
+        Director.Active = 0;
         ASSERT_EQ(InitMusic(), 1);
         SetMusicVolume(100);  // the music volume option
         ThemeOn(1);           // the theme the intro brought in
@@ -259,8 +260,11 @@ TEST_F(DemoMusicTest, ADemonstrationKeepsItsMusicAfterAVisitToAnotherMenuItem) {
         // DEMO: the level starts without a player plane and the
         // demonstration's first frame turns the smart view on.
         PlayerPlaneId = -1;
-        CameraRecords[0].Subject = nullptr;
-        DemoViewFlag = 1;
+        Director.Active = 1;  // the director films the plane that was the player's
+        Director.Parent = GetPlane(PLAYER);
+        Director.ParentId = PLAYER;
+        Director.ParentIsGroup = 0;
+        ASSERT_NE(Director.Parent, nullptr);
         RequestMusicRestart(1);
         SetThemes(0, 1);
         const double flight = play(30000, true);

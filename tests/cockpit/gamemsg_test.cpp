@@ -11,7 +11,7 @@
 
 #include "acmi/acmi.h"
 #include "ai/commsmenu.h"
-#include "avionics/level_pending.h"
+#include "avionics/director.h"
 #include "avionics/viewobjects.h"
 #include "cockpit/pilotnames.h"
 #include "cockpit/radiomenu.h"
@@ -75,7 +75,7 @@ protected:
         MpRules = MultiplayerRules{};
         GameMode = GAME_MODE_SINGLE;
         TimeWarp = 0;
-        DemoViewFlag = 0;
+        Director.Active = 0;
         AwacsMapShown = 0;
         CommsMenuShown = 0;
         MissileWarning = 0;
@@ -287,7 +287,7 @@ TEST_F(IndicatorTest, BlinkThresholdsOfTheWarnings) {
     // Over the smart view, the in-flight map or the AWACS map the cockpit
     // texts keep the game message but show no indicator.
     SetGameMessage("still here", 0, 100, 1);
-    for (std::uint8_t* cover : {&DemoViewFlag, &InFlightMapOpen, &AwacsMapShown}) {
+    for (std::uint8_t* cover : {&Director.Active, &InFlightMapOpen, &AwacsMapShown}) {
         *cover = 1;
         ClearGamePrintLog();
         DrawCockpitTexts();

@@ -20,7 +20,7 @@
 #include "input/controls.h"
 #include "input/keyboard.h"
 #include "input/joystick.h"
-#include "avionics/level_pending.h"
+#include "avionics/director.h"
 #include "net/level_pending.h"
 #include "net/netplane_pending.h"
 #include "sim/craters.h"
@@ -304,9 +304,10 @@ TEST_F(PlayerModel, ParkedFlagFollowsTheAiMode) {
 
 // 2.3125 s after the ejected pilot lands the end-of-mission menu opens (here
 // answered "continue") and the camera switches to the smart view, once; a
-// smart view already running is left on.
+// smart view already running is left on. With no flight or group in the world
+// the director finds nothing to watch and the start ends the level instead.
 TEST_F(PlayerModel, LandedPilotSwitchesToTheSmartViewOnce) {
-    const std::uint8_t savedDemo = DemoViewFlag;
+    const std::uint8_t savedDemo = Director.Active;
     const std::int16_t savedParachute = PlayerState.parachute;
     const Parachute savedFigure = Parachutes[PARACHUTES - 1];
     // The end-of-mission menu opens once a landing; the player cancels it.
@@ -319,7 +320,8 @@ TEST_F(PlayerModel, LandedPilotSwitchesToTheSmartViewOnce) {
     };
     for (std::uint8_t running : {0, 1}) {
         SCOPED_TRACE(running);
-        DemoViewFlag = running;
+        Director.Active = running;
+        LevelEnd = 0;
         PlayerState.parachute = PARACHUTES - 1;
         Parachutes[PARACHUTES - 1].shape = -1;
         PlayerFlightModel = FlightModelState{};
@@ -330,15 +332,17 @@ TEST_F(PlayerModel, LandedPilotSwitchesToTheSmartViewOnce) {
         FrameSeconds = 0.1;
         for (int i = 0; i < 23; ++i) {
             PlaceEjectedPilot();
-            EXPECT_EQ(DemoViewFlag, running) << "after " << EjectedPilotGroundSeconds << " s";
+            EXPECT_EQ(Director.Active, running) << "after " << EjectedPilotGroundSeconds << " s";
         }
         EXPECT_EQ(menusShown, running);
         for (int i = 0; i < 30; ++i) PlaceEjectedPilot();
-        EXPECT_EQ(DemoViewFlag, 1);
+        EXPECT_EQ(Director.Active, running);
+        EXPECT_EQ(LevelEnd, running ? 0 : 1);
         EXPECT_EQ(menusShown, running + 1);
     }
     InFlightMenuIdle = savedIdle;
-    DemoViewFlag = savedDemo;
+    LevelEnd = 0;
+    Director.Active = savedDemo;
     PlayerState.parachute = savedParachute;
     Parachutes[PARACHUTES - 1] = savedFigure;
     EjectedPilotPhase = 0xFF;

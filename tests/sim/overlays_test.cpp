@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "avionics/avionics.h"
-#include "avionics/level_pending.h"
+#include "avionics/director.h"
 #include "cockpit/calibrate.h"
 #include "cockpit/mfdview.h"
 #include "avionics/statustext_pending.h"
@@ -162,7 +162,7 @@ TEST(DrawStatusTexts, PausedAndTheViewTextsByState) {
     for (const Case& c : cases) {
         Paused = c.paused;
         ViewSuspended = c.suspended;
-        DemoViewFlag = c.demo;
+        Director.Active = c.demo;
         ClearGamePrintLog();
         DemoOverlaysDrawn = 0;
         SetGameMessage("on the line", 0, 100, 1);
@@ -176,7 +176,7 @@ TEST(DrawStatusTexts, PausedAndTheViewTextsByState) {
         EXPECT_TRUE(printedText("ON THE LINE")) << "the cockpit's texts every frame";
     }
     ResetCockpitMessages();
-    Paused = ViewSuspended = DemoViewFlag = 0;
+    Paused = ViewSuspended = Director.Active = 0;
     ViewNameTimer = 0;
 }
 
@@ -198,13 +198,13 @@ TEST(DrawCockpitReadouts, TheCamerasRoutineWithAPlayerPlaneOutsideTheSmartView) 
     ResetPlanes();
     CreatePlane(0, 5, 0, 0, 0, 0, 0);
     PlayerPlaneId = 0;
-    DemoViewFlag = 0;
+    Director.Active = 0;
     DrawCockpitReadouts();
     EXPECT_EQ(readoutsDrawn, 1);
-    DemoViewFlag = 1;
+    Director.Active = 1;
     DrawCockpitReadouts();
     EXPECT_EQ(readoutsDrawn, 1) << "the smart view shows the speed and altitude text instead";
-    DemoViewFlag = 0;
+    Director.Active = 0;
     camera.Insts = nullptr;
     DrawCockpitReadouts();  // a view without readouts
     EXPECT_EQ(readoutsDrawn, 1);
@@ -233,7 +233,7 @@ TEST(DrawCockpitReadouts, RunTheAvionicsCockpitPassFirst) {
     }
     for (const std::uint8_t demoView : {0, 1}) {
         SCOPED_TRACE(demoView ? "smart view" : "cockpit readouts");
-        DemoViewFlag = demoView;
+        Director.Active = demoView;
         PlayerPlaneId = -1;
         AvionicsFirstFrame = 0;
         RPM = 0;
@@ -244,7 +244,7 @@ TEST(DrawCockpitReadouts, RunTheAvionicsCockpitPassFirst) {
         EXPECT_EQ(AvionicsFirstFrame, 1);
         EXPECT_EQ(RPM, 31);
     }
-    DemoViewFlag = 0;
+    Director.Active = 0;
     FreePlanes();
     camera.Insts = savedInsts;
     PlayerControlState = savedControls;

@@ -3,7 +3,7 @@
 // and outside the cockpit, the sub-views, the towed decoy's place, the moving
 // parts' angles (rates, ticks, time warp, the cap on long frames, the shared
 // angle of slots 41-46) and the view window from the camera.
-#include "avionics/level_pending.h"
+#include "avionics/director.h"
 #include "sim/planedraw.h"
 
 #include <gtest/gtest.h>
@@ -514,8 +514,8 @@ TEST_F(PlaneDrawTest, ViewWindowFromTheCamera) {
     }
     // The demonstration view keeps to the panel's rows too, the whole screen
     // while they are not set.
-    const std::uint8_t savedDemo = DemoViewFlag;
-    DemoViewFlag = 1;
+    const std::uint8_t savedDemo = Director.Active;
+    Director.Active = 1;
     CockpitPanelShown = 0;
     CockpitPanelTop = CockpitPanelBottom = 0;
     SetCockpitViewport();
@@ -548,7 +548,7 @@ TEST_F(PlaneDrawTest, ViewWindowFromTheCamera) {
     EXPECT_EQ(ClipWindow.top, 20);
     EXPECT_EQ(ClipWindow.bottom, 180);
     CheatMode = savedCheat;
-    DemoViewFlag = savedDemo;
+    Director.Active = savedDemo;
     CurrentScreenSize = savedSize;
     CockpitPanelShown = savedShown;
     CockpitPanelTop = savedTop;
