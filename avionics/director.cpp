@@ -15,7 +15,7 @@
 #include "hwacl/hwacl.h"
 #include "input/controls.h"
 #include "missions/mdlwords.h"
-#include "render/gameprint_pending.h"
+#include "render/gameprint.h"
 #include "render/ss.h"
 #include "sim/cg_targ.h"
 #include "sim/flights.h"
