@@ -151,6 +151,8 @@ bool copyPart(char* out, const char* begin, const char* end) {
 
 }  // namespace
 
+const char* LanguageFolder = nullptr;
+
 void resetBaseDir() {
     baseDirectoryKnown = false;
     baseDirectory[0] = '\0';

@@ -54,3 +54,7 @@ void SplitPath(char* path, char* drive, char* directory, char* name, char* exten
 // Forgets the remembered base directory so the next call reads KBT again
 // (tests that change KBT).
 void resetBaseDir();
+
+// The data set's language subfolder ("italian", ...), or null for the
+// shipped language: screens that lay out texts by language read it.
+extern const char* LanguageFolder;
