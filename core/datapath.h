@@ -51,8 +51,9 @@ bool MakePath(char (&out)[N], const char* drive, const char* directory, const ch
 // be null; each other one must hold DataPathMax bytes.
 void SplitPath(char* path, char* drive, char* directory, char* name, char* extension);
 
-// Name of the language subfolder of the data folders ("\briefing\<name>\"),
-// null for the default language. Some screens leave out parts when it is set.
+// Name of the language subfolder of the data folders ("\briefing\<name>\",
+// "italian", ...), null for the shipped language: screens that lay out texts
+// by language read it.
 extern const char* LanguageFolder;
 
 // Forgets the remembered base directory so the next call reads KBT again

@@ -20,6 +20,7 @@
 #include "gui/iconmsg.h"
 #include "gui/level_pending.h"
 #include "gui/mainmenu.h"
+#include "gui/options.h"
 #include "gui/screens_pending.h"
 #include "gui/tooltip.h"
 #include "gui/winface.h"
@@ -320,7 +321,7 @@ void BuildFrontEnd() {
         std::int32_t iconCount = 0;
         ReadIconDescFile(FrontEndConfig.iconsDesc, &iconCount);
         LoadIconFiles();
-        BuildOptions();
+        CreateOptionsWindow();
         SetCalibratorOwner(nullptr);
         BuildMapFilter();
         BuildMissionPlanner();

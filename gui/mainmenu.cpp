@@ -23,6 +23,7 @@
 #include "gui/guiwin.h"
 #include "gui/level_pending.h"
 #include "gui/ownerdraw.h"
+#include "gui/options.h"
 #include "gui/screens_pending.h"
 #include "gui/winfo.h"
 #include "missions/customscreen.h"

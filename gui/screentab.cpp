@@ -10,6 +10,7 @@
 #include "gui/login.h"
 #include "gui/mainmenu.h"
 #include "gui/msgbox.h"
+#include "gui/options.h"
 #include "missions/customscreen.h"
 #include "planner/awacs.h"
 #include "planner/mapwin.h"
@@ -47,7 +48,7 @@ ScreenTableRow ScreenTable[SCREEN_TABLE_ROWS + 1] = {
     {"wep_cont", 29, nullptr},
     {"WND_PAK_LOAD", 30, nullptr},
     {"briefing", 31, nullptr},
-    {"Options", 32, nullptr},
+    {"Options", 32, OptionsGetGagetId},
     {"WND_GUIEDIT", 33, UpdateGetGagetId},
     {"mapfilt", 34, nullptr},
     {"MultiPlay", 35, nullptr},

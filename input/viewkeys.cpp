@@ -27,7 +27,8 @@
 #include "gui/guievent.h"
 #include "gui/guiwin.h"
 #include "gui/msgbox.h"
-#include "gui/optionsscreen_pending.h"
+#include "gui/options.h"
+#include "platform/inputscript.h"
 #include "gui/screens_pending.h"
 #include "hwacl/hwacl.h"
 #include "hwacl/input_pending.h"
@@ -461,9 +462,14 @@ void KeyInFlightOptions(std::uint8_t) {
     SuspendFlightMusic();
     PauseAllSounds();
     OpenOptions();
-    while (!PeekGuiEvent()) SleepTicks(50);
+    // A headless run's input script plays this loop too.
+    while (!PeekGuiEvent()) {
+        plat::inputScriptFrame();
+        SleepTicks(50);
+    }
     for (int closed = 0; !closed;) {
         FrontEndTick();
+        plat::inputScriptFrame();
         if (GuiEvent* event = PeekGuiEvent()) {
             const int window = event->window ? event->window->windowId : -1;
             if (window == TITLE_BAR_WINDOW_ID) {

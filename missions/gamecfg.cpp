@@ -15,7 +15,7 @@
 #include "core/diskfile.h"
 #include "core/parsecfg.h"
 #include "core/windebug.h"
-#include "gui/options_pending.h"
+#include "gui/options.h"
 #include "hwacl/hwacl.h"
 #include "input/joystick.h"
 #include "input/keycmds.h"

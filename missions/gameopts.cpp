@@ -6,7 +6,7 @@
 #include "avionics/views.h"
 #include "core/capflags.h"
 #include "core/fatal.h"
-#include "gui/options_pending.h"
+#include "gui/options.h"
 #include "hwacl/hwacl.h"
 #include "hwacl/lighting.h"
 #include "input/keycmds.h"

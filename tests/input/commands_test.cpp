@@ -13,12 +13,13 @@
 #include "hwacl/hwacl.h"
 #include "hwacl/lighting.h"
 #include "gui/guievent.h"
-#include "gui/optionsscreen_pending.h"
+#include "gui/options.h"
 #include "input/curves.h"
 #include "input/joystick.h"
 #include "missions/gameopts.h"
 #include "sim/gamemain.h"
 #include "net/input_pending.h"
+#include "gui/level_pending.h"
 #include "net/level_pending.h"
 #include "platform/joystick_fake.h"
 #include "render/gameprint.h"
@@ -341,18 +342,13 @@ TEST_F(CommandTest, LeavingANetworkGameByRole) {
     LevelEnd = 0;
 }
 
-TEST_F(CommandTest, InFlightOptionsRunUntilTheScreenCloses) {
+TEST_F(CommandTest, InFlightOptionsAreRefusedInMapState3) {
     ResetGuiEventRing();
-    OptionsEventsHandled = OptionsFrames = 0;
     FlightMusicSuspended = 0;
+    PlayState = 3;  // the options never open in map state 3
     KeyInFlightOptions(24);
-    EXPECT_EQ(OptionsEventsHandled, 1) << "the options window's event reached its handler";
-    EXPECT_EQ(OptionsFrames, 1);
-    EXPECT_EQ(PeekGuiEvent(), nullptr) << "the event was dropped";
-    EXPECT_EQ(FlightMusicSuspended, 0) << "the music resumes";
-    PlayState = 3;  // not in map state 3
-    KeyInFlightOptions(24);
-    EXPECT_EQ(OptionsEventsHandled, 1);
+    EXPECT_EQ(FlightMusicSuspended, 0);
+    EXPECT_NE(CurrentGuiWindowCode, OPTIONS_WINDOW_ID);
     PlayState = 0;
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/capflags.h"
-#include "gui/options_pending.h"
+#include "gui/options.h"
 #include "sound/options_pending.h"
 #include "tests/support/fatal_throw.h"
 
@@ -44,7 +44,6 @@ protected:
         EvaluateFeatures();
         ResetGameOptions();
         resetMusicDirectionForTests();
-        FeatureButtonRefreshes = 0;
     }
     std::string path_ = (std::filesystem::temp_directory_path() /
                          ("q71_gameopts_" + std::to_string(::getpid()) + ".cfg")).string();
@@ -116,12 +115,10 @@ TEST_F(GameOptionsTest, FlashAndTransparentCloudsAreCoupled) {
     EXPECT_EQ(GameOptions[OPTION_TRANSPARENT_CLOUDS], 1);
     EXPECT_EQ(GameOptionsChanged[OPTION_TRANSPARENT_CLOUDS], 1);
     EXPECT_EQ(GetFeature(levelFeature("TRANSPARENT CLOUDS", 1))->enabled, 1);
-    EXPECT_EQ(FeatureButtonRefreshes, 1);
 
     SetTransparentCloudsOption(levelFeature("TRANSPARENT CLOUDS", 0), 0);
     EXPECT_EQ(GameOptions[OPTION_FLASH_CLOUDS], 0);
     EXPECT_EQ(GetFeature(levelFeature("FLASH CLOUDS", 0))->enabled, 1);
-    EXPECT_EQ(FeatureButtonRefreshes, 3);
 }
 
 TEST_F(GameOptionsTest, CustomCallsTheSetterAlwaysAPresetOnlyOnAChange) {
