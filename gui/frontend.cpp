@@ -18,6 +18,7 @@
 #include "platform/system.h"
 #include "gui/demo_pending.h"
 #include "gui/frontloop.h"
+#include "gui/gadgets.h"
 #include "gui/login.h"
 #include "gui/mainmenu.h"
 #include "gui/msgbox.h"
@@ -79,6 +80,9 @@ void InitFrontEnd(int count, char** words) {
     CreateLoginWindow();
     SetDesktopSize(plat::DESKTOP_WIDTH, plat::DESKTOP_HEIGHT);
     LoadIff256Picture("loading.pcx");
+    // Closing the window ends the front end from the login on, as it does
+    // once the menu is built.
+    CloseHook = QuitFrontEnd;
     if (LobbyStartFlag) BuildFrontEnd();
     else OpenLogin();
     // The demonstration asked for on the command line flies once the front

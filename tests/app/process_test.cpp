@@ -143,6 +143,15 @@ TEST_F(Q71Process, TheGameEndsSoonAfterACloseRequest) {
     EXPECT_LT(shutDown, startUp / 2) << "start-up " << startUp << " s, shut-down " << shutDown << " s";
 }
 
+// Closing the window at the pilot login, before any menu exists, ends the
+// game normally.
+TEST_F(Q71Process, AClosedWindowAtTheLoginEndsTheGame) {
+    const fs::path script = root / "login-close.txt";
+    std::ofstream(script) << "wait 5\nclose\nwait 100000\n";
+    ChildRun r = run({}, {"Q71_INPUT=" + script.string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
 TEST_F(Q71Process, EighthWordIsFatalWithoutALog) {
     ChildRun r = run({"1", "2", "3", "4", "5", "6", "7", "8"});
     EXPECT_EQ(r.status, 255);
