@@ -263,6 +263,8 @@ void kwNbCraters(Parser* p) {
     const std::int32_t types = number(p);
     cannonCraters = number(p);
     if (types > MAX_CRATER_TYPES) FatalError("READCOLS ERROR: Nb Crater types > limit set in code.");
+    if (largeCraters > MAX_CRATER_RECORDS || cannonCraters > MAX_CRATER_RECORDS)
+        FatalError("READCOLS ERROR: Nb Craters > limit set in code.");
     // Counts below zero make empty rings.
     if (largeCraters < 0) largeCraters = 0;
     if (cannonCraters < 0) cannonCraters = 0;

@@ -200,8 +200,11 @@ extern std::uint16_t ShapeJitter[2];
 extern std::uint8_t ShapeJitterShift[3];
 
 // Instructions an object may run before it is abandoned (a program that
-// jumps back without end).
-constexpr std::int32_t SHAPE_INSTRUCTION_BUDGET = 1 << 20;
+// jumps back without end, or calls one part again and again). The game's
+// shapes run well under a thousand per object; one instruction may draw
+// several polygons (an ellipse draws five), so the bound keeps a damaged
+// shape's frame short.
+constexpr std::int32_t SHAPE_INSTRUCTION_BUDGET = 1 << 16;
 
 // ---- support routines of the opcodes -----------------------------------------
 

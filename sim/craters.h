@@ -11,6 +11,8 @@ struct Weapon;
 
 constexpr int MAX_CRATER_TYPES = 43;
 constexpr int SHELL_CRATERS = 15;
+// Records a bomb or cannon ring may hold; more from a level file is fatal.
+constexpr int MAX_CRATER_RECORDS = 1000;
 // Ring kinds the callers pass: the cannon ring, the shell ring, the bomb ring
 // (any other value; 80 by convention).
 constexpr int RING_CANNON = 1;

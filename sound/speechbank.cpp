@@ -122,9 +122,11 @@ int appendNumber(Compile& c, const char* text, int voice) {
     return append(c, digits, count);
 }
 
-int appendNumber(Compile& c, const char* format, int value, int voice) {
-    char text[16];
-    std::snprintf(text, sizeof text, format, value);
+// The value is 64-bit: the clock form of a 32-bit word of minutes
+// (hours * 100 + minutes) passes 32 bits.
+int appendNumber(Compile& c, const char* format, std::int64_t value, int voice) {
+    char text[24];
+    std::snprintf(text, sizeof text, format, static_cast<long long>(value));
     return appendNumber(c, text, voice);
 }
 
@@ -230,14 +232,14 @@ int CompileSpeechPhrases(int kind, int voice, const std::int32_t* words, AVM* re
             n = p < 0 || p > 55 ? 0 : lookup(1, p, voice);
             exhausted = append(c, &n, 1);
             break;
-        case -5: exhausted = appendNumber(c, "%d", p, voice); break;
-        case -6: exhausted = appendNumber(c, "%03d", p, voice); break;
-        case -13: exhausted = appendNumber(c, "%04d", p / 60 * 100 + p % 60, voice); break;
+        case -5: exhausted = appendNumber(c, "%lld", p, voice); break;
+        case -6: exhausted = appendNumber(c, "%03lld", p, voice); break;
+        case -13: exhausted = appendNumber(c, "%04lld", std::int64_t{p} / 60 * 100 + p % 60, voice); break;
         case -18:
         case -19:
             n = lookup(item == -18 ? 16 : 17, 0, voice);
             append(c, &n, 1);
-            exhausted = appendNumber(c, "%d", p, voice);
+            exhausted = appendNumber(c, "%lld", p, voice);
             break;
         default: {
             const PlainCode& code = plainCodes[-item];

@@ -269,6 +269,8 @@ TEST_F(LevColsTest, EveryFaultIsFatalWithItsText) {
         {"set_mmap_name\n", " READCOLS ERROR: No valid moving map name specified."},
         {"set_map_name abcdefghijklm\n", "READCOLS ERROR: Map name 'abcdefghijklm.lbm' too long."},
         {"set_nb_craters 1 44 1\n", "READCOLS ERROR: Nb Crater types > limit set in code."},
+        {"set_nb_craters 1001 2 1\n", "READCOLS ERROR: Nb Craters > limit set in code."},
+        {"set_nb_craters 1 2 2000000000\n", "READCOLS ERROR: Nb Craters > limit set in code."},
         {"load_craters\n", "READCOLS ERROR: Nb Craters not specified before loading."},
         {"set_nb_craters 1 2 1\nload_craters\nc 2\nc 1\n", "READCOLS ERROR: Crater type 2 of 'c' outside 0-1."},
         {"set_nb_flak 21\n", "READCOLS ERROR: Nb flak types > limit set in code."},

@@ -194,6 +194,16 @@ TEST_F(Interpreter, AShapeThatCallsItselfIsAbandoned) {
     EXPECT_EQ(ShapeState.callDepth, 0);
 }
 
+TEST_F(Interpreter, AShapeThatLoopsForeverIsAbandonedAfter65536Instructions) {
+    // Two set-up instructions, then a dot and a goto back to it: two
+    // instructions a turn, so 65534 / 2 dots.
+    ShapeFile file = ShapeFile::oneBlock({0, 98, 0, 0, 0, 0, 117, 0, 51, 4, 0, 7, -8, 0xFFFF});
+    std::uint16_t shape = install(file);
+    draw(shape, 0, 0, 100 * UNIT);
+    EXPECT_EQ(dots().size(), 32767u);
+    EXPECT_EQ(ShapeState.callDepth, 0);
+}
+
 TEST_F(Interpreter, OpcodesWithoutEffectAreSteppedOver) {
     // The opcodes that draw nothing, and the global-shape and callback
     // opcodes not built yet, are stepped over by their loaded length, so the

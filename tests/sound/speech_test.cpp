@@ -164,6 +164,11 @@ TEST_F(SpeechTest, CallSignNumberWingAndLiteralMakeThePhrasesAndTheText) {
               (std::vector<int>{plainSample(1, 0), digitSample(1), plainSample(2, 0), COPY_SAMPLE, digitSample(0),
                                 digitSample(2), digitSample(0), digitSample(5), ZULU_SAMPLE, 0}));
     EXPECT_EQ(text(96, {0, 1, 0, 125}), "MAGIC1  LEAD  BE ADVISED YOUR TAKE OFF IS 02:05 ZULU");
+    // The largest word: 35791394 h 7 min is spoken as 3579139407, past 32 bits.
+    EXPECT_EQ(compile(96, 0, {0, 1, 0, 2147483647}),
+              (std::vector<int>{plainSample(1, 0), digitSample(1), plainSample(2, 0), COPY_SAMPLE, digitSample(3),
+                                digitSample(5), digitSample(7), digitSample(9), digitSample(1), digitSample(3),
+                                digitSample(9), digitSample(4), digitSample(0), digitSample(7), ZULU_SAMPLE, 0}));
     // Angels: the word, then the number digit by digit.
     EXPECT_EQ(compile(14, 0, {0, 1, 25}), (std::vector<int>{plainSample(1, 0), digitSample(1), plainSample(16, 0),
                                                             digitSample(2), digitSample(5), 0}));
