@@ -1,6 +1,6 @@
 // The instrument layouts with our instrumentation file: the full-view HUD
 // runs the HUD program while the zoom is out, glides the eye onto a selected
-// MFD's zoom spec and draws that MFD once settled, and glides back to
+// MFD's ZOOMSPEC and draws that MFD once settled, and glides back to
 // "fullout" when the selection is cleared.
 #include "cockpit/insts.h"
 

@@ -112,7 +112,7 @@ TEST_F(ZoomTest, ResetsAndUnknownOperations) {
     DoCockpitZoom(0xFF, 4);
     EXPECT_EQ(CockpitZoom.phase, 0);
     EXPECT_EQ(CockpitZoom.step, 0);
-    // Without a "fullout" zoom spec the eye goes to 0.
+    // Without a "fullout" ZOOMSPEC the eye goes to 0.
     EXPECT_EQ(CockpitZoom.eye[0], 0);
     EXPECT_EQ(CurrentCameraRecord().LookHeading, 0);
     EXPECT_EQ(CockpitZoom.target, 0xFF);
