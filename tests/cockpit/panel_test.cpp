@@ -73,6 +73,14 @@ protected:
         ResetGuiSoundLog();
         mfdForgetPushButton();
         LastMouseButton = 0;
+        // The selected pages and display switches start at their initial
+        // values: a page left selected by an earlier test (ResetScreenLayouts,
+        // a page command) would make the layouts draw it.
+        ResetDisplayCommandState();
+    }
+    void TearDown() override {
+        ResetDisplayCommandState();
+        InstrumentFixture::TearDown();
     }
     MFD* mfd(const char* name) { return mfdFindMFD(name); }
     MFDButton* button(const char* name) { return mfdFindButtonInMFD(name, mfd("a")); }

@@ -15,6 +15,7 @@
 #include "core/datapath.h"
 #include "core/memory.h"
 #include "render/ss.h"
+#include "render/viewclip.h"
 #include "sim/flights.h"
 #include "sim/gamestate.h"
 #include "sim/wpalien.h"
@@ -56,8 +57,12 @@ protected:
         RouteEditor = {nullptr, -1, 0};
         mfdClearHotAreas(nullptr);
         SetMapTransform(0, 0, 0, 0, 1, 10);
+        // The clip window starts at its initial 320 x 200, not where an
+        // earlier test left it.
+        ResetViewClip();
     }
     void TearDown() override {
+        ResetViewClip();
         RouteEditor = {nullptr, -1, 0};
         mfdClearHotAreas(nullptr);
         FreePlanes();

@@ -56,6 +56,10 @@ protected:
         BuildSineTables();
         SsCallRedirect = &noShapes;
         SideHooks.relation = testRelation;
+        // No data block counts as shown this frame: a hover in an earlier
+        // test sets the flag, and the radar page then leaves out the
+        // current target's block.
+        TargetDataBlockShown = 0;
         AllocPlaneTable();
         AllocPlanes();
         ResetPlanes();
@@ -97,6 +101,7 @@ protected:
         SideHooks.relation = nullptr;
         SsCallRedirect = nullptr;
         PlayerPlaneId = -1;
+        TargetDataBlockShown = 0;
         unsetenv("KBT");
         resetBaseDir();
     }
