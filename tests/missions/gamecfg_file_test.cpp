@@ -46,11 +46,24 @@ protected:
         for (ViewEntry& view : ViewTable) view.DisplayFlag = 0;
         MusicAvailable = 0;
         HeadTrackerType = 0;
+        // No music device open and no stream playing: a settings load in an
+        // earlier test may have opened the music of the built data tree.
+        resetMusicState();
     }
     void TearDown() override {
+        resetMusicState();
         fs::current_path(previous_);
         fs::remove_all(dir_);
         resetCapabilityFlags();
+    }
+    // Closes the music, the CD audio and the music direction, and puts the
+    // fake MIDI device back to opening and sounding.
+    static void resetMusicState() {
+        resetMusicForTests();
+        resetCdForTests();
+        resetMusicDirectionForTests();
+        plat::midiFakeOpenFails(false);
+        plat::midiFakeLogOnly(false);
     }
     static void put(const std::string& text) { std::ofstream("GAME.CFG", std::ios::binary) << text; }
     static std::string file() {

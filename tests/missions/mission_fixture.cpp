@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "ai/tanker.h"
 #include "ai/turrets.h"
 #include "core/datapath.h"
 #include "core/memory.h"
@@ -86,6 +87,10 @@ void MissionTest::SetUp() {
 
     AllocEmptyWorldStores();
     ResetTeamStarts();
+    // Every refueller record free, as the level load leaves them before it
+    // reads a mission (a tanker of an earlier test's mission stays registered
+    // otherwise).
+    InitRefuellers();
 
     for (auto& column : TargetGrid)
         for (std::int16_t& cell : column) cell = -1;
@@ -106,6 +111,7 @@ void MissionTest::TearDown() {
     FreeMissionStore();
     FreeFlightStore();
     FreePlanes();
+    FreeRefuellers();
     FreeGBVTypes();
     FreeBorders();
     TargetAreas = nullptr;
