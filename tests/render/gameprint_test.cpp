@@ -15,6 +15,7 @@
 #include "hwacl/tables.h"
 #include "input/keyboard.h"
 #include "input/scancodes.h"
+#include "render/coltab.h"
 #include "render/font.h"
 #include "render/logbase.h"
 #include "render/textwin.h"
@@ -49,6 +50,11 @@ protected:
     FrameTable* savedFrames_ = nullptr;
     FrameTable frames_{};
     std::vector<std::uint8_t> screen_ = std::vector<std::uint8_t>(800 * 600);
+    LogbaseState savedLogbase_{};
+    ScreenSizePair savedScreenSize_{};
+    std::uint8_t* savedColourPage_ = nullptr;
+    std::uint8_t* savedRasterPage_ = nullptr;
+    TextWindowRecord savedTextWindow_{};
 
     void SetUp() override {
         setenv("KBT", Q71_BINARY_DIR, 1);
@@ -62,6 +68,13 @@ protected:
         frames_.enterBitmap = [](std::uint8_t*) {};
         frames_.leaveBitmap = [] {};
         CurrentFrameTable = &frames_;
+        // The target, its size, the colour pages and the text window are
+        // the fixture's own: the ones in force before are put back after.
+        savedLogbase_ = Logbase;
+        savedScreenSize_ = CurrentScreenSize;
+        savedColourPage_ = ColourPage;
+        savedRasterPage_ = RasterColourPage;
+        savedTextWindow_ = TextWindow;
         mode(320, 200);
         prints.clear();
         rects.clear();
@@ -75,6 +88,12 @@ protected:
         FrameTicks = 1;
     }
     void TearDown() override {
+        Logbase = savedLogbase_;
+        CurrentScreenSize = savedScreenSize_;
+        ColourPage = savedColourPage_;
+        RasterColourPage = savedRasterPage_;
+        TextWindow = savedTextWindow_;
+        ResetViewClip();
         CurrentDrawTable = saved_;
         CurrentFrameTable = savedFrames_;
         EndTextEntry();

@@ -58,8 +58,10 @@ protected:
         for (const char* name : {"pala", "palb", "palc"}) writePalette(name, name[3]);
     }
     void TearDown() override {
-        SsCallRedirect = nullptr;
+        // The rings hold the handles the recording loader gave: they are
+        // let go through it, before the real shape calls come back.
         FreeCraterRings();
+        SsCallRedirect = nullptr;
         ResetFramePalette();
         ResetPaletteState();
         fadetabReset();

@@ -10,6 +10,7 @@
 
 #include "core/memory.h"
 #include "render/drawlist.h"
+#include "render/logbase.h"
 #include "render/viewclip.h"
 #include "tests/support/fatal_throw.h"
 
@@ -159,7 +160,27 @@ std::uint32_t point(std::int16_t x, std::int16_t y) {
     return static_cast<std::uint16_t>(x) | static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16;
 }
 
-TEST(CornerArc, RunsFromAToBWithTheLevelsPointCount) {
+// The arc is filled as a polygon: into a target of the fixture's own, with
+// the target in force before put back after.
+class CornerArc : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_ = Logbase;
+        Logbase.buffer = pixels_.data();
+        Logbase.width = 320;
+        Logbase.height = 200;
+        BuildRowTable(320, 200);
+        SetClipWindow(0, 319, 0, 199);
+    }
+    void TearDown() override {
+        Logbase = saved_;
+        ResetViewClip();
+    }
+    LogbaseState saved_{};
+    std::vector<std::uint8_t> pixels_ = std::vector<std::uint8_t>(320 * 200, 0);
+};
+
+TEST_F(CornerArc, RunsFromAToBWithTheLevelsPointCount) {
     const struct {
         int level;
         int points;

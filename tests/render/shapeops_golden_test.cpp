@@ -5,15 +5,18 @@
 // colour, units and zoom).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
+#include "core/fixmath.h"
 #include "core/memory.h"
 #include "render/drawlist.h"
 #include "render/logbase.h"
+#include "render/spans.h"
 #include "render/swdraw.h"
 #include "render/viewclip.h"
 #include "render/viewmatrix.h"
@@ -47,8 +50,16 @@ protected:
         SetDefaultDrawMode();
         ShapeState.shadeMode = 0;
         std::fill(pixels_.begin(), pixels_.end(), static_cast<std::uint8_t>(5 * 16 + 12));
+        // The dithered polygons read the dither seeds: those the generator
+        // gives from its starting state, whatever ran before.
+        savedSeeds_.assign(std::begin(DitherSeeds), std::end(DitherSeeds));
+        const std::uint32_t savedRandom = RandomState;
+        SetRandomSeed(DefaultRandomSeed);
+        BuildDitherSeeds();
+        RandomState = savedRandom;
     }
     void TearDown() override {
+        std::copy(savedSeeds_.begin(), savedSeeds_.end(), std::begin(DitherSeeds));
         SetDefaultDrawMode();
         PopLogbase();
         CurrentFrameTable = savedFrames_;
@@ -82,6 +93,7 @@ protected:
     FrameTable frames_{};
     FrameTable* savedFrames_ = nullptr;
     std::uint8_t info_[24] = {};
+    std::vector<std::uint16_t> savedSeeds_;
 };
 
 TEST_F(ShapeSampler, VerticesAndPolygons) {

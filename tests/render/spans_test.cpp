@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "core/fixmath.h"
@@ -184,14 +185,19 @@ TEST(DitherSeeds, ZeroIsDegenerateAndEveryStoredSeedSurvives640Steps) {
     EXPECT_EQ(StepDitherWord(0x0001), 0x0102);
     EXPECT_EQ(StepDitherWord(0xFF01), 0x0002) << "FF + 01 carries: low = 01 + 00 + 1";
     const std::uint32_t saved = RandomState;
+    // The seeds built here are read from a copy, and the seeds in force
+    // before are put back at once: the shape pictures read them.
+    const std::vector<std::uint16_t> savedSeeds(std::begin(DitherSeeds), std::end(DitherSeeds));
     SetRandomSeed(0x12345678u);
     BuildDitherSeeds();
+    const std::vector<std::uint16_t> built(std::begin(DitherSeeds), std::end(DitherSeeds));
+    std::copy(savedSeeds.begin(), savedSeeds.end(), std::begin(DitherSeeds));
     SetRandomSeed(0x12345678u);
     std::uint16_t first;
     do first = NextRandom();
     while (IsDegenerateSeed(first));
-    EXPECT_EQ(DitherSeeds[0], first) << "seeds are the generator's draws";
-    for (std::uint16_t seed : DitherSeeds) {
+    EXPECT_EQ(built[0], first) << "seeds are the generator's draws";
+    for (std::uint16_t seed : built) {
         std::uint16_t word = seed;
         for (int i = 0; i < 640; ++i) word = StepDitherWord(word);
         ASSERT_NE(word, 0) << "seed " << seed;
