@@ -148,3 +148,13 @@ void BuildLoadCmpWindow() {
     ConcealWindow(&LoadCmpWindow);
     loadCmpBuilt = true;
 }
+
+void ResetHiddenWindows() {
+    wintFreeForRegion(&arcade.brief);
+    arcade = ArcadeGadgets{};
+    loadCmp = LoadCmpGadgets{};
+    ArcadeWindow = GuiWindow{};
+    LoadCmpWindow = GuiWindow{};
+    arcadeBuilt = false;
+    loadCmpBuilt = false;
+}

@@ -28,3 +28,6 @@ std::int32_t QckDbrfGetGagetId(const char* name);
 // Build the window hidden from its description, once; nothing without one.
 void BuildArcadeWindow();
 void BuildLoadCmpWindow();
+// Forgets both built windows and their gadgets, so the next build makes them
+// again (tests, after the interface registry was reset).
+void ResetHiddenWindows();

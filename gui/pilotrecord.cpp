@@ -125,6 +125,7 @@ void LoadPilotRecordPictures() {
     awardBuffer = static_cast<std::uint8_t*>(AllocMemoryBlock(AWARD_BUFFER_BYTES));
     LitAward = -1;
     labelShown = false;
+    lastMouseX = lastMouseY = -1;  // the first hover after loading is tested wherever the mouse is
     if (!FrontEndConfig.medalFile[0]) return;
     LoadPictureFile(FrontEndConfig.medalFile, STRIP_SOURCE_X, STRIP_SOURCE_Y, RECORD_STRIP_WIDTH, RECORD_STRIP_HEIGHT,
                     recordPalette, rankStrip);

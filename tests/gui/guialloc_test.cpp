@@ -129,6 +129,8 @@ TEST(FrontEndConfig, KeywordsFillTheRecordAndASecondReadIsIgnored) {
     EXPECT_STREQ(FrontEndConfig.mapFadePalette, "fadepal");
     ResetFrontEndConfig();
     EXPECT_FATAL(ReadFrontEndConfig("no_such_config.vdx"), "ERROR: Unable to find file - no_such_config.vdx");
+    // The failed read has marked the configuration read with an empty record: clear it for the next test.
+    ResetFrontEndConfig();
 }
 
 TEST(FrontEndConfig, FoundPathsAreKeptWhole) {

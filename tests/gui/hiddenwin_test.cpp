@@ -25,10 +25,14 @@ protected:
         resetBaseDir();
         char configPath[FindDataFileMax];
         std::snprintf(configPath, sizeof configPath, "%s", FindDataFile("q71gui.vdx"));
+        ResetFrontEndConfig();  // read this tree's configuration, whatever an earlier test read
         ReadFrontEndConfig(configPath);
         LoadWindowDescriptions(FrontEndConfig.windowsDesc, nullptr);
+        ResetHiddenWindows();
     }
     void TearDown() override {
+        ResetHiddenWindows();
+        ResetFrontEndConfig();
         unsetenv("KBT");
         resetBaseDir();
         GuiThreadTest::TearDown();

@@ -26,6 +26,7 @@ protected:
         resetBaseDir();
         char configPath[FindDataFileMax];
         std::snprintf(configPath, sizeof configPath, "%s", FindDataFile("q71gui.vdx"));
+        ResetFrontEndConfig();  // read this tree's configuration, whatever an earlier test read
         ReadFrontEndConfig(configPath);
         LoadWindowDescriptions(FrontEndConfig.windowsDesc, nullptr);
         ResetIconMessageWindow();
@@ -41,6 +42,7 @@ protected:
     }
     void TearDown() override {
         ResetIconMessageWindow();
+        ResetFrontEndConfig();
         unsetenv("KBT");
         resetBaseDir();
         GuiThreadTest::TearDown();

@@ -182,6 +182,7 @@ protected:
         ResetGameOptions();
         char configPath[FindDataFileMax];
         std::snprintf(configPath, sizeof configPath, "%s", FindDataFile("q71gui.vdx"));
+        ResetFrontEndConfig();  // read this tree's configuration, whatever an earlier test read
         ReadFrontEndConfig(configPath);
         LoadWindowDescriptions(FrontEndConfig.windowsDesc, nullptr);
         ResetOptionsWindow();
@@ -201,6 +202,7 @@ protected:
         SsCallRedirect = nullptr;
         OptionsMessageBox = previousBox_;
         resetCapabilityFlags();
+        ResetFrontEndConfig();
         unsetenv("KBT");
         resetBaseDir();
         std::filesystem::current_path(previous_);
