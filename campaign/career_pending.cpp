@@ -17,7 +17,7 @@ int SeriesEndScreens = 0;
 std::int32_t CampaignPilotScore() { return PilotLog.score; }
 int CampaignPilotRank() { return PilotLog.rank; }
 const char* CampaignResultName(int campaign) {
-    static char name[16];
+    static char name[24];
     std::snprintf(name, sizeof name, "Campaign %d", campaign + 1);
     return name;
 }

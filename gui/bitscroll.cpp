@@ -30,7 +30,13 @@ bool typesGiven = false, bitmapsGiven = false;
     __builtin_unreachable();
 }
 
-void copyCut(char* to, std::size_t size, const char* from) { std::snprintf(to, size, "%s", from); }
+// Copies from into to, cut to size - 1 characters and terminated.
+void copyCut(char* to, std::size_t size, const char* from) {
+    if (size == 0) return;
+    const std::size_t n = strnlen(from, size - 1);
+    std::memcpy(to, from, n);
+    to[n] = '\0';
+}
 
 void kwNumTypes(Parser* parser) {
     const std::int32_t n = ParseInt(parser);
