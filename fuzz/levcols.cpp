@@ -15,6 +15,7 @@
 #include "core/fatal.h"
 #include "fuzz/support/fuzzinput.h"
 #include "fuzz/support/memfiles.h"
+#include "render/shapetab.h"
 #include "render/coltab.h"
 #include "render/fadetab.h"
 #include "render/framepal.h"
@@ -71,6 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             default: ReadLevPalette("fuzz"); break;
         }
     } catch (const FatalErrorRaised&) {
+        // The game ends at a fatal; here the next input goes on, so the shape
+        // table forgets the entry a failed shape load had reserved.
+        ResetShapeTable();
     }
     checkTable(PaletteTableA);
     checkTable(PaletteTableB);
