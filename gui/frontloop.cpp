@@ -17,6 +17,7 @@
 #include "gui/guiwin.h"
 #include "gui/hiddenwin.h"
 #include "gui/hiscore.h"
+#include "gui/exitwin.h"
 #include "gui/iconmsg.h"
 #include "gui/level_pending.h"
 #include "gui/mainmenu.h"
@@ -326,7 +327,7 @@ void BuildFrontEnd() {
         BuildMapFilter();
         BuildMissionPlanner();
         CreateIconMessageWindow();
-        BuildMissionExit();
+        CreateExitWindow();
         if (!lobby) {
             BuildCredits();
             // The high-score name entry and the quick debrief are never

@@ -5,7 +5,6 @@
 #include "gui/guiwin.h"
 #include "gui/mainmenu.h"
 
-void BuildMissionExit() {}
 void BuildCredits() {}
 void BuildDebrief() {}
 void BuildBriefing() {}

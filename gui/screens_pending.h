@@ -7,7 +7,6 @@
 
 #include <cstdint>
 
-void BuildMissionExit();
 void BuildCredits();
 void BuildDebrief();
 void BuildBriefing();

@@ -21,7 +21,7 @@
 #include "core/gametime.h"
 #include "core/memory.h"
 #include "core/startup.h"
-#include "gui/exitscreen_pending.h"
+#include "gui/exitwin.h"
 #include "gui/feconfig.h"
 #include "gui/frontend.h"
 #include "gui/frontloop.h"
@@ -108,11 +108,11 @@ bool pointAtFlight(std::int16_t id) {
     return true;
 }
 
-void queueEvent(std::uint8_t kind, std::int32_t gadget = 0) {
+void queueEvent(std::uint8_t kind, std::int32_t gadget = 0, GuiWindow* window = &AwacsWindow) {
     GuiEvent event;
     event.kind = kind;
     event.b = gadget;
-    event.window = &AwacsWindow;
+    event.window = window;
     ASSERT_EQ(PushGuiEvent(&event), 1);
 }
 
@@ -180,8 +180,6 @@ protected:
         ASSERT_TRUE(MakeDataPath("\\PDL\\", PdlFileName, "", path, sizeof path));
         ASSERT_EQ(ReadPDL(path), 1) << path;
         GameMode = GAME_MODE_SINGLE;
-        LastMissionExitKind = -1;
-        LastMissionExitTitle = nullptr;
     }
     // The interface's window requests served on this thread, the block pool,
     // the configuration and window descriptions, and the steps of the front
@@ -197,6 +195,8 @@ protected:
         std::snprintf(configPath, sizeof configPath, "%s", FindDataFile("q71gui.vdx"));
         ReadFrontEndConfig(configPath);
         LoadWindowDescriptions(FrontEndConfig.windowsDesc, nullptr);
+        ResetExitWindow();
+        CreateExitWindow();
         std::int32_t icons = 0;
         ReadIconDescFile(FrontEndConfig.iconsDesc, &icons);
         LoadIconFiles();
@@ -217,6 +217,7 @@ protected:
         FreeMapWindow();
         FreeIcons();
         ResetAwacsModule();
+        ResetExitWindow();
         wintResetAll();
         ResetFrontEndState();
         ResetWindowDescriptions();
@@ -313,12 +314,24 @@ TEST_F(AwacsMissionPlayOut, CommandFromTheMapAndSeatsInBetween) {
             EXPECT_EQ(PlayerPlaneId, -1);
             queueEvent(DM_BUTTONPRESSED, AWG_EXIT);
         },
+        [] {
+            // The exit window asks and holds the game paused.
+            EXPECT_EQ(ExitWindowShown, 1);
+            EXPECT_EQ(PauseRequest, 1);
+            EXPECT_EQ(LevelEnd, 0);
+        },
+        [] {
+            EXPECT_EQ(Paused, 1);
+            EXPECT_EQ(ExitWindowShown, 1) << "the window waits for an answer";
+            queueEvent(DM_BUTTONPRESSED, EXIT_CONFIRM, &ExitWindow);
+        },
         [] {},  // the level ends here, by the exit screen's confirm
         [] {},
     };
     LaunchGame(0, nullptr);
-    EXPECT_EQ(ScriptFramesRun, Script.size() - 1) << "the exit button did not end the level at once";
-    EXPECT_STREQ(LastMissionExitTitle, "End Mission");
+    EXPECT_EQ(ScriptFramesRun, Script.size() - 1) << "the confirm did not end the level at once";
+    EXPECT_EQ(ExitWindowKind, MISSION_EXIT_END);
+    EXPECT_EQ(ExitWindowShown, 0);
     EXPECT_EQ(AwacsMapShown, 0);
     EXPECT_EQ(LaunchGuard, 0);
 }
@@ -356,7 +369,7 @@ TEST_F(AwacsMissionPlayOut, TheLostAwacsEndsCommand) {
     // one side a frame.
     EXPECT_LT(ScriptFramesRun, shownAt + 520u) << "the level did not end with the AWACS";
     EXPECT_EQ(AwacsMapShown, 0);
-    EXPECT_EQ(LastMissionExitKind, -1);
+    EXPECT_EQ(ExitWindowKind, -1);
 }
 
 }  // namespace

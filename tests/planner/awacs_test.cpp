@@ -9,7 +9,7 @@
 
 #include "ai/sideserv.h"
 #include "core/gametime.h"
-#include "gui/exitscreen_pending.h"
+#include "gui/exitwin.h"
 #include "gui/frontloop.h"
 #include "gui/guievent.h"
 #include "planner/awacswint.h"
@@ -37,10 +37,11 @@ protected:
         Paused = 0;
         TimeWarp = 0;
         FrameTicks = 2;
-        LastMissionExitTitle = nullptr;
+        ResetExitWindow();
         for (SideServiceRecord& side : SideAwacs) side.plane = -1;
     }
     void TearDown() override {
+        ResetExitWindow();
         LevelEnd = 0;
         PauseRequest = 0;
         Paused = 0;
@@ -55,6 +56,15 @@ protected:
         m.role = type;
         for (std::int16_t& slot : m.members) slot = -1;
         for (std::size_t i = 0; i < members.size(); ++i) m.members[i] = members[i];
+    }
+    // The title of the exit window up now; null when none is up.
+    static const char* exitTitle() { return ExitWindowShown ? MissionExitTitle(ExitWindowKind) : nullptr; }
+    // The player's answer to the exit window.
+    static void answerExit(std::int32_t button) {
+        GuiEvent event;
+        event.kind = DM_BUTTONPRESSED;
+        event.b = button;
+        ExitAwacEvent(&event);
     }
 };
 
@@ -164,13 +174,16 @@ TEST_F(AwacsTest, CommandClockRunsUnlessPausedAndEndsACampaignOnce) {
     PlayState = PLAY_STATE_AWACS;
     AwacsCommandClock = 89999;
     AwacsCommandStep();
-    ASSERT_STREQ(LastMissionExitTitle, "MISSION SUCCESS");
+    ASSERT_STREQ(exitTitle(), "MISSION SUCCESS");
     EXPECT_EQ(AwacsCommandEnded, 1);
+    EXPECT_EQ(LevelEnd, 0) << "the command goes on until the player confirms";
+    answerExit(EXIT_CONFIRM);
     EXPECT_EQ(LevelEnd, 1);  // the exit screen's confirm closed the map
-    LastMissionExitTitle = nullptr;
+    EXPECT_EQ(exitTitle(), nullptr);
     PlayState = PLAY_STATE_AWACS;
     AwacsCommandStep();
-    EXPECT_EQ(LastMissionExitTitle, nullptr);
+    EXPECT_EQ(exitTitle(), nullptr);
+    PauseRequest = 0;
     // Under time warp 18000 frame ticks make 90000 clock ticks.
     ResetAwacsState();
     TimeWarp = 1;
@@ -189,15 +202,18 @@ TEST_F(AwacsTest, MessageActionsMarkTheMissionForTheExitScreen) {
     AwacsCommand = 1;
     PlayState = PLAY_STATE_AWACS;
     EXPECT_EQ(AwacsEndMissionMenu(), 1);
-    EXPECT_STREQ(LastMissionExitTitle, "MISSION FAILED");
+    EXPECT_STREQ(exitTitle(), "MISSION FAILED");
+    answerExit(EXIT_CONFIRM);
     PlayState = PLAY_STATE_AWACS;
     AwacsMessageAction(0);
     EXPECT_EQ(AwacsEndMissionMenu(), 1);
-    EXPECT_STREQ(LastMissionExitTitle, "MISSION SUCCESS");
+    EXPECT_STREQ(exitTitle(), "MISSION SUCCESS");
+    answerExit(EXIT_CONFIRM);
     PlayState = PLAY_STATE_AWACS;
     AwacsMessageAction(4);  // a later message of another number undoes it
     AwacsEndMissionMenu();
-    EXPECT_STREQ(LastMissionExitTitle, "MISSION FAILED");
+    EXPECT_STREQ(exitTitle(), "MISSION FAILED");
+    answerExit(EXIT_CONFIRM);
 }
 
 TEST_F(AwacsTest, ClosingEndsTheLevelEitherWay) {
@@ -283,8 +299,10 @@ TEST_F(AwacsTest, TheExitButtonAsksForTheExitScreenOfItsGameMode) {
         LevelEnd = 0;
         PlayState = PLAY_STATE_AWACS;
         AwacsButton(AWG_EXIT);
-        EXPECT_EQ(LastMissionExitKind, c.kind);
-        EXPECT_STREQ(LastMissionExitTitle, c.title);
+        EXPECT_EQ(ExitWindowKind, c.kind);
+        EXPECT_STREQ(exitTitle(), c.title);
+        EXPECT_EQ(LevelEnd, 0) << "the command goes on while the window asks";
+        answerExit(EXIT_CONFIRM);
         EXPECT_EQ(LevelEnd, 1) << "the screen's confirm ends the command";
     }
 }
