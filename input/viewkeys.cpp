@@ -22,7 +22,7 @@
 #include "core/gametime.h"
 #include "core/ilbm.h"
 #include "flight/damage.h"
-#include "gui/exitscreen_pending.h"
+#include "gui/exitwin.h"
 #include "gui/frontloop.h"
 #include "gui/guievent.h"
 #include "gui/guiwin.h"

@@ -13,7 +13,7 @@
 #include "core/gametime.h"
 #include "gui/bitmaps.h"
 #include "gui/controls.h"
-#include "gui/exitscreen_pending.h"
+#include "gui/exitwin.h"
 #include "gui/frontloop.h"
 #include "gui/guievent.h"
 #include "gui/guiwin.h"
