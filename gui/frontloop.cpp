@@ -11,6 +11,7 @@
 #include "core/gametime.h"
 #include "core/startup.h"
 #include "gui/controls.h"
+#include "gui/credits.h"
 #include "gui/feconfig.h"
 #include "gui/gadgets.h"
 #include "gui/guievent.h"

@@ -15,6 +15,7 @@
 #include "core/gametime.h"
 #include "core/parser.h"
 #include "gui/drawutil.h"
+#include "gui/credits.h"
 #include "gui/feconfig.h"
 #include "gui/gadgets.h"
 #include "gui/frontloop.h"

@@ -5,13 +5,11 @@
 #include "gui/guiwin.h"
 #include "gui/mainmenu.h"
 
-void BuildCredits() {}
 void BuildDebrief() {}
 void BuildBriefing() {}
 void BuildSimulatorScreen() {}
 void BuildPackageSelection() {}
 void ResetBriefingTextColours() {}
-void OpenCredits() { OpenMainMenu(); }
 void SetSimulatorBriefingPanel() {}
 void OpenSimulatorScreen() { OpenMainMenu(); }
 void ClearDebriefPicture() {}
