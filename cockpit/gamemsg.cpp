@@ -150,13 +150,12 @@ int playersInGame() {
     return n;
 }
 
-// One wait step: the frame shown, the front end's events handled as the main
-// loop handles them, an input script's frame played, then a tick's sleep so
+// One wait step: the frame shown, the front end's events handled and an
+// input script's frame played as the main loop does, then a tick's sleep so
 // the wait does not spin.
 void defaultMenuIdle() {
     if (CurrentDrawTable && CurrentDrawTable->showFrameDouble) CurrentDrawTable->showFrameDouble();
     FrontEndFrameStep();
-    plat::inputScriptFrame();
     if (FrontEndSleep) FrontEndSleep(20);
 }
 

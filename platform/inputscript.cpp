@@ -17,7 +17,7 @@ namespace plat {
 
 namespace {
 
-enum class Step { Move, Press, Down, Up, Key, Wait, Until, Dump, Close };
+enum class Step { Move, Press, Down, Up, Key, KeyDown, KeyUp, Wait, Until, Dump, Close };
 struct ScriptLine {
     Step step = Step::Wait;
     int x = 0, y = 0;
@@ -74,8 +74,8 @@ bool loadInputScript(const std::string& text, std::string* error) {
             line.step = Step::Down;
         } else if (verb == "up") {
             line.step = Step::Up;
-        } else if (verb == "key") {
-            line.step = Step::Key;
+        } else if (verb == "key" || verb == "keydown" || verb == "keyup") {
+            line.step = verb == "key" ? Step::Key : verb == "keydown" ? Step::KeyDown : Step::KeyUp;
             ok = static_cast<bool>(words >> line.value) && line.value < 256;
         } else if (verb == "wait") {
             line.step = Step::Wait;
@@ -175,6 +175,8 @@ bool inputScriptFrame() {
             post(InputKind::KeyDown, 0, line.value);
             post(InputKind::KeyUp, 0, line.value);
             break;
+        case Step::KeyDown: post(InputKind::KeyDown, 0, line.value); break;
+        case Step::KeyUp: post(InputKind::KeyUp, 0, line.value); break;
         case Step::Wait:
             if (line.value) {
                 waiting = line.value - 1;

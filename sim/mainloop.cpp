@@ -150,6 +150,8 @@ void FrameGovernor() {
 }
 
 void FrontEndFrameStep() {
+    // A headless run's input script plays the flight's frames too.
+    plat::inputScriptFrame();
     if (CurrentGuiWindowCode == GUI_FLIGHT_WINDOW) {
         DropGuiEvent();
         return;

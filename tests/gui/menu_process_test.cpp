@@ -106,7 +106,9 @@ TEST(MenuProcess, AfterTheDemonstrationSwitchTheMenuComesBackAndExitEnds) {
     fs::create_directories(root);
     const fs::path reference = root / "reference.ppm", after = root / "after.ppm", script = root / "script.txt";
     ASSERT_EQ(composeMenuReference(reference), "");
-    std::ofstream(script) << "key 13\nmove 100 300\nwait 80\ndump " << after.string() << "\npress 600 400\nwait 200\n";
+    // The script plays the flight's 50 frames as well: the wait covers them
+    // and the menu's slide-in after them.
+    std::ofstream(script) << "key 13\nmove 100 300\nwait 140\ndump " << after.string() << "\npress 600 400\nwait 200\n";
     setenv("Q71_INPUT", script.c_str(), 1);
     setenv("Q71_DEMO_FRAMES", "50", 1);
     const GameProcess game = startGame(root / "run", Q71_BINARY_DIR, {}, nullptr);

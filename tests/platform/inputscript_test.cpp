@@ -24,6 +24,8 @@ TEST(InputScript, RefusesLinesItDoesNotKnowWithTheLineNumber) {
         {"move 800 10\n", "line 1: move 800 10"},
         {"press -1 4\n", "line 1: press -1 4"},
         {"key 300\n", "line 1: key 300"},
+        {"keydown 256\n", "line 1: keydown 256"},
+        {"keyup\n", "line 1: keyup"},
         {"wait\n", "line 1: wait"},
         {"dump\n", "line 1: dump"},
         {"until\n", "line 1: until"},
@@ -56,6 +58,23 @@ TEST(InputScript, UntilHoldsTheScriptUntilItsFileExists) {
     while (plat::inputScriptFrame()) ++frames;
     EXPECT_EQ(frames, 2) << "the wait after it runs once the file exists";
     std::filesystem::remove(file);
+}
+
+// A chord: keydown holds Shift across frames while key presses and releases
+// O; keyup lets Shift go.
+TEST(InputScript, KeydownHoldsAKeyUntilItsKeyup) {
+    plat::resetWindowSystem();
+    ASSERT_TRUE(plat::loadInputScript("keydown 16\nkey 79\nwait 2\nkeyup 16\nwait 1\n", nullptr));
+    ASSERT_TRUE(plat::inputScriptFrame());
+    EXPECT_NE(plat::GetAsyncKeyState(16) & 0x8000, 0) << "Shift held";
+    EXPECT_EQ(plat::GetAsyncKeyState(79) & 0x8000, 0) << "O pressed and released";
+    ASSERT_TRUE(plat::inputScriptFrame());
+    EXPECT_NE(plat::GetAsyncKeyState(16) & 0x8000, 0) << "still held while the script waits";
+    ASSERT_TRUE(plat::inputScriptFrame());
+    EXPECT_EQ(plat::GetAsyncKeyState(16) & 0x8000, 0) << "released by keyup";
+    while (plat::inputScriptFrame()) {
+    }
+    plat::resetWindowSystem();
 }
 
 // The dump and the script's positions follow the desktop's size.
