@@ -10,6 +10,7 @@
 #include "core/datapath.h"
 #include "core/fatal.h"
 #include "gui/bitmaps.h"
+#include "gui/bitscroll.h"
 #include "gui/controls.h"
 #include "gui/drawutil.h"
 #include "gui/frontloop.h"
@@ -22,9 +23,11 @@
 #include "gui/msgbox.h"
 #include "gui/ownerdraw.h"
 #include "gui/screentab.h"
+#include "gui/tooltip.h"
 #include "gui/winfo.h"
 #include "hwacl/hwacl.h"
 #include "input/calibrate.h"
+#include "planner/wint.h"
 #include "missions/gamecfg.h"
 #include "missions/gameopts.h"
 #include "sim/gamestate.h"
@@ -94,6 +97,16 @@ GuiText texts[16];
 GuiText joystickText;
 StaticWindowRecord soundFrame, camoFrame, globalFrame, detailFrame;
 BitmapRegion camoRegion;
+// The renderer list: its region, bar and frame, and the tooltip a feature
+// button shows.
+TextScroll rendererList;
+BitmapRegion rendererRegion;
+ScrollbarRecord rendererBar;
+StaticWindowRecord rendererFrame;
+WinfoTooltip featureTip;
+constexpr int RENDERER_LINES = 5;
+constexpr int RENDERER_LINE_HEIGHT = 20;
+constexpr std::int32_t RENDERER_SOFTWARE = 0, RENDERER_HARDWARE = 1;
 
 // The built feature rows.
 struct FeatureRow {
@@ -394,6 +407,59 @@ void pressFeature(std::int32_t id) {
     f->set(feature, value);
 }
 
+// Shows the resolution buttons the renderer can use: software all three;
+// hardware 800 x 600 and 320 x 200 only where the hardware layer can show
+// them (a resolution it cannot show becomes the middle one).
+void showResolutionButtons() {
+    const bool hardware = GameOptions[OPTION_HWACL] && hwaclAvailable();
+    const bool high = !hardware || hwaclResolutionOk(800, 600);
+    const bool low = !hardware || hwaclResolutionOk(320, 200);
+    if (!high && GameOptions[OPTION_REZ] == 2) SetRezOption(1);
+    if (!low && GameOptions[OPTION_REZ] == 0) SetRezOption(1);
+    reveal(&highResButton, high);
+    reveal(&lowResButton, low);
+    showResolution();
+}
+
+// The renderer list's selection: the other renderer becomes the HWACL
+// option; the features are evaluated for it and their rows rebuilt.
+void chooseRenderer(TextScroll*, TextScrollLine* line, TextScrollLine*) {
+    if (!line) return;
+    const std::uint8_t hardware = line->value == RENDERER_HARDWARE ? 1 : 0;
+    if ((GameOptions[OPTION_HWACL] ? 1 : 0) == hardware) return;
+    SetHwaclOption(hardware);
+    if (!hardware) SetRezOption(1);
+    SetCurrentModeLevel(hardware && hwaclAvailable() ? 1 : 0);
+    EvaluateFeatures();
+    buildFeatureRows();
+    showResolutionButtons();
+    RefreshFeatureButtons(0);
+}
+
+// "Software Only" and, with a hardware renderer installed, "Hardware"; the
+// current line is the renderer the options ask for.
+void fillRendererList() {
+    ClearTextScroll(&rendererList);
+    AddTextScrollLine(&rendererList, "Software Only", RENDERER_SOFTWARE);
+    const bool installed = hwaclAvailable();
+    if (installed) AddTextScrollLine(&rendererList, "Hardware", RENDERER_HARDWARE);
+    SelectTextScrollItem(&rendererList, GameOptions[OPTION_HWACL] && installed ? RENDERER_HARDWARE : RENDERER_SOFTWARE);
+    if (rendererRegion.pixels) {
+        SetTextScrollBar(&rendererList, &rendererRegion, &rendererBar);
+        DrawTextScroll(&rendererList, &rendererRegion);
+    }
+}
+
+// A feature button's tooltip: the name of the capability feature of its level.
+void showFeatureTip(std::int32_t id) {
+    const FeatureRow* row = rowOfGroup(FeatureButtonGroup(id));
+    const int level = FeatureButtonLevel(id);
+    if (!row || level >= row->levels || !row->present[level]) return;
+    featureTip.gadgetId = id;
+    std::snprintf(featureTip.text, sizeof featureTip.text, "%s", GetFeature(GetCfgLevelFeature(row->first + level))->name);
+    ShowKBTToolTip(&featureTip, &OptionsWindow);
+}
+
 // A volume bar moved: line and page steps click every time, a drag one time in six.
 void volumeEvent(const GuiEvent* event) {
     const bool drag = event->kind == DM_SB_THUMBTRACK || event->kind == DM_SB_THUMBPOSITION;
@@ -412,6 +478,10 @@ void volumeEvent(const GuiEvent* event) {
         case OPT_MUSIC_VOL:
             SetMusicVolumeOption(static_cast<std::uint8_t>(
                 MusicByteFromBar(rangeOf(musicBar), musicBar.position, GameOptions[OPTION_MUSIC_VOLUME])));
+            if (click) PlayGuiEffect(2);
+            break;
+        case OPT_SS_SCROLLBAR:
+            DrawTextScroll(&rendererList, &rendererRegion);
             if (click) PlayGuiEffect(2);
             break;
         default:
@@ -557,6 +627,20 @@ void CreateOptionsWindow() {
     }
     camoRegion.gadgetId = OPT_CAMO_PATTERN;
     AddWinfoBitmapRegion(&camoRegion, &OptionsWindow);
+    AddWinfoFrame(&rendererFrame, &OptionsWindow, 0, OPT_SS_FRAME);
+    rendererRegion.gadgetId = OPT_SS_BITMAP;
+    AddWinfoBitmapRegion(&rendererRegion, &OptionsWindow);
+    wintAllocForRegion(&rendererRegion, RENDERER_LINES);
+    rendererBar.gadgetId = OPT_SS_SCROLLBAR;
+    AddWinfoVScrollBar(&rendererBar, &OptionsWindow);
+    SetUpTextScroll(&rendererList, RENDERER_LINES);
+    rendererList.font = GuiBitmapFonts[1];
+    rendererList.lineHeight = RENDERER_LINE_HEIGHT;
+    rendererList.background = 0;
+    rendererList.textColour = 9;
+    rendererList.highlight = 16;
+    rendererList.select = chooseRenderer;
+    if (rendererRegion.pixels) ChangeBitmapRegionPalette(&rendererRegion, 0, 256, FrontEndPalette());
     ApplyExcludeLists(&OptionsWindow);
     SetCurrentModeLevel(GameOptions[OPTION_HWACL] && hwaclAvailable() ? 1 : 0);
     EvaluateFeatures();
@@ -573,6 +657,8 @@ void OpenOptions() {
     loadCamoPicture(1);
     refreshOptionButtons();
     setVolumeBars();
+    fillRendererList();
+    showResolutionButtons();
     const int realism = GameOptions[OPTION_REALISM];
     reveal(&diffLow, OptionsFromMainMenu || realism == 1);
     reveal(&diffMed, OptionsFromMainMenu || realism == 2);
@@ -669,12 +755,20 @@ int OptionsEvent(GuiEvent* event) {
         case DM_SB_THUMBPOSITION:
             volumeEvent(event);
             return 0;
+        case DM_EXTOOLTIPHIT:
+            if (event->b >= OPT_FEATURE_BASE) showFeatureTip(event->b);
+            else UpdateGadgetToolTip(event->b, &OptionsWindow);
+            return 0;
         default:
             return 0;
     }
 }
 
 void OptionsFrame() {
+    if (rendererRegion.pixels) {
+        wintHitTest(&OptionsWindow, &rendererRegion);
+        OptionsWindow.leftPressed = 0;
+    }
     if (joystickShown >= 0 && (IsJoystickPresent() ? 1 : 0) != joystickShown) showControlButtons();
 }
 
@@ -706,6 +800,13 @@ void ResetOptionsWindow() {
     joystickText = GuiText{};
     soundFrame = camoFrame = globalFrame = detailFrame = StaticWindowRecord{};
     camoRegion = BitmapRegion{};
+    wintFreeForRegion(&rendererRegion);
+    FreeTextScroll(&rendererList);
+    rendererList = TextScroll{};
+    rendererRegion = BitmapRegion{};
+    rendererBar = ScrollbarRecord{};
+    rendererFrame = StaticWindowRecord{};
+    featureTip = WinfoTooltip{};
     for (FeatureRow& row : featureRows) row = FeatureRow{};
     for (GuiText& h : headings) h = GuiText{};
     featureRowCount = headingCount = 0;

@@ -25,6 +25,7 @@
 #include "gui/options.h"
 #include "gui/winfo.h"
 #include "guifixture.h"
+#include "hwacl/hwacl.h"
 #include "missions/gameopts.h"
 #include "render/ss.h"
 #include "sim/gamestate.h"
@@ -313,6 +314,74 @@ TEST_F(OptionsScreenTest, InFlightTheScreenPausesAndCancelResumes) {
     EXPECT_EQ(press(OPT_CANCEL), 1);
     EXPECT_EQ(Paused, 0);
     EXPECT_EQ(CurrentGuiWindowCode, SCREEN_NONE);
+}
+
+// The renderer list at (12, 532) of the window, lines 20 pixels high: a click
+// on a line chooses that renderer. Hardware hides the resolutions it cannot
+// show and moves the resolution off them.
+TEST_F(OptionsScreenTest, TheRendererListSetsTheHardwareOption) {
+    const std::uint8_t availability = hwaclAvailability;
+    hwaclAvailability = HWACL_HARDWARE_INSTALLED;
+    OptionsFromMainMenu = 0;
+    SetHwaclOption(0);
+    SetRezOption(0);
+    OpenOptions();
+    auto click = [](int line) {
+        OptionsWindow.mouseX = 12 + 30;
+        OptionsWindow.mouseY = 532 + line * 20 + 10;
+        OptionsWindow.leftPressed = 1;
+        OptionsFrame();
+    };
+    auto shown = [this](std::int32_t gadget) {
+        return plat::IsWindowVisible(plat::GetDlgItem(handleOf(OptionsWindow), gadget));
+    };
+    click(1);
+    EXPECT_EQ(GameOptions[OPTION_HWACL], 1) << "Hardware chosen";
+    EXPECT_EQ(GameOptions[OPTION_REZ], 1) << "320 x 200 is no hardware resolution";
+    EXPECT_FALSE(shown(OPT_LOW_RES));
+    EXPECT_TRUE(shown(OPT_HIGH_RES));
+    EXPECT_EQ(OptionsWindow.leftPressed, 0) << "the frame took the click";
+    OptionsFrame();
+    EXPECT_EQ(GameOptions[OPTION_HWACL], 1) << "no click, no change";
+    press(OPT_HIGH_RES);
+    click(0);
+    EXPECT_EQ(GameOptions[OPTION_HWACL], 0) << "Software Only chosen";
+    EXPECT_EQ(GameOptions[OPTION_REZ], 1) << "the software renderer starts at the middle resolution";
+    EXPECT_TRUE(shown(OPT_LOW_RES));
+    press(OPT_CANCEL);
+    hwaclAvailability = availability;
+}
+
+// Without a hardware renderer the list holds one line and a click past it
+// changes nothing.
+TEST_F(OptionsScreenTest, WithoutHardwareOnlySoftwareIsListed) {
+    const std::uint8_t availability = hwaclAvailability;
+    hwaclAvailability = 0;
+    OptionsFromMainMenu = 0;
+    SetHwaclOption(0);
+    OpenOptions();
+    OptionsWindow.mouseX = 42;
+    OptionsWindow.mouseY = 532 + 30;
+    OptionsWindow.leftPressed = 1;
+    OptionsFrame();
+    EXPECT_EQ(GameOptions[OPTION_HWACL], 0);
+    press(OPT_CANCEL);
+    hwaclAvailability = availability;
+}
+
+// A feature button's tooltip names the capability feature of its level.
+TEST_F(OptionsScreenTest, AFeatureButtonsTooltipNamesItsFeature) {
+    RegisterToolTipClass();
+    OptionsFromMainMenu = 0;
+    OpenOptions();
+    int smoke = -1;
+    for (int g = 0; g < GetCfgFeatureCount(); ++g)
+        if (std::strcmp(CfgFeatures[g].name, "SMOKE") == 0) smoke = g;
+    ASSERT_GE(smoke, 0);
+    send(DM_EXTOOLTIPHIT, FeatureButtonId(smoke, 0));
+    ASSERT_NE(ToolTip.text, nullptr);
+    EXPECT_STREQ(ToolTip.text->text, GetFeature(GetCfgLevelFeature(CfgFeatures[smoke].firstLevel))->name);
+    press(OPT_CANCEL);
 }
 
 TEST_F(OptionsScreenTest, TheWindowMatchesItsPicture) {
