@@ -2,20 +2,36 @@
 
 #include <cstring>
 
+#include <cstdio>
+
+#include "core/datapath.h"
 #include "core/dosfile.h"
+#include "core/fatal.h"
 #include "core/parser.h"
+#include "gui/bitmaps.h"
+#include "gui/controls.h"
+#include "gui/drawutil.h"
+#include "gui/frontloop.h"
+#include "gui/guialloc.h"
+#include "gui/guievent.h"
+#include "gui/guiwin.h"
+#include "gui/level_pending.h"
+#include "gui/ownerdraw.h"
+#include "gui/screentab.h"
+#include "gui/winfo.h"
 #include "missions/custom.h"
+#include "missions/customscreen.h"
+#include "planner/loadview_pending.h"
+#include "planner/sky_pending.h"
+#include "planner/wint.h"
+#include "render/drawlist.h"
+#include "sim/gamemain.h"
+#include "sim/weapontypes.h"
 
 WeaponPackage PackageTable[PACKAGE_TABLE_ENTRIES];
 std::uint8_t PackageLabels[PACKAGE_TABLE_ENTRIES];
 WeaponPackage PackageWorkingLoadout;
 CustomEntry* CustomPakFlight = nullptr;
-
-namespace {
-
-constexpr int PLAYER_PLANE_TYPE = 5;
-
-}  // namespace
 
 void LoadPlanePackages(std::uint8_t planeType) {
     std::memset(PackageTable, 0, sizeof PackageTable);
@@ -48,4 +64,282 @@ void LoadPlanePackages(std::uint8_t planeType) {
 void WritePackageToFlight(int entry, CustomEntry* flight) {
     if (flight == nullptr || entry < 0 || entry >= PACKAGE_TABLE_ENTRIES) return;
     for (int s = 0; s < PACKAGE_STATIONS; ++s) flight->loads[s] = PackageTable[entry].types[s];
+}
+
+// ---- the screen ----
+
+PackageScreenState PackageScreen;
+GuiWindow CustomPakWindow;
+BitmapRegion PackageListRegion;
+BitmapRegion WeaponDescRegion;
+ScrollbarRecord WeaponDescBar;
+
+namespace {
+
+struct GadgetName {
+    const char* name;
+    std::int32_t id;
+};
+constexpr GadgetName CUSTOM_PAK_GADGETS[] = {
+    {"custom_pak", CUSTOM_PAK_WINDOW_ID}, {"wep_info_y", PAK_WEP_INFO_Y},   {"grey_frame", PAK_GREY_FRAME},
+    {"grey_frame2", PAK_GREY_FRAME2},     {"Package Selection:", PAK_SELECTION_TEXT},
+    {"pak_tree_bmp", PAK_TREE_BMP},       {"okay", PAK_OKAY},               {"pak_load", PAK_LOAD},
+    {"grey_frame3", PAK_GREY_FRAME3},     {"wep_desc", PAK_WEP_DESC},       {"wep_desc_bar", PAK_WEP_DESC_BAR},
+    {"wep_desc_txt", PAK_WEP_DESC_TEXT},
+};
+
+StaticWindowRecord greyFrame, greyFrame2, greyFrame3;
+GuiText selectionText, descText;
+OwnerDrawRecord okayButton;
+BitmapRegion pakLoadRegion, descBarRegion;
+bool built = false;
+bool descriptionBuilt = false;
+
+bool playerType() { return PackageScreen.planeType == PLAYER_PLANE_TYPE; }
+
+std::int32_t descScroll() { return descriptionBuilt ? WeaponDescBar.position : 0; }
+
+// The weapon's description (255 clears it) into its region, shown.
+void drawDescription(std::uint8_t weapon) {
+    if (!descriptionBuilt) return;
+    DrawBriefingFile(weapon, descScroll());
+    ShowBitmapRegion(&WeaponDescRegion);
+}
+
+void drawList() {
+    DrawPackageList(PackageScreen.selectedRow, PackageScreen.planeType, &PackageListRegion, PackageLabels);
+}
+
+// The shape of count weapons of the type on a station; -1 for none.
+std::int32_t storeShapeFor(std::uint8_t weapon, int count) {
+    const WeaponType* row = GetWeaponTypeRow(weapon);
+    if (!row || count < 1 || count > 3) return -1;
+    return row->ownShapes[count - 1];
+}
+
+// The pylon's launcher shape on stations 0-3 (the bays' launchers).
+constexpr std::int32_t PYLON_SHAPE = 0;
+
+void releaseButton(std::uint8_t weapon, int station) {
+    if (PylonButtonRow(weapon) == 0xFF)
+        FatalError("weapon etype - button xlate error: high=%d, pylon=%d", PackageScreen.selectedRow, station);
+    SetPylonButton(weapon, station, false);
+}
+
+void showPackageOnPlayerModel(int entry) {
+    PackageScreen.selectedWeapon = 0;
+    drawDescription(255);
+    UpdateDescriptionScrollBar();
+    ReleaseAllPylonButtons();
+    const WeaponPackage& p = PackageTable[entry];
+    for (int i = 0; i < PACKAGE_STATIONS; ++i) {
+        const std::uint8_t t = p.types[i];
+        if (t != 0) {
+            // Stations 14-19 and weapons without a row have no button to light.
+            if (i < 14 && PylonButtonRow(t) != 0xFF) SetPylonButton(t, i, true);
+            if (i < 4) SetLoadoutModelSlot(14 + i, PYLON_SHAPE);
+            if (p.counts[i] >= 1 && p.counts[i] <= 3) SetLoadoutModelSlot(i, storeShapeFor(t, p.counts[i]));
+        } else {
+            if (i < 4) SetLoadoutModelSlot(14 + i, -1);
+            SetLoadoutModelSlot(i, -1);
+        }
+    }
+}
+
+// Empties a station another one excludes.
+void clearStation(int station) {
+    std::uint8_t& type = PackageWorkingLoadout.types[station];
+    if (type == 0) return;
+    SetLoadoutModelSlot(station, -1);
+    releaseButton(type, station);
+    type = 0;
+}
+
+void showChosenRow() {
+    const int entry = PackageScreen.selectedRow - 1;
+    if (playerType()) {
+        UpdateBayDoors(PackageTable[entry].types);
+        showPackageOnPlayerModel(entry);
+    } else {
+        DrawStoresOverview(PackageTable[entry].types);
+    }
+}
+
+}  // namespace
+
+std::int32_t CustomPakGetGagetId(const char* name) {
+    for (const GadgetName& g : CUSTOM_PAK_GADGETS)
+        if (std::strcmp(g.name, name) == 0) return g.id;
+    FatalError("Cannot find Gadget %s in wep_cont xlate table", name);
+    return -1;
+}
+
+void BuildCustomPakWindow() {
+    GuiEventHandlers[CUSTOM_PAK_WINDOW_ID] = CustomPakEvent;
+    ScreenFrames[CUSTOM_PAK_WINDOW_ID] = CustomPakFrame;
+    SetScreenGadgetLookup(CUSTOM_PAK_WINDOW_ID, CustomPakGetGagetId);
+    if (built || !WinfoDescribes(CUSTOM_PAK_WINDOW_ID)) return;
+    CustomPakWindow.windowId = CUSTOM_PAK_WINDOW_ID;
+    AddWinfoWindow(&CustomPakWindow);
+    AddWinfoFrame(&greyFrame, &CustomPakWindow, 0, PAK_GREY_FRAME);
+    AddWinfoFrame(&greyFrame2, &CustomPakWindow, 0, PAK_GREY_FRAME2);
+    selectionText.gadgetId = PAK_SELECTION_TEXT;
+    AddWinfoText(&selectionText, &CustomPakWindow);
+    PackageListRegion.gadgetId = PAK_TREE_BMP;
+    AddWinfoBitmapRegion(&PackageListRegion, &CustomPakWindow);
+    if (PackageListRegion.pixels) ChangeBitmapRegionPalette(&PackageListRegion, 0, 255, FrontEndPalette());
+    wintAllocForRegion(&PackageListRegion, PACKAGE_TABLE_ENTRIES);
+    okayButton.gadgetId = PAK_OKAY;
+    AddWinfoOwnerDraw(&okayButton, &CustomPakWindow, OWNERDRAW_PUSH);
+    pakLoadRegion.gadgetId = PAK_LOAD;
+    AddWinfoBitmapRegion(&pakLoadRegion, &CustomPakWindow);
+    // A language's own texts leave the weapon descriptions out.
+    if (LanguageFolder == nullptr || LanguageFolder[0] == '\0') {
+        WeaponDescBar.gadgetId = PAK_WEP_INFO_Y;
+        AddWinfoVScrollBar(&WeaponDescBar, &CustomPakWindow);
+        descText.gadgetId = PAK_WEP_DESC_TEXT;
+        AddWinfoText(&descText, &CustomPakWindow);
+        descBarRegion.gadgetId = PAK_WEP_DESC_BAR;
+        AddWinfoBitmapRegion(&descBarRegion, &CustomPakWindow);
+        AddWinfoFrame(&greyFrame3, &CustomPakWindow, 0, PAK_GREY_FRAME3);
+        WeaponDescRegion.gadgetId = PAK_WEP_DESC;
+        AddWinfoBitmapRegion(&WeaponDescRegion, &CustomPakWindow);
+        if (WeaponDescRegion.pixels) {
+            ChangeBitmapRegionPalette(&WeaponDescRegion, 0, 255, FrontEndPalette());
+            std::memset(WeaponDescRegion.pixels, 0,
+                        static_cast<std::size_t>(WeaponDescRegion.width) * static_cast<std::size_t>(WeaponDescRegion.height));
+        }
+        descriptionBuilt = true;
+    }
+    ConcealWindow(&CustomPakWindow);
+    built = true;
+}
+
+void OpenPackageSelection(int sky, CustomEntry* entry) {
+    BuildCustomPakWindow();
+    CustomPakFlight = entry;
+    CurrentGuiWindowCode = CUSTOM_PAK_WINDOW_ID;
+    PackageScreen.selectedWeapon = 0;
+    PackageScreen.planeType = static_cast<std::uint8_t>(entry ? entry->type : 0);
+    PackageScreen.heading = static_cast<std::uint16_t>(-4096);
+    PackageScreen.pitch = 0x7FFF;
+    // The engine's screen goes to 640 x 400 with doubled projection scales
+    // for the model views; the desktop stays 800 x 600.
+    if (FlightWindow.setScreenMode) FlightWindow.setScreenMode(2);
+    ShiftProjectionScale(1, 1);
+    LoadSkyBackdrop(sky);
+    LoadPlanePackages(PackageScreen.planeType);
+    PackageScreen.selectedRow = 1;
+    if (playerType()) {
+        showPackageOnPlayerModel(0);
+        UpdateBayDoors(PackageTable[0].types);
+        DrawWeaponModelView(0);
+    } else {
+        DrawPlaneModel();
+        DrawStoresOverview(PackageTable[0].types);
+    }
+    drawList();
+    drawDescription(255);
+    UpdateDescriptionScrollBar();
+    if (built) RevealWindow(&CustomPakWindow);
+}
+
+void CustomPakFrame() {
+    if (Wint* hot = wintHitTest(&CustomPakWindow, &PackageListRegion)) {
+        if (CustomPakWindow.leftButton && hot->type >= 1 && hot->type <= PACKAGE_TABLE_ENTRIES) {
+            PackageScreen.selectedRow = hot->type;
+            drawList();
+            showChosenRow();
+        }
+    }
+    if (playerType()) DrawWeaponModelView(PackageScreen.selectedWeapon);
+    else DrawPlaneModel();
+}
+
+int CustomPakEvent(GuiEvent* event) {
+    switch (event->kind) {
+    case DM_BUTTONPRESSED:
+        if (event->b != PAK_OKAY) return 0;
+        if (built) ConcealWindow(&CustomPakWindow);
+        WritePackageToFlight(PackageScreen.selectedRow - 1, CustomPakFlight);
+        ResetGuiAlloc();
+        ResetProjectionScale();
+        ReopenCustomCombatWindow();
+        return 1;
+    case DM_SB_LINEUP:
+    case DM_SB_LINEDOWN:
+    case DM_SB_PAGEUP:
+    case DM_SB_PAGEDOWN:
+        if (event->b != PAK_WEP_INFO_Y || !descriptionBuilt) return 0;
+        drawDescription(PackageScreen.selectedWeapon ? PackageScreen.selectedWeapon : 255);
+        return 0;
+    case DM_EXTOOLTIPHIT: UpdateGadgetToolTip(event->b, &CustomPakWindow); return 0;
+    default: return 0;
+    }
+}
+
+void PakPylonButtonPressed(std::uint8_t weapon, int station, int count) {
+    if (station < 0 || station >= PACKAGE_STATIONS) return;
+    const int highlighted = PackageScreen.selectedRow - 1;
+    const std::uint8_t onStation = PackageTable[highlighted].types[station];
+    if (onStation != 0) releaseButton(onStation, station);
+    if (PackageScreen.selectedRow != 1) {
+        // Edits always land in the first row: the chosen package is copied there.
+        PackageTable[0] = PackageTable[highlighted];
+        PackageWorkingLoadout = PackageTable[highlighted];
+        PackageScreen.selectedRow = 1;
+        drawList();
+    }
+    if (PackageTable[0].types[station] == weapon) {
+        SetLoadoutModelSlot(station, -1);
+        PackageScreen.selectedWeapon = 0;
+        drawDescription(255);
+        UpdateDescriptionScrollBar();
+        PackageWorkingLoadout.types[station] = 0;
+        PackageTable[0].types[station] = 0;
+        if (station < 4) SetLoadoutModelSlot(14 + station, -1);
+        UpdateBayDoors(PackageTable[0].types);
+        return;
+    }
+    // Stations sharing bay space exclude each other.
+    switch (station) {
+    case 9: case 11: clearStation(13); break;
+    case 8: case 10: clearStation(12); break;
+    case 13: clearStation(9); clearStation(11); break;
+    case 12: clearStation(8); clearStation(10); break;
+    default: break;
+    }
+    PackageWorkingLoadout.types[station] = weapon;
+    PackageWorkingLoadout.counts[station] = static_cast<std::uint8_t>(count);
+    PackageScreen.selectedWeapon = weapon;
+    drawDescription(weapon != 0 ? weapon : 255);
+    UpdateDescriptionScrollBar();
+    if (station < 4) SetLoadoutModelSlot(14 + station, PYLON_SHAPE);
+    if (count >= 1 && count <= 3) SetLoadoutModelSlot(station, storeShapeFor(weapon, count));
+    PackageTable[0] = PackageWorkingLoadout;
+    UpdateBayDoors(PackageTable[0].types);
+}
+
+void UpdateDescriptionScrollBar() {
+    if (!descriptionBuilt) return;
+    WeaponDescBar.minimum = 0;
+    WeaponDescBar.position = 0;
+    const bool weapon = PackageScreen.selectedWeapon != 0;
+    WeaponDescBar.maximum = weapon ? 400 : 0;
+    WeaponDescBar.page = weapon ? 100 : 0;
+    WeaponDescBar.line = weapon ? 100 : 0;
+    UpdateScrollBar(&WeaponDescBar);
+}
+
+void ResetCustomPakWindow() {
+    wintFreeForRegion(&PackageListRegion);
+    built = descriptionBuilt = false;
+    PackageScreen = PackageScreenState{};
+    CustomPakWindow = GuiWindow{};
+    PackageListRegion = WeaponDescRegion = pakLoadRegion = descBarRegion = BitmapRegion{};
+    WeaponDescBar = ScrollbarRecord{};
+    greyFrame = greyFrame2 = greyFrame3 = StaticWindowRecord{};
+    selectionText = descText = GuiText{};
+    okayButton = OwnerDrawRecord{};
+    CustomPakFlight = nullptr;
 }

@@ -1,18 +1,23 @@
-// The custom combat's package selection (window 59): the package table of
-// one plane type and the working loadout the screen shows and edits.
+// The custom combat's package selection (window 59, "custom_pak"): the
+// package table of one plane type and the working loadout the screen shows
+// and edits; the list of the type's packages, the model carrying the chosen
+// one and, for the player's aircraft, the pylon buttons that edit the first
+// row. Confirm writes the chosen package's weapon types into the flight and
+// goes back to the custom combat screen. Game thread.
 #pragma once
 
 #include <cstdint>
 
+#include "planner/paklist.h"
 #include "planner/weppak.h"
 
+struct BitmapRegion;
 struct CustomEntry;
+struct GuiEvent;
+struct GuiWindow;
+struct ScrollbarRecord;
 
-constexpr int PACKAGE_TABLE_ENTRIES = 18;
-// Labels of entry 0.
-constexpr std::uint8_t PACKAGE_LABEL_CUSTOM = 34;    // the player's aircraft type
-constexpr std::uint8_t PACKAGE_LABEL_NONE = 35;
-constexpr std::uint8_t PACKAGE_LABEL_ORIGINAL = 36;  // any other type
+constexpr int PACKAGE_TABLE_ENTRIES = PACKAGE_LIST_ENTRIES;
 
 struct WeaponPackage {
     std::uint8_t types[PACKAGE_STATIONS];   // weapon type per station, 0 empty
@@ -38,3 +43,47 @@ void LoadPlanePackages(std::uint8_t planeType);
 // Writes the weapon types of the table entry into the flight's 20 stations
 // (counts are derived when the flight is armed).
 void WritePackageToFlight(int entry, CustomEntry* flight);
+
+// ---- the screen ----
+
+constexpr int CUSTOM_PAK_WINDOW_ID = 59;
+constexpr int PLAYER_PLANE_TYPE = 5;
+enum CustomPakGadget : std::int32_t {
+    PAK_WEP_INFO_Y = 0, PAK_GREY_FRAME = 1, PAK_GREY_FRAME2 = 2, PAK_SELECTION_TEXT = 3, PAK_TREE_BMP = 4,
+    PAK_OKAY = 5, PAK_LOAD = 6, PAK_GREY_FRAME3 = 7, PAK_WEP_DESC = 8, PAK_WEP_DESC_BAR = 9, PAK_WEP_DESC_TEXT = 10,
+};
+
+struct PackageScreenState {
+    std::uint8_t planeType = 0;
+    std::int32_t selectedRow = 1;     // 1-based; row r shows PackageTable entry r - 1
+    std::uint8_t selectedWeapon = 0;  // the weapon whose description is shown, 0 none
+    std::uint16_t heading = 0;        // the loadout model's angles (16-bit, wrapping)
+    std::uint16_t pitch = 0;
+};
+extern PackageScreenState PackageScreen;
+extern GuiWindow CustomPakWindow;
+// The package list and the weapon description (absent with a language folder).
+extern BitmapRegion PackageListRegion;
+extern BitmapRegion WeaponDescRegion;
+extern ScrollbarRecord WeaponDescBar;
+
+// Fatal "Cannot find Gadget %s in wep_cont xlate table" for an unknown name.
+std::int32_t CustomPakGetGagetId(const char* name);
+// Registers the screen and builds the window hidden (with the front end)
+// when the descriptions hold it; without a language folder the weapon
+// description gadgets too.
+void BuildCustomPakWindow();
+// Opens the screen for the flight: the sky index picks the backdrop.
+void OpenPackageSelection(int sky, CustomEntry* entry);
+int CustomPakEvent(GuiEvent* event);
+// A click on a list row chooses it; the model views are drawn every frame.
+void CustomPakFrame();
+// A pylon button of the weapons window while this screen is up: the weapon
+// on or off the station in the first row (the chosen row copied there first).
+// Fatal "weapon etype - button xlate error: high=%d, pylon=%d" when a weapon
+// to be released has no button row.
+void PakPylonButtonPressed(std::uint8_t weapon, int station, int count);
+// The description bar's range: 0-400 in steps of 100 with a weapon, 0 without.
+void UpdateDescriptionScrollBar();
+// Forgets the built window and the screen state (tests).
+void ResetCustomPakWindow();

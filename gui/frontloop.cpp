@@ -12,6 +12,7 @@
 #include "core/startup.h"
 #include "gui/controls.h"
 #include "gui/credits.h"
+#include "gui/custompak.h"
 #include "gui/feconfig.h"
 #include "gui/gadgets.h"
 #include "gui/guievent.h"
@@ -352,7 +353,7 @@ void BuildFrontEnd() {
         BuildTourSelection();
         BuildLoadCmpWindow();
         BuildWarRoom();
-        BuildPackageSelection();
+        BuildCustomPakWindow();
         BuildCustomCombat();
         BuildCampaignSelection();
         ReadTourMissions();

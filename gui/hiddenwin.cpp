@@ -76,13 +76,6 @@ bool loadCmpBuilt = false;
 
 // Whether the loaded window descriptions hold the window (a data tree without
 // its section builds nothing).
-bool described(int windowId) {
-    if (!WinfoStore.windows) return false;
-    for (int i = 0; i < WinfoStore.windowCount; ++i)
-        if (WinfoStore.windows[i].windowId == windowId) return true;
-    return false;
-}
-
 void region(BitmapRegion* r, std::int32_t id, GuiWindow* window) {
     r->gadgetId = id;
     AddWinfoBitmapRegion(r, window);
@@ -104,7 +97,7 @@ std::int32_t HighScoreGetGagetId(const char* name) { return find(HIGH_SCORE_GADG
 std::int32_t QckDbrfGetGagetId(const char* name) { return find(QCK_DBRF_GADGETS, name, "qck_dbrf"); }
 
 void BuildArcadeWindow() {
-    if (arcadeBuilt || !described(ARCADE_WINDOW_ID)) return;
+    if (arcadeBuilt || !WinfoDescribes(ARCADE_WINDOW_ID)) return;
     ArcadeWindow.windowId = ARCADE_WINDOW_ID;
     AddWinfoWindow(&ArcadeWindow);
     region(&arcade.missions, ARCADE_MISSIONS, &ArcadeWindow);
@@ -133,7 +126,7 @@ void BuildArcadeWindow() {
 }
 
 void BuildLoadCmpWindow() {
-    if (loadCmpBuilt || !described(LOADCMP_WINDOW_ID)) return;
+    if (loadCmpBuilt || !WinfoDescribes(LOADCMP_WINDOW_ID)) return;
     LoadCmpWindow.windowId = LOADCMP_WINDOW_ID;
     AddWinfoWindow(&LoadCmpWindow);
     text(&loadCmp.warn, LOADCMP_WARN, &LoadCmpWindow);

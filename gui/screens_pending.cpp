@@ -8,7 +8,6 @@
 void BuildDebrief() {}
 void BuildBriefing() {}
 void BuildSimulatorScreen() {}
-void BuildPackageSelection() {}
 void ResetBriefingTextColours() {}
 void SetSimulatorBriefingPanel() {}
 void OpenSimulatorScreen() { OpenMainMenu(); }

@@ -10,7 +10,6 @@
 void BuildDebrief();
 void BuildBriefing();
 void BuildSimulatorScreen();
-void BuildPackageSelection();
 void ResetBriefingTextColours();
 void SetSimulatorBriefingPanel();
 void OpenSimulatorScreen();

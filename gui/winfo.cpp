@@ -712,6 +712,13 @@ int LoadWindowDescriptions(const char* fileName, std::int32_t* windowCount) {
     return 1;
 }
 
+bool WinfoDescribes(int windowId) {
+    if (!WinfoStore.windows) return false;
+    for (int i = 0; i < WinfoStore.windowCount; ++i)
+        if (WinfoStore.windows[i].windowId == windowId) return true;
+    return false;
+}
+
 int FindWinfo(int windowId) {
     for (int i = 0; i < WinfoStore.windowCount; ++i)
         if (WinfoStore.windows[i].windowId == windowId) return i;

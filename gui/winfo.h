@@ -98,6 +98,8 @@ extern std::int32_t WinfoCurrentIcon;
 
 // Reads the file (two passes); returns 1 and the number of windows.
 int LoadWindowDescriptions(const char* fileName, std::int32_t* windowCount);
+// Whether the descriptions read hold a window of the id.
+bool WinfoDescribes(int windowId);
 // Index of the first description with the window id; fatal "Window id %d not
 // found in winfo list" when none.
 int FindWinfo(int windowId);

@@ -15,7 +15,7 @@
 #include "gui/level_pending.h"
 #include "gui/mainmenu.h"
 #include "gui/msgbox.h"
-#include "gui/package_pending.h"
+#include "gui/custompak.h"
 #include "gui/screentab.h"
 #include "gui/winfo.h"
 #include "missions/custom.h"
@@ -53,7 +53,6 @@ std::uint8_t CustomWindowBuilt = 0;
 namespace {
 
 constexpr std::uint8_t NET_STATUS_JOINED = 2;
-constexpr int CUSTOM_PAK_WINDOW_ID = 59;
 
 // The buttons of the window, by gadget id: leave, fly, add and delete push;
 // the others are the choices, toggles in the exclusion groups of the
@@ -217,12 +216,9 @@ void customWeapons() {
         return;
     }
     hideWindow();
-    OpenPackageSelection(e->type, e->loads);
     e->weapons = CUSTOM_CUSTOM_LOADS;
     CustomScreenChoices.weapons = CUSTOM_CUSTOM_LOADS;
-    // Without a package selection screen to show, this screen stays (else
-    // the player would face an empty desktop with no way back).
-    if (CustomWindowBuilt && CurrentGuiWindowCode != CUSTOM_PAK_WINDOW_ID) RevealWindow(&CustomWindow);
+    OpenPackageSelection(CustomDetails.timeOfDay, e);
 }
 
 // The allied entries of a network game: one aircraft entry of the player's
@@ -359,6 +355,16 @@ void OpenCustomCombatScreen() {
     LoadCustomEntryIntoScreen();
     if (!CustomWindowBuilt) return;
     SetCurrentScreen(CUSTOM_WINDOW_ID);
+    RevealWindow(&CustomWindow);
+    drawSummary();
+    drawTypeList();
+    MarkCustomChoices();
+}
+
+void ReopenCustomCombatWindow() {
+    LoadSkyBackdrop(CustomDetails.timeOfDay);
+    CurrentGuiWindowCode = CUSTOM_WINDOW_ID;
+    if (!CustomWindowBuilt) return;
     RevealWindow(&CustomWindow);
     drawSummary();
     drawTypeList();

@@ -29,6 +29,9 @@ std::int32_t CustomGetGagetId(const char* name);
 // Registers the screen's handlers with the front end (once, from BuildFrontEnd).
 void BuildCustomCombat();
 void OpenCustomCombatScreen();
+// Back from the package screen: the sky backdrop again, the window shown with
+// the entries as they are.
+void ReopenCustomCombatWindow();
 int CustomEvent(GuiEvent* event);
 void CustomFrame();
 

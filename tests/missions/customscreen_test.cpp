@@ -15,7 +15,9 @@
 #include "core/datapath.h"
 #include "gui/frontloop.h"
 #include "gui/guievent.h"
-#include "gui/package_pending.h"
+#include "gui/custompak.h"
+#include "gui/level_pending.h"
+#include "render/drawlist.h"
 #include "gui/screentab.h"
 #include "gui/winfo.h"
 #include "missions/custom.h"
@@ -161,10 +163,23 @@ TEST_F(CustomScreen, ButtonsEditTheRecord) {
     press(59);
     EXPECT_EQ(Warnings, std::vector<std::string>{"There are no weapon packages associated with this aircraft."});
     press(41);
-    press(59);
-    EXPECT_EQ(PackageSelectionType, enemy.type);
-    EXPECT_EQ(PackageSelectionLoads, enemy.loads);
+    enemy.loads[3] = 6;
+    press(59);  // the package screen opens for the entry, with the screen's sky
+    EXPECT_EQ(CurrentGuiWindowCode, CUSTOM_PAK_WINDOW_ID);
+    EXPECT_EQ(CustomPakFlight, &enemy);
+    EXPECT_EQ(PackageScreen.planeType, enemy.type);
+    EXPECT_EQ(SkyBackdropTime, CustomDetails.timeOfDay);
     EXPECT_EQ(enemy.weapons, CUSTOM_CUSTOM_LOADS);
+    GuiEvent confirm;
+    confirm.kind = DM_BUTTONPRESSED;
+    confirm.b = PAK_OKAY;
+    const bool listed = PackageLabels[0] != 0;
+    EXPECT_EQ(CustomPakEvent(&confirm), 1);
+    EXPECT_EQ(CurrentGuiWindowCode, CUSTOM_WINDOW_ID) << "Confirm goes back to the custom combat screen";
+    // The first row is the flight's own stores when the type lists packages;
+    // without an index it is empty and Confirm writes empty stations.
+    EXPECT_EQ(enemy.loads[3], listed ? 6 : 0);
+    ResetCustomPakWindow();
 
     press(13);  // a new enemy entry of the current kind and the screen's number
     EXPECT_EQ(sides(), (std::vector<int>{2, 13, 13}));

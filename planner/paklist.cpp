@@ -1,0 +1,86 @@
+#include "planner/paklist.h"
+
+#include <cstring>
+
+#include "gui/bitmaps.h"
+#include "gui/drawutil.h"
+#include "gui/frontloop.h"
+#include "missions/mdlwords.h"
+#include "planner/loadview_pending.h"
+#include "planner/wint.h"
+#include "render/font.h"
+#include "render/logbase.h"
+#include "render/swdraw.h"
+
+std::uint8_t LoadoutBayFlags[3] = {};
+
+namespace {
+
+constexpr int LABEL_COLOUR = 6, NAME_COLOUR = 9, TITLE_COLOUR = 7, BAR_COLOUR = 16, CHOSEN_COLOUR = 17;
+
+void row(int y, bool chosen, const char* name, int width) {
+    if (chosen) FillRectClipped(BAR_COLOUR, 0, y - 10, width - 1, y + 1);
+    PrintfAt(chosen ? CHOSEN_COLOUR : LABEL_COLOUR, 20, y, "%s:", "PACKAGE");
+    PrintfAt(chosen ? CHOSEN_COLOUR : NAME_COLOUR, 80, y, "%s", name);
+}
+
+}  // namespace
+
+const char* PackageLabelName(std::uint8_t label) {
+    switch (label) {
+    case PACKAGE_LABEL_CUSTOM: return "Custom";
+    case PACKAGE_LABEL_NONE: return "None";
+    case PACKAGE_LABEL_ORIGINAL: return "Original";
+    default: return label <= PACKAGE_KIND_KEYS ? PackageKindNames[label] : "";
+    }
+}
+
+void DrawPackageList(int selectedRow, int planeType, BitmapRegion* region,
+                     const std::uint8_t (&labels)[PACKAGE_LIST_ENTRIES]) {
+    if (!region || !region->pixels) return;
+    const int width = region->width;
+    PushLogbase();
+    SelectBitmapRegion(region);
+    wintResetList(region);
+    std::memset(region->pixels, 0, static_cast<std::size_t>(width) * static_cast<std::size_t>(region->height));
+    if (GuiBitmapFonts[1]) SetFont(GuiBitmapFonts[1]);
+    PrintfAt(TITLE_COLOUR, 10, 15, "%s:", "PLANE TYPE");
+    PrintfAt(LABEL_COLOUR, 100, 15, "%s",
+             planeType >= 0 && planeType < PLANE_TYPE_NAME_COUNT ? PlaneTypeNames[planeType] : "");
+    if (labels[0] == 0) {
+        const int y = PACKAGE_LIST_FIRST_Y;
+        if (selectedRow == 1) FillRectClipped(BAR_COLOUR, 0, y - 10, width - 1, y + 1);
+        PrintfAt(selectedRow == 1 ? CHOSEN_COLOUR : LABEL_COLOUR, 20, y, "%s:", "PACKAGE   N/A");
+    } else {
+        int k = 0;
+        for (int entry = 0; entry < PACKAGE_LIST_ENTRIES; ++entry) {
+            if (entry > 0 && labels[entry] == 0) continue;
+            const int y = PACKAGE_LIST_FIRST_Y + PACKAGE_LIST_ROW * k++;
+            row(y, entry == selectedRow - 1, PackageLabelName(labels[entry]), width);
+            const std::int16_t rect[4] = {0, static_cast<std::int16_t>(y - 10), static_cast<std::int16_t>(width - 1),
+                                          static_cast<std::int16_t>(y + 1)};
+            wintAddClipped(entry + 1, rect, nullptr, nullptr, region);
+        }
+    }
+    PopLogbase();
+    ShowBitmapRegion(region);
+}
+
+void UpdateBayDoors(const std::uint8_t (&types)[PACKAGE_STATIONS]) {
+    struct Bay {
+        bool loaded;
+        int open, close;
+    };
+    bool external = false;
+    for (int s = 6; s <= 13; ++s) external = external || types[s] != 0;
+    const Bay bays[3] = {{types[4] != 0, 45, 46}, {types[5] != 0, 43, 44}, {external, 41, 42}};
+    for (int i = 0; i < 3; ++i) {
+        if (bays[i].loaded && !LoadoutBayFlags[i]) {
+            RunLoadoutSequence(bays[i].open);
+            LoadoutBayFlags[i] = 1;
+        } else if (!bays[i].loaded && LoadoutBayFlags[i]) {
+            RunLoadoutSequence(bays[i].close);
+            LoadoutBayFlags[i] = 0;
+        }
+    }
+}
