@@ -3,6 +3,7 @@
 // the stations Confirm writes into the flight.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +15,16 @@
 #include "core/datapath.h"
 #include "core/parser.h"
 #include "gui/custompak.h"
+#include "planner/loadview_pending.h"
+#include "planner/paklist.h"
+#include "planner/wint.h"
+#include "gui/bitmaps.h"
+#include "gui/frontloop.h"
+#include "gui/guiwin.h"
+#include "hwacl/tables.h"
+#include "render/font.h"
+#include "render/logbase.h"
+#include "render/swdraw.h"
 #include "missions/custom.h"
 #include "missions/mdlwords.h"
 #include "sim/weapontypes.h"
@@ -227,6 +238,193 @@ TEST_F(PackageFiles, ShippedLoadFilesGiveEveryStationItsLine) {
         }
     }
     EXPECT_GT(files, 20);
+}
+
+}  // namespace
+
+// ---- the screen's edits and list ----
+
+namespace {
+
+constexpr std::uint8_t GBU24 = 30;
+
+// The package screen over a table set by hand, for the player's aircraft: no
+// window (the edits and the bays work on the table and the model's records).
+class PackageEdits : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetCustomPakWindow();
+        ResetLoadoutViews();
+        for (std::uint8_t& flag : LoadoutBayFlags) flag = 0;
+        std::memset(PackageTable, 0, sizeof PackageTable);
+        std::memset(PackageLabels, 0, sizeof PackageLabels);
+        std::memset(&PackageWorkingLoadout, 0, sizeof PackageWorkingLoadout);
+        PackageScreen.planeType = Q71;
+        PackageScreen.selectedRow = 1;
+        PackageLabels[0] = PACKAGE_LABEL_CUSTOM;
+        PackageLabels[1] = PackageLabels[2] = 1;
+        PackageTable[2].types[6] = JDAM;  // package 2 (row 3)
+        PackageTable[2].counts[6] = 1;
+        PackageTable[2].types[0] = AIM120C;
+        PackageTable[2].counts[0] = 2;
+    }
+    void TearDown() override {
+        ResetCustomPakWindow();
+        ResetLoadoutViews();
+        for (std::uint8_t& flag : LoadoutBayFlags) flag = 0;
+    }
+    static std::vector<int> sequences() {
+        return std::vector<int>(LoadoutSequences, LoadoutSequences + std::min(LoadoutSequenceCount, LOADOUT_SEQUENCE_LOG));
+    }
+};
+
+TEST_F(PackageEdits, AnEditOnAnotherRowCopiesItIntoTheFirstRow) {
+    PackageScreen.selectedRow = 3;
+    const WeaponPackage package2 = PackageTable[2];
+    PakPylonButtonPressed(AIM9X, 7, 1);
+    EXPECT_EQ(PackageScreen.selectedRow, 1);
+    EXPECT_EQ(PackageTable[0].types[6], JDAM) << "package 2 came into the first row";
+    EXPECT_EQ(PackageTable[0].types[0], AIM120C);
+    EXPECT_EQ(PackageTable[0].types[7], AIM9X) << "and the edit landed there";
+    EXPECT_EQ(PackageTable[0].counts[7], 1);
+    EXPECT_EQ(std::memcmp(&PackageTable[2], &package2, sizeof package2), 0) << "package 2 itself is unchanged";
+    EXPECT_EQ(std::memcmp(&PackageWorkingLoadout, &PackageTable[0], sizeof PackageWorkingLoadout), 0);
+    EXPECT_EQ(PackageScreen.selectedWeapon, AIM9X);
+    EXPECT_EQ(LoadoutDescriptionWeapon, AIM9X);
+}
+
+TEST_F(PackageEdits, TheSameWeaponAgainEmptiesTheStationAndClearsTheDescription) {
+    PakPylonButtonPressed(GBU24, 2, 1);
+    EXPECT_EQ(PackageTable[0].types[2], GBU24);
+    EXPECT_NE(LoadoutModelSlots[14 + 2], -1) << "a bay station shows its launcher";
+    PakPylonButtonPressed(GBU24, 2, 1);
+    EXPECT_EQ(PackageTable[0].types[2], 0);
+    EXPECT_EQ(PackageWorkingLoadout.types[2], 0);
+    EXPECT_EQ(PackageScreen.selectedWeapon, 0);
+    EXPECT_EQ(LoadoutDescriptionWeapon, 255);
+    EXPECT_EQ(LoadoutModelSlots[2], -1);
+    EXPECT_EQ(LoadoutModelSlots[14 + 2], -1);
+}
+
+TEST_F(PackageEdits, StationsSharingBaySpaceExcludeEachOther) {
+    struct Case {
+        std::vector<int> loaded;
+        int station;
+        std::vector<int> emptied;
+    };
+    const Case cases[] = {
+        {{8, 10, 9}, 12, {8, 10}},
+        {{13, 12}, 9, {13}},
+        {{13, 12}, 11, {13}},
+        {{12, 13}, 8, {12}},
+        {{9, 11, 8}, 13, {9, 11}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        for (int s : c.loaded) PakPylonButtonPressed(AIM9X, s, 1);
+        PakPylonButtonPressed(JDAM, c.station, 1);
+        for (int s : c.emptied) EXPECT_EQ(PackageTable[0].types[s], 0) << "station " << s << " by " << c.station;
+        for (int s : c.loaded) {
+            const bool emptied = std::find(c.emptied.begin(), c.emptied.end(), s) != c.emptied.end();
+            if (!emptied && s != c.station) EXPECT_EQ(PackageTable[0].types[s], AIM9X) << "station " << s << " kept";
+        }
+        EXPECT_EQ(PackageTable[0].types[c.station], JDAM);
+    }
+}
+
+TEST_F(PackageEdits, TheBaysOpenAndCloseOnceForAChange) {
+    PakPylonButtonPressed(AIM9X, 6, 1);
+    PakPylonButtonPressed(AIM9X, 7, 1);
+    EXPECT_EQ(sequences(), std::vector<int>{41}) << "the external stations open once";
+    PakPylonButtonPressed(AIM9X, 6, 1);
+    EXPECT_EQ(sequences(), std::vector<int>{41}) << "one store is still out";
+    PakPylonButtonPressed(AIM9X, 7, 1);
+    EXPECT_EQ(sequences(), (std::vector<int>{41, 42}));
+    PakPylonButtonPressed(JDAM, 4, 1);
+    PakPylonButtonPressed(JDAM, 5, 1);
+    PakPylonButtonPressed(JDAM, 4, 1);
+    PakPylonButtonPressed(JDAM, 5, 1);
+    EXPECT_EQ(sequences(), (std::vector<int>{41, 42, 45, 43, 46, 44}));
+}
+
+}  // namespace
+
+namespace {
+
+// The list drawn into a region of our own: the rows it lists and their hot
+// regions (id entry + 1, one per row), and the one "N/A" row of a type
+// without packages.
+class PackageListDrawing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedDraw_ = CurrentDrawTable;
+        savedFrame_ = CurrentFrameTable;
+        savedLogbase_ = Logbase;
+        InstallSoftwareSet(draw_, frame_, nullptr);
+        CurrentDrawTable = &draw_;
+        CurrentFrameTable = &frame_;
+        setenv("KBT", Q71_BINARY_DIR, 1);
+        resetBaseDir();
+        GuiBitmapFonts[1] = LoadFont("TOPAZPRO", 20);
+        ASSERT_NE(GuiBitmapFonts[1], nullptr);
+        pixels_.assign(368 * 256, 0xEE);
+        region_.width = 368;
+        region_.height = 256;
+        region_.pixels = pixels_.data();
+        wintResetAll();
+        wintAllocForRegion(&region_, PACKAGE_TABLE_ENTRIES);
+    }
+    void TearDown() override {
+        wintResetAll();
+        GuiBitmapFonts[1] = nullptr;  // the font loader keeps the font
+        Logbase = savedLogbase_;
+        CurrentDrawTable = savedDraw_;
+        CurrentFrameTable = savedFrame_;
+        unsetenv("KBT");
+        resetBaseDir();
+    }
+    // The hot region's id under (x, y) of the region; 0 for none.
+    int hotAt(int x, int y) {
+        GuiWindow window;
+        window.mouseX = x;
+        window.mouseY = y;
+        const Wint* hot = wintHitTest(&window, &region_);
+        return hot ? hot->type : 0;
+    }
+    DrawTable draw_{};
+    FrameTable frame_{};
+    DrawTable* savedDraw_ = nullptr;
+    FrameTable* savedFrame_ = nullptr;
+    LogbaseState savedLogbase_{};
+    std::vector<std::uint8_t> pixels_;
+    BitmapRegion region_;
+};
+
+TEST_F(PackageListDrawing, ListedEntriesTakeRowsInTableOrderWithTheirHotRegions) {
+    std::uint8_t labels[PACKAGE_TABLE_ENTRIES] = {PACKAGE_LABEL_CUSTOM, 1, 0, 6, 0, 32};
+    DrawPackageList(2, Q71, &region_, labels);
+    EXPECT_EQ(wintCount(&region_), 4) << "entry 0 and the three labelled packages";
+    // Rows at y 30, 43, 56, 69: entries 0, 1, 3, 5; a row's band runs 10 up and 1 down.
+    EXPECT_EQ(hotAt(100, 30), 1);
+    EXPECT_EQ(hotAt(100, 43), 2);
+    EXPECT_EQ(hotAt(5, 56 - 10), 4);
+    EXPECT_EQ(hotAt(300, 69 + 1), 6);
+    EXPECT_EQ(hotAt(100, 80), 0);
+    // The chosen row (entry 1) sits on the bar; the region's rest was cleared.
+    EXPECT_EQ(pixels_[static_cast<std::size_t>(43 - 10) * 368 + 360], 16);
+    EXPECT_EQ(pixels_[static_cast<std::size_t>(30 - 10) * 368 + 360], 0);
+    EXPECT_EQ(pixels_[static_cast<std::size_t>(200) * 368 + 200], 0);
+    EXPECT_STREQ(PackageLabelName(PACKAGE_LABEL_ORIGINAL), "Original");
+    EXPECT_STREQ(PackageLabelName(PACKAGE_LABEL_NONE), "None");
+    EXPECT_STREQ(PackageLabelName(6), "Airfield Denial");
+}
+
+TEST_F(PackageListDrawing, ATypeWithoutPackagesShowsOneRowAndNoHotRegion) {
+    const std::uint8_t labels[PACKAGE_TABLE_ENTRIES] = {};
+    DrawPackageList(1, F16, &region_, labels);
+    EXPECT_EQ(wintCount(&region_), 0);
+    EXPECT_EQ(pixels_[static_cast<std::size_t>(30 - 10) * 368 + 360], 16) << "the N/A row is chosen";
+    EXPECT_EQ(hotAt(100, 30), 0);
 }
 
 }  // namespace
