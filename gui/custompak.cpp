@@ -22,7 +22,7 @@
 #include "missions/custom.h"
 #include "missions/customscreen.h"
 #include "planner/loadview_pending.h"
-#include "planner/sky_pending.h"
+#include "planner/skyback.h"
 #include "planner/wint.h"
 #include "render/drawlist.h"
 #include "sim/gamemain.h"
@@ -227,7 +227,7 @@ void OpenPackageSelection(int sky, CustomEntry* entry) {
     // for the model views; the desktop stays 800 x 600.
     if (FlightWindow.setScreenMode) FlightWindow.setScreenMode(2);
     ShiftProjectionScale(1, 1);
-    LoadSkyBackdrop(sky);
+    LoadSkyBackdrop(nullptr, sky);
     LoadPlanePackages(PackageScreen.planeType);
     PackageScreen.selectedRow = 1;
     if (playerType()) {

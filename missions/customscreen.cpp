@@ -23,7 +23,7 @@
 #include "net/customnet_pending.h"
 #include "net/level_pending.h"
 #include "net/netmsg.h"
-#include "planner/sky_pending.h"
+#include "planner/skyback.h"
 #include "render/drawlist.h"
 #include "render/font.h"
 #include "render/logbase.h"
@@ -351,7 +351,7 @@ void OpenCustomCombatScreen() {
         if (!NetGameActive) AddCustomEntry(CUSTOM_AIRCRAFT, CUSTOM_PLAYER_TYPE, CUSTOM_ALLIED);
         AddCustomEntry(CUSTOM_AIRCRAFT, CUSTOM_PLAYER_TYPE, CUSTOM_ENEMY);
     }
-    LoadSkyBackdrop(CustomDetails.timeOfDay);
+    LoadSkyBackdrop(nullptr, CustomDetails.timeOfDay);
     LoadCustomEntryIntoScreen();
     if (!CustomWindowBuilt) return;
     SetCurrentScreen(CUSTOM_WINDOW_ID);
@@ -362,7 +362,7 @@ void OpenCustomCombatScreen() {
 }
 
 void ReopenCustomCombatWindow() {
-    LoadSkyBackdrop(CustomDetails.timeOfDay);
+    LoadSkyBackdrop(nullptr, CustomDetails.timeOfDay);
     CurrentGuiWindowCode = CUSTOM_WINDOW_ID;
     if (!CustomWindowBuilt) return;
     RevealWindow(&CustomWindow);
@@ -458,7 +458,7 @@ int CustomEvent(GuiEvent* event) {
         case 31: case 32: case 33:
             CustomDetails.timeOfDay = static_cast<std::uint8_t>(id - 31);
             ResetGuiAlloc();
-            LoadSkyBackdrop(CustomDetails.timeOfDay);
+            LoadSkyBackdrop(nullptr, CustomDetails.timeOfDay);
             break;
         case 34: case 35: case 36: CustomDetails.advantage = static_cast<std::uint8_t>(id - 34); break;
         case 41: case 42: case 43: SetCustomEntryKind(static_cast<std::uint8_t>(id - 41)); break;

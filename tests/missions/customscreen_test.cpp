@@ -24,7 +24,7 @@
 #include "missions/mdlwords.h"
 #include "net/customnet_pending.h"
 #include "net/level_pending.h"
-#include "planner/sky_pending.h"
+#include "planner/skyback.h"
 #include "render/font.h"
 #include "sim/gamestate.h"
 #include "tests/gui/guifixture.h"
@@ -89,11 +89,11 @@ TEST_F(CustomScreen, BuildRegistersTheHandlersAndTheLookup) {
 }
 
 TEST_F(CustomScreen, OpeningMakesTheDefaultsOrRestoresTheLastFight) {
-    const int loads = SkyBackdropLoads;
+    SkyBackdropIndex = -1;
     OpenCustomCombatScreen();
     EXPECT_EQ(sides(), (std::vector<int>{2, 12}));  // an allied pair, an enemy pair
     EXPECT_EQ(CustomDetails.entries[CustomDetails.edited].side, CUSTOM_ENEMY);
-    EXPECT_EQ(SkyBackdropLoads, loads + 1);
+    EXPECT_EQ(SkyBackdropIndex, CustomDetails.timeOfDay) << "the sky of the time of day";
 
     CustomDetails.entries[1].number = 3;
     CustomDetails.entries[1].range = 2;
@@ -107,7 +107,7 @@ TEST_F(CustomScreen, OpeningMakesTheDefaultsOrRestoresTheLastFight) {
     EXPECT_EQ(CustomDetails.entries[1].range, 2);
     EXPECT_EQ(CustomDetails.entries[1].loads[4], 6);
     EXPECT_EQ(CustomDetails.location, CUSTOM_SEA);
-    EXPECT_EQ(SkyBackdropTime, 2);
+    EXPECT_EQ(SkyBackdropIndex, 2);
 
     // A network game of six joined players: allied entries of four and two,
     // then the last fight's enemy entries only.
@@ -136,7 +136,7 @@ TEST_F(CustomScreen, ButtonsEditTheRecord) {
         {30, [] { return int{CustomDetails.location}; }, CUSTOM_SEA},
         {29, [] { return int{CustomDetails.location}; }, CUSTOM_HILLS},
         {33, [] { return int{CustomDetails.timeOfDay}; }, 2},
-        {33, [] { return SkyBackdropTime; }, 2},
+        {33, [] { return SkyBackdropIndex; }, 2},
         {35, [] { return int{CustomDetails.advantage}; }, CUSTOM_ADV_ENEMY},
         {50, [] { return int{CustomDetails.entries[1].range}; }, 2},
         {55, [] { return int{CustomDetails.entries[1].altitude}; }, CUSTOM_RANDOM},
@@ -168,7 +168,7 @@ TEST_F(CustomScreen, ButtonsEditTheRecord) {
     EXPECT_EQ(CurrentGuiWindowCode, CUSTOM_PAK_WINDOW_ID);
     EXPECT_EQ(CustomPakFlight, &enemy);
     EXPECT_EQ(PackageScreen.planeType, enemy.type);
-    EXPECT_EQ(SkyBackdropTime, CustomDetails.timeOfDay);
+    EXPECT_EQ(SkyBackdropIndex, CustomDetails.timeOfDay);
     EXPECT_EQ(enemy.weapons, CUSTOM_CUSTOM_LOADS);
     GuiEvent confirm;
     confirm.kind = DM_BUTTONPRESSED;

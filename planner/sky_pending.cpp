@@ -1,9 +1,0 @@
-#include "planner/sky_pending.h"
-
-int SkyBackdropLoads = 0;
-int SkyBackdropTime = -1;
-
-void LoadSkyBackdrop(int timeOfDay) {
-    ++SkyBackdropLoads;
-    SkyBackdropTime = timeOfDay;
-}
