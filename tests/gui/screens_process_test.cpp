@@ -124,3 +124,64 @@ TEST(ScreensProcess, ShiftOOpensTheOptionsInFlightAndTheFlightGoesOn) {
 }
 
 }  // namespace
+
+namespace {
+
+// The lines of a text file that are neither blank nor comments.
+std::vector<std::string> dataLines(const fs::path& path) {
+    std::vector<std::string> lines;
+    std::istringstream text(readText(path));
+    for (std::string line; std::getline(text, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == ';') continue;
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// Custom combat: the weapons button opens the package screen for the Q-71
+// entry, a click chooses the type's first package, Confirm goes back and Fly
+// flies the fight: the written "custom.mdl" carries that package's stores.
+// The package screen leaves the desktop at 800 x 600.
+TEST(ScreensProcess, ACustomFlightFliesThePackageChosen) {
+    const fs::path root = fs::temp_directory_path() / ("q71-package-" + std::to_string(getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "cwd");
+    writeListedPilot(root / "cwd");
+    // The type's first package and its stores, from the built data tree.
+    const fs::path weapons = fs::path(Q71_BINARY_DIR) / "cfg" / "weapons";
+    const std::vector<std::string> index = dataLines(weapons / "Q71.pak");
+    ASSERT_FALSE(index.empty());
+    std::istringstream first(index[0]);
+    std::string kind, file;
+    first >> kind >> file;
+    std::vector<std::string> stores;
+    for (const std::string& line : dataLines(weapons / file)) {
+        std::istringstream words(line);
+        std::string pylon, station, name;
+        words >> pylon >> station >> name;
+        if (name != "NO_WEAPON" && name != "DURANDAL") stores.push_back("PYLON " + station + " " + name + " ");
+    }
+    ASSERT_FALSE(stores.empty()) << file << " loads nothing";
+
+    const fs::path script = root / "script.txt", package = root / "package.ppm";
+    // CUSTOM at (540, 500) of the menu; the weapons button of the custom
+    // window (at (0, 24)) at (356, 236); the package list at (16, 36) of the
+    // package window (at (0, 24)), its second row at y 43; Confirm at (296,
+    // 540); Fly at (694, 540).
+    std::ofstream(script) << "key 13\nmove 100 300\nwait 80\npress 600 515\nwait 10\n"
+                          << "press 395 272\nwait 10\npress 100 99\nwait 5\ndump " << package.string() << "\n"
+                          << "press 344 576\nwait 10\npress 742 576\nwait 100\nclose\nwait 200\n";
+    setenv("Q71_INPUT", script.c_str(), 1);
+    const GameRun run = runGameHeadless(root, Q71_BINARY_DIR);
+    unsetenv("Q71_INPUT");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_FALSE(readPpmPixels(package).empty()) << "the package screen's dump is not 800 x 600";
+    const std::string mdl = readText(root / "cwd" / "custom.mdl");
+    ASSERT_FALSE(mdl.empty()) << "no custom.mdl written\n" << run.err;
+    EXPECT_NE(mdl.find("WEAPONS CUSTOM"), std::string::npos) << mdl;
+    for (const std::string& store : stores) EXPECT_NE(mdl.find(store), std::string::npos) << store << "\n" << mdl;
+    if (!HasFailure()) fs::remove_all(root);
+}
+
+}  // namespace
