@@ -8,6 +8,7 @@
 #include "core/dosfile.h"
 #include "core/fatal.h"
 #include "core/parser.h"
+#include "flight/planetype.h"
 #include "gui/bitmaps.h"
 #include "gui/controls.h"
 #include "gui/drawutil.h"

@@ -47,7 +47,6 @@ void WritePackageToFlight(int entry, CustomEntry* flight);
 // ---- the screen ----
 
 constexpr int CUSTOM_PAK_WINDOW_ID = 59;
-constexpr int PLAYER_PLANE_TYPE = 5;
 enum CustomPakGadget : std::int32_t {
     PAK_WEP_INFO_Y = 0, PAK_GREY_FRAME = 1, PAK_GREY_FRAME2 = 2, PAK_SELECTION_TEXT = 3, PAK_TREE_BMP = 4,
     PAK_OKAY = 5, PAK_LOAD = 6, PAK_GREY_FRAME3 = 7, PAK_WEP_DESC = 8, PAK_WEP_DESC_BAR = 9, PAK_WEP_DESC_TEXT = 10,
