@@ -439,6 +439,8 @@ void chooseRenderer(TextScroll*, TextScrollLine* line, TextScrollLine*) {
 // "Software Only" and, with a hardware renderer installed, "Hardware"; the
 // current line is the renderer the options ask for.
 void fillRendererList() {
+    rendererList.font = GuiBitmapFonts[1];
+    if (rendererRegion.pixels) ChangeBitmapRegionPalette(&rendererRegion, 0, 256, FrontEndPalette());
     ClearTextScroll(&rendererList);
     AddTextScrollLine(&rendererList, "Software Only", RENDERER_SOFTWARE);
     const bool installed = hwaclAvailable();
@@ -634,13 +636,11 @@ void CreateOptionsWindow() {
     rendererBar.gadgetId = OPT_SS_SCROLLBAR;
     AddWinfoVScrollBar(&rendererBar, &OptionsWindow);
     SetUpTextScroll(&rendererList, RENDERER_LINES);
-    rendererList.font = GuiBitmapFonts[1];
     rendererList.lineHeight = RENDERER_LINE_HEIGHT;
     rendererList.background = 0;
     rendererList.textColour = 9;
     rendererList.highlight = 16;
     rendererList.select = chooseRenderer;
-    if (rendererRegion.pixels) ChangeBitmapRegionPalette(&rendererRegion, 0, 256, FrontEndPalette());
     ApplyExcludeLists(&OptionsWindow);
     SetCurrentModeLevel(GameOptions[OPTION_HWACL] && hwaclAvailable() ? 1 : 0);
     EvaluateFeatures();

@@ -4,6 +4,9 @@
 #include <strings.h>
 
 #include "core/fatal.h"
+#include "gui/credits.h"
+#include "gui/custompak.h"
+#include "gui/exitwin.h"
 #include "gui/frontloop.h"
 #include "gui/hiddenwin.h"
 #include "gui/iconmsg.h"
@@ -64,8 +67,8 @@ ScreenTableRow ScreenTable[SCREEN_TABLE_ROWS + 1] = {
     {"tour_dbrf", 47, nullptr},
     {"high_score", 46, HighScoreGetGagetId},
     {"acmifull", 49, nullptr},
-    {"credits", 50, nullptr},
-    {"exitawac", 51, nullptr},
+    {"credits", 50, CreditsGetGagetId},
+    {"exitawac", 51, ExitAwacGetGagetId},
     {"gamemap", 52, nullptr},
     {"warroom", 53, nullptr},
     {"campaign_info", 54, nullptr},
@@ -73,7 +76,7 @@ ScreenTableRow ScreenTable[SCREEN_TABLE_ROWS + 1] = {
     {"icon_message", 56, IconMessageGetGagetId},
     {"custom", 57, CustomGetGagetId},
     {"mp_custom", 58, nullptr},
-    {"custom_pak", 59, nullptr},
+    {"custom_pak", 59, CustomPakGetGagetId},
     {nullptr, 0, nullptr},
 };
 

@@ -24,6 +24,7 @@
 #include "planner/icons.h"
 #include "render/font.h"
 #include "render/logbase.h"
+#include "render/mappal.h"
 #include "render/swdraw.h"
 #include "tests/support/fatal_throw.h"
 #include "tests/support/golden.h"
@@ -53,6 +54,7 @@ protected:
         LoadIconFiles();
         GuiBitmapFonts[1] = LoadFont("TOPAZPRO", 20);
         GuiBitmapFonts[2] = LoadFont("univers", 20);
+        LoadMapPalettes();  // the interface palette the text scrolls in
         ResetGuiAlloc();
         ResetCreditsWindow();
         BuildCredits();

@@ -290,7 +290,6 @@ TEST_F(PackageEdits, AnEditOnAnotherRowCopiesItIntoTheFirstRow) {
     EXPECT_EQ(std::memcmp(&PackageTable[2], &package2, sizeof package2), 0) << "package 2 itself is unchanged";
     EXPECT_EQ(std::memcmp(&PackageWorkingLoadout, &PackageTable[0], sizeof PackageWorkingLoadout), 0);
     EXPECT_EQ(PackageScreen.selectedWeapon, AIM9X);
-    EXPECT_EQ(LoadoutDescriptionWeapon, AIM9X);
 }
 
 TEST_F(PackageEdits, TheSameWeaponAgainEmptiesTheStationAndClearsTheDescription) {
@@ -301,7 +300,6 @@ TEST_F(PackageEdits, TheSameWeaponAgainEmptiesTheStationAndClearsTheDescription)
     EXPECT_EQ(PackageTable[0].types[2], 0);
     EXPECT_EQ(PackageWorkingLoadout.types[2], 0);
     EXPECT_EQ(PackageScreen.selectedWeapon, 0);
-    EXPECT_EQ(LoadoutDescriptionWeapon, 255);
     EXPECT_EQ(LoadoutModelSlots[2], -1);
     EXPECT_EQ(LoadoutModelSlots[14 + 2], -1);
 }

@@ -60,8 +60,12 @@ protected:
         return ExitAwacEvent(&event);
     }
     bool shown() { return plat::IsWindowVisible(handleOf(ExitWindow)); }
+    // Whether a shown control covers the middle of cancel (at (140, 210),
+    // 96 x 24, in the window's description).
     bool cancelShown() {
-        return plat::IsWindowVisible(plat::GetDlgItem(handleOf(ExitWindow), EXIT_CANCEL));
+        const plat::Hwnd window = handleOf(ExitWindow);
+        const plat::Hwnd child = plat::ChildWindowFromPointEx(window, plat::Point{188, 222}, plat::CWP_SKIPINVISIBLE);
+        return child != 0 && child != window;
     }
 };
 

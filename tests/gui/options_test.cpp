@@ -26,6 +26,11 @@
 #include "gui/winfo.h"
 #include "guifixture.h"
 #include "hwacl/hwacl.h"
+#include "hwacl/tables.h"
+#include "render/font.h"
+#include "render/logbase.h"
+#include "render/mappal.h"
+#include "render/swdraw.h"
 #include "missions/gameopts.h"
 #include "render/ss.h"
 #include "sim/gamestate.h"
@@ -332,8 +337,13 @@ TEST_F(OptionsScreenTest, TheRendererListSetsTheHardwareOption) {
         OptionsWindow.leftPressed = 1;
         OptionsFrame();
     };
+    // Whether a shown control covers the middle of a resolution button
+    // (low_res at (542, 96), high_res at (662, 96), 56 x 24, in the description).
     auto shown = [this](std::int32_t gadget) {
-        return plat::IsWindowVisible(plat::GetDlgItem(handleOf(OptionsWindow), gadget));
+        const plat::Hwnd window = handleOf(OptionsWindow);
+        const plat::Point middle{gadget == OPT_LOW_RES ? 570 : 690, 108};
+        const plat::Hwnd child = plat::ChildWindowFromPointEx(window, middle, plat::CWP_SKIPINVISIBLE);
+        return child != 0 && child != window;
     };
     click(1);
     EXPECT_EQ(GameOptions[OPTION_HWACL], 1) << "Hardware chosen";
@@ -387,7 +397,22 @@ TEST_F(OptionsScreenTest, AFeatureButtonsTooltipNamesItsFeature) {
 TEST_F(OptionsScreenTest, TheWindowMatchesItsPicture) {
     OptionsFromMainMenu = 0;  // closing from the menu opens the menu's level
     GameOptions[OPTION_DETAIL] = 2;
+    // The renderer list draws in the interface palette and the body font.
+    DrawTable draw{};
+    FrameTable frame{};
+    DrawTable* savedDraw = CurrentDrawTable;
+    FrameTable* savedFrame = CurrentFrameTable;
+    const LogbaseState savedLogbase = Logbase;
+    InstallSoftwareSet(draw, frame, nullptr);
+    CurrentDrawTable = &draw;
+    CurrentFrameTable = &frame;
+    LoadMapPalettes();
+    GuiBitmapFonts[1] = LoadFont("TOPAZPRO", 20);
     OpenOptions();
+    GuiBitmapFonts[1] = nullptr;  // the font loader keeps the font
+    Logbase = savedLogbase;
+    CurrentDrawTable = savedDraw;
+    CurrentFrameTable = savedFrame;
     plat::pumpUntilIdle();
     const std::vector<std::uint32_t> desktop = plat::desktopPixels();
     EXPECT_TRUE(matchesGolden("tests/gui/golden/options_flight.png", desktop.data(), plat::DESKTOP_WIDTH,
