@@ -323,7 +323,7 @@ TEST_F(MainMenuTest, ExitQuitsAndUnbuiltScreensComeBackToTheMenu) {
     ResetMainMenu();
     ResetGuiAlloc();
     BackgroundWindow = window_;
-    ReadMainMenuFile(writeMenu(areas(1, "CREDITS")).c_str(), &region_);
+    ReadMainMenuFile(writeMenu(areas(1, "SIMULATOR")).c_str(), &region_);
     OpenMainMenu();
     finishSlide();
     std::uint8_t* firstBackground = MainMenu.backgroundPixels;
