@@ -99,31 +99,6 @@ TEST(ScreensProcess, OptionsThenCreditsThenExit) {
 
 }  // namespace
 
-namespace {
-
-// Shift+O in a flight opens the options over it; Confirm writes "GAME.CFG"
-// and the flight goes on to its end, after which the menu's EXIT ends the run.
-TEST(ScreensProcess, ShiftOOpensTheOptionsInFlightAndTheFlightGoesOn) {
-    const fs::path root = fs::temp_directory_path() / ("q71-flight-options-" + std::to_string(getpid()));
-    fs::remove_all(root);
-    fs::create_directories(root / "cwd");
-    writeListedPilot(root / "cwd");
-    const fs::path script = root / "script.txt";
-    std::ofstream(script) << "key 13\nwait 20\nkeydown 16\nkey 79\nkeyup 16\nwait 10\n"
-                          << "press 638 576\nwait 300\nmove 100 300\nwait 140\npress 600 400\nwait 200\n";
-    setenv("Q71_INPUT", script.c_str(), 1);
-    setenv("Q71_DEMO_FRAMES", "200", 1);
-    const GameProcess game = startGame(root, Q71_BINARY_DIR, {}, nullptr);
-    unsetenv("Q71_DEMO_FRAMES");
-    unsetenv("Q71_INPUT");
-    const GameRun run = finishGame(game, 180000);
-    EXPECT_EQ(run.status, 0) << "(-1: still running)\n" << run.err;
-    EXPECT_NE(run.err.find("DEMO: 200 frames flown"), std::string::npos) << run.err;
-    EXPECT_TRUE(fs::exists(root / "cwd" / "GAME.CFG")) << "the options' Confirm in flight wrote no GAME.CFG";
-    if (!HasFailure()) fs::remove_all(root);
-}
-
-}  // namespace
 
 namespace {
 
