@@ -92,10 +92,24 @@ void WatchSubjectHit(ObjectId id);
 void ToggleHoldObject();
 void CycleObjectFilter();
 void CycleAllegianceFilter();
+// The classes of the objects the AWACS map hands LookAtObject.
+constexpr int LOOK_AT_PLANE = 0;         // a Plane
+constexpr int LOOK_AT_GROUND_UNIT = 1;   // a GBased unit
+constexpr int LOOK_AT_TARGET_AREA = 4;   // an SSTarget
+constexpr int LOOK_AT_AIRBASE = 12;      // an Airbase: its target area
+constexpr int LOOK_AT_PORT = 23;         // a Port: its target area
 // The AWACS map looks at a plane or ground unit (held, the director started
-// on it) or a static element (the director off, a randomised watch camera).
-// Any other object is fatal "Unkown Object Class: %d".
-void LookAtObject(ObjectId object);
+// on it) or one element of a target area (the director off, a randomised
+// watch camera on an element that is no special point where one can be
+// drawn). Any other class is fatal "Unkown Object Class: %d".
+void LookAtObject(int objectClass, void* object);
+// The demonstration's caption (three blanks before "Demo").
+constexpr const char* DEMO_CAPTION = "Vardex   Demo Mode";
+// Each status-text frame while the director runs (not over the AWACS map):
+// the letterbox bands, the filter texts, then the demonstration caption or
+// the smart view's lines: what happens, what is watched and its relation,
+// and in a network game the name of the player flying it.
+void DrawDemoOverlay();
 // Each overlay frame: the hold text, the no-object text, and the filter menu;
 // when the menu's time runs out the filters choose the subject again.
 void DrawFilterTexts();
