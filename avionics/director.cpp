@@ -41,6 +41,7 @@ DirectorState Director;
 std::uint8_t LastOption = 255;
 std::uint8_t DemoRunning = 0;
 std::int16_t NoObjectTimer = 0;
+std::int16_t LogoShape = 0;
 ObjectHeader GroundTargetPosition{};
 ObjectHeader ScenePosition{};
 IntVector SceneTrackPoint{};
@@ -275,6 +276,9 @@ void ReleaseDirectorObjects() {
     // demonstration starts it afresh (ToggleSmartView).
     Director.Active = 0;
     Director.Parent = nullptr;
+    // The emblem's instance goes with the level's supershapes: the next
+    // start creates it again.
+    LogoShape = 0;
     clearRoleObjects();
     Director.ShotObject1 = Director.ShotObject2 = nullptr;
 }
@@ -774,7 +778,13 @@ void ToggleSmartView() {
         return;
     }
     if (PlayState == PLAY_STATE_ACMI) return;
-    // PENDING: the smart view's "logo" shape (ssLoad("logo"), fatal "Bad handle on Logo") once the data has it.
+    if (LogoShape == 0) {
+        LogoShape = ssLoad("logo");
+        if (LogoShape == -1) {
+            FatalError("Bad handle on Logo");
+            return;
+        }
+    }
     SetLetterboxRows();
     if (PlayState != PLAY_STATE_AWACS) {
         if (!NetGameActive && PassTimeWarp) TimeWarpRequest = 0;

@@ -62,6 +62,10 @@ extern std::uint8_t LastOption;
 extern std::uint8_t DemoRunning;
 // Ticks the text "NO OBJECT OF THAT FILTER TYPE" stays up.
 extern std::int16_t NoObjectTimer;
+// The handle of the "logo" supershape, created by the director's first start
+// (fatal "Bad handle on Logo" when it cannot be); 0 until then and after the
+// level's objects are released.
+extern std::int16_t LogoShape;
 // The records that stand in for a static ground target and a scenery camera
 // position (a track keeps its second point in SceneTrackPoint).
 extern ObjectHeader GroundTargetPosition;

@@ -318,6 +318,40 @@ TEST_F(DirectorTest, FilterKeysShowTheMenuThenStepAndTheMenusEndAppliesThem) {
     DemoRunning = 0;
 }
 
+// The emblem supershape: loaded at the first start only, fatal when missing.
+int logoLoads = 0;
+std::int16_t logoHandle = 7;
+std::int16_t loadLogo(const char* name) {
+    if (std::strcmp(name, "logo") == 0) ++logoLoads;
+    return logoHandle;
+}
+const SuperShapeCallRedirect logoShapes = {loadLogo, noShapeCall, noShapeCall, noShapeSequence};
+
+TEST_F(DirectorTest, TheFirstStartCreatesTheLogoOnceAndAMissingOneIsFatal) {
+    ActivityPriority[8] = 2;
+    const SuperShapeCallRedirect* before = SsCallRedirect;
+    SsCallRedirect = &logoShapes;
+    logoLoads = 0;
+    logoHandle = 7;
+    ToggleSmartView();
+    ASSERT_EQ(Director.Active, 1);
+    ToggleSmartView();  // the player has a plane: off
+    ToggleSmartView();
+    EXPECT_EQ(LogoShape, 7);
+    EXPECT_EQ(logoLoads, 1) << "created once";
+    ReleaseCameraObjects();
+    EXPECT_EQ(LogoShape, 0) << "the level's supershapes go: the next start creates it again";
+    logoHandle = -1;
+    try {
+        ToggleSmartView();
+        ADD_FAILURE() << "no fatal";
+    } catch (const FatalErrorRaised& e) {
+        EXPECT_STREQ(e.what(), "Bad handle on Logo");
+    }
+    LogoShape = 0;
+    SsCallRedirect = before;
+}
+
 TEST_F(DirectorTest, ReleasingTheHoldAsksForANewSubject) {
     Director.Budget = 5000;
     ToggleHoldObject();
