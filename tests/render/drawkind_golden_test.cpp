@@ -7,6 +7,7 @@
 // at its hinge. And the building template's shapes as it is damaged.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -218,6 +219,37 @@ TEST_F(BuiltShapes, TheBuildingTemplateFallsThroughItsOwnShapes) {
         EXPECT_EQ(partShape(), LoadShape(step.shape)) << "after " << step.amount << " more damage";
         EXPECT_EQ(ssReadAreaBox(ssFirstAreaBox()).y1, step.boxTop) << step.shape;
     }
+}
+
+// The globe of our data: one sphere opcode over the shape's own sprite
+// texture. It draws a ball of its projected radius (200 units at 800 in
+// front, 64 pixels less the one the sphere takes off) in the texture's
+// colours only, sea and land both, and nothing outside the ball.
+TEST_F(BuiltShapes, TheGlobeIsABallInItsOwnTexture) {
+    constexpr std::uint8_t BACKGROUND = 5 * 16 + 12;
+    std::memset(pixels_.data(), BACKGROUND, pixels_.size());
+    drawKind(item("globe.3", 0, 0, 800), 4);
+    const std::vector<int> texture = {121, 123, 15, 14, 40, 37, 56, 70, 42, 52};
+    int drawn = 0, outside = 0, foreign = 0;
+    bool sea = false, land = false;
+    for (int y = 0; y < HEIGHT; ++y)
+        for (int x = 0; x < WIDTH; ++x) {
+            const std::uint8_t p = pixels_[y * WIDTH + x];
+            if (p == BACKGROUND) continue;
+            ++drawn;
+            const int dx = x - 160, dy = y - 100;
+            if (dx * dx + dy * dy > 64 * 64) ++outside;
+            if (std::find(texture.begin(), texture.end(), p) == texture.end()) ++foreign;
+            sea = sea || p == 121 || p == 123;
+            land = land || p == 40 || p == 37 || p == 56 || p == 70 || p == 42 || p == 52;
+        }
+    const double disc = 3.14159265 * 63 * 63;
+    EXPECT_GT(drawn, disc * 0.9) << "the ball is not whole";
+    EXPECT_LT(drawn, disc * 1.1);
+    EXPECT_EQ(outside, 0) << "pixels beyond the ball's radius";
+    EXPECT_EQ(foreign, 0) << "colours that are not the globe's texels";
+    EXPECT_TRUE(sea);
+    EXPECT_TRUE(land);
 }
 
 }  // namespace
