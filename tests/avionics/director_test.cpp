@@ -480,7 +480,7 @@ TEST_F(LookAtAreaTest, AnAreaIsWatchedThroughOneOfItsElementsWithTheDirectorOff)
         EXPECT_GE(camera.Subject->id - FIRST_STATIC_ID, c.firstElement);
         EXPECT_LT(camera.Subject->id - FIRST_STATIC_ID, c.firstElement + areas_[c.firstElement == 0 ? 0 : 1].elementCount);
         EXPECT_EQ(camera.Snap, 1);
-        EXPECT_EQ(CurrentCamera, 34);
+        EXPECT_EQ(CurrentCameraRecord().ViewNumber, 34);
         // The watch camera is randomised within its ranges.
         const CameraRecord& watch = CurrentCameraRecord();
         EXPECT_GE(watch.LookPitch, 2048);
@@ -520,11 +520,11 @@ TEST_F(LookAtAreaTest, AnAreaWithoutElementsChangesNothingButTheDirector) {
     Director.Active = 1;
     CameraRecord& camera = CurrentCameraRecord();
     camera.Subject = nullptr;
-    const int view = CurrentCamera;
+    const int view = CurrentCameraRecord().ViewNumber;
     LookAtObject(LOOK_AT_TARGET_AREA, &areas_[0]);
     EXPECT_EQ(Director.Active, 0);
     EXPECT_EQ(CurrentCameraRecord().Subject, nullptr);
-    EXPECT_EQ(CurrentCamera, view);
+    EXPECT_EQ(CurrentCameraRecord().ViewNumber, view);
 }
 
 }  // namespace

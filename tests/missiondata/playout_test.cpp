@@ -35,6 +35,7 @@
 #include "gui/feconfig.h"
 #include "gui/frontend.h"
 #include "gui/frontloop.h"
+#include "gui/mainmenu.h"
 #include "gui/gadgets.h"
 #include "gui/guialloc.h"
 #include "gui/guiwin.h"
@@ -1192,6 +1193,7 @@ IdleDemonstration idleUntilADemonstrationFlies(std::uint32_t seed) {
 // the fly-to shot on, until the script's limit ends it and the menu comes
 // back; the same seeds give the same shots.
 TEST_F(DefaultMissionPlayOut, TheIdleMenuFliesAFilmedMinuteAndComesBack) {
+    const std::uint8_t savedScreen = CurrentGuiWindowCode;
     const IdleDemonstration first = idleUntilADemonstrationFlies(4321);
     ASSERT_EQ(first.idleFrames, 6001) << "two minutes of 50 ticks a second, then one more tick";
     EXPECT_EQ(first.limit, 3000) << "afdemo.pdl's DEMO_TIME 1";
@@ -1218,4 +1220,8 @@ TEST_F(DefaultMissionPlayOut, TheIdleMenuFliesAFilmedMinuteAndComesBack) {
     EXPECT_EQ(second.flown, first.flown);
     EXPECT_TRUE(second.shots == first.shots) << "the same seeds filmed another demonstration";
     ResetSmartView();
+    // The menu the demonstrations opened goes, as a fresh program has none.
+    HideBackgroundWindow();
+    ResetMainMenu();
+    CurrentGuiWindowCode = savedScreen;
 }
