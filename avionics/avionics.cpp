@@ -8,6 +8,7 @@
 #include "ai/flightquery.h"
 #include "ai/sensors.h"
 #include "ai/waypoint.h"
+#include "avionics/fulltarget.h"
 #include "cockpit/movmap.h"
 #include "core/fixmath.h"
 #include "sim/flights.h"
@@ -140,6 +141,7 @@ void InitAvionics() {
     LoadMovingMap("redsea");
     LoadMFDShapes("mrq", 100);
     PlanOutline = LoadMFDShapes("q71_plan", 10);
+    LoadTargetMarkerSprites();
 }
 
 void UpdateAvionics() {

@@ -1,5 +1,6 @@
 #include "avionics/director.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -15,14 +16,22 @@
 #include "hwacl/hwacl.h"
 #include "input/controls.h"
 #include "missions/mdlwords.h"
+#include "cockpit/avm.h"
+#include "net/level_pending.h"
+#include "render/font.h"
 #include "render/gameprint.h"
+#include "render/logbase.h"
+#include "render/textwin.h"
 #include "render/ss.h"
+#include "sim/airbase.h"
 #include "sim/cg_targ.h"
 #include "sim/flights.h"
 #include "sim/gamestate.h"
+#include "sim/newmiss.h"
 #include "sim/groups.h"
 #include "sim/sides.h"
 #include "sim/terrain.h"
+#include "sim/typenames.h"
 #include "sim/weapons.h"
 #include "sim/weapontypes.h"
 #include "sim/wpalien.h"
@@ -32,6 +41,7 @@ DirectorState Director;
 std::uint8_t LastOption = 255;
 std::uint8_t DemoRunning = 0;
 std::int16_t NoObjectTimer = 0;
+std::int16_t LogoShape = 0;
 ObjectHeader GroundTargetPosition{};
 ObjectHeader ScenePosition{};
 IntVector SceneTrackPoint{};
@@ -266,6 +276,9 @@ void ReleaseDirectorObjects() {
     // demonstration starts it afresh (ToggleSmartView).
     Director.Active = 0;
     Director.Parent = nullptr;
+    // The emblem's instance goes with the level's supershapes: the next
+    // start creates it again.
+    LogoShape = 0;
     clearRoleObjects();
     Director.ShotObject1 = Director.ShotObject2 = nullptr;
 }
@@ -765,7 +778,13 @@ void ToggleSmartView() {
         return;
     }
     if (PlayState == PLAY_STATE_ACMI) return;
-    // PENDING: the smart view's "logo" shape (ssLoad("logo"), fatal "Bad handle on Logo") once the data has it.
+    if (LogoShape == 0) {
+        LogoShape = ssLoad("logo");
+        if (LogoShape == -1) {
+            FatalError("Bad handle on Logo");
+            return;
+        }
+    }
     SetLetterboxRows();
     if (PlayState != PLAY_STATE_AWACS) {
         if (!NetGameActive && PassTimeWarp) TimeWarpRequest = 0;
@@ -958,31 +977,156 @@ void DrawFilterTexts() {
     GamePrintf(12, 2, 160, 1, "HOLD VIEWED OBJECT - F9");
 }
 
-void LookAtObject(ObjectId object) {
-    ObjectClass kind = GetObjectClass(object);
-    if (object >= FIRST_STATIC_ID && object < STATIC_ID_LIMIT) kind = OBJECT_STATIC;
-    else if (object >= FIRST_GBASED_ID && object < FIRST_STATIC_ID) kind = OBJECT_GBASED;
-    if (kind == OBJECT_PLANE) {
-        Plane* plane = GetPlane(object);
+namespace {
+
+// The smart view's caption lines are upper-cased whole.
+void upperCase(char* text) {
+    for (; *text; ++text) *text = static_cast<char>(std::toupper(static_cast<unsigned char>(*text)));
+}
+
+const char* missionTypeName(std::int16_t mission) {
+    const Mission* record = GetMission(mission);
+    return record && record->role >= 0 && record->role < MISSION_TYPE_NAMES ? MissionTypeNames[record->role] : "";
+}
+
+// "FOCUS:" with what the subject is and its relation to the player; empty
+// when the subject is no plane or ground unit of the stores.
+void focusLine(char* out, std::size_t size) {
+    out[0] = 0;
+    const ObjectHeader* subject = Director.Parent;
+    std::uint8_t allegiance = 0;
+    int used = -1;
+    if (subject->objectClass == OBJECT_PLANE && GetPlane(subject->id) == subject) {
+        const Plane* plane = static_cast<const Plane*>(subject);
+        static const char* const places[FLIGHT_MEMBERS] = {"LEAD", "TWO", "THREE", "FOUR"};
+        const char* place = "";
+        const char* missionType = "";
+        const char* role = "";
+        if (const Flight* flight = flightAt(plane->flight)) {
+            for (int k = 0; k < FLIGHT_MEMBERS; ++k)
+                if (flight->members[k] == plane->id) place = places[k];
+            missionType = missionTypeName(flight->mission);
+            if (flight->role >= 0 && flight->role < FLIGHT_ROLE_NAMES) role = FlightRoleNames[flight->role];
+        }
+        used = std::snprintf(out, size, "FOCUS:%s %s (%s - %s)", typeName(plane), place, missionType, role);
+        allegiance = plane->allegiance;
+    } else if (subject->id >= FIRST_GBASED_ID && subject->id < FIRST_STATIC_ID && GetGBasedSlot(subject->id) == subject) {
+        const GBased* unit = static_cast<const GBased*>(subject);
+        const Group* group = GetGroup(unit->group);
+        used = std::snprintf(out, size, "FOCUS:%s (%s)", typeName(unit), group ? missionTypeName(group->mission) : "");
+        allegiance = unit->allegiance;
+    }
+    if (used < 0) return;
+    const std::uint8_t side = GetAllegianceSide(allegiance);
+    const char* relation = side == 2 ? "NEUTRAL" : static_cast<std::int32_t>(side) == PlayerSide ? "ALLY" : "ENEMY";
+    const std::size_t length = std::strlen(out);
+    std::snprintf(out + length, size - length, " %s", relation);
+    upperCase(out);
+}
+
+// The network player flying the subject plane: the first in the game whose
+// plane it is; null when none.
+const NetPlayer* subjectNetPlayer() {
+    const ObjectHeader* subject = Director.Parent;
+    if (!NetGameActive || subject->objectClass != OBJECT_PLANE || GetPlane(subject->id) != subject) return nullptr;
+    for (const NetPlayer& player : NetPlayers)
+        if (player.status > 1 && player.planeId == subject->id) return &player;
+    return nullptr;
+}
+
+}  // namespace
+
+void DrawDemoOverlay() {
+    if (PlayState == PLAY_STATE_AWACS || Director.Parent == nullptr) return;
+    const std::int32_t width = CurrentScreenSize.width > 0 ? CurrentScreenSize.width : 320;
+    const std::int32_t height = CurrentScreenSize.height > 0 ? CurrentScreenSize.height : 200;
+    SetTextWindow(0, width - 1, 0, height - 1);
+    if (LetterboxOff == 0 && CurrentDrawTable != nullptr && CurrentDrawTable->fillRect != nullptr) {
+        CurrentDrawTable->fillRect(0, 0, 0, width - 1, LetterboxTop + 1);
+        CurrentDrawTable->fillRect(0, 0, LetterboxBottom - 2, width - 1, height - 1);
+    }
+    DrawFilterTexts();
+    if (DemoRunning) {
+        BitmapFont* font = GameFont(ScreenSizeShift());
+        if (font == nullptr) return;
+        SetFont(font);
+        SetTextColour(254);
+        SetTextPos(10, 20);
+        Printf("%s", DEMO_CAPTION);
+        return;
+    }
+    GamePrintf(12, 1, 10, 1, "SMART VIEW");
+    if (Director.StepIndex == 255) {
+        GamePrintf(16, 1, 16, 1, "EVENT: FLY TO NEW PRIMARY OBJECT");
+    } else {
+        const char* activity = Director.Activity < ACTIVITY_CODES ? ActivityTexts[Director.Activity] : "";
+        GamePrintf(16, 1, 16, 1, "EVENT:%s", activity);
+    }
+    char focus[128];
+    focusLine(focus, sizeof focus);
+    if (focus[0]) GamePrintf(16, 1, 22, 1, "%s", focus);
+    if (const NetPlayer* player = subjectNetPlayer()) {
+        char name[NET_TEXT_SIZE];
+        std::snprintf(name, sizeof name, "%s", player->name);
+        upperCase(name);
+        GamePrintf(12, 1, 28, 1, "%s", name);
+    }
+}
+
+namespace {
+
+// The area a map object of class 4, 12 or 23 stands for; null when none.
+const SSTarget* lookAtArea(int objectClass, const void* object) {
+    switch (objectClass) {
+    case LOOK_AT_TARGET_AREA: return static_cast<const SSTarget*>(object);
+    case LOOK_AT_AIRBASE: return GetTargetArea(static_cast<const Airbase*>(object)->area);
+    case LOOK_AT_PORT: return GetTargetArea(static_cast<const Port*>(object)->area);
+    default: return nullptr;
+    }
+}
+
+// An element of the area drawn at random, drawn again while it is a special
+// point of kind 252 or 254, at most count + 1 draws (the last one is kept
+// whatever it is); -1 when the area has no element in the store.
+ObjectId drawAreaElement(const SSTarget& area) {
+    const int count = area.elementCount;
+    if (count == 0 || StaticElements == nullptr || area.firstElement < 0) return -1;
+    const Static* element = nullptr;
+    for (int draw = 0; draw <= count; ++draw) {
+        const std::int64_t index = std::int64_t{area.firstElement} + Random15() % count;
+        element = index < StaticCount ? &StaticElements[index] : nullptr;
+        if (element == nullptr) return -1;
+        if (element->kind != 252 && element->kind != ELEMENT_KIND_SAM_AA) break;
+    }
+    return element->id;
+}
+
+}  // namespace
+
+void LookAtObject(int objectClass, void* object) {
+    if (objectClass == LOOK_AT_PLANE) {
+        Plane* plane = static_cast<Plane*>(object);
         if (plane == nullptr) return;
         const Flight* flight = flightAt(plane->flight);
         Director.UnitIndex = plane->flight;
-        Director.ParentId = object;
-        Director.MemberId = flight ? flight->members[0] : object;
+        Director.ParentId = plane->id;
+        Director.MemberId = flight ? flight->members[0] : plane->id;
         Director.Parent = plane;
         Director.ParentIsGroup = 0;
         Director.Block = 0;
-    } else if (kind == OBJECT_GBASED) {
-        GBased* unit = GetGBased(object);
+    } else if (objectClass == LOOK_AT_GROUND_UNIT) {
+        GBased* unit = static_cast<GBased*>(object);
         if (unit == nullptr) return;
         Director.Parent = unit;
         Director.UnitIndex = unit->group;
-        Director.ParentId = Director.MemberId = object;
+        Director.ParentId = Director.MemberId = unit->id;
         Director.ParentIsGroup = 1;
         Director.Block = 1;
-    } else if (kind == OBJECT_STATIC) {
+    } else if (objectClass == LOOK_AT_TARGET_AREA || objectClass == LOOK_AT_AIRBASE || objectClass == LOOK_AT_PORT) {
         Director.Active = 0;
-        ObjectHeader* element = objectOf(object);
+        const SSTarget* area = object ? lookAtArea(objectClass, object) : nullptr;
+        if (area == nullptr) return;
+        ObjectHeader* element = objectOf(drawAreaElement(*area));
         if (element == nullptr) return;
         CameraRecord& camera = CurrentCameraRecord();
         camera.Subject = element;
@@ -991,7 +1135,7 @@ void LookAtObject(ObjectId object) {
         RandomiseWatchCamera();
         return;
     } else {
-        FatalError("Unkown Object Class: %d", kind);
+        FatalError("Unkown Object Class: %d", objectClass);
         return;
     }
     Director.Hold = 1;

@@ -62,6 +62,10 @@ extern std::uint8_t LastOption;
 extern std::uint8_t DemoRunning;
 // Ticks the text "NO OBJECT OF THAT FILTER TYPE" stays up.
 extern std::int16_t NoObjectTimer;
+// The handle of the "logo" supershape, created by the director's first start
+// (fatal "Bad handle on Logo" when it cannot be); 0 until then and after the
+// level's objects are released.
+extern std::int16_t LogoShape;
 // The records that stand in for a static ground target and a scenery camera
 // position (a track keeps its second point in SceneTrackPoint).
 extern ObjectHeader GroundTargetPosition;
@@ -92,10 +96,24 @@ void WatchSubjectHit(ObjectId id);
 void ToggleHoldObject();
 void CycleObjectFilter();
 void CycleAllegianceFilter();
+// The classes of the objects the AWACS map hands LookAtObject.
+constexpr int LOOK_AT_PLANE = 0;         // a Plane
+constexpr int LOOK_AT_GROUND_UNIT = 1;   // a GBased unit
+constexpr int LOOK_AT_TARGET_AREA = 4;   // an SSTarget
+constexpr int LOOK_AT_AIRBASE = 12;      // an Airbase: its target area
+constexpr int LOOK_AT_PORT = 23;         // a Port: its target area
 // The AWACS map looks at a plane or ground unit (held, the director started
-// on it) or a static element (the director off, a randomised watch camera).
-// Any other object is fatal "Unkown Object Class: %d".
-void LookAtObject(ObjectId object);
+// on it) or one element of a target area (the director off, a randomised
+// watch camera on an element that is no special point where one can be
+// drawn). Any other class is fatal "Unkown Object Class: %d".
+void LookAtObject(int objectClass, void* object);
+// The demonstration's caption (three blanks before "Demo").
+constexpr const char* DEMO_CAPTION = "Vardex   Demo Mode";
+// Each status-text frame while the director runs (not over the AWACS map):
+// the letterbox bands, the filter texts, then the demonstration caption or
+// the smart view's lines: what happens, what is watched and its relation,
+// and in a network game the name of the player flying it.
+void DrawDemoOverlay();
 // Each overlay frame: the hold text, the no-object text, and the filter menu;
 // when the menu's time runs out the filters choose the subject again.
 void DrawFilterTexts();

@@ -2,6 +2,8 @@
 
 #include "avionics/views.h"
 #include "cockpit/smallfont.h"
+#include "core/datapath.h"
+#include "core/dosfile.h"
 #include "input/controls.h"
 #include "input/keyboard.h"
 #include "render/drawlist.h"
@@ -18,9 +20,20 @@ const std::uint8_t* TargetMarkerSprites = nullptr;
 
 namespace {
 constexpr Angle TARGET_STEP = 256;
+// The marker file's bytes: a few frames of a small cross-hair fit many times over.
+std::uint8_t markerStore[TARGET_MARKER_BYTES_MAX];
 constexpr std::int16_t LOWEST_PITCH = 80;
 bool keyDown(int code) { return GameKeyState[code].load() != 0; }
 }  // namespace
+
+void LoadTargetMarkerSprites() {
+    TargetMarkerSprites = nullptr;
+    char path[DataPathMax];
+    if (!MakeBasePath(path, TARGET_MARKER_FILE)) return;
+    const std::uint32_t size = dosFileSize(path);
+    if (size == 0 || size > sizeof markerStore || !dosLoadFile(path, markerStore, sizeof markerStore)) return;
+    if (IsSpriteSetWhole(markerStore, size)) TargetMarkerSprites = markerStore;
+}
 
 void StartTargetCameraFrame() {
     // The controls pass counts up while the display is not drawn.

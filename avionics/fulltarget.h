@@ -5,6 +5,7 @@
 // The cameras call it through the view's Insts slot. Game thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/fixmath.h"
@@ -20,6 +21,12 @@ struct TargetCameraState {
 extern TargetCameraState TargetCamera;
 // The target-marker sprite set (loaded with the cockpit graphics); null: no marker.
 extern const std::uint8_t* TargetMarkerSprites;
+// The marker's sprite-set file under the base directory, and the most bytes it may hold.
+constexpr const char* TARGET_MARKER_FILE = "huddle\\tmarker.spr";
+constexpr std::size_t TARGET_MARKER_BYTES_MAX = 8192;
+// Reads the marker (the avionics start-up, with the cockpit's instruments): a
+// missing, oversized or broken file leaves no marker.
+void LoadTargetMarkerSprites();
 
 // Steering keys of the key-state table: pitch up and down, heading left and right.
 constexpr int TARGET_KEY_PITCH_DOWN = 121;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "avionics/director.h"
+#include "avionics/viewobjects.h"
 #include "core/gametime.h"
 #include "core/vecmath.h"
 #include "flight/damage.h"
@@ -128,6 +129,8 @@ void groundEvents(Plane& plane, const FlightModelState& m) {
         plane.onGround = onGround ? 1 : 0;
         SendNetPlaneStatus(PlayerPlaneId);
         if (onGround) {
+            // The external view looks down on the plane from its usual angle again.
+            ResetView8Pitch();
             runSequence(plane, SEQ_TOUCHDOWN);
             runSequence(plane, SEQ_ON_GROUND);
             if (!gearDown && !GameOptions[OPTION_INVULNERABLE]) {

@@ -33,6 +33,7 @@ set(seed_files
   ladders data/huddle/q71.lad
   mainmenu data/q71data/mainmenu.txt
   pilotpix data/q71data/pilotpix.txt
+  spriteset huddle/tmarker.spr
   mfdshapes data/huddle/mrq.fig
   mfdshapes data/huddle/q71_plan.fig
   midstream music/menuend.mds

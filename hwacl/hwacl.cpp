@@ -17,7 +17,6 @@ FrameTable* CurrentFrameTable = nullptr;
 
 std::uint8_t hwaclApi = HWACL_API_SOFTWARE;
 std::uint8_t hwaclAvailability = HWACL_NOT_PROBED;
-std::uint8_t hwaclAgpFlag = 0;
 std::uint8_t HardwareShapesFlag = 0;
 std::uint8_t SecondShapeFlag = 0;
 std::int32_t hwaclCapabilityCopy = 0;

@@ -30,9 +30,6 @@ extern std::uint8_t hwaclAvailability;
 // The routine the software FrameTable's slot 0 receives when the software set
 // is filled: empty at load, the hardware's enable routine once installed.
 extern DrawVoidFn hwaclHardwareEnable;
-// 1 when the chosen back end takes textures over AGP: never, so far (no back
-// end of ours does).
-extern std::uint8_t hwaclAgpFlag;
 // The shape interpreter's branches on the back end: 1 / 0 while the hardware
 // draws, both 0 in software and while a bitmap is drawn under hardware.
 extern std::uint8_t HardwareShapesFlag;

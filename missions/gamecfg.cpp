@@ -24,6 +24,7 @@
 #include "planner/routeplan_pending.h"
 #include "platform/paths.h"
 #include "render/font.h"
+#include "render/polypool.h"
 #include "sim/colldata.h"
 #include "sound/options_pending.h"
 
@@ -34,12 +35,9 @@ std::uint8_t RealismSettings[6] = {};
 namespace {
 
 // Chooses the renderer (the first call does) and answers its AGP support:
-// once the renderer is chosen the hardware layer knows whether its back end
-// takes textures over AGP.
-std::int32_t rendererAgpSupport() {
-    hwaclInit();
-    return hwaclAgpFlag;
-}
+// the hardware layer's large-texture-memory flag, which only a back end with
+// more than 6,000,000 bytes of texture memory sets.
+std::int32_t rendererAgpSupport() { return InitRendererAndQueryMemory(); }
 
 constexpr int CFG_VALUE_MAX = 80;
 // The value of the string keys, the rest of the line after "=".

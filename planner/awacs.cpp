@@ -328,7 +328,7 @@ void OpenAwacsMap() {
 
 void ShowAwacsFlight() {
     const Flight* flight = flightOf(AwacsCommandFlight);
-    const Plane* lead = leadPlaneOf(flight);
+    Plane* lead = leadPlaneOf(flight);
     if (!lead) {
         FatalError("Null plane");
         return;
@@ -340,7 +340,7 @@ void ShowAwacsFlight() {
     AwacsInfoType = AWACS_WINT_FLIGHT;
     ActivateUnitsNear(flight->pos[0], flight->pos[1]);
     showMapPalette();
-    LookAtObject(lead->id);
+    LookAtObject(LOOK_AT_PLANE, lead);
     redrawMap();
 }
 

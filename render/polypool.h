@@ -156,7 +156,8 @@ PoolVertex* PoolVertexOf(const PoolPolygon& polygon, int k);
 // The mapping record of a polygon's vertex k.
 const MappingRecord& PoolMappingOf(const PoolPolygon& polygon, int k);
 
-// Runs hwaclInit and answers the back end's large texture memory flag.
+// Runs hwaclInit and answers the back end's large texture memory flag: the
+// game settings' capability reader takes it as the machine's AGP support.
 int InitRendererAndQueryMemory();
 
 // The state at start, the one-call guard included (tests).

@@ -16,6 +16,17 @@ void SetTextWindow(std::int32_t x0, std::int32_t x1, std::int32_t y0, std::int32
     TextWindow = {x0, x1, y0, y1};
 }
 
+bool IsSpriteSetWhole(const std::uint8_t* set, std::size_t size) {
+    if (set == nullptr || size < 1 || set[0] == 0 || size < 1 + 2 * std::size_t{set[0]}) return false;
+    for (int frame = 0; frame < set[0]; ++frame) {
+        const std::size_t offset = set[1 + 2 * frame] | std::size_t{set[2 + 2 * frame]} << 8;
+        if (offset + 2 > size) return false;
+        const std::size_t half = set[offset] / 2, rows = set[offset + 1];
+        if (size - offset - 2 < 4 * rows * half) return false;
+    }
+    return true;
+}
+
 void BlitSprite(const std::uint8_t* set, int frame, std::int32_t x, std::int32_t y) {
     if (set == nullptr || Logbase.buffer == nullptr || frame < 0 || frame >= set[0]) return;
     const std::uint8_t* at = set + 1 + 2 * frame;

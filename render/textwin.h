@@ -4,6 +4,7 @@
 // Logbase, whatever the window says.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct TextWindowRecord {
@@ -19,6 +20,9 @@ void SetTextWindow(std::int32_t x0, std::int32_t x1, std::int32_t y0, std::int32
 // W / 2 bytes (plane p holds columns p, p + 4, ...); 2W pixels wide, 0 clear.
 // Draws the frame over columns x - W .. x + W - 1 and H rows from y - H / 2.
 void BlitSprite(const std::uint8_t* set, int frame, std::int32_t x, std::int32_t y);
+// Whether size bytes hold a whole sprite set that BlitSprite may draw: at
+// least one frame, every frame's offset, head and four planes inside.
+bool IsSpriteSetWhole(const std::uint8_t* set, std::size_t size);
 // Small glyph: width byte, height byte, rows of (w + 7) / 8 mask bytes (high
 // bit leftmost). Set bits are written in the colour from (x, y).
 void DrawSmallGlyph(int colour, std::int32_t x, std::int32_t y, const std::uint8_t* glyph);

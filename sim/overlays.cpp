@@ -39,7 +39,6 @@
 #include "avionics/avionics.h"
 #include "avionics/director.h"
 #include "avionics/letterbox.h"
-#include "avionics/statustext_pending.h"
 #include "avionics/viewobjects.h"
 #include "avionics/views.h"
 #include "cockpit/gamemsg.h"

@@ -10,9 +10,13 @@
 // With -col, only the recipe's palette is written, as a 768-byte palette file
 // of 6-bit red, green, blue (the map palettes under "mp_col"); with -lbm the
 // picture is written as an uncompressed IFF PBM (chunky 8-bit: BMHD, CMAP,
-// BODY), the form of the level's mini-map.
+// BODY), the form of the level's mini-map; with -spr the picture is the one
+// frame of a planar sprite set (frame count, frame offset, then W = width / 2,
+// H and four planes of H rows of W / 2 bytes, plane p holding the columns p,
+// p + 4, ...; colour 0 transparent): the width a multiple of 4 up to 508, the
+// height up to 255.
 //
-// usage: q71pcx [-tm | -raw | -col | -lbm] <recipe> <output file>
+// usage: q71pcx [-tm | -raw | -col | -lbm | -spr] <recipe> <output file>
 //
 // Recipe lines (blank lines and lines from "#" are skipped; numbers decimal):
 //   size W H                       picture size (first line; -tm needs W = 256, H <= 192)
@@ -250,13 +254,28 @@ std::vector<std::uint8_t> encodeLbm(const Canvas& canvas) {
 
 }  // namespace
 
+// One frame of a planar sprite set: count 1, its offset 3, W, H, then the
+// four planes.
+std::vector<std::uint8_t> encodeSpriteSet(const Canvas& canvas) {
+    if (canvas.width % 4 != 0 || canvas.width < 4 || canvas.width > 508 || canvas.height < 1 || canvas.height > 255)
+        fail("a sprite is a multiple of 4 wide, at most 508, and 1 to 255 tall");
+    const int half = canvas.width / 2;
+    std::vector<std::uint8_t> bytes = {1, 3, 0, static_cast<std::uint8_t>(half), static_cast<std::uint8_t>(canvas.height)};
+    for (int plane = 0; plane < 4; ++plane)
+        for (int row = 0; row < canvas.height; ++row)
+            for (int k = 0; k < half / 2; ++k)
+                bytes.push_back(canvas.pixels[static_cast<std::size_t>(row * canvas.width + plane + 4 * k)]);
+    return bytes;
+}
+
 int main(int argc, char** argv) {
     const bool raw = argc == 4 && std::string(argv[1]) == "-tm";
     const bool bare = argc == 4 && std::string(argv[1]) == "-raw";
     const bool col = argc == 4 && std::string(argv[1]) == "-col";
     const bool lbm = argc == 4 && std::string(argv[1]) == "-lbm";
-    const bool option = raw || bare || col || lbm;
-    if (argc != (option ? 4 : 3)) fail("usage: q71pcx [-tm | -raw | -col | -lbm] <recipe> <output file>");
+    const bool sprite = argc == 4 && std::string(argv[1]) == "-spr";
+    const bool option = raw || bare || col || lbm || sprite;
+    if (argc != (option ? 4 : 3)) fail("usage: q71pcx [-tm | -raw | -col | -lbm | -spr] <recipe> <output file>");
     const Canvas canvas = draw(argv[option ? 2 : 1]);
     std::vector<std::uint8_t> bytes;
     if (col) {
@@ -269,6 +288,8 @@ int main(int argc, char** argv) {
         bytes = canvas.pixels;
     } else if (lbm) {
         bytes = encodeLbm(canvas);
+    } else if (sprite) {
+        bytes = encodeSpriteSet(canvas);
     } else {
         bytes = encodePcx(canvas);
     }

@@ -20,10 +20,16 @@
 //                           TARGETS block of its elements
 //   element TILE KIND X Z   the next element of a target tile: its kind and
 //                           offsets from the tile centre (8-foot units)
+//   camera TILE X Y Z       a scenery camera position of the tile (8-foot
+//                           units from the tile centre, y down): its shape
+//                           gets CAMERA_NUMBERS (the count) and CAMERA_POS
+//   track TILE X Y Z X Y Z  the tile's scenery camera track: a CAMERA_TRACK
+//                           block of its two points
 //   place X Z LETTER        the tile at x X, z Z (z counted north) is the
 //                           letter's, whatever the map says
 // usage: q71world <description> <ss folder of the sources> <output folder>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -69,6 +75,8 @@ struct Tile {
     int targetType = -1;  // -1: not a target area
     int targetCount = -1; // -1: the number of elements
     std::vector<Element> elements;
+    std::vector<std::array<int, 3>> cameras;  // CAMERA_POS points
+    std::vector<std::array<int, 3>> track;    // the two CAMERA_TRACK points; empty none
 };
 struct Placement {
     int x = 0, z = 0;
@@ -142,6 +150,25 @@ Description readDescription(const fs::path& path) {
                 words >> e.kind >> e.x >> e.z;
                 if (!words) fail(where + ": bad element");
                 tile->elements.push_back(e);
+            }
+        } else if (keyword == "camera" || keyword == "track") {
+            std::string name;
+            words >> name;
+            Tile* tile = findTile(d, name);
+            if (!tile) fail(where + ": no tile " + name);
+            const int points = keyword == "camera" ? 1 : 2;
+            std::vector<std::array<int, 3>> read(points);
+            for (auto& point : read)
+                for (int& v : point) {
+                    words >> v;
+                    if (v < -32768 || v > 32767) fail(where + ": a camera point outside 16 bits");
+                }
+            if (!words) fail(where + ": bad " + keyword);
+            if (keyword == "camera") {
+                tile->cameras.push_back(read[0]);
+            } else {
+                if (!tile->track.empty()) fail(where + ": a second track for " + name);
+                tile->track = read;
             }
         } else if (keyword == "place") {
             Placement p;
@@ -277,6 +304,15 @@ std::string tileSource(const Tile& tile, int tileSize) {
         const int count = tile.targetCount >= 0 ? tile.targetCount : static_cast<int>(tile.elements.size());
         // Byte 0 the type, byte 2 the element count.
         s << "block TARGET_AREA_DATA\nword " << tile.targetType << ' ' << count << "\n";
+    }
+    if (!tile.cameras.empty()) {
+        s << "block CAMERA_NUMBERS\nword " << tile.cameras.size() << "\nblock CAMERA_POS\n";
+        for (const auto& p : tile.cameras) s << "word " << p[0] << ' ' << p[1] << ' ' << p[2] << '\n';
+    }
+    if (!tile.track.empty()) {
+        s << "block CAMERA_TRACK\nword";
+        for (const auto& p : tile.track) s << ' ' << p[0] << ' ' << p[1] << ' ' << p[2];
+        s << '\n';
     }
     s << "block COLLISION_TRIANGLES\nword " << triangles.size() << "\n";
     for (const auto& t : triangles) {

@@ -4,14 +4,32 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "avionics/aid.h"
+#include "avionics/demo.h"
+#include "avionics/letterbox.h"
 #include "avionics/views.h"
+#include "core/datapath.h"
 #include "core/fixmath.h"
 #include "core/gametime.h"
+#include "hwacl/tables.h"
+#include "net/level_pending.h"
+#include "render/font.h"
+#include "render/gameprint.h"
+#include "render/logbase.h"
+#include "render/textwin.h"
+#include "sim/airbase.h"
+#include "sim/cg_targ.h"
 #include "sim/flights.h"
 #include "sim/gamestate.h"
+#include "sim/groups.h"
+#include "sim/newmiss.h"
 #include "sim/weapons.h"
 #include "tests/avionics/sensor_world.h"
 
@@ -300,6 +318,40 @@ TEST_F(DirectorTest, FilterKeysShowTheMenuThenStepAndTheMenusEndAppliesThem) {
     DemoRunning = 0;
 }
 
+// The emblem supershape: loaded at the first start only, fatal when missing.
+int logoLoads = 0;
+std::int16_t logoHandle = 7;
+std::int16_t loadLogo(const char* name) {
+    if (std::strcmp(name, "logo") == 0) ++logoLoads;
+    return logoHandle;
+}
+const SuperShapeCallRedirect logoShapes = {loadLogo, noShapeCall, noShapeCall, noShapeSequence};
+
+TEST_F(DirectorTest, TheFirstStartCreatesTheLogoOnceAndAMissingOneIsFatal) {
+    ActivityPriority[8] = 2;
+    const SuperShapeCallRedirect* before = SsCallRedirect;
+    SsCallRedirect = &logoShapes;
+    logoLoads = 0;
+    logoHandle = 7;
+    ToggleSmartView();
+    ASSERT_EQ(Director.Active, 1);
+    ToggleSmartView();  // the player has a plane: off
+    ToggleSmartView();
+    EXPECT_EQ(LogoShape, 7);
+    EXPECT_EQ(logoLoads, 1) << "created once";
+    ReleaseCameraObjects();
+    EXPECT_EQ(LogoShape, 0) << "the level's supershapes go: the next start creates it again";
+    logoHandle = -1;
+    try {
+        ToggleSmartView();
+        ADD_FAILURE() << "no fatal";
+    } catch (const FatalErrorRaised& e) {
+        EXPECT_STREQ(e.what(), "Bad handle on Logo");
+    }
+    LogoShape = 0;
+    SsCallRedirect = before;
+}
+
 TEST_F(DirectorTest, ReleasingTheHoldAsksForANewSubject) {
     Director.Budget = 5000;
     ToggleHoldObject();
@@ -314,12 +366,12 @@ TEST_F(DirectorTest, ReleasingTheHoldAsksForANewSubject) {
 
 namespace {
 
-TEST_F(DirectorTest, TheAwacsMapLooksAtAPlaneAUnitOrAnElement) {
+TEST_F(DirectorTest, TheAwacsMapLooksAtAPlaneOrAUnitHeld) {
     Flight* flight = addFlight(THEIRS, 10, 2, 0, 0, 32000);
     // In AWACS mode the held subject survives the start: the flight's member is picked again.
     PlayState = PLAY_STATE_AWACS;
     AwacsCommand = 1;
-    LookAtObject(11);
+    LookAtObject(LOOK_AT_PLANE, GetPlane(11));
     EXPECT_EQ(Director.Active, 1);
     EXPECT_EQ(Director.Hold, 1);
     EXPECT_EQ(Director.UnitIndex, flight->id);
@@ -327,25 +379,152 @@ TEST_F(DirectorTest, TheAwacsMapLooksAtAPlaneAUnitOrAnElement) {
     PlayState = 0;
     AwacsCommand = 0;
     // Outside the AWACS map the start drops the hold.
-    LookAtObject(11);
+    LookAtObject(LOOK_AT_PLANE, GetPlane(11));
     EXPECT_EQ(Director.Active, 1);
     EXPECT_EQ(Director.Hold, 0);
     GBased* unit = addUnit(4001, 1, THEIRS, 0, 0, 64000);
     ResetSmartView();
     PlayState = PLAY_STATE_AWACS;
     AwacsCommand = 1;
-    LookAtObject(4001);
+    LookAtObject(LOOK_AT_GROUND_UNIT, unit);
     EXPECT_EQ(Director.ParentIsGroup, 1);
     EXPECT_EQ(Director.Parent, unit);
     EXPECT_EQ(Director.Active, 1);
     PlayState = 0;
     AwacsCommand = 0;
-    try {
-        LookAtObject(-1);
-        ADD_FAILURE() << "no fatal";
-    } catch (const FatalErrorRaised& e) {
-        EXPECT_STREQ(e.what(), "Unkown Object Class: 255");
+    for (int objectClass : {2, 3, 16, -1}) {
+        try {
+            LookAtObject(objectClass, unit);
+            ADD_FAILURE() << "no fatal for class " << objectClass;
+        } catch (const FatalErrorRaised& e) {
+            EXPECT_EQ(std::string(e.what()), "Unkown Object Class: " + std::to_string(objectClass));
+        }
     }
+}
+
+// A small level of target areas: area 0 with the element kinds given, its
+// elements from index 0 of a store of their own.
+class LookAtAreaTest : public DirectorTest {
+protected:
+    void SetUp() override {
+        DirectorTest::SetUp();
+        savedAreas_ = TargetAreas, savedAreaCount_ = TargetAreaCount;
+        savedElements_ = StaticElements, savedStaticCount_ = StaticCount;
+        savedAirbases_ = Airbases, savedPorts_ = Ports;
+        TargetAreas = areas_;
+        TargetAreaCount = 2;
+        StaticElements = elements_;
+        StaticCount = 0;
+        Airbases = &airbase_;
+        Ports = &port_;
+        airbase_.area = 0;
+        port_.area = 1;
+    }
+    void TearDown() override {
+        TargetAreas = savedAreas_, TargetAreaCount = savedAreaCount_;
+        StaticElements = savedElements_, StaticCount = savedStaticCount_;
+        Airbases = savedAirbases_, Ports = savedPorts_;
+        DirectorTest::TearDown();
+    }
+    void area(int index, std::initializer_list<std::int16_t> kinds) {
+        SSTarget& a = areas_[index];
+        a = SSTarget{};
+        a.firstElement = StaticCount;
+        for (std::int16_t kind : kinds) {
+            Static& e = elements_[StaticCount];
+            e = Static{};
+            e.kind = kind;
+            e.id = static_cast<std::int16_t>(FIRST_STATIC_ID + StaticCount);
+            e.pos = IntVector{PX + 256 * StaticCount, 0, PZ};
+            ++StaticCount;
+        }
+        a.elementCount = static_cast<std::uint8_t>(kinds.size());
+    }
+    SSTarget areas_[2]{};
+    Static elements_[8]{};
+    Airbase airbase_{};
+    Port port_{};
+    SSTarget* savedAreas_ = nullptr;
+    std::int32_t savedAreaCount_ = 0;
+    Static* savedElements_ = nullptr;
+    std::int32_t savedStaticCount_ = 0;
+    Airbase* savedAirbases_ = nullptr;
+    Port* savedPorts_ = nullptr;
+};
+
+TEST_F(LookAtAreaTest, AnAreaIsWatchedThroughOneOfItsElementsWithTheDirectorOff) {
+    area(0, {17});
+    area(1, {252, 30});
+    struct Case {
+        const char* what;
+        int objectClass;
+        void* object;
+        int firstElement;  // of the area watched
+    };
+    const Case cases[] = {
+        {"the area itself", LOOK_AT_TARGET_AREA, &areas_[0], 0},
+        {"an airbase's area", LOOK_AT_AIRBASE, &airbase_, 0},
+        {"a port's area", LOOK_AT_PORT, &port_, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Director.Active = 1;
+        CameraRecord& camera = CurrentCameraRecord();
+        camera.Subject = nullptr;
+        camera.Snap = 0;
+        LookAtObject(c.objectClass, c.object);
+        EXPECT_EQ(Director.Active, 0);
+        ASSERT_NE(camera.Subject, nullptr);
+        const Static& e = elements_[camera.Subject->id - FIRST_STATIC_ID];
+        EXPECT_EQ(camera.Subject->pos.x, e.pos.x);
+        EXPECT_GE(camera.Subject->id - FIRST_STATIC_ID, c.firstElement);
+        EXPECT_LT(camera.Subject->id - FIRST_STATIC_ID, c.firstElement + areas_[c.firstElement == 0 ? 0 : 1].elementCount);
+        EXPECT_EQ(camera.Snap, 1);
+        EXPECT_EQ(CurrentCameraRecord().ViewNumber, 34);
+        // The watch camera is randomised within its ranges.
+        const CameraRecord& watch = CurrentCameraRecord();
+        EXPECT_GE(watch.LookPitch, 2048);
+        EXPECT_LT(watch.LookPitch, 2048 + 8192);
+        EXPECT_GE(watch.Dist, 64000);
+        EXPECT_LT(watch.Dist, 64000 + 4000 * 32);
+        EXPECT_GE(watch.StepTimer, 300);
+        EXPECT_LT(watch.StepTimer, 500);
+    }
+}
+
+TEST_F(LookAtAreaTest, SpecialPointsAreDrawnAgainAtMostCountPlusOneTimes) {
+    // Only special points: n + 1 = 3 draws, the last one kept.
+    area(0, {252, 254});
+    SetRandomSeed(99);
+    LookAtObject(LOOK_AT_TARGET_AREA, &areas_[0]);
+    ASSERT_NE(CurrentCameraRecord().Subject, nullptr) << "an area of special points is still watched";
+    const std::uint32_t next = Random15();
+    SetRandomSeed(99);
+    std::uint32_t expected = 0;
+    for (int draw = 0; draw < 3 + 3; ++draw) (void)Random15();  // three element draws, three for the camera
+    expected = Random15();
+    EXPECT_EQ(next, expected);
+    // A single ordinary element takes one draw and is the one watched.
+    area(1, {5});
+    SetRandomSeed(99);
+    LookAtObject(LOOK_AT_PORT, &port_);
+    EXPECT_EQ(CurrentCameraRecord().Subject->id, FIRST_STATIC_ID + 2);
+    const std::uint32_t afterOne = Random15();
+    SetRandomSeed(99);
+    for (int draw = 0; draw < 1 + 3; ++draw) (void)Random15();
+    EXPECT_EQ(afterOne, Random15());
+}
+
+TEST_F(LookAtAreaTest, AnAreaWithoutElementsChangesNothingButTheDirector) {
+    area(0, {});
+    Director.Active = 1;
+    CameraRecord& camera = CurrentCameraRecord();
+    camera.Subject = nullptr;
+    const int view = CurrentCameraRecord().ViewNumber;
+    LookAtObject(LOOK_AT_TARGET_AREA, &areas_[0]);
+    EXPECT_EQ(Director.Active, 0);
+    EXPECT_EQ(CurrentCameraRecord().Subject, nullptr);
+    EXPECT_EQ(CurrentCameraRecord().ViewNumber, view);
 }
 
 }  // namespace
@@ -365,6 +544,185 @@ TEST_F(DirectorTest, ReleasingTheStoresStopsTheDirectorAndForgetsItsObjects) {
                             Director.MThreat, Director.Wingman, Director.SSPos, Director.ShotObject1,
                             Director.ShotObject2})
         EXPECT_EQ(o, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The overlay over a 320 x 200 screen: the prints go to the game printer's
+// log, the bands and the caption's glyphs to a recording drawing table.
+struct Band {
+    int colour, x0, y0, x1, y1;
+};
+std::vector<Band> bands;
+struct Glyph {
+    int x, y, colour;
+};
+std::vector<Glyph> glyphs;
+void recordBand(int colour, int x0, int y0, int x1, int y1) { bands.push_back({colour, x0, y0, x1, y1}); }
+void recordGlyph(const GlyphRecord&) {
+    glyphs.push_back({TextState.textX, TextState.textY, static_cast<int>(TextState.textColour)});
+}
+std::uint8_t sideOf(std::uint8_t allegiance) { return allegiance == 3 ? 2 : allegiance == THEIRS ? 1 : 0; }
+
+class OverlayTest : public DirectorTest {
+protected:
+    void SetUp() override {
+        DirectorTest::SetUp();
+        setenv("KBT", Q71_BINARY_DIR, 1);
+        resetBaseDir();
+        table_.fillRect = recordBand;
+        table_.bitGlyph = table_.bitGlyphClipped = table_.byteGlyph = table_.byteGlyphClipped = recordGlyph;
+        savedTable_ = CurrentDrawTable;
+        CurrentDrawTable = &table_;
+        savedSize_ = CurrentScreenSize;
+        savedWindow_ = TextWindow;
+        savedText_ = TextState;
+        CurrentScreenSize = {320, 200};
+        SideHooks.allegianceSide = sideOf;
+        PlayerSide = 0;
+        AllocMissionStore();
+        bands.clear();
+        glyphs.clear();
+        ClearGamePrintLog();
+        Director.FilterTextTimer = -1;
+    }
+    void TearDown() override {
+        FreeMissionStore();
+        for (NetPlayer& p : NetPlayers) p = NetPlayer{};
+        NetGameActive = 0;
+        DemoRunning = 0;
+        LetterboxOff = 1;
+        LetterboxTop = LetterboxBottom = 0;
+        PlayState = 0;
+        ClearGamePrintLog();
+        TextState = savedText_;
+        TextWindow = savedWindow_;
+        CurrentScreenSize = savedSize_;
+        CurrentDrawTable = savedTable_;
+        unsetenv("KBT");
+        resetBaseDir();
+        DirectorTest::TearDown();
+    }
+    // The overlay's prints as "colour position row text" lines.
+    static std::vector<std::string> printed() {
+        std::vector<std::string> lines;
+        for (int i = 0; i < std::min(GamePrintCount, GAME_PRINT_LOG); ++i) {
+            const GamePrintRecord& r = GamePrintLog[i];
+            lines.push_back(std::to_string(r.colour) + " " + std::to_string(r.position) + " " + std::to_string(r.y) +
+                            " " + r.text);
+        }
+        return lines;
+    }
+    DrawTable table_{};
+    DrawTable* savedTable_ = nullptr;
+    ScreenSizePair savedSize_{};
+    TextWindowRecord savedWindow_{};
+    TextStateRecord savedText_{};
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(OverlayTest, TheSmartViewLinesNameTheEventTheSubjectAndItsRelation) {
+    Flight* flight = addFlight(THEIRS, 10, 2, 0, 0, 32000);
+    GetMission(3)->role = 6;  // CAP
+    flight->mission = 3;
+    flight->role = 2;         // Air Kill
+    GBased* ally = addUnit(4001, 0, OURS, 0, 0, 64000);
+    GBased* neutral = addUnit(4002, 15, 3, 0, 0, 64000);
+    GetGroup(neutral->group)->mission = 3;
+    struct Case {
+        const char* what;
+        ObjectHeader* subject;
+        std::uint8_t stepIndex, activity;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {"an enemy wingman", GetPlane(11), 0, 18,
+         {"12 1 10 SMART VIEW", "16 1 16 EVENT:AVADING INTERCEPT", "16 1 22 FOCUS:F14 TWO (CAP - AIR KILL) ENEMY"}},
+        {"the fly-to shot of the lead", GetPlane(10), 255, 18,
+         {"12 1 10 SMART VIEW", "16 1 16 EVENT: FLY TO NEW PRIMARY OBJECT",
+          "16 1 22 FOCUS:F14 LEAD (CAP - AIR KILL) ENEMY"}},
+        {"an allied unit without a mission", ally, 0, 28,
+         {"12 1 10 SMART VIEW", "16 1 16 EVENT:TEST MODE", "16 1 22 FOCUS:AMX10RC () ALLY"}},
+        {"side 2 reads neutral", neutral, 0, 28,
+         {"12 1 10 SMART VIEW", "16 1 16 EVENT:TEST MODE", "16 1 22 FOCUS:M1 (CAP) NEUTRAL"}},
+        {"no plane or unit: no focus", &ScenePosition, 0, 8, {"12 1 10 SMART VIEW", "16 1 16 EVENT:CRUISING"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearGamePrintLog();
+        Director.Parent = c.subject;
+        Director.StepIndex = c.stepIndex;
+        Director.Activity = c.activity;
+        DrawDemoOverlay();
+        EXPECT_EQ(printed(), c.lines);
+    }
+    EXPECT_TRUE(bands.empty()) << "no bands while they are off";
+}
+
+TEST_F(OverlayTest, NothingOverTheAwacsMapOrWithoutASubject) {
+    addFlight(THEIRS, 10, 1, 0, 0, 32000);
+    LetterboxOff = 0;
+    Director.Parent = nullptr;
+    DrawDemoOverlay();
+    Director.Parent = GetPlane(10);
+    PlayState = PLAY_STATE_AWACS;
+    DrawDemoOverlay();
+    EXPECT_TRUE(printed().empty());
+    EXPECT_TRUE(bands.empty());
+}
+
+TEST_F(OverlayTest, TheBandsCoverTheRowsOutsideTheView) {
+    addFlight(THEIRS, 10, 1, 0, 0, 32000);
+    Director.Parent = GetPlane(10);
+    LetterboxOff = 0;
+    SetLetterboxRows();
+    ASSERT_EQ(LetterboxTop, 26);
+    ASSERT_EQ(LetterboxBottom, 174);
+    DrawDemoOverlay();
+    ASSERT_EQ(bands.size(), 2u);
+    EXPECT_EQ((std::vector<int>{bands[0].colour, bands[0].x0, bands[0].y0, bands[0].x1, bands[0].y1}),
+              (std::vector<int>{0, 0, 0, 319, 27}));
+    EXPECT_EQ((std::vector<int>{bands[1].colour, bands[1].x0, bands[1].y0, bands[1].x1, bands[1].y1}),
+              (std::vector<int>{0, 0, 172, 319, 199}));
+}
+
+TEST_F(OverlayTest, ADemonstrationShowsOnlyItsCaption) {
+    addFlight(THEIRS, 10, 1, 0, 0, 32000);
+    Director.Parent = GetPlane(10);
+    Director.Hold = 1;  // the filter texts stay away too
+    DemoRunning = 1;
+    DrawDemoOverlay();
+    EXPECT_TRUE(printed().empty());
+    ASSERT_FALSE(glyphs.empty()) << "the caption in the game font";
+    EXPECT_EQ(glyphs[0].x, 10);
+    EXPECT_EQ(glyphs[0].y, 20);
+    EXPECT_EQ(glyphs[0].colour, 254);
+    EXPECT_EQ(std::string(DEMO_CAPTION), "Vardex   Demo Mode");
+    Director.Hold = 0;
+}
+
+TEST_F(OverlayTest, TheNetworkPlayerFlyingTheSubjectIsNamedAsText) {
+    addFlight(THEIRS, 10, 2, 0, 0, 32000);
+    Director.Parent = GetPlane(11);
+    NetPlayers[0].status = 1;  // not in the game yet
+    NetPlayers[0].planeId = 11;
+    std::snprintf(NetPlayers[0].name, sizeof NetPlayers[0].name, "waiting");
+    NetPlayers[4].status = NET_PLAYER_PLAYING;
+    NetPlayers[4].planeId = 10;
+    std::snprintf(NetPlayers[4].name, sizeof NetPlayers[4].name, "other");
+    NetPlayers[6].status = NET_PLAYER_PLAYING;
+    NetPlayers[6].planeId = 11;
+    std::snprintf(NetPlayers[6].name, sizeof NetPlayers[6].name, "ace %%n%%s");
+    DrawDemoOverlay();
+    for (const std::string& line : printed()) EXPECT_NE(line.rfind("12 1 28", 0), 0u) << "outside a network game: " << line;
+    ClearGamePrintLog();
+    NetGameActive = 1;
+    DrawDemoOverlay();
+    ASSERT_FALSE(printed().empty());
+    EXPECT_EQ(printed().back(), "12 1 28 ACE %N%S");
 }
 
 }  // namespace

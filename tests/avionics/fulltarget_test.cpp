@@ -4,14 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
 
 #include "avionics/views.h"
+#include "core/datapath.h"
 #include "input/controls.h"
 #include "input/keyboard.h"
 #include "sim/gamestate.h"
+#include "render/logbase.h"
 #include "render/ss.h"
+#include "render/textwin.h"
 #include "sim/wpalien.h"
 #include "tests/avionics/sensor_world.h"
 #include "tests/support/workdir.h"
@@ -110,6 +115,41 @@ TEST_F(FullTargetTest, ComesBackAlongThePlayersHeadingAndBlinks) {
     EXPECT_EQ(seen[3], 0);
     PlayerPlaneId = -1;
     ResetPlanes();
+}
+
+// The marker our data builds (a cross-hair with an open centre) is loaded
+// with the avionics and drawn centred on the point; without the file there is
+// no marker.
+TEST(TargetMarker, OurCrossHairLoadsAndAMissingFileLeavesNone) {
+    const char* previous = std::getenv("KBT");
+    const std::string saved = previous ? previous : "";
+    setenv("KBT", Q71_BINARY_DIR, 1);
+    resetBaseDir();
+    LoadTargetMarkerSprites();
+    ASSERT_NE(TargetMarkerSprites, nullptr);
+    std::uint8_t pixels[32 * 32] = {};
+    ResetLogbaseState();
+    Logbase.buffer = pixels;
+    Logbase.width = Logbase.height = 32;
+    BuildRowTable(32, 32);
+    SetTextWindow(0, 31, 0, 31);
+    BlitSprite(TargetMarkerSprites, 0, 16, 16);
+    auto at = [&](int x, int y) { return pixels[y * 32 + x]; };
+    EXPECT_EQ(at(16, 16), 0) << "the centre stays open";
+    for (int x : {9, 13, 19, 23}) EXPECT_EQ(at(x, 16), 254) << "arm at column " << x;
+    for (int y : {9, 13, 19, 23}) EXPECT_EQ(at(16, y), 254) << "arm at row " << y;
+    EXPECT_EQ(at(8, 16), 0) << "the frame is 16 wide: x - 8 is its clear first column";
+    ResetLogbaseState();
+    SetTextWindow(0, 319, 0, 199);
+    const std::filesystem::path empty = testWorkDir("nomarker");
+    std::filesystem::create_directories(empty);
+    setenv("KBT", empty.c_str(), 1);
+    resetBaseDir();
+    LoadTargetMarkerSprites();
+    EXPECT_EQ(TargetMarkerSprites, nullptr);
+    if (previous) setenv("KBT", saved.c_str(), 1);
+    else unsetenv("KBT");
+    resetBaseDir();
 }
 
 TEST(FullTargetView, OurViewFileHasTheTargetCameraOnShiftF8) {

@@ -21,6 +21,7 @@
 #include "input/keyboard.h"
 #include "input/joystick.h"
 #include "avionics/director.h"
+#include "avionics/views.h"
 #include "net/level_pending.h"
 #include "net/netplane_pending.h"
 #include "sim/craters.h"
@@ -212,12 +213,18 @@ TEST_F(PlayerModel, TouchdownDamageAndCraterNeedTheGearUp) {
         PlayerFlightModel.roll = 0.2;  // about 11.5 degrees of bank
         int touchdown = -1;
         const int sentBefore = NetPlaneStatusCalls;
+        const Angle savedPitch = ViewTable[8].LookPitch;
+        ViewTable[8].LookPitch = 77;
         for (int i = 0; i < 60 && touchdown < 0; ++i) {
             frame(1.0 / 30.0);
             if (plane_.onGround) touchdown = i;
         }
         ASSERT_GE(touchdown, 0);
+        EXPECT_EQ(ViewTable[8].LookPitch, 1280) << "the external view's pitch is set again at the touchdown";
+        ViewTable[8].LookPitch = 77;
         fly(0.5);
+        EXPECT_EQ(ViewTable[8].LookPitch, 77) << "only when the plane comes onto the ground";
+        ViewTable[8].LookPitch = savedPitch;
         EXPECT_TRUE(plane_.onGround);
         EXPECT_EQ(NetPlaneStatusCalls - sentBefore, 1) << "the change to the ground is sent once";
         int damage = 0;

@@ -14,6 +14,9 @@
 #include <set>
 #include <vector>
 
+#include "avionics/aid.h"
+#include "avionics/demo.h"
+#include "avionics/director.h"
 #include "avionics/views.h"
 #include "cockpit/gamemsg.h"
 #include "cockpit/instman.h"
@@ -21,6 +24,7 @@
 #include "core/datapath.h"
 #include "core/dosfile.h"
 #include "core/fatal.h"
+#include "core/crand.h"
 #include "core/fixmath.h"
 #include "core/gametime.h"
 #include "core/memory.h"
@@ -30,6 +34,8 @@
 #include "flight/planetype.h"
 #include "gui/feconfig.h"
 #include "gui/frontend.h"
+#include "gui/frontloop.h"
+#include "gui/mainmenu.h"
 #include "gui/gadgets.h"
 #include "gui/guialloc.h"
 #include "gui/guiwin.h"
@@ -1123,4 +1129,99 @@ TEST_F(DefaultMissionPlayOut, TheSeadFlightFindsAndStrikesTheAirDefenceSite) {
         if (Strike.attacking[i]) EXPECT_GT(Strike.cruiseAfterAttack[i], Strike.attackFrame) << "plane " << 6 + i;
     EXPECT_FALSE(Strike.idleAtEnd) << "the flight cruised at the end with weapons and a standing site";
     EXPECT_FALSE(Strike.crashed) << "a plane of the flight crashed";
+}
+
+// ---- the idle demonstration ----------------------------------------------------------------
+
+namespace {
+
+// A shot of the director: the frame it began on, the view and the subject.
+struct DirectorShot {
+    int frame, view;
+    ObjectId subject;
+    bool operator==(const DirectorShot&) const = default;
+};
+std::vector<DirectorShot> DemoShots;
+std::vector<int> DemoViewsOnTheMenu;
+
+void recordShot(int frame) {
+    if (!Director.Active) return;
+    const DirectorShot shot{frame, CurrentCameraRecord().ViewNumber, static_cast<ObjectId>(Director.Parent ? Director.Parent->id : -1)};
+    if (DemoShots.empty() || DemoShots.back().view != shot.view || DemoShots.back().subject != shot.subject)
+        DemoShots.push_back(shot);
+}
+
+struct IdleDemonstration {
+    int idleFrames = 0;       // main-menu frames until the demonstration began
+    std::size_t flown = 0;    // frames of the demonstration's flight
+    std::int32_t limit = 0;   // its time limit in ticks
+    std::vector<DirectorShot> shots;
+};
+
+// The main menu left alone, a frame every 20 ms, from the seeds given, until
+// its idle start flies a demonstration (at most 7000 frames).
+IdleDemonstration idleUntilADemonstrationFlies(std::uint32_t seed) {
+    ResetSmartView();
+    ResetAidData();
+    ReadAidData();
+    DemoTime = 0;
+    AlienDemoFlag = 0;
+    DemoIdleClock = TickClock();
+    SetRandomSeed(seed);
+    crtSrand(seed);
+    DemoShots.clear();
+    Seen = Track{};
+    Seen.endAfter = 20000;  // a safety net: the demonstration's own limit should end it
+    Seen.extra = recordShot;
+    IdleDemonstration run;
+    bool flew = false;
+    while (!flew && run.idleFrames < 7000) {
+        virtualMs += 20;
+        flew = StartDemoWhenIdle();
+        ++run.idleFrames;
+    }
+    run.flown = Seen.wingman.size();
+    run.limit = DemoLimit;
+    run.shots = DemoShots;
+    return run;
+}
+
+}  // namespace
+
+// After two minutes on the main menu the first demonstration flies the
+// default mission under its one-minute script, filmed by the director from
+// the fly-to shot on, until the script's limit ends it and the menu comes
+// back; the same seeds give the same shots.
+TEST_F(DefaultMissionPlayOut, TheIdleMenuFliesAFilmedMinuteAndComesBack) {
+    const std::uint8_t savedScreen = CurrentGuiWindowCode;
+    const IdleDemonstration first = idleUntilADemonstrationFlies(4321);
+    ASSERT_EQ(first.idleFrames, 6001) << "two minutes of 50 ticks a second, then one more tick";
+    EXPECT_EQ(first.limit, 3000) << "afdemo.pdl's DEMO_TIME 1";
+    EXPECT_GE(first.flown, 3000u) << "ended before its minute";
+    EXPECT_LT(first.flown, 3100u) << "not ended at its limit";
+    EXPECT_EQ(DemoRunning, 0);
+    EXPECT_EQ(DemoTime, 0u);
+    EXPECT_EQ(DemoType, 1) << "the next script is q71demo.pdl";
+    EXPECT_EQ(CurrentGuiWindowCode, SCREEN_MAIN_MENU) << "the menu is back";
+    EXPECT_EQ(LaunchGuard, 0);
+    ASSERT_FALSE(first.shots.empty()) << "the director never ran";
+    EXPECT_EQ(first.shots.front().view, 32) << "the director starts with its fly-to shot";
+    bool cut = false;
+    for (const DirectorShot& shot : first.shots) {
+        EXPECT_GE(shot.subject, 0) << "a shot without a subject at frame " << shot.frame;
+        cut = cut || shot.view != first.shots.front().view;
+    }
+    EXPECT_TRUE(cut) << "no cut in a minute";
+    for (const DirectorShot& shot : first.shots)
+        std::printf("shot at frame %d: view %d, subject %d\n", shot.frame, shot.view, static_cast<int>(shot.subject));
+
+    const IdleDemonstration second = idleUntilADemonstrationFlies(4321);
+    EXPECT_EQ(second.idleFrames, first.idleFrames);
+    EXPECT_EQ(second.flown, first.flown);
+    EXPECT_TRUE(second.shots == first.shots) << "the same seeds filmed another demonstration";
+    ResetSmartView();
+    // The menu the demonstrations opened goes, as a fresh program has none.
+    HideBackgroundWindow();
+    ResetMainMenu();
+    CurrentGuiWindowCode = savedScreen;
 }

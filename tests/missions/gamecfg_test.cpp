@@ -23,8 +23,9 @@ TEST(GameSettings, LoadReadsTheCapabilitiesAndAsksTheRendererForAgp) {
     // The built data tree, as the program reads it (the collision data included).
     ASSERT_TRUE(plat::putEnvironmentWord(std::string("KBT=") + Q71_BINARY_DIR));
     resetBaseDir();
-    hwaclAgpFlag = 1;  // a renderer that takes textures over AGP
+    HwaclLargeTextureMemory = 1;  // a back end with more than 6,000,000 bytes of texture memory
     LoadGameSettings();
+    HwaclLargeTextureMemory = 0;
     plat::putEnvironmentWord("KBT=" + saved);
     resetBaseDir();
     EXPECT_EQ(GetCpuLevel(), 3);
@@ -32,7 +33,7 @@ TEST(GameSettings, LoadReadsTheCapabilitiesAndAsksTheRendererForAgp) {
     EXPECT_EQ(GetMmxLevel(), HasMmx());
     // The capability read reaches the hardware layer only through the query
     // that the settings loader installs.
-    EXPECT_EQ(GetAgpSupport(), hwaclAgpFlag);
+    EXPECT_EQ(GetAgpSupport(), 1);
 }
 
 TEST(GameSettings, LoadClearsTheFontsAndTextState) {

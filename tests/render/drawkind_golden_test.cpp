@@ -7,7 +7,11 @@
 // at its hinge. And the building template's shapes as it is damaged.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -20,12 +24,15 @@
 #include "render/coltab.h"
 #include "render/drawentry.h"
 #include "render/drawlist.h"
+#include "render/fadetab.h"
 #include "render/globshape.h"
 #include "render/init3d.h"
 #include "render/logbase.h"
+#include "render/palette.h"
 #include "render/services.h"
 #include "render/shapeint.h"
 #include "render/shaperend.h"
+#include "render/spans.h"
 #include "render/shapetab.h"
 #include "render/ss.h"
 #include "render/ssdraw.h"
@@ -218,6 +225,86 @@ TEST_F(BuiltShapes, TheBuildingTemplateFallsThroughItsOwnShapes) {
         EXPECT_EQ(partShape(), LoadShape(step.shape)) << "after " << step.amount << " more damage";
         EXPECT_EQ(ssReadAreaBox(ssFirstAreaBox()).y1, step.boxTop) << step.shape;
     }
+}
+
+// The globe of our data: one sphere opcode over the shape's own sprite
+// texture. It draws a ball of its projected radius (200 units at 800 in
+// front, 64 pixels less the one the sphere takes off) in the texture's
+// colours only, sea and land both, and nothing outside the ball.
+TEST_F(BuiltShapes, TheGlobeIsABallInItsOwnTexture) {
+    constexpr std::uint8_t BACKGROUND = 5 * 16 + 12;
+    std::memset(pixels_.data(), BACKGROUND, pixels_.size());
+    drawKind(item("globe.3", 0, 0, 800), 4);
+    const std::vector<int> texture = {121, 123, 15, 14, 40, 37, 56, 70, 42, 52};
+    int drawn = 0, outside = 0, foreign = 0;
+    bool sea = false, land = false;
+    for (int y = 0; y < HEIGHT; ++y)
+        for (int x = 0; x < WIDTH; ++x) {
+            const std::uint8_t p = pixels_[y * WIDTH + x];
+            if (p == BACKGROUND) continue;
+            ++drawn;
+            const int dx = x - 160, dy = y - 100;
+            if (dx * dx + dy * dy > 64 * 64) ++outside;
+            if (std::find(texture.begin(), texture.end(), p) == texture.end()) ++foreign;
+            sea = sea || p == 121 || p == 123;
+            land = land || p == 40 || p == 37 || p == 56 || p == 70 || p == 42 || p == 52;
+        }
+    const double disc = 3.14159265 * 63 * 63;
+    EXPECT_GT(drawn, disc * 0.9) << "the ball is not whole";
+    EXPECT_LT(drawn, disc * 1.1);
+    EXPECT_EQ(outside, 0) << "pixels beyond the ball's radius";
+    EXPECT_EQ(foreign, 0) << "colours that are not the globe's texels";
+    EXPECT_TRUE(sea);
+    EXPECT_TRUE(land);
+}
+
+// The tower close by, over the day palette's fade table and dither seeds of
+// a fixed generator state: the mast's dithered shading, the roof textured
+// with perspective correction, the glass cab tinting the sky behind it and
+// the haze over the vent shimmering; the same tower turned beside it.
+TEST_F(BuiltShapes, TheTowerShowsItsDitheredTranslucentShimmeringAndPerspectiveSurfaces) {
+    constexpr std::uint8_t SKY = 5 * 16 + 12;
+    std::memset(pixels_.data(), SKY, pixels_.size());
+    std::ifstream in(std::string(Q71_BINARY_DIR) + "/colours/q71day.col", std::ios::binary);
+    std::vector<std::uint8_t> colours((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(colours.size(), 768u);
+    fadetabReset();
+    fadetabInit();
+    fadetabBuild(colours.data(), 0);
+    const int savedPalette = SelectedPaletteIndex;
+    SelectedPaletteIndex = 0;
+    const std::vector<std::uint16_t> savedSeeds(std::begin(DitherSeeds), std::end(DitherSeeds));
+    const std::uint32_t savedState = RandomState;
+    SetRandomSeed(0x7043u);
+    BuildDitherSeeds();
+    RandomState = savedState;
+
+    DrawItem tower = item("tower.3", -30, 18, 80);
+    tower.pitch = 0x0600;
+    drawKind(tower, 4);
+    tower.x += 60 * UNIT;
+    tower.heading = 0x1400;
+    drawKind(tower, 4);
+
+    std::copy(savedSeeds.begin(), savedSeeds.end(), std::begin(DitherSeeds));
+    SelectedPaletteIndex = savedPalette;
+    fadetabReset();
+    int roof = 0, tinted = 0;
+    std::vector<bool> greys(16, false);
+    for (std::uint8_t p : pixels_) {
+        roof += p == 134 || p == 138;
+        if (p < 16) greys[p] = true;
+        // The glass blends the sky through the fade table: sky-blue ramp
+        // colours other than the background's.
+        tinted += p >= 80 && p < 96 && p != SKY;
+    }
+    EXPECT_GT(roof, 0) << "no roof texels";
+    EXPECT_GE(std::count(greys.begin() + 4, greys.begin() + 13, true), 5) << "the mast's shading is not graded";
+    EXPECT_GT(tinted, 0) << "the glass did not tint the sky";
+    const std::vector<std::uint32_t> palette = dayPalette();
+    std::vector<std::uint32_t> rgb(pixels_.size());
+    for (std::size_t i = 0; i < pixels_.size(); ++i) rgb[i] = palette[pixels_[i]];
+    EXPECT_TRUE(matchesGolden("tests/render/golden/tower_surfaces.png", rgb.data(), WIDTH, HEIGHT));
 }
 
 }  // namespace

@@ -67,6 +67,35 @@ TEST_F(TextWindowTest, SpriteRightEdgeOnTheWindowStillDrawsThatColumn) {
     EXPECT_EQ(count(), 4);
 }
 
+TEST(SpriteSetCheck, OnlyAWholeSetPasses) {
+    const std::vector<std::uint8_t> whole = spriteSet();
+    std::vector<std::uint8_t> twoFrames = whole;
+    twoFrames[0] = 2;
+    twoFrames.insert(twoFrames.begin() + 3, {5, 0});  // frame 0 moves to 5, frame 1 at 5 as well
+    twoFrames[1] = 5;
+    std::vector<std::uint8_t> secondPastEnd = twoFrames;
+    secondPastEnd[3] = 200;
+    const struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        std::size_t cut;  // bytes taken off the end
+        bool whole;
+    } cases[] = {
+        {"one whole frame", whole, 0, true},
+        {"two frames sharing their pixels", twoFrames, 0, true},
+        {"the last plane a byte short", whole, 1, false},
+        {"only the head", whole, 8, false},
+        {"no frame", {0}, 0, false},
+        {"empty", {}, 0, false},
+        {"offsets cut off", {2, 5, 0}, 0, false},
+        {"a frame offset past the end", secondPastEnd, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(IsSpriteSetWhole(c.bytes.data(), c.bytes.size() - c.cut), c.whole);
+    }
+}
+
 TEST_F(TextWindowTest, SmallGlyphEdgesAreOutside) {
     const std::uint8_t glyph[] = {3, 2, 0xE0, 0xA0};  // 3 x 2: ### / #.#
     struct Case {

@@ -11,7 +11,6 @@
 #include "avionics/director.h"
 #include "cockpit/calibrate.h"
 #include "cockpit/mfdview.h"
-#include "avionics/statustext_pending.h"
 #include "avionics/views.h"
 #include "cockpit/gamemsg.h"
 #include "hwacl/tables.h"
@@ -159,24 +158,29 @@ TEST(DrawStatusTexts, PausedAndTheViewTextsByState) {
     };
     const Case cases[] = {{1, 0, 0, true, 0, 1}, {0, 0, 0, false, 0, 1}, {0, 0, 1, false, 1, 0}, {1, 1, 1, true, 0, 0}};
     AwacsMapShown = 0;
+    // A subject the overlay can caption (no plane or unit: no focus line).
+    ObjectHeader subject{};
+    Director.Parent = &subject;
+    Director.FilterTextTimer = -1;
     for (const Case& c : cases) {
         Paused = c.paused;
         ViewSuspended = c.suspended;
         Director.Active = c.demo;
         ClearGamePrintLog();
-        DemoOverlaysDrawn = 0;
         SetGameMessage("on the line", 0, 100, 1);
         // The padlock texts count the view name's time down (the name is empty).
         FrameTicks = 1;
         ViewNameTimer = 5;
         DrawStatusTexts();
         EXPECT_EQ(printedText("PAUSED"), c.pausedShown);
-        EXPECT_EQ(DemoOverlaysDrawn, c.demoTexts);
+        EXPECT_EQ(printedText("SMART VIEW"), c.demoTexts == 1);
         EXPECT_EQ(ViewNameTimer, 5 - c.padlockTexts);
         EXPECT_TRUE(printedText("ON THE LINE")) << "the cockpit's texts every frame";
     }
     ResetCockpitMessages();
     Paused = ViewSuspended = Director.Active = 0;
+    Director.Parent = nullptr;
+    Director.FilterTextTimer = 0;
     ViewNameTimer = 0;
 }
 
