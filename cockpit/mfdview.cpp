@@ -132,15 +132,23 @@ void texturedPolygon(const std::int16_t* list, bool direct) {
         Draw2DTexturedPolygon(n, texture, screen);
 }
 
+// The drawing target pushed for a page and popped on every path out, also
+// when the page's draw aborts.
+struct LogbaseScope {
+    LogbaseScope() { PushLogbase(); }
+    ~LogbaseScope() { PopLogbase(); }
+    LogbaseScope(const LogbaseScope&) = delete;
+    LogbaseScope& operator=(const LogbaseScope&) = delete;
+};
+
 // The MAP page of one MFD into its texture.
 void drawMapPage(MFD* mfd) {
     if (mfdHotAreaFlag) mfdClearHotAreas(mfd);
     if (mfd->layout == nullptr || mfd->map == nullptr) return;
-    PushLogbase();
+    LogbaseScope target;
     mfdSelectViewport(mfd->map);
     mfd->detail = mfd->mapDetail;
     mfd->layout(mfd);
-    PopLogbase();
 }
 
 }  // namespace
@@ -357,13 +365,12 @@ void mfdDraw(int index, const char* name, MFD* mfd) {
                 // (two MFDs can be zoomed in one frame).
                 mfdResetHotAreaPool();
                 if (index < mfd->screenCount && mfd->layout != nullptr) {
-                    PushLogbase();
+                    LogbaseScope target;
                     mfdDrawBackdrop(mfd->backdrops[index], mfd->screens[index], mfd);
                     mfdSelectViewport(mfd->screens[index]);
                     mfd->detail = mfd->details[index];
                     mfd->layout(mfd);
                     mfdMousePointer(index, mfd);
-                    PopLogbase();
                 }
             } else {
                 drawMapPage(mfd);

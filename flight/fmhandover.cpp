@@ -331,6 +331,7 @@ void CopyFlightModelToPlane() {
     plane->sideslip = static_cast<float>(m.sideslip);
     plane->orientation = m.orientation;
     plane->fuel = static_cast<float>(m.fuelMass);
+    PlayerControlState.fuelRate = m.fuelFlow;
     for (int i = 0; i < 2; ++i) {
         EngineControlState& e = PlayerControlState.engines[i];
         e.on = m.engines[i].running;

@@ -29,6 +29,7 @@ std::int32_t ProjectionScaleX = 256;
 std::int32_t ProjectionScaleY = 256;
 std::int32_t ProjectionScaleMax = 256;
 ViewRectRecord ViewRect = {};
+std::uint8_t TerrainDrawMode = 0;
 std::int16_t HorizonTerms[6] = {};
 PatternedLineRecord GlobalLine = {};
 

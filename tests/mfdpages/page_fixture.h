@@ -1,5 +1,5 @@
 // Test support for the MFD pages: the instrument manager's scratch folder,
-// the planes with the player's plane 1, and a 300 x 300 picture the software
+// the planes with the player's plane 1, and a 300 x 300 (or W x H) picture the software
 // drawing set draws into through a whole-page viewport with the built
 // "newhud" 7 font, so a page can be compared with its golden picture.
 #pragma once
@@ -29,7 +29,8 @@
 
 class PageFixture : public InstrumentFixture {
 protected:
-    static constexpr int W = 300, H = 300;
+    // The picture's size; a test sets another before SetUp runs.
+    int W = 300, H = 300;
 
     void SetUp() override {
         InstrumentFixture::SetUp();
