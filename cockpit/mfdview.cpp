@@ -30,6 +30,7 @@ const std::int32_t idleEntry[1] = {0};
 constexpr MfdViewportCache IDLE_CACHE = {1, 1, 0, 0, 1, 1, 1, 1, 0, 0, idleEntry, idleEntry, idleEntry, idleEntry};
 }  // namespace
 MfdViewportCache MfdCurrent = IDLE_CACHE;
+std::int64_t MfdMatrix[3][3] = {{0x7FFF, 0, 0}, {0, 0x7FFF, 0}, {0, 0, 0x7FFF}};
 std::int32_t mfdBackdropFlag = 1;
 
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "cockpit/mfd_pending.h"
+#include "cockpit/mfdview.h"
 #include "core/memory.h"
 #include "hwacl/hwacl.h"
 #include "render/logbase.h"
@@ -314,6 +314,7 @@ void ResetDrawList() {
     DrawingLitKind = DrawingPoolKind = 0;
     for (DrawCallbackFn& callback : DrawCallbacks) callback = nullptr;
     HorizonPair = {};
+    TerrainDrawMode = 0;
     HorizonCopyFlag = 0;
     ProjectionScaleX = ProjectionScaleY = ProjectionScaleMax = 256;
     ViewRect = {};
