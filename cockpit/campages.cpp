@@ -240,10 +240,10 @@ void DrawIrstPage(MFD* mfd) {
     if (CurrentTarget < 0) return;
     const Contact* contact = FindContact(CurrentTarget, GetObjectSubclass(CurrentTarget));
     if (contact == nullptr || (contact->flags & IRST_CONTACT_FLAG) == 0) return;
-    DrawTargetView(mfd);
+    DrawIrstTargetView(mfd);
 }
 
-void DrawTargetView(MFD* mfd) {
+void DrawIrstTargetView(MFD* mfd) {
     Plane* player = GetPlane(PlayerPlaneId);
     if (player == nullptr || CurrentTarget < 0) return;
     const IntVector* target = GetObject(CurrentTarget);

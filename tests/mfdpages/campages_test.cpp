@@ -112,7 +112,7 @@ TEST_F(CameraPagesTest, TargetViewLooksAtAPlaneFromBeyondItWithThePlayerLeftOut)
     CurrentTarget = 2;
     GetPlane(2)->shape = 0;  // no instance: 200 units
     page_.detail = 1;
-    DrawTargetView(&page_);
+    DrawIrstTargetView(&page_);
     // The player lies west of the target; the eye 200 units further east.
     // (The eye is 16.16 of the 8-foot unit: world units x 256.)
     EXPECT_NEAR(EyePosition.x / 256.0, 15000.0 * U + 200 * U, 2 * U);
@@ -122,7 +122,7 @@ TEST_F(CameraPagesTest, TargetViewLooksAtAPlaneFromBeyondItWithThePlayerLeftOut)
     EXPECT_EQ(TerrainDrawMode, 0);
     PlayerPlaneId = -1;
     EyePosition = {};
-    DrawTargetView(&page_);
+    DrawIrstTargetView(&page_);
     EXPECT_EQ(EyePosition.x, 0) << "nothing without a player plane";
     PlayerPlaneId = 1;
 }
@@ -148,7 +148,7 @@ TEST_F(CameraPagesTest, AnAbortedTerrainPassPutsTheViewStateBack) {
     TerrainDrawMode = 5;
     {
         ThrowingFatalScope fatal;
-        EXPECT_THROW(DrawTargetView(&page_), FatalErrorRaised);
+        EXPECT_THROW(DrawIrstTargetView(&page_), FatalErrorRaised);
     }
     EXPECT_EQ(TerrainDrawMode, 5) << "the terrain mode is put back";
     EXPECT_EQ(ProjectionScaleX, scaleX) << "the main view's projection is put back";
