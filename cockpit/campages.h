@@ -41,11 +41,10 @@ void DrawWeaponViewPage(MFD* mfd);
 // sensor flag (4), the target view.
 void DrawIrstPage(MFD* mfd);
 // The IRST page's target view (named apart from the planner's target view,
-// a different picture). The current target seen from beyond it, looking
-// toward the player: from its
-// viewing distance, or 200 units without a shape instance. A ground target
-// with its terrain (terrain drawing mode 2); a plane target with the planes
-// around, the player's own plane left out.
+// a different picture): the current target seen from beyond it, looking
+// toward the player, from its viewing distance or 200 units without a shape
+// instance. A ground target with its terrain (terrain drawing mode 2); a
+// plane target with the planes around, the player's own plane left out.
 void DrawIrstTargetView(MFD* mfd);
 // The first live weapon of the player's plane the weapon view follows (the
 // listed guided types), or -1; keeps the followed one while it qualifies.
