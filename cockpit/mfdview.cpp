@@ -308,6 +308,10 @@ void mfdFillBox(int colour, std::int32_t x1, std::int32_t y1, std::int32_t x2, s
 }
 
 void mfdFillRect(int colour, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
+    // Corners in either order: a pipe drawn from its lower end to its upper
+    // one fills the same rectangle.
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
     const MfdViewportCache& v = cv();
     const std::int32_t xMin = -v.X0, xMax = v.W - v.X0 - 1;
     const std::int32_t yMin = -v.Y0, yMax = v.H - v.Y0 - 1;

@@ -117,7 +117,7 @@ void mfdDrawBox(int colour, std::int32_t x1, std::int32_t y1, std::int32_t x2, s
 // The same four lines through the DrawTable's line slot, cut to the drawing target.
 void mfdDrawBoxFast(int colour, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
 void mfdFillBox(int colour, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
-// Nothing when wholly outside the viewport's range, else clamped into it and filled.
+// Corners in either order. Nothing when wholly outside the viewport's range, else clamped into it and filled.
 void mfdFillRect(int colour, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
 void mfdPlot(int colour, std::int32_t x, std::int32_t y);
 // 16-bit lists: colour, n, n points (x, y). n outside 1-16 draws nothing.

@@ -369,7 +369,10 @@ void drawTitle(const PageContext& page) {
     if (page.own) {
         std::snprintf(text, sizeof text, "%s", PositionNames[wingmanIndex & 3]);
     } else {
-        std::snprintf(text, sizeof text, "WINGMAN %s", PositionNames[(page.shown->flightSlot & WING_NUMBER_MASK) >> 8]);
+        // The member's wing position; the wing number bits are cleared once
+        // a plane joins a flight and would name every member "LEAD".
+        std::snprintf(text, sizeof text, "WINGMAN %s",
+                      PositionNames[(page.shown->flightSlot & WING_POSITION_MASK) >> WING_POSITION_SHIFT]);
     }
     printCentred(0, -480, text);
 }

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "avionics/contacts.h"
 #include "avionics/target.h"
 #include "render/drawlist.h"
 #include "sim/gamemain.h"
+#include "sim/gbvtypes.h"
 #include "sim/groups.h"
 #include "sim/weapons.h"
 #include "sim/wpgbased.h"
@@ -130,9 +132,11 @@ TEST_F(CameraPagesTest, TargetViewLooksAtAPlaneFromBeyondItWithThePlayerLeftOut)
 TEST_F(CameraPagesTest, AnAbortedTerrainPassPutsTheViewStateBack) {
     // A ground target: its view draws the terrain, which fails here (no
     // world is loaded) and unwinds out of the page.
+    AllocGBVTypes(1);
+    std::strcpy(GBVTypes[0].name, "tank");
     AllocGBasedTable();
     AllocGBaseds();
-    CreateGBased(4000, 1, 1, 0);
+    CreateGBased(4000, 0, 1, 0);
     GBased* unit = GetGBased(4000);
     ASSERT_NE(unit, nullptr);
     unit->pos = {10000 * U, -2000 * U, 14000 * U};  // north of the player, level
@@ -160,6 +164,7 @@ TEST_F(CameraPagesTest, AnAbortedTerrainPassPutsTheViewStateBack) {
     EXPECT_NEAR(EyePosition.z / 256.0, 14000.0 * U + 200 * U, 2 * U);
     numGroups = groups;
     FreeGBasedStore();
+    FreeGBVTypes();
 }
 
 }  // namespace

@@ -99,6 +99,20 @@ TEST_F(DiagramsTest, TanksShowTheFuelInDrainOrder) {
     EXPECT_EQ(FuelPage.wing1->maximum, 1000);
 }
 
+TEST_F(DiagramsTest, PipesGivenFromTheirLowerEndAreDrawn) {
+    draw(DrawFuelPage, 1);
+    struct Case {
+        std::int32_t x, y;
+        const char* what;
+    } cases[] = {
+        {-210, 100, "(-210, 150) up to (-210, 40)"},
+        {210, 100, "(210, 150) up to (210, 40)"},
+        {330, 160, "(370, 160) left to (210, 40), before its jog"},
+        {250, 40, "the same pipe after its jog"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(at(c.x, c.y), 14) << c.what;
+}
+
 TEST_F(DiagramsTest, RateSliderTopsOutAtEightPerSecond) {
     auto slider = [&](double rate) {
         PlayerControlState.fuelRate = rate;

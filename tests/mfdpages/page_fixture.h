@@ -13,6 +13,7 @@
 
 #include "cockpit/buttons.h"
 #include "cockpit/mfdview.h"
+#include "core/fixmath.h"
 #include "render/drawlist.h"
 #include "render/font.h"
 #include "render/logbase.h"
@@ -34,6 +35,8 @@ protected:
 
     void SetUp() override {
         InstrumentFixture::SetUp();
+        // Circles, dials and turned symbols read the sine tables.
+        BuildSineTables();
         savedRedirect_ = SsCallRedirect;
         SsCallRedirect = &noShapes;
         savedLogbase_ = Logbase;

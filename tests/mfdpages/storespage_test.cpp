@@ -18,6 +18,7 @@
 #include "cockpit/hudvars.h"
 #include "cockpit/symbols.h"
 #include "flight/planetype.h"
+#include "flight/sysdamage.h"
 #include "input/controls.h"
 #include "missions/gameopts.h"
 #include "sim/flights.h"
@@ -44,7 +45,9 @@ protected:
         std::memcpy(savedModeName_, MODENAME, sizeof MODENAME);
         savedHighlight_ = stationHighlight;
         savedBlink_ = FireBlink;
-        savedFuelRate_ = PlayerControlState.fuelRate;
+        savedControls_ = PlayerControlState;
+        savedBlinkColour_ = DamageBlinkColour;
+        DamageBlinkColour = 20;  // a burning engine's dial, as at program start
         wingmanIndex = 0;
         wingmanIsSelf = 1;
         FIREMODE = 0;
@@ -92,7 +95,8 @@ protected:
         std::memcpy(MODENAME, savedModeName_, sizeof MODENAME);
         stationHighlight = savedHighlight_;
         FireBlink = savedBlink_;
-        PlayerControlState.fuelRate = savedFuelRate_;
+        PlayerControlState = savedControls_;
+        DamageBlinkColour = savedBlinkColour_;
         PageFixture::TearDown();
     }
     // The plan symbols from the text given (the small plan by default).
@@ -139,7 +143,8 @@ protected:
     char savedModeName_[HUD_TEXT_BYTES] = {};
     StationHighlightRecord savedHighlight_{};
     FireWarningBlink savedBlink_{};
-    double savedFuelRate_ = 0;
+    PlayerControlStateRecord savedControls_{};
+    std::uint8_t savedBlinkColour_ = 0;
     PlaneTypeData row_{};
 };
 
@@ -224,8 +229,10 @@ TEST_F(StoresPageTest, GunBoxFillsByTheRoundsLeft) {
         draw();
         EXPECT_EQ(at(110, 170), c.fill) << c.rounds << " rounds";
     }
-    EXPECT_EQ(GetQuarterColour(515, 128), 13);
-    EXPECT_EQ(GetQuarterColour(515, 129), 23);
+    EXPECT_EQ(GetQuarterColour(515, 127), 13) << "below 515 / 4 = 128";
+    EXPECT_EQ(GetQuarterColour(515, 128), 23);
+    EXPECT_EQ(GetQuarterColour(515, 256), 23) << "below 515 / 2 = 257";
+    EXPECT_EQ(GetQuarterColour(515, 257), 15);
 }
 
 TEST_F(StoresPageTest, FireModeBoxNamesTheWeaponAndTheRelease) {
@@ -332,10 +339,13 @@ TEST_F(StoresPageTest, AMemberPageListsItsWeaponsAndFallsBackWhenTheMemberIsGone
 TEST_F(StoresPageTest, OwnAndWingmanPagesMatchTheirGoldens) {
     loadRealPlan();
     GameOptions[OPTION_REALISM] = 2;
-    for (int s : {0, 7}) arm(1, s, FUEL_TANK, 1);
-    for (int s : {1, 6}) arm(1, s, AIM9X, 1);
-    for (int s : {14, 15}) arm(1, s, AIM120C, 1);
-    for (int s : {8, 9, 10, 11}) arm(1, s, JDAM, 1);
+    // Tanks outboard, short-range missiles inboard, two missiles in the side
+    // bays, bombs in the forward main bay (station 9 selected, the bay open),
+    // two missiles and a decoy aft.
+    for (int s : {0, 1}) arm(1, s, FUEL_TANK, 1);
+    for (int s : {2, 3}) arm(1, s, AIM9X, 1);
+    for (int s : {4, 5, 12, 13}) arm(1, s, AIM120C, 1);
+    for (int s : {8, 9, 10}) arm(1, s, JDAM, 1);
     arm(1, 18, 74, 1);
     arm(1, GUN_STATION, 1, 1200);
     Plane* p = plane();
@@ -348,6 +358,9 @@ TEST_F(StoresPageTest, OwnAndWingmanPagesMatchTheirGoldens) {
     p->decoys[1] = 10;
     p->damage[8] = 85;  // engine 1 burning: the fire warning
     PlayerControlState.fuelRate = 2.5;
+    // Engine 1 in reheat, engine 2 at part power: dials at 87 and 35.
+    PlayerControlState.engines[0] = {1, {0.5, 0.9}, 1.0};
+    PlayerControlState.engines[1] = {1, {0.0, 0.85}, 0.7};
     FIREMODE = 1;
     fireNumber = 4;
     fireDelay = 25;
@@ -355,8 +368,9 @@ TEST_F(StoresPageTest, OwnAndWingmanPagesMatchTheirGoldens) {
     EXPECT_TRUE(matches("stores_own"));
     wingmanIsSelf = 0;
     wingmanIndex = 1;
-    for (int s : {1, 6}) arm(2, s, AIM9X, 1);
-    arm(2, 14, AIM120C, 1);
+    for (int s : {2, 3}) arm(2, s, AIM9X, 1);
+    arm(2, 12, AIM120C, 1);
+    arm(2, 0, JDAM, 2);
     arm(2, GUN_STATION, 1, 300);
     GetPlane(2)->fuel = 700;
     draw();

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "avionics/contacts.h"
@@ -54,7 +57,6 @@ protected:
     void SetUp() override {
         PageFixture::SetUp();
         SetFont(font_);
-        BuildSineTables();
         SideHooks.relation = testRelation;
         saved_ = {radarRange, radarRangeScale, showRangeData, showAltitudeData, overlayMap, centrePage, TargetingMode,
                   HudLaunchRange, HudWeaponMinRange, PlayerControlState.autopilotMode, AutopilotPresets,
@@ -83,12 +85,12 @@ protected:
         p->fmSpeed = 200;
         p->stations[0] = {6, 2};  // two AIM120C selected
         p->selectedStation = 0;
-        // Five waypoints ahead, the flight at the second.
+        // Five waypoints west of the player, the flight at the second.
         own->waypointCount = 5;
         for (int i = 0; i < 5; ++i) {
             own->waypoints[i] = Waypoint{};
-            own->waypoints[i].x = PX + 1500 * i;
-            own->waypoints[i].z = PZ + 4000 * i;
+            own->waypoints[i].x = PX - 6000 + 1500 * i;
+            own->waypoints[i].z = PZ - 2000 + 4000 * i;
             own->waypoints[i].altitude = -2000.0f;
             own->waypoints[i].speedFactor = 1.0f;
         }
@@ -107,8 +109,9 @@ protected:
         ClearContacts();
         for (ObjectId id : {ObjectId{3}, ObjectId{4}})
             AddContact(CONTACT_PLANES, id, GetPlane(id), GetPlane(id)->pos, 1, CONTACT_RADAR);
+        ResetShootLists();
         CreateShootLists();
-        SelectShootList(0);
+        SelectShootListForWeapon(6);
         InsertShootListNode(3, 0);
         InsertShootListNode(4, 0);
         CurrentTarget = 3;
@@ -116,6 +119,11 @@ protected:
         HudWeaponMinRange = 200;
         HudLaunchRange = s / 2;
         mfdBuildSymbolTables();
+        std::ifstream plan(std::string(Q71_SOURCE_DIR) + "/data/huddle/q71_plan.fig", std::ios::binary);
+        std::stringstream text;
+        text << plan.rdbuf();
+        writeHuddle("q71_plan.fig", text.str());
+        PlanOutline = LoadMFDShapes("q71_plan", 10);
         UpdateMapCentre();
     }
     void TearDown() override {
@@ -143,6 +151,9 @@ protected:
         FreeFlightStore();
         numflights = 0;
         SideHooks.relation = nullptr;
+        CurrentScreenSize = savedScreenSize_;
+        PlanOutline = nullptr;
+        ResetSymbolFiles();
         ResetSymbolTables();
         PageFixture::TearDown();
     }
@@ -165,6 +176,10 @@ protected:
                     picture[static_cast<std::size_t>(t / 16 * 17 + y) * 320 + t % 16 * 17 + x] =
                         static_cast<std::uint8_t>(64 + (t % 8) * 4 + (y / 8 + x / 8) % 2);
         ReadMapTiles(picture.data(), 320, 3 * 17, 40, "test.lbm");
+        // The scroll's drawing target pops back to the page's size (the
+        // fixture set the page as the target without recording its size).
+        CurrentScreenSize = {W, H};
+        UpdateMovingMap(MapCentreX, MapCentreZ, radarRange, 1);
     }
     void clear() {
         std::fill(pixels_.begin(), pixels_.end(), 0);
@@ -183,6 +198,7 @@ protected:
         std::uint8_t gameMode;
     } saved_{};
     std::vector<std::uint8_t> tiles_, buffer_;
+    ScreenSizePair savedScreenSize_ = CurrentScreenSize;
 };
 
 TEST_F(TacticalGoldensTest, AttackPageShowsItsScalesTheCueAndTheLaunchZone) {
