@@ -1,9 +1,12 @@
-// The tactical pages' cost: DrawRadarPage at full detail with 150 plane
-// contacts (30 on the shoot list) into a 256 x 256 MFD, reported per
-// contact, against clearing the same MFD's pixels with memset.
+// The MFD pages' cost: DrawRadarPage at full detail with 150 plane contacts
+// (30 on the shoot list) into a 256 x 256 MFD, reported per contact; the fuel
+// page and the stores page (with the built "newhud" 7 font and the plan
+// symbols of our data); each against clearing the same MFD's pixels with
+// memset.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -11,12 +14,16 @@
 #include "avionics/shootlist.h"
 #include "avionics/target.h"
 #include "cockpit/buttons.h"
+#include "cockpit/diagrams.h"
 #include "cockpit/dispcmd.h"
 #include "cockpit/instman.h"
 #include "cockpit/mfdview.h"
+#include "cockpit/storespage.h"
 #include "cockpit/symbols.h"
 #include "cockpit/tacpages.h"
+#include "core/datapath.h"
 #include "core/memory.h"
+#include "render/font.h"
 #include "render/logbase.h"
 #include "render/ss.h"
 #include "render/swdraw.h"
@@ -117,5 +124,55 @@ void BM_ClearMfdPixels(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ClearMfdPixels);
+
+// The font and the stores page's plan symbols, loaded once; false when the
+// data tree is not built.
+bool loadPageData() {
+    static const bool loaded = [] {
+        setenv("KBT", Q71_BINARY_DIR, 1);
+        resetBaseDir();
+        BitmapFont* font = LoadFont("newhud", 7);
+        if (font == nullptr) return false;
+        SetFont(font);
+        LoadMFDShapes("mrq", 100);
+        LoadBaySymbols();
+        return BaySymbols.outline != nullptr;
+    }();
+    return loaded;
+}
+
+// The fuel page at full detail: gauges, pipes, tanks and labels.
+void BM_DrawFuelPage(benchmark::State& state) {
+    PageFixture& f = fixture();
+    if (!loadPageData()) {
+        state.SkipWithError("the data tree (font, mrq.fig) is not built");
+        return;
+    }
+    GetPlane(1)->fuel = 3000;
+    for (auto _ : state) {
+        DrawFuelPage(&f.mfd);
+        benchmark::DoNotOptimize(f.screen.data());
+    }
+}
+BENCHMARK(BM_DrawFuelPage);
+
+// The player's own stores page at full detail with a full load.
+void BM_DrawWeaponsPage(benchmark::State& state) {
+    PageFixture& f = fixture();
+    if (!loadPageData()) {
+        state.SkipWithError("the data tree (font, mrq.fig) is not built");
+        return;
+    }
+    Plane* player = GetPlane(1);
+    for (int s = 0; s < 19; ++s) player->stations[s] = {static_cast<std::uint8_t>(s < 8 ? 6 : 28), 2};
+    player->stations[19] = {1, 1200};
+    player->fuel = 3000;
+    for (auto _ : state) {
+        mfdClearHotAreas(&f.mfd);
+        DrawWeaponsPage(&f.mfd);
+        benchmark::DoNotOptimize(f.screen.data());
+    }
+}
+BENCHMARK(BM_DrawWeaponsPage);
 
 }  // namespace

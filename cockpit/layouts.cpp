@@ -8,10 +8,12 @@
 #include "cockpit/appages.h"
 #include "cockpit/buttons.h"
 #include "cockpit/calibrate.h"
+#include "cockpit/campages.h"
+#include "cockpit/diagrams.h"
 #include "cockpit/dispcmd.h"
 #include "cockpit/hudvars.h"
 #include "cockpit/mfdview.h"
-#include "cockpit/pages_pending.h"
+#include "cockpit/storespage.h"
 #include "cockpit/syspages.h"
 #include "cockpit/symbols.h"
 #include "cockpit/tacpages.h"
@@ -124,7 +126,7 @@ bool drawCommonPage(MFD* mfd, std::int32_t page) {
     switch (page) {
     case PAGE_RADAR: radarPlus(mfd); return true;
     case PAGE_DEFENCE: DrawDefencePage(mfd); return true;
-    case PAGE_STORES: DrawStoresPage(mfd); return true;
+    case PAGE_STORES: DrawWeaponsPage(mfd); return true;
     case PAGE_SYSTEMS: DrawSystemsStatusPage(mfd); return true;
     case PAGE_ELECTRICAL: DrawElectricalPage(mfd); return true;
     case PAGE_FUEL: DrawFuelPage(mfd); return true;
@@ -255,10 +257,10 @@ void ResetScreenLayouts() {
     mfdBuildSymbolTables();
     hudBuildSymbolTables();
     LoadBaySymbols();
-    BuildSystemsPageTables();
+    BuildHydraulicGauges();
     ResetWarningDisplay();
     TargetDataBlockShown = 0;
-    WeaponViewFollowed = nullptr;
+    WeaponViewFollowed = -1;
 }
 
 // ---- the layouts -------------------------------------------------------------------------------------
@@ -294,7 +296,10 @@ void left(MFD* mfd) {
     }
     if (!drawCommonPage(mfd, page)) {
         if (page == PAGE_AUTOPILOT) DrawAutopilotPage(mfd);
-        if (page == PAGE_MISSILE) DrawMissileViewPage(mfd);
+        if (page == PAGE_MISSILE) {
+            const Plane* plane = playerPlane();
+            DrawMissileViewPage(plane->pos.x >> 8, plane->pos.y >> 8, plane->pos.z >> 8, 0xc000, 0, 0);
+        }
     }
     endSteps(mfd, artiOnLeft, true);
 }
@@ -339,7 +344,7 @@ void right(MFD* mfd) {
     case PAGE_AUTOPILOT: DrawAutopilotPage(mfd); break;
     case PAGE_POD:
         if (full) {
-            DrawPodPage(mfd);
+            DrawPodPage(mfd, 1);
             break;
         }
         [[fallthrough]];
@@ -388,7 +393,7 @@ void tcentre(MFD* mfd) {
     wholeMfd();
     if (!damageAllowsDrawing(mfd, SLOT_TCENTRE, 16, 0)) return;
     if (tcentrePage == PAGE_POD)
-        DrawPodPage(mfd);
+        DrawPodPage(mfd, 0);
     else if (tcentrePage == PAGE_WEAPON_IMAGE)
         DrawWeaponViewPage(mfd);
     else

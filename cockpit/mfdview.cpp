@@ -30,6 +30,7 @@ const std::int32_t idleEntry[1] = {0};
 constexpr MfdViewportCache IDLE_CACHE = {1, 1, 0, 0, 1, 1, 1, 1, 0, 0, idleEntry, idleEntry, idleEntry, idleEntry};
 }  // namespace
 MfdViewportCache MfdCurrent = IDLE_CACHE;
+std::int64_t MfdMatrix[3][3] = {{0x7FFF, 0, 0}, {0, 0x7FFF, 0}, {0, 0, 0x7FFF}};
 std::int32_t mfdBackdropFlag = 1;
 
 namespace {
@@ -132,15 +133,23 @@ void texturedPolygon(const std::int16_t* list, bool direct) {
         Draw2DTexturedPolygon(n, texture, screen);
 }
 
+// The drawing target pushed for a page and popped on every path out, also
+// when the page's draw aborts.
+struct LogbaseScope {
+    LogbaseScope() { PushLogbase(); }
+    ~LogbaseScope() { PopLogbase(); }
+    LogbaseScope(const LogbaseScope&) = delete;
+    LogbaseScope& operator=(const LogbaseScope&) = delete;
+};
+
 // The MAP page of one MFD into its texture.
 void drawMapPage(MFD* mfd) {
     if (mfdHotAreaFlag) mfdClearHotAreas(mfd);
     if (mfd->layout == nullptr || mfd->map == nullptr) return;
-    PushLogbase();
+    LogbaseScope target;
     mfdSelectViewport(mfd->map);
     mfd->detail = mfd->mapDetail;
     mfd->layout(mfd);
-    PopLogbase();
 }
 
 }  // namespace
@@ -299,6 +308,10 @@ void mfdFillBox(int colour, std::int32_t x1, std::int32_t y1, std::int32_t x2, s
 }
 
 void mfdFillRect(int colour, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
+    // Corners in either order: a pipe drawn from its lower end to its upper
+    // one fills the same rectangle.
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
     const MfdViewportCache& v = cv();
     const std::int32_t xMin = -v.X0, xMax = v.W - v.X0 - 1;
     const std::int32_t yMin = -v.Y0, yMax = v.H - v.Y0 - 1;
@@ -357,13 +370,12 @@ void mfdDraw(int index, const char* name, MFD* mfd) {
                 // (two MFDs can be zoomed in one frame).
                 mfdResetHotAreaPool();
                 if (index < mfd->screenCount && mfd->layout != nullptr) {
-                    PushLogbase();
+                    LogbaseScope target;
                     mfdDrawBackdrop(mfd->backdrops[index], mfd->screens[index], mfd);
                     mfdSelectViewport(mfd->screens[index]);
                     mfd->detail = mfd->details[index];
                     mfd->layout(mfd);
                     mfdMousePointer(index, mfd);
-                    PopLogbase();
                 }
             } else {
                 drawMapPage(mfd);

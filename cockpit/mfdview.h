@@ -92,6 +92,13 @@ inline std::int32_t mfdFromPixelY(std::int32_t pixel) {
     return mfdCoordinateFormula(j, MfdCurrent.H, MfdCurrent.ph, MfdCurrent.Y0);
 }
 
+// The MFD rotation matrix: three rows of three 8-byte cells, 1.15 fixed point
+// (0x7FFF is 1.0). The 3D engine's shape-point transform (TransformShapePoint)
+// reads its upper-left two by two. The pages turn their symbols by the
+// player's heading themselves (PlanToTactical, the moving map), none through
+// the shape interpreter, so the matrix stays the identity.
+extern std::int64_t MfdMatrix[3][3];
+
 // ---- windows and projection centre (rectangles as x1, x2, y1, y2) ---------------------
 
 void mfdSetClip(std::int32_t x1, std::int32_t x2, std::int32_t y1, std::int32_t y2);      // text window
@@ -110,7 +117,7 @@ void mfdDrawBox(int colour, std::int32_t x1, std::int32_t y1, std::int32_t x2, s
 // The same four lines through the DrawTable's line slot, cut to the drawing target.
 void mfdDrawBoxFast(int colour, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
 void mfdFillBox(int colour, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
-// Nothing when wholly outside the viewport's range, else clamped into it and filled.
+// Corners in either order. Nothing when wholly outside the viewport's range, else clamped into it and filled.
 void mfdFillRect(int colour, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
 void mfdPlot(int colour, std::int32_t x, std::int32_t y);
 // 16-bit lists: colour, n, n points (x, y). n outside 1-16 draws nothing.

@@ -44,6 +44,8 @@ BaySymbolSet BaySymbols = {};
 Dial* engineDial = nullptr;
 BarGauge* FuelGaugeExternal = nullptr;
 BarGauge* FuelGaugeInternal = nullptr;
+double FuelCapacityInternal = 0.0;
+double FuelCapacityExternal = 0.0;
 std::uint8_t FuelGaugesBuilt = 0;
 
 namespace {
@@ -837,6 +839,8 @@ void BuildFuelGauges() {
     auto rounded = [](double v) {
         return static_cast<std::int32_t>(std::clamp(std::lround(v), 0L, static_cast<long>(INT32_MAX)));
     };
+    FuelCapacityInternal = internal;
+    FuelCapacityExternal = external;
     FuelGaugeExternal = mfdMakeBarGauge(60, 280, 20, 0, rounded(external));
     FuelGaugeInternal = mfdMakeBarGauge(60, 280, 20, 0, rounded(internal));
     FuelGaugesBuilt = 1;
@@ -849,6 +853,7 @@ void ResetSymbolTables() {
     HudSmallCircle = HudNoseCircle = HudFineCircle = nullptr;
     engineDial = nullptr;
     FuelGaugeExternal = FuelGaugeInternal = nullptr;
+    FuelCapacityInternal = FuelCapacityExternal = 0.0;
     FuelGaugesBuilt = 0;
     BaySymbols = {};
     baySymbolsLoaded = false;

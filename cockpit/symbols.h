@@ -186,6 +186,10 @@ extern BaySymbolSet BaySymbols;
 extern Dial* engineDial;
 extern BarGauge* FuelGaugeExternal;
 extern BarGauge* FuelGaugeInternal;
+// The capacities (kg) the two gauges were built for: the player aircraft
+// type's internal fuel, and twice its wing drop tank plus its centre tank.
+extern double FuelCapacityInternal;
+extern double FuelCapacityExternal;
 extern std::uint8_t FuelGaugesBuilt;
 void LoadBaySymbols();
 void BuildFuelGauges();

@@ -334,12 +334,16 @@ void CopyFlightModelToPlane() {
     plane->sideslip = static_cast<float>(m.sideslip);
     plane->orientation = m.orientation;
     plane->fuel = static_cast<float>(m.fuelMass);
+    PlayerControlState.fuelRate = m.fuelFlow;
     for (int i = 0; i < 2; ++i) {
         EngineControlState& e = PlayerControlState.engines[i];
         e.on = m.engines[i].running;
         e.throttle = m.engines[i].throttle;  // the auto-throttle's, while it flies
-        e.values[0] = m.engines[i].thrust;
-        e.values[1] = m.engines[i].afterburnerFraction;
+        // The cockpit's two engine figures, both fractions: the reheat in use
+        // and the engine speed (the HUD's RPM and the stores page's thrust
+        // dials weigh them 40:100 and 100:40).
+        e.values[0] = m.engines[i].afterburnerFraction;
+        e.values[1] = m.engines[i].spool;
     }
     copyDeflections(*plane, m);
     updateThrottleSum();

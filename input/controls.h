@@ -48,6 +48,7 @@ struct PlayerControlStateRecord {
     double targetSecond;         // pitch or altitude
     double targetSpeed;          // m/s
     double steerPoint[3];        // target position, metres, the flight model's axis order
+    double fuelRate;             // kg/s the engines burn, from the flight model every frame
 };
 extern PlayerControlStateRecord PlayerControlState;
 

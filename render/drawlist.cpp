@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "cockpit/mfd_pending.h"
+#include "cockpit/mfdview.h"
 #include "core/memory.h"
 #include "hwacl/hwacl.h"
 #include "render/logbase.h"
@@ -29,6 +29,7 @@ std::int32_t ProjectionScaleX = 256;
 std::int32_t ProjectionScaleY = 256;
 std::int32_t ProjectionScaleMax = 256;
 ViewRectRecord ViewRect = {};
+std::uint8_t TerrainDrawMode = 0;
 std::int16_t HorizonTerms[6] = {};
 PatternedLineRecord GlobalLine = {};
 
@@ -313,6 +314,7 @@ void ResetDrawList() {
     DrawingLitKind = DrawingPoolKind = 0;
     for (DrawCallbackFn& callback : DrawCallbacks) callback = nullptr;
     HorizonPair = {};
+    TerrainDrawMode = 0;
     HorizonCopyFlag = 0;
     ProjectionScaleX = ProjectionScaleY = ProjectionScaleMax = 256;
     ViewRect = {};

@@ -70,6 +70,11 @@ void FlushDrawList();
 
 // ---- projection scales and the view rectangle -------------------------------
 
+// The terrain drawing mode: 0 for the main view; the cockpit's target view
+// sets 2 around its terrain pass and puts the previous value back. The
+// terrain passes draw alike in every mode.
+extern std::uint8_t TerrainDrawMode;
+
 extern std::int32_t ProjectionScaleX;    // 256 at start
 extern std::int32_t ProjectionScaleY;
 extern std::int32_t ProjectionScaleMax;  // the larger of the two

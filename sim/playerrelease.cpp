@@ -5,7 +5,7 @@
 #include "avionics/target.h"
 #include "cockpit/buttons.h"
 #include "cockpit/hudvars.h"
-#include "cockpit/storespage_pending.h"
+#include "cockpit/dispcmd.h"
 #include "core/gametime.h"
 #include "input/controls_pending.h"
 #include "input/forcefeed.h"

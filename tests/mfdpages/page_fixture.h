@@ -1,5 +1,5 @@
 // Test support for the MFD pages: the instrument manager's scratch folder,
-// the planes with the player's plane 1, and a 300 x 300 picture the software
+// the planes with the player's plane 1, and a 300 x 300 (or W x H) picture the software
 // drawing set draws into through a whole-page viewport with the built
 // "newhud" 7 font, so a page can be compared with its golden picture.
 #pragma once
@@ -13,6 +13,7 @@
 
 #include "cockpit/buttons.h"
 #include "cockpit/mfdview.h"
+#include "core/fixmath.h"
 #include "render/drawlist.h"
 #include "render/font.h"
 #include "render/logbase.h"
@@ -29,10 +30,13 @@
 
 class PageFixture : public InstrumentFixture {
 protected:
-    static constexpr int W = 300, H = 300;
+    // The picture's size; a test sets another before SetUp runs.
+    int W = 300, H = 300;
 
     void SetUp() override {
         InstrumentFixture::SetUp();
+        // Circles, dials and turned symbols read the sine tables.
+        BuildSineTables();
         savedRedirect_ = SsCallRedirect;
         SsCallRedirect = &noShapes;
         savedLogbase_ = Logbase;

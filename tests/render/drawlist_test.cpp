@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "cockpit/mfd_pending.h"
+#include "cockpit/mfdview.h"
 #include "core/memory.h"
 #include "hwacl/hwacl.h"
 #include "render/logbase.h"

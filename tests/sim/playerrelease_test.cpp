@@ -8,7 +8,7 @@
 
 #include "avionics/target.h"
 #include "cockpit/hudvars.h"
-#include "cockpit/storespage_pending.h"
+#include "cockpit/dispcmd.h"
 #include "core/fixmath.h"
 #include "core/gametime.h"
 #include "flight/genflight.h"
