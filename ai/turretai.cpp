@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "ai/sensors.h"
 #include "ai/placeplane.h"
@@ -164,6 +165,64 @@ bool otherMountTargets(const GBased& unit, int index, ObjectId plane) {
     return false;
 }
 
+// The flights the air search looks at: every flight slot in use whose
+// flight is active, with its position, grouped by the base cross-section of
+// its leader's type (a flight's box about a unit is the unit's detection
+// figure x that x 2 x 1854 m). Each group is sorted by east position, so a
+// search reads only the slab of each group's box about the unit instead of
+// every flight of the world. Built once per ground-unit pass
+// (BeginTurretSearchPass), else at each search; members are read live.
+struct IndexedFlight {
+    double east, north;
+    std::int16_t id;
+    std::uint8_t allegiance;
+};
+struct BoxClass {
+    double baseRcs;
+    std::vector<IndexedFlight> byEast;
+};
+std::vector<BoxClass> AirIndex;
+bool AirIndexHeld = false;
+std::vector<std::int16_t> SlabFlights;  // a search's flights, in slot order
+
+void buildAirIndex() {
+    for (BoxClass& c : AirIndex) c.byEast.clear();
+    for (std::int16_t f = 0; f < numflights; ++f) {
+        const Flight* flight = GetFlightSlot(f);
+        if (!flight || flight->mode == 0 || !flight->active) continue;
+        const Plane* leader = nullptr;
+        for (ObjectId member : flight->members)
+            if ((leader = GetPlane(member))) break;
+        const double baseRcs = leader && leader->typeRow ? leader->typeRow->radarCrossSection : 0.0;
+        auto c = std::find_if(AirIndex.begin(), AirIndex.end(), [&](const BoxClass& k) { return k.baseRcs == baseRcs; });
+        if (c == AirIndex.end()) c = AirIndex.insert(AirIndex.end(), BoxClass{baseRcs, {}});
+        c->byEast.push_back(IndexedFlight{flight->pos[1], flight->pos[0], f, flight->allegiance});
+    }
+    for (BoxClass& c : AirIndex)
+        std::sort(c.byEast.begin(), c.byEast.end(),
+                  [](const IndexedFlight& a, const IndexedFlight& b) { return a.east < b.east; });
+}
+
+// The enemy flights whose box (the detection figure times their factor) holds
+// the unit, in slot order, as a scan of every slot would meet them.
+const std::vector<std::int16_t>& flightsInBox(const GBased& unit, double detect, double ux, double uz) {
+    if (!AirIndexHeld) buildAirIndex();
+    SlabFlights.clear();
+    for (const BoxClass& c : AirIndex) {
+        const double box = detect * c.baseRcs * 2.0 * NAUTICAL_MILE_METRES;
+        // The slab is taken a metre wide of the box; the exact test follows.
+        auto at = std::lower_bound(c.byEast.begin(), c.byEast.end(), ux - std::fabs(box) - 1.0,
+                                   [](const IndexedFlight& e, double east) { return e.east < east; });
+        for (; at != c.byEast.end() && at->east <= ux + std::fabs(box) + 1.0; ++at) {
+            if (std::fabs(at->east - ux) > box || std::fabs(at->north - uz) > box) continue;
+            if (!AreEnemies(unit.allegiance, at->allegiance)) continue;
+            SlabFlights.push_back(at->id);
+        }
+    }
+    std::sort(SlabFlights.begin(), SlabFlights.end());
+    return SlabFlights;
+}
+
 // The nearest enemy plane in reach of the unit's detection; radio 274 to it.
 bool airSearch(GBased& unit, int index) {
     Turret& turret = unit.turrets[index];
@@ -172,15 +231,9 @@ bool airSearch(GBased& unit, int index) {
     const double ux = unit.pos.x * WORLD_UNITS_TO_METRES, uz = unit.pos.z * WORLD_UNITS_TO_METRES;
     double best = FARTHEST_AIR_TARGET_METRES;
     ObjectId chosen = -1;
-    for (std::int16_t f = 0; f < numflights; ++f) {
+    for (std::int16_t f : flightsInBox(unit, detect, ux, uz)) {
         const Flight* flight = GetFlightSlot(f);
-        if (!flight || flight->mode == 0 || !flight->active || !AreEnemies(unit.allegiance, flight->allegiance)) continue;
-        const Plane* leader = nullptr;
-        for (ObjectId member : flight->members)
-            if ((leader = GetPlane(member))) break;
-        const double baseRcs = leader && leader->typeRow ? leader->typeRow->radarCrossSection : 0.0;
-        const double box = detect * baseRcs * 2.0 * NAUTICAL_MILE_METRES;
-        if (std::fabs(flight->pos[1] - ux) > box || std::fabs(flight->pos[0] - uz) > box) continue;
+        if (!flight) continue;
         for (ObjectId member : flight->members) {
             const Plane* plane = GetPlane(member);
             if (isDeadPlane(plane)) continue;
@@ -376,6 +429,13 @@ void fire(GBased& unit, int index, ObjectId weaponTarget) {
 }
 
 }  // namespace
+
+TurretSearchPass::TurretSearchPass() {
+    buildAirIndex();
+    AirIndexHeld = true;
+}
+
+TurretSearchPass::~TurretSearchPass() { AirIndexHeld = false; }
 
 int ChooseTurretTarget(GBased* unit, int index) {
     if (!unit || index < 0 || index >= mountCount(*unit)) return 0;
