@@ -15,5 +15,5 @@ void AddAwacsMarker(std::int32_t x, std::int32_t z);
 // tallies and map symbol) is not kept yet: nothing happens.
 void MarkAwacsBuildingDestroyed(std::int16_t element);
 // PENDING: the AWACS command's launch tallies by relation and airbase class
-// (13.106) are not kept yet: nothing happens.
+// are not kept yet: nothing happens.
 void CountAwacsAirbaseLaunch(int airbase, int airbaseClass);

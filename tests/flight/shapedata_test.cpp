@@ -108,11 +108,15 @@ TEST_F(DataTreeShapes, ThePlayersAircraftSetsItsNozzleEngineSoundAndReceptacle) 
     std::size_t size = 0;
     const std::uint8_t* info = ssFindNamedBlock("SFXINFO", q71, &size);
     ASSERT_NE(info, nullptr);
-    EXPECT_EQ(size, 2u + 18u);
+    ASSERT_GE(size, 2u + 18u) << "the count and one entry";
+    EXPECT_EQ(info[0] | info[1] << 8, 1);
     EXPECT_EQ(static_cast<std::int16_t>(info[2] | info[3] << 8), -1) << "an engine entry";
     const std::uint8_t* engines = ssFindNamedBlock("ENGINES", q71, &size);
     ASSERT_NE(engines, nullptr);
-    EXPECT_EQ(size, 2u + 2u * 18u) << "the last entry's number, then two entries";
+    ASSERT_GE(size, 2u + 2u * 18u) << "the last entry's number, then two entries";
+    EXPECT_EQ(engines[0] | engines[1] << 8, 1);
+    EXPECT_EQ(engines[2] | engines[3] << 8, 0) << "the jet from ahead";
+    EXPECT_EQ(engines[20] | engines[21] << 8, 1) << "and from behind";
     const std::uint8_t* flags = ssFindNamedBlock("SFXFLAGS", q71, &size);
     ASSERT_NE(flags, nullptr);
     EXPECT_EQ(flags[0] | flags[1] << 8, 67);

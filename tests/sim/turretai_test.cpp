@@ -278,7 +278,7 @@ TEST_F(TurretTest, AnUnknownKindStopsTheProgramWithTheWeaponsName) {
 // has a missile coming at it, and fires once the missile is gone.
 TEST_F(TurretTest, ASamHoldsItsFireAtAPlaneWithAMissileComing) {
     GBased* sam = makeUnit(SAM, WAITING, 2);
-    TurretTypes[TURRET_SAM].sightToFiringDelay = 0;
+    TurretTypes[TURRET_SAM].sightToFiringDelay = 1;  // 50 ticks
     Plane* plane = makeEnemy(sam, 3000.0);
     sam->turrets[0].heading = sam->heading;
     UpdateTurret(sam->id, 0);
@@ -286,14 +286,14 @@ TEST_F(TurretTest, ASamHoldsItsFireAtAPlaneWithAMissileComing) {
     Weapon coming{};
     plane->incomingMissile = &coming;
     const int before = CountLiveWeapons();
-    for (int i = 0; i < 5; ++i) UpdateTurret(sam->id, 0);
-    EXPECT_EQ(CountLiveWeapons(), before);
+    for (int i = 0; i < 80; ++i) UpdateTurret(sam->id, 0);
+    EXPECT_EQ(CountLiveWeapons(), before) << "no second missile at the plane";
     EXPECT_EQ(sam->turrets[0].rounds, 2);
+    EXPECT_EQ(sam->turrets[0].target, plane->id) << "the lock is kept";
     plane->incomingMissile = nullptr;
-    sam->turrets[0].target = plane->id;
-    sam->mode = ATTACKING_PLANES;
-    for (int i = 0; i < 5 && CountLiveWeapons() == before; ++i) UpdateTurret(sam->id, 0);
-    EXPECT_EQ(CountLiveWeapons(), before + 1);
+    UpdateTurret(sam->id, 0);
+    EXPECT_EQ(CountLiveWeapons(), before + 1) << "fired once the missile is gone";
+    EXPECT_EQ(sam->turrets[0].rounds, 1);
 }
 
 // The air search over a crowded sky: the plane it locks is the one a scan of
