@@ -120,6 +120,14 @@ TEST_F(DataTreeShapes, ThePlayersAircraftSetsItsNozzleEngineSoundAndReceptacle) 
     const std::uint8_t* flags = ssFindNamedBlock("SFXFLAGS", q71, &size);
     ASSERT_NE(flags, nullptr);
     EXPECT_EQ(flags[0] | flags[1] << 8, 67);
+    // The engine setting's rate and volume offsets, three words each.
+    const std::uint8_t* freqs = ssFindNamedBlock("SFXFREQS", q71);
+    const std::uint8_t* vols = ssFindNamedBlock("SFXVOLS", q71);
+    ASSERT_NE(freqs, nullptr);
+    ASSERT_NE(vols, nullptr);
+    EXPECT_EQ(freqs[0] | freqs[1] << 8, 69);
+    EXPECT_EQ(vols[0] | vols[1] << 8, 72);
+    for (int n = 69; n <= 74; ++n) EXPECT_EQ(local(q71, n), 0);
 }
 
 TEST_F(DataTreeShapes, TheBoomTankerShowsItsContactsAndLights) {
