@@ -15,6 +15,9 @@
 #include "gui/level_pending.h"
 #include "gui/mapzoom.h"
 #include "missions/mdlwords.h"
+#include "planner/icons.h"
+#include "planner/mapview.h"
+#include "render/line2d.h"
 #include "sim/airbase.h"
 #include "sim/flights.h"
 #include "sim/gamestate.h"
@@ -31,6 +34,12 @@ constexpr std::uint8_t SIDE_OUT_OF_WAR = 6;
 // The map's whole theatre, and the margin (tiles) around a scramble's zoom.
 constexpr std::int32_t THEATRE = 400;
 constexpr int SCREEN_TEXT = 254;
+constexpr int CROSS_ARM = 4;  // pixels
+// The screen's layout: labels at x 10, their values after a colon at 150,
+// lines 20 apart from y 20; the icon cells are 16 pixels.
+constexpr int LABEL_X = 10, VALUE_X = 150, FIRST_LINE = 20, LINE_STEP = 20;
+constexpr int SCREEN_WIDTH = 400, ICON_CELL = 16;
+const char* const PLANE_ICON = "ALLY PLANE";
 
 struct Scan {
     std::int16_t main = -1;  // the flight the scramble is due against
@@ -81,11 +90,33 @@ void zoomToScramble(const Airbase& base, MapView* view) {
     ZoomMapToRect(x0, y0, x1, y1, view);
 }
 
-// The screen's texts over the war room's map.
-void drawScrambleScreen(int airbase, const ScrambleOffer& offer) {
-    if (!GetWarRoomMapView()) return;
+// A tile position (north, east metres) in the map gadget's pixels.
+void gadgetPoint(const MapView* view, double north, double east, std::int16_t* x, std::int16_t* y) {
+    MapToGadgetXY(view, static_cast<std::int16_t>(MetresToTile(east)),
+                  static_cast<std::int16_t>(THEATRE - MetresToTile(north)), x, y);
+}
+
+// The screen over the war room's map: the base's cross, a line from it to
+// each listed target, the texts and the rating's plane icons.
+void drawScrambleScreen(int airbase, const Airbase& base, const ScrambleOffer& offer) {
+    const MapView* view = GetWarRoomMapView();
+    if (!view) return;
+    std::int16_t bx = 0, by = 0;
+    gadgetPoint(view, base.position[0], base.position[1], &bx, &by);
+    DrawLine2D(SCREEN_TEXT, 0, bx - CROSS_ARM, by - CROSS_ARM, bx + CROSS_ARM, by + CROSS_ARM);
+    DrawLine2D(SCREEN_TEXT, 0, bx - CROSS_ARM, by + CROSS_ARM, bx + CROSS_ARM, by - CROSS_ARM);
+    for (std::int16_t id : ScrambleTargets) {
+        const Flight* flight = GetFlight(id);
+        if (!flight) continue;
+        std::int16_t tx = 0, ty = 0;
+        gadgetPoint(view, flight->pos[0], flight->pos[1], &tx, &ty);
+        DrawLine2D(SCREEN_TEXT, 0, bx, by, tx, ty);
+    }
     for (const ScrambleText& t : ScrambleScreenTexts(airbase, offer))
         PrintShadowed(SCREEN_TEXT, t.x, t.y, "%s", t.text.c_str());
+    const int icon = FindIconName(PLANE_ICON);
+    if (icon < 0) return;
+    for (const ScrambleIcon& i : ScrambleScreenIcons(offer)) DrawIcon(nullptr, i.x, i.y, icon, nullptr, 0, 0);
 }
 
 // Step 6: the player answers on the scramble screen; taking it starts the
@@ -94,7 +125,7 @@ void offerToPlayer(int airbase, const Airbase& base, std::int16_t main, int intr
     const ScrambleOffer offer = MakeScrambleOffer(GetAirbasePackagePlanes(airbase, 0), intruders);
     ShowTitleBar("Scramble!");
     zoomToScramble(base, GetWarRoomMapView());
-    drawScrambleScreen(airbase, offer);
+    drawScrambleScreen(airbase, base, offer);
     ScrambleAnswer = 0;
     while (ScrambleAnswer == 0)
         if (ScrambleFrontEndStep(0, nullptr)) break;  // the front end closes: declined
@@ -131,9 +162,9 @@ ScrambleOffer MakeScrambleOffer(int available, int intruders) {
 std::vector<ScrambleText> ScrambleScreenTexts(int airbase, const ScrambleOffer& offer) {
     std::vector<ScrambleText> texts;
     char line[128];
-    texts.push_back({10, 20, "Scramble!", true});
-    texts.push_back({10, 40, "INTERCEPT AND DESTROY:", false});
-    int y = 60;
+    texts.push_back({LABEL_X, FIRST_LINE, "Scramble!", true});
+    texts.push_back({LABEL_X, FIRST_LINE + LINE_STEP, "INTERCEPT AND DESTROY:", false});
+    int y = FIRST_LINE + 2 * LINE_STEP;
     for (std::int16_t id : ScrambleTargets) {
         const Flight* flight = GetFlight(id);
         if (!flight) continue;
@@ -141,29 +172,44 @@ std::vector<ScrambleText> ScrambleScreenTexts(int airbase, const ScrambleOffer& 
         const char* callsign = flight->callsign < CALLSIGN_NAME_COUNT ? CallsignNames[flight->callsign] : "";
         std::snprintf(line, sizeof line, "%s x %d - %s %d", type, int(flight->memberCount), callsign,
                       int(flight->callsignNumber));
-        texts.push_back({10, y, line, false});
-        y += 20;
+        texts.push_back({LABEL_X, y, line, false});
+        y += LINE_STEP;
     }
     // The labels and their values after a colon; the rating's planes are
-    // icons drawn after its colon.
-    constexpr int VALUE_X = 150;
-    texts.push_back({10, y, "Rating", false});
+    // icons drawn after its colon (ScrambleScreenIcons).
+    texts.push_back({LABEL_X, y, "Rating", false});
     texts.push_back({VALUE_X, y, ":", false});
-    y += 20;
-    texts.push_back({10, y, "Mission Score", false});
+    y += LINE_STEP;
+    texts.push_back({LABEL_X, y, "Mission Score", false});
     std::snprintf(line, sizeof line, ": %d", offer.score);
     texts.push_back({VALUE_X, y, line, false});
-    y += 20;
+    y += LINE_STEP;
     const std::int32_t rating = CampaignWar.ratingScore;
     const bool promotion = GetCampaignRank(rating + offer.score) > GetCampaignRank(rating);
-    texts.push_back({10, y, "Possible Promotion", false});
+    texts.push_back({LABEL_X, y, "Possible Promotion", false});
     texts.push_back({VALUE_X, y, promotion ? ": Yes" : ": No", false});
-    y += 20;
+    y += LINE_STEP;
     const char* name = GetAirbaseName(airbase);
-    texts.push_back({10, y, "Take Off", false});
+    texts.push_back({LABEL_X, y, "Take Off", false});
     std::snprintf(line, sizeof line, ": %s", name ? name : "");
     texts.push_back({VALUE_X, y, line, false});
     return texts;
+}
+
+std::vector<ScrambleIcon> ScrambleScreenIcons(const ScrambleOffer& offer) {
+    std::vector<ScrambleIcon> icons;
+    int listed = 0;
+    for (std::int16_t id : ScrambleTargets) listed += GetFlight(id) != nullptr;
+    // The rating's line follows the target lines; the text's top is the
+    // line's y, the icon is centred on its cell.
+    const int y = FIRST_LINE + (2 + listed) * LINE_STEP + ICON_CELL / 2;
+    const int first = VALUE_X + ICON_CELL;  // the colon's cell left free
+    for (int i = 0; i < offer.planes; ++i) {
+        const int x = first + i * ICON_CELL + ICON_CELL / 2;
+        if (x + ICON_CELL / 2 > SCREEN_WIDTH) break;
+        icons.push_back({x, y});
+    }
+    return icons;
 }
 
 void CheckAirbaseScramble(int airbase) {

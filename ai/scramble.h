@@ -44,3 +44,10 @@ struct ScrambleText {
     bool large;  // the large font
 };
 std::vector<ScrambleText> ScrambleScreenTexts(int airbase, const ScrambleOffer& offer);
+// The rating's plane icons ("ALLY PLANE"), one per plane offered, in a row
+// after the rating's colon: their centres in the screen's picture. As many
+// as fit the 400 pixels of the screen's width (a base offers far fewer).
+struct ScrambleIcon {
+    int x, y;
+};
+std::vector<ScrambleIcon> ScrambleScreenIcons(const ScrambleOffer& offer);

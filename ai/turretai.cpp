@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "ai/sensors.h"
 #include "ai/placeplane.h"
@@ -164,39 +165,180 @@ bool otherMountTargets(const GBased& unit, int index, ObjectId plane) {
     return false;
 }
 
+// The flights the air search looks at: every flight slot in use whose
+// flight is active, with its position and the box its members' positions
+// span, grouped by the base cross-section of its leader's type (a flight's
+// box about a unit is the unit's detection figure x that x 2 x 1854 m). Each
+// group is sorted by east position, so a search reads only the slab of each
+// group's box about the unit instead of every flight of the world. Built once
+// per ground-unit pass (TurretSearchPass), else at each search; the members'
+// state (dead, a missile coming) is read live.
+struct IndexedFlight {
+    double east, north;
+    // The members' east and north extremes, metres as the search computes
+    // them; min above max for a flight without members.
+    double minEast, maxEast, minNorth, maxNorth;
+    std::int16_t id;
+    std::uint8_t allegiance;
+};
+struct BoxClass {
+    double baseRcs;
+    std::vector<IndexedFlight> byEast;
+};
+struct AirIndexState {
+    std::vector<BoxClass> classes;
+    double spread = 0.0;  // the farthest a member is from its flight's position, metres
+    // AreEnemies of (unit, flight) allegiances, asked once per index.
+    std::vector<std::int8_t> enemies = std::vector<std::int8_t>(256 * 256, -1);
+    std::vector<std::uint16_t> asked;  // the pairs whose answer is kept
+};
+AirIndexState AirIndex;
+bool AirIndexHeld = false;
+std::vector<const IndexedFlight*> SlabFlights;  // a search's flights
+struct NearFlight {
+    double nearest;  // the nearest its members can be, metres
+    const IndexedFlight* flight;
+};
+std::vector<NearFlight> NearFlights;  // a search's flights in the order taken
+bool fartherFirst(const NearFlight& a, const NearFlight& b) { return a.nearest > b.nearest; }
+
+void buildAirIndex() {
+    for (BoxClass& c : AirIndex.classes) c.byEast.clear();
+    for (std::uint16_t pair : AirIndex.asked) AirIndex.enemies[pair] = -1;
+    AirIndex.asked.clear();
+    AirIndex.spread = 0.0;
+    for (std::int16_t f = 0; f < numflights; ++f) {
+        const Flight* flight = GetFlightSlot(f);
+        if (!flight || flight->mode == 0 || !flight->active) continue;
+        const Plane* leader = nullptr;
+        IndexedFlight entry{flight->pos[1], flight->pos[0], HUGE_VAL, -HUGE_VAL, HUGE_VAL, -HUGE_VAL, f, flight->allegiance};
+        for (ObjectId member : flight->members) {
+            const Plane* plane = GetPlane(member);
+            if (!plane) continue;
+            if (!leader) leader = plane;
+            const double east = plane->pos.x * WORLD_UNITS_TO_METRES, north = plane->pos.z * WORLD_UNITS_TO_METRES;
+            entry.minEast = std::min(entry.minEast, east);
+            entry.maxEast = std::max(entry.maxEast, east);
+            entry.minNorth = std::min(entry.minNorth, north);
+            entry.maxNorth = std::max(entry.maxNorth, north);
+            AirIndex.spread = std::max({AirIndex.spread, std::fabs(east - entry.east), std::fabs(north - entry.north)});
+        }
+        const double baseRcs = leader && leader->typeRow ? leader->typeRow->radarCrossSection : 0.0;
+        auto& classes = AirIndex.classes;
+        auto c = std::find_if(classes.begin(), classes.end(), [&](const BoxClass& k) { return k.baseRcs == baseRcs; });
+        if (c == classes.end()) c = classes.insert(classes.end(), BoxClass{baseRcs, {}});
+        c->byEast.push_back(entry);
+    }
+    for (BoxClass& c : AirIndex.classes)
+        std::sort(c.byEast.begin(), c.byEast.end(),
+                  [](const IndexedFlight& a, const IndexedFlight& b) { return a.east < b.east; });
+}
+
+bool enemies(std::uint8_t unit, std::uint8_t flight) {
+    const std::uint16_t pair = static_cast<std::uint16_t>(unit << 8 | flight);
+    std::int8_t& answer = AirIndex.enemies[pair];
+    if (answer < 0) {
+        answer = AreEnemies(unit, flight) ? 1 : 0;
+        AirIndex.asked.push_back(pair);
+    }
+    return answer != 0;
+}
+
+// The nearest any member of the flight can be from the unit, horizontally:
+// no member's range, as the search computes it, is below it.
+double nearestMember(const IndexedFlight& e, double ux, double uz) {
+    if (e.minEast > e.maxEast) return HUGE_VAL;
+    const double dx = ux < e.minEast ? e.minEast - ux : ux > e.maxEast ? e.maxEast - ux : 0.0;
+    const double dz = uz < e.minNorth ? e.minNorth - uz : uz > e.maxNorth ? e.maxNorth - uz : 0.0;
+    return std::sqrt(dx * dx + dz * dz);
+}
+
+// The enemy flights whose box (the detection figure times their factor) holds
+// the unit. A search that throws no dice needs only those that may hold a
+// plane within the farthest air target (any order); a gun's search gets them
+// all in slot order, as a scan of every slot meets them, for its draws.
+const std::vector<const IndexedFlight*>& flightsInBox(const GBased& unit, double detect, double ux, double uz,
+                                                      bool inSlotOrder) {
+    if (!AirIndexHeld) buildAirIndex();
+    SlabFlights.clear();
+    for (const BoxClass& c : AirIndex.classes) {
+        const double box = detect * c.baseRcs * 2.0 * NAUTICAL_MILE_METRES;
+        double half = std::fabs(box);
+        if (!inSlotOrder) half = std::min(half, FARTHEST_AIR_TARGET_METRES + AirIndex.spread);
+        // The slab is taken a metre wide; the exact tests follow.
+        auto at = std::lower_bound(c.byEast.begin(), c.byEast.end(), ux - half - 1.0,
+                                   [](const IndexedFlight& e, double east) { return e.east < east; });
+        for (; at != c.byEast.end() && at->east <= ux + half + 1.0; ++at) {
+            if (std::fabs(at->east - ux) > box || std::fabs(at->north - uz) > box) continue;
+            if (!enemies(unit.allegiance, at->allegiance)) continue;
+            SlabFlights.push_back(&*at);
+        }
+    }
+    if (inSlotOrder)
+        std::sort(SlabFlights.begin(), SlabFlights.end(),
+                  [](const IndexedFlight* a, const IndexedFlight* b) { return a->id < b->id; });
+    return SlabFlights;
+}
+
 // The nearest enemy plane in reach of the unit's detection; radio 274 to it.
+// Of planes at the same range the one a scan of the slots meets last wins.
 bool airSearch(GBased& unit, int index) {
     Turret& turret = unit.turrets[index];
     const GBVType* type = typeOf(unit);
     const double detect = type ? type->detectRange : 0;
     const double ux = unit.pos.x * WORLD_UNITS_TO_METRES, uz = unit.pos.z * WORLD_UNITS_TO_METRES;
+    const bool gun = turret.turretKind == TURRET_CANNON;
     double best = FARTHEST_AIR_TARGET_METRES;
     ObjectId chosen = -1;
-    for (std::int16_t f = 0; f < numflights; ++f) {
-        const Flight* flight = GetFlightSlot(f);
-        if (!flight || flight->mode == 0 || !flight->active || !AreEnemies(unit.allegiance, flight->allegiance)) continue;
-        const Plane* leader = nullptr;
-        for (ObjectId member : flight->members)
-            if ((leader = GetPlane(member))) break;
-        const double baseRcs = leader && leader->typeRow ? leader->typeRow->radarCrossSection : 0.0;
-        const double box = detect * baseRcs * 2.0 * NAUTICAL_MILE_METRES;
-        if (std::fabs(flight->pos[1] - ux) > box || std::fabs(flight->pos[0] - uz) > box) continue;
-        for (ObjectId member : flight->members) {
+    int chosenOrder = -1;  // flight slot x 4 + member place of the choice
+    const std::vector<const IndexedFlight*>& flights = flightsInBox(unit, detect, ux, uz, gun);
+    // A mount that throws no dice takes the flights nearest first: the best
+    // range falls at once, and the flights left beyond it are passed over.
+    NearFlights.clear();
+    if (!gun) {
+        for (const IndexedFlight* e : flights) {
+            const double nearest = nearestMember(*e, ux, uz);
+            if (nearest <= best) NearFlights.push_back({nearest, e});
+        }
+        // A heap: only the flights taken before the best passes them are ordered.
+        std::make_heap(NearFlights.begin(), NearFlights.end(), fartherFirst);
+    } else {
+        for (const IndexedFlight* e : flights) NearFlights.push_back({nearestMember(*e, ux, uz), e});
+    }
+    for (std::size_t i = 0; i < NearFlights.size(); ++i) {
+        NearFlight near = NearFlights[i];
+        if (!gun) {
+            std::pop_heap(NearFlights.begin(), NearFlights.end() - static_cast<std::ptrdiff_t>(i), fartherFirst);
+            near = NearFlights[NearFlights.size() - 1 - i];
+        }
+        const IndexedFlight* e = near.flight;
+        const Flight* flight = GetFlightSlot(e->id);
+        if (!flight) continue;
+        // No member can be nearer than the best so far: a gun still makes
+        // its draws, any other mount is done.
+        const bool beyond = near.nearest > best;
+        if (beyond && !gun) break;
+        for (int m = 0; m < FLIGHT_MEMBERS; ++m) {
+            const ObjectId member = flight->members[m];
             const Plane* plane = GetPlane(member);
             if (isDeadPlane(plane)) continue;
-            if (plane->incomingMissile && turret.turretKind != TURRET_CANNON) continue;
+            if (plane->incomingMissile && !gun) continue;
             // The cannon's draw is made for every candidate, as before any
             // test; the tests then go from the cheapest (the range against
             // the nearest so far) to the dearest, none of them changing
             // anything, so their order does not change the choice.
-            const bool checkGroup = turret.turretKind != TURRET_CANNON || (Random15() & 1) == 0;
+            const bool checkGroup = !gun || (Random15() & 1) == 0;
+            if (beyond) continue;
             const double dx = plane->pos.x * WORLD_UNITS_TO_METRES - ux, dz = plane->pos.z * WORLD_UNITS_TO_METRES - uz;
             const double range = std::sqrt(dx * dx + dz * dz);
-            if (range > best || range > detect * GetPlaneRCS(member) * NAUTICAL_MILE_METRES) continue;
+            const int order = e->id * FLIGHT_MEMBERS + m;
+            if (range > best || (range == best && order < chosenOrder)) continue;
+            if (range > detect * GetPlaneRCS(member) * NAUTICAL_MILE_METRES) continue;
             if (checkGroup && groupMainTargets(unit, member)) continue;
             if (otherMountTargets(unit, index, member)) continue;
             best = range;
             chosen = member;
+            chosenOrder = order;
         }
     }
     if (chosen == -1) return false;
@@ -376,6 +518,13 @@ void fire(GBased& unit, int index, ObjectId weaponTarget) {
 }
 
 }  // namespace
+
+TurretSearchPass::TurretSearchPass() {
+    buildAirIndex();
+    AirIndexHeld = true;
+}
+
+TurretSearchPass::~TurretSearchPass() { AirIndexHeld = false; }
 
 int ChooseTurretTarget(GBased* unit, int index) {
     if (!unit || index < 0 || index >= mountCount(*unit)) return 0;

@@ -12,6 +12,17 @@ struct GBased;
 // One step of turret `turret` of the unit (from MoveGroundUnit each pass).
 // A missing or destroyed unit, or an index outside its mounts, does nothing.
 void UpdateTurret(ObjectId unit, int turret);
+// The ground units' pass holds one of these while it updates the mounts: the
+// air searches of the pass share one index of the flights (who is active,
+// where, of which cross-section), built when it starts, since no flight moves
+// while the ground units run. Without one, each search indexes the flights
+// afresh.
+struct TurretSearchPass {
+    TurretSearchPass();
+    ~TurretSearchPass();
+    TurretSearchPass(const TurretSearchPass&) = delete;
+    TurretSearchPass& operator=(const TurretSearchPass&) = delete;
+};
 // 1 when the turret has a target afterwards. Fatal "Add %s to
 // ChooseTurretTarget" for a kind above 7.
 int ChooseTurretTarget(GBased* unit, int turret);

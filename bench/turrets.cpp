@@ -244,6 +244,7 @@ void BM_UpdateTurretSearchFrame(benchmark::State& state) {
         InitWeaponLists();
         state.ResumeTiming();
         mounts = 0;
+        const TurretSearchPass pass;  // as the ground units' pass holds it
         for (int u = 0; u < UNITS; ++u) {
             const auto id = static_cast<ObjectId>(FIRST_GBASED_ID + u);
             const GBased* unit = GetGBased(id);
@@ -273,13 +274,15 @@ void BM_UpdateTurretFrames(benchmark::State& state) {
         readyMounts();
         InitWeaponLists();
         state.ResumeTiming();
-        for (int frame = 0; frame < FRAMES; ++frame)
+        for (int frame = 0; frame < FRAMES; ++frame) {
+            const TurretSearchPass pass;
             for (int u = 0; u < UNITS; ++u) {
                 const auto id = static_cast<ObjectId>(FIRST_GBASED_ID + u);
                 const GBased* unit = GetGBased(id);
                 const int count = unit ? GetGBVType(unit->unitType)->turretCount : 0;
                 for (int m = 0; m < count; ++m) UpdateTurret(id, m);
             }
+        }
         state.PauseTiming();
         fired = 0;
         for (Weapon* w = FirstLiveWeapon(); w; w = NextLiveWeapon(w)) ++fired;

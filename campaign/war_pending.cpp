@@ -21,9 +21,6 @@ void ClearLossMap() {
     CampaignWar.enemyLosses = 0;
 }
 
-AirbaseZoneRecord AirbaseZoneTable[AIRBASE_ZONES] = {};
-__attribute__((weak)) void StartAirbaseManager() {}
-__attribute__((weak)) void AirbaseManagerStep() {}
 __attribute__((weak)) void AirDefenceDetection() {}
 __attribute__((weak)) void ZoneAirbases() {}
 
@@ -31,6 +28,7 @@ __attribute__((weak)) std::int32_t GetAirbasePackagePlanes(int, int) { return 0;
 
 std::uint8_t SideWarMode[7] = {};
 __attribute__((weak)) int LaunchScrambleMission(int, std::int16_t, int) { return 0; }
+__attribute__((weak)) int GenerateAirbaseMission(int, int) { return 0; }
 CampaignSortie ScrambleSortie = {};
 CampaignSortie* CurrentSortie = nullptr;
 __attribute__((weak)) void BackupCampaignBlocks() {}

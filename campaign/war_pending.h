@@ -2,10 +2,11 @@
 // airbase scramble call, each under its owner's name, until their issues
 // build them: the strategic-value tables and kill-item lists, the deployment
 // points, the balance of power (GetAirbasePackagePlanes), the airbase
-// manager (its zone table), the mission generation and the sortie start
-// (LaunchScrambleMission, BackupCampaignBlocks, StartCampaignMission, the
-// sides' war modes), the ground war, the mission upkeep, the war map's threat
-// marks and the war room (its scramble alert and map). Every stand-in does
+// manager's detection and zoning, the mission generation and the sortie
+// start (LaunchScrambleMission, GenerateAirbaseMission, BackupCampaignBlocks,
+// StartCampaignMission, the sides' war modes), the ground war, the mission
+// upkeep, the war map's threat marks and the war room (its scramble alert
+// and map). Every stand-in does
 // nothing (the tables stay 0, the alert off, no map), except ClearLossMap,
 // which is complete.
 #pragma once
@@ -38,19 +39,17 @@ void BopHourlySample();
 // Zeroes the loss map and both loss counts of the war.
 void ClearLossMap();
 
-// ---- airbase manager ----
-// One zone's row of the airbase manager's table (front line, middle, rear):
-// the launch interval (minutes) and the limit of active missions per airbase
-// class (class 0 the scramble). All 0 until StartAirbaseManager reads them
-// from "baseman.txt".
-struct AirbaseZoneRecord {
-    std::int32_t interval[AIRBASE_CLASSES];
-    std::int32_t limit[AIRBASE_CLASSES];
-};
-constexpr int AIRBASE_ZONES = 3;
-extern AirbaseZoneRecord AirbaseZoneTable[AIRBASE_ZONES];
+// ---- airbase manager (campaign/airbaseman.h holds its records and table) ----
+// At campaign start: reads "baseman.txt" once a run, builds the records,
+// starts their timers and draws the visiting order (campaign/airbasestep.cpp).
 void StartAirbaseManager();
+// One airbase a call in the visiting order: its scramble check and the
+// launches of classes 1-8 (campaign/airbasestep.cpp).
 void AirbaseManagerStep();
+// PENDING: the air-defence detection by the command-and-control sites
+// (reveals nothing yet) and the zoning by distance to the enemy border
+// (every airbase stays in the middle zone, 1) come with the rest of the
+// airbase manager.
 void AirDefenceDetection();
 void ZoneAirbases();
 
@@ -66,6 +65,9 @@ extern std::uint8_t SideWarMode[7];
 // The scramble flight of the airbase against the target flight (a Q-71 flight
 // for the player when direct): 1 when launched; launches nothing yet.
 int LaunchScrambleMission(int airbase, std::int16_t target, int direct);
+// A mission of the airbase class (1-8) from the airbase: 1 when launched;
+// launches nothing yet.
+int GenerateAirbaseMission(int airbase, int airbaseClass);
 // The sortie the player chose (the mission generation's offer record).
 struct CampaignSortie {
     std::int16_t airbase;

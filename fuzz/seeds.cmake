@@ -9,6 +9,7 @@ set(seed_files
   aid data/q71data/aid4.dat
   airbasedat data/base/airbase.dat
   bettytimeouts data/q71data/bbtimout.cfg
+  baseman data/q71data/baseman.txt
   borders data/q71data/borders.txt
   callsign data/q71data/callsign.txt
   colldata data/base/lev/coll.dat

@@ -14,3 +14,6 @@ void AddAwacsMarker(std::int32_t x, std::int32_t z);
 // PENDING: the AWACS map's record of a destroyed building element (its
 // tallies and map symbol) is not kept yet: nothing happens.
 void MarkAwacsBuildingDestroyed(std::int16_t element);
+// PENDING: the AWACS command's launch tallies by relation and airbase class
+// are not kept yet: nothing happens.
+void CountAwacsAirbaseLaunch(int airbase, int airbaseClass);

@@ -338,6 +338,7 @@ void UpdateGroundUnits() {
         groundAiThrottle = 0;
         ++throttleCounter;
     }
+    const TurretSearchPass searches;
     for (std::int16_t g = 0; g < numGroups; ++g) {
         Group* group = GetGroup(g);
         if (!group || !group->active) continue;

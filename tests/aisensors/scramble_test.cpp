@@ -4,6 +4,7 @@
 // start are recorded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,6 +21,8 @@
 #include "sim/gamestate.h"
 #include "sim/sides.h"
 #include "tests/flight/genworld.h"
+#include "tests/support/fatal_throw.h"
+#include "tests/support/workdir.h"
 
 namespace {
 
@@ -38,6 +41,13 @@ void BackupCampaignBlocks() { Calls.push_back("Backup"); }
 int StartCampaignMission() {
     Calls.push_back("Start");
     return 1;
+}
+namespace {
+int MissionsLaunched = 0;  // GenerateAirbaseMission's answer
+}  // namespace
+int GenerateAirbaseMission(int airbase, int airbaseClass) {
+    Calls.push_back("Generate(" + std::to_string(airbase) + "," + std::to_string(airbaseClass) + ")");
+    return MissionsLaunched;
 }
 
 namespace {
@@ -129,7 +139,7 @@ protected:
         return out;
     }
 
-    Airbase bases[1];
+    Airbase bases[2];
     Airbase* savedBases = nullptr;
     std::int32_t savedCount = 0, savedWarCount = 0, savedRating = 0, savedPlayerSide = 0;
     AirbaseWar savedRecord{};
@@ -357,4 +367,176 @@ TEST_F(Scramble, TheScreensTexts) {
     EXPECT_EQ(texts[8].text, ": Yes");
 }
 
+// One plane icon per plane offered, after the rating's colon on its line,
+// side by side, and no further than the screen's 400 pixels.
+TEST_F(Scramble, TheRatingShowsAPlaneIconPerPlane) {
+    intruder(10, 4, 6, 0);
+    CheckAirbaseScramble(0);
+    const std::vector<ScrambleText> texts = ScrambleScreenTexts(0, MakeScrambleOffer(3, 12));
+    ASSERT_EQ(texts[3].text, "Rating");
+    const int ratingY = texts[3].y, colonX = texts[4].x;
+    const std::vector<ScrambleIcon> three = ScrambleScreenIcons(MakeScrambleOffer(3, 12));
+    ASSERT_EQ(three.size(), 3u);
+    for (std::size_t i = 0; i < three.size(); ++i) {
+        EXPECT_EQ(three[i].y, ratingY + 8) << "centred on the rating's line";
+        EXPECT_GE(three[i].x - 8, colonX + 8) << "clear of the colon";
+        if (i > 0) EXPECT_EQ(three[i].x - three[i - 1].x, 16) << "side by side";
+    }
+    EXPECT_EQ(ScrambleScreenIcons(MakeScrambleOffer(0, 1)).size(), 1u) << "at least one plane";
+    const std::vector<ScrambleIcon> many = ScrambleScreenIcons(ScrambleOffer{40, 160, 0});
+    ASSERT_FALSE(many.empty());
+    EXPECT_LE(many.back().x + 8, 400);
+    EXPECT_LT(many.size(), 40u);
+}
+
+// ---- the airbase manager: its zone table, records and visits ----
+
+// Our zone table, row by row; a fourth BASE block fills no row, and a value
+// line outside a block is refused.
+TEST(AirbaseZones, TheTableIsReadRowByRowAndKeepsThreeRows) {
+    AirbaseZoneRecord saved[AIRBASE_ZONES];
+    std::memcpy(saved, AirbaseZoneTable, sizeof saved);
+    const std::uint8_t savedRead = AirbaseZoneTableRead;
+    ReadAirbaseZoneTable((std::string(Q71_BINARY_DIR) + "/q71data/baseman.txt").c_str());
+    EXPECT_EQ(AirbaseZoneTableRead, 1);
+    EXPECT_EQ(AirbaseZoneTable[0].limit[0], 2) << "front line: two scrambles";
+    EXPECT_EQ(AirbaseZoneTable[0].interval[0], 10);
+    EXPECT_EQ(AirbaseZoneTable[1].interval[1], 45) << "middle: a patrol every 45 minutes";
+    EXPECT_EQ(AirbaseZoneTable[2].limit[8], 2) << "rear: two bombers";
+    EXPECT_EQ(AirbaseZoneTable[2].interval[8], 90);
+    const std::string four = writeTestFile("zones", "four.txt",
+                                           "BASE\nSCRAMBLE 1 1\nEND_BASE\nBASE\nSCRAMBLE 2 2\nEND_BASE\n"
+                                           "BASE\nSCRAMBLE 3 3\nEND_BASE\nBASE\nSCRAMBLE 4 4\nBOMBER 4 4\nEND_BASE\n");
+    ReadAirbaseZoneTable(four.c_str());
+    EXPECT_EQ(AirbaseZoneTable[0].limit[0], 1);
+    EXPECT_EQ(AirbaseZoneTable[2].limit[0], 3);
+    EXPECT_EQ(AirbaseZoneTable[2].limit[8], 0) << "a BASE line starts its row at 0; the fourth block goes nowhere";
+    {
+        ThrowingFatalScope fatal;
+        const std::string outside = writeTestFile("zones", "outside.txt", "BASE\nEND_BASE\nSCAP 1 5\n");
+        EXPECT_FATAL(ReadAirbaseZoneTable(outside.c_str()), "SCAP outside a BASE block in baseman.txt at line 3");
+        EXPECT_FATAL(ReadAirbaseZoneTable("no_such_baseman.txt"), "ERROR: Unable to find no_such_baseman.txt");
+    }
+    std::memcpy(AirbaseZoneTable, saved, sizeof saved);
+    AirbaseZoneTableRead = savedRead;
+}
+
+class AirbaseManager : public Scramble {
+protected:
+    void SetUp() override {
+        Scramble::SetUp();
+        std::memcpy(savedCounts, CampaignWar.airbaseCount, sizeof savedCounts);
+        std::memcpy(savedRecords, CampaignWar.airbases, sizeof savedRecords);
+        std::memcpy(savedZones, AirbaseZoneTable, sizeof savedZones);
+        savedRead = AirbaseZoneTableRead;
+        AirbaseZoneTableRead = 1;  // the table below stands for the file
+        // Every base is in the middle zone until the zoning is built.
+        AirbaseZoneTable[1] = AirbaseZoneRecord{};
+        AirbaseZoneTable[1].interval[0] = INTERVAL;
+        AirbaseZoneTable[1].limit[0] = LIMIT;
+        AirbaseZoneTable[1].interval[2] = 5;
+        AirbaseZoneTable[1].limit[2] = 1;
+        MissionsLaunched = 0;
+        bases[1] = bases[0];
+        std::snprintf(bases[1].name, sizeof bases[1].name, "%s", "TABUK");
+        bases[1].allegiance = 1;
+        AirbaseCount = 2;
+    }
+    void TearDown() override {
+        std::memcpy(CampaignWar.airbaseCount, savedCounts, sizeof savedCounts);
+        std::memcpy(CampaignWar.airbases, savedRecords, sizeof savedRecords);
+        std::memcpy(AirbaseZoneTable, savedZones, sizeof savedZones);
+        AirbaseZoneTableRead = savedRead;
+        Scramble::TearDown();
+    }
+    // Visits until the base's visit; the number of visits it took.
+    int visitUntil(int airbase) {
+        for (int visits = 1; visits <= 2; ++visits) {
+            const GameTime before = CampaignWar.airbases[bases[airbase].allegiance][0].lastUpdate;
+            AddGameTimeTicks(&GameClock, 50);
+            AirbaseManagerStep();
+            const GameTime& after = CampaignWar.airbases[bases[airbase].allegiance][0].lastUpdate;
+            if (GameTimeToTicks(&after) != GameTimeToTicks(&before)) return visits;
+        }
+        return 0;
+    }
+    std::int32_t savedCounts[WAR_ALLEGIANCES]{};
+    AirbaseWar savedRecords[WAR_ALLEGIANCES][WAR_AIRBASES]{};
+    AirbaseZoneRecord savedZones[AIRBASE_ZONES]{};
+    std::uint8_t savedRead = 0;
+};
+
+TEST_F(AirbaseManager, TheStartListsEachBaseUnderItsAllegiance) {
+    StartAirbaseManager();
+    EXPECT_EQ(CampaignWar.airbaseCount[0], 1);
+    EXPECT_EQ(CampaignWar.airbaseCount[1], 1);
+    EXPECT_EQ(CampaignWar.airbases[1][0].airbase, 1);
+    EXPECT_EQ(CampaignWar.airbases[1][1].airbase, -1);
+    EXPECT_EQ(record().zone, 1);
+    EXPECT_EQ(GetAirbaseRecordIndex(1), 0);
+    // The scramble's countdown starts at a random whole number of minutes
+    // below its interval; a class without an interval at 0.
+    EXPECT_EQ(record().countdown[0] % 60, 0);
+    EXPECT_LT(record().countdown[0], INTERVAL * 60);
+    EXPECT_EQ(record().countdown[1], 0);
+}
+
+TEST_F(AirbaseManager, AThirtiethBaseOfOneAllegianceIsRefused) {
+    Airbase many[WAR_AIRBASES];
+    for (Airbase& base : many) base = bases[0];
+    Airbases = many;
+    AirbaseCount = WAR_AIRBASES - 1;
+    BuildAirbaseRecords();
+    EXPECT_EQ(CampaignWar.airbaseCount[0], WAR_AIRBASES - 1);
+    AirbaseCount = WAR_AIRBASES;
+    ThrowingFatalScope fatal;
+    EXPECT_FATAL(BuildAirbaseRecords(), "Too many airbases in alleg");
+}
+
+TEST_F(AirbaseManager, EachVisitTakesTheNextBaseAndRunsItsScramble) {
+    StartAirbaseManager();
+    record().countdown[0] = 0;
+    const std::int16_t f = intruder(10, 2, 12, 0);
+    // Two bases: each visited once in two visits, in the drawn order.
+    const int first = visitUntil(0);
+    ASSERT_NE(first, 0) << "the base was visited";
+    EXPECT_EQ(visitUntil(0), 2) << "and again two visits later";
+    EXPECT_EQ(std::count(Calls.begin(), Calls.end(), "Launch(0," + std::to_string(f) + ",0)"), 1)
+        << "its first visit scrambled; the second waits out the interval";
+    EXPECT_EQ(record().active[0], 1);
+}
+
+TEST_F(AirbaseManager, OtherClassesLaunchOnTheirCountdownsAndWaitAgainEitherWay) {
+    StartAirbaseManager();
+    struct Case {
+        const char* name;
+        int launched, active;  // GenerateAirbaseMission's answer, active before
+        bool asked;
+        int activeAfter;
+    };
+    const Case cases[] = {
+        {"launched", 1, 0, true, 1},
+        {"the generation launches nothing", 0, 0, true, 0},
+        {"at the limit: not asked", 1, 1, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Calls.clear();
+        MissionsLaunched = c.launched;
+        record().active[2] = c.active;
+        record().countdown[2] = 60;
+        CopyGameTime(&GameClock, &record().lastUpdate);
+        AddGameTimeTicks(&GameClock, 61 * 50);  // a second past the countdown
+        ASSERT_NE(visitUntil(0), 0);
+        EXPECT_EQ(std::count(Calls.begin(), Calls.end(), "Generate(0,2)"), c.asked ? 1 : 0);
+        EXPECT_EQ(record().active[2], c.activeAfter);
+        // (random 0-9 + the 5-minute interval) minutes, launched or not.
+        EXPECT_GE(record().countdown[2], 5 * 60);
+        EXPECT_LE(record().countdown[2], 14 * 60);
+        EXPECT_EQ(record().countdown[2] % 60, 0);
+        EXPECT_EQ(std::count(Calls.begin(), Calls.end(), "Generate(0,1)"), 0) << "a class without an interval waits";
+    }
+}
+
 }  // namespace
+

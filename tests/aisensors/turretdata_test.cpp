@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ai/turrets.h"
+#include "flight/planetype.h"
 #include "sim/gbvtypes.h"
 #include "sim/wpgbased.h"
 
@@ -41,6 +42,35 @@ TEST(TurretData, AirDefenceLocksFiresAndReloadsWithinAMinute) {
         }
     }
     EXPECT_GT(checked, 10);
+    FreeGBVTypes();
+}
+
+// The detection figure is read as nautical miles per unit of cross-section:
+// every unit that searches the air sees a fighter (the F-16's row) from
+// beyond a gun's reach, and no figure outgrows the air search's 92.7 km.
+TEST(TurretData, DetectionFiguresSeeAFighterWithinTheAirSearch) {
+    const std::string dir = std::string(Q71_BINARY_DIR) + "/q71data/";
+    ResetTurretTypes();
+    ReadTurretTypes((dir + "turrets.txt").c_str());
+    int count = 0;
+    ReadGBVTypes((dir + "gbvtypes.txt").c_str(), &count);
+    ASSERT_GT(count, 0);
+    const double fighter = PlaneTypeTable[2].radarCrossSection;
+    int checked = 0;
+    for (int t = 0; t < count; ++t) {
+        const GBVType* type = GetGBVType(t);
+        bool searchesTheAir = false;
+        for (int m = 0; m < type->turretCount; ++m) {
+            const std::uint8_t kind = type->turretTemplates[m].turretKind;
+            searchesTheAir |= kind == TURRET_CANNON || kind >= TURRET_SAM;
+        }
+        if (!searchesTheAir) continue;
+        const double metres = type->detectRange * fighter * 1854.0;
+        EXPECT_GE(metres, 5000.0) << type->name;
+        EXPECT_LE(metres, 92700.0) << type->name;
+        ++checked;
+    }
+    EXPECT_GT(checked, 20);
     FreeGBVTypes();
 }
 

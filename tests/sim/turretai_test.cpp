@@ -4,17 +4,21 @@
 // what a shot uses, and the mounts that have nothing to aim at.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "ai/turretai.h"
+#include "ai/sensors.h"
 #include "ai/turrets.h"
 #include "core/fixmath.h"
 #include "core/gametime.h"
 #include "flight/gbdrive.h"
 #include "flight/planetype.h"
+#include "sim/flights.h"
 #include "sim/gamestate.h"
+#include "sim/wpalien.h"
 #include "sim/gbvtypes.h"
 #include "sim/groups.h"
 #include "sim/weapons.h"
@@ -270,4 +274,130 @@ TEST_F(TurretTest, AnUnknownKindStopsTheProgramWithTheWeaponsName) {
     EXPECT_FATAL(ChooseTurretTarget(sam, 0), std::string("Add ") + GetWeaponTypeName(SAM_WEAPON) + " to ChooseTurretTarget");
 }
 
+// A SAM mount of an air-defence unit holds its fire at a plane that already
+// has a missile coming at it, and fires once the missile is gone.
+TEST_F(TurretTest, ASamHoldsItsFireAtAPlaneWithAMissileComing) {
+    GBased* sam = makeUnit(SAM, WAITING, 2);
+    TurretTypes[TURRET_SAM].sightToFiringDelay = 1;  // 50 ticks
+    Plane* plane = makeEnemy(sam, 3000.0);
+    sam->turrets[0].heading = sam->heading;
+    UpdateTurret(sam->id, 0);
+    ASSERT_EQ(sam->turrets[0].target, plane->id);
+    Weapon coming{};
+    plane->incomingMissile = &coming;
+    const int before = CountLiveWeapons();
+    for (int i = 0; i < 80; ++i) UpdateTurret(sam->id, 0);
+    EXPECT_EQ(CountLiveWeapons(), before) << "no second missile at the plane";
+    EXPECT_EQ(sam->turrets[0].rounds, 2);
+    EXPECT_EQ(sam->turrets[0].target, plane->id) << "the lock is kept";
+    plane->incomingMissile = nullptr;
+    UpdateTurret(sam->id, 0);
+    EXPECT_EQ(CountLiveWeapons(), before + 1) << "fired once the missile is gone";
+    EXPECT_EQ(sam->turrets[0].rounds, 1);
+}
+
+// The air search over a crowded sky: the plane it locks is the one a scan of
+// every flight slot gives (the nearest live plane without a missile coming,
+// within the unit's detection of it and 92.7 km, of an enemy flight whose
+// box, set by the flight's position and its leader's type, holds the unit:
+// a flight placed outside the box is passed over though its planes are
+// near), and the ground units' pass, which indexes the flights once, locks
+// the same planes and throws the same dice as searches made one by one.
+TEST_F(TurretTest, TheAirSearchLocksTheNearestPlaneOfTheFlightsWhoseBoxHoldsTheUnit) {
+    const std::uint32_t savedState = RandomState;
+    PlaneTypeData bigRow = planeRow;
+    bigRow.radarCrossSection = 2.5f;
+    std::uint32_t seed = 99;
+    auto uniform = [&seed](double span) {
+        seed = seed * 1103515245u + 12345u;
+        return span * (((seed >> 8) & 0xFFFF) / 65536.0 - 0.5);
+    };
+    GBased* sam = makeUnit(SAM, WAITING);
+    GBased* gun = makeUnit(TANK, WAITING);
+    GBVTypes[SAM].detectRange = 20;  // boxes of 74 km (cross-section 1) and 185 km (2.5)
+    GBVTypes[TANK].detectRange = 12;
+    TurretTypes[TURRET_SAM].searchDelay = 0;
+    TurretTypes[TURRET_CANNON].searchDelay = 0;
+    const IntVector centre = sam->pos;
+    // 90 flights of one to four planes over 300 km, the planes up to 40 km
+    // from their flight's position; some dead, some with a missile coming.
+    ObjectId next = 0;
+    static Weapon coming{};
+    for (int f = 0; f < 90; ++f) {
+        const double north = uniform(300000.0), east = uniform(300000.0);
+        std::vector<ObjectId> members;
+        const int planes = 1 + f % 4;
+        for (int i = 0; i < planes; ++i, ++next) {
+            Plane* plane = makePlane(next, 2, 1);
+            plane->typeRow = f % 3 == 0 ? &bigRow : &planeRow;
+            plane->pos = IntVector{centre.x + static_cast<std::int32_t>((east + uniform(80000.0)) * METRES_TO_WORLD_UNITS),
+                                   centre.y - static_cast<std::int32_t>(2000 * METRES_TO_WORLD_UNITS),
+                                   centre.z + static_cast<std::int32_t>((north + uniform(80000.0)) * METRES_TO_WORLD_UNITS)};
+            if (next % 7 == 3) plane->status |= PLANE_DEAD;
+            if (next % 5 == 1) plane->incomingMissile = &coming;
+            members.push_back(next);
+        }
+        Flight* flight = makeFlight(members, 1);
+        flight->pos[0] = centre.z * WORLD_UNITS_TO_METRES + north;
+        flight->pos[1] = centre.x * WORLD_UNITS_TO_METRES + east;
+        flight->pos[2] = -2000.0;
+    }
+    // A scan of every slot, as the search is defined (mounts other than guns).
+    auto scan = [&](const GBased* unit) {
+        const double detect = GBVTypes[unit->unitType].detectRange;
+        const double ux = unit->pos.x * WORLD_UNITS_TO_METRES, uz = unit->pos.z * WORLD_UNITS_TO_METRES;
+        double best = 92700.0;
+        ObjectId chosen = -1;
+        for (std::int16_t f = 0; f < numflights; ++f) {
+            const Flight* flight = GetFlightSlot(f);
+            if (!flight || flight->mode == 0 || !flight->active) continue;
+            const double box = detect * GetPlane(flight->members[0])->typeRow->radarCrossSection * 2.0 * 1854.0;
+            if (std::fabs(flight->pos[1] - ux) > box || std::fabs(flight->pos[0] - uz) > box) continue;
+            for (ObjectId member : flight->members) {
+                const Plane* plane = GetPlane(member);
+                if (!plane || (plane->status & PLANE_DEAD) || plane->incomingMissile) continue;
+                const double dx = plane->pos.x * WORLD_UNITS_TO_METRES - ux, dz = plane->pos.z * WORLD_UNITS_TO_METRES - uz;
+                const double range = std::sqrt(dx * dx + dz * dz);
+                if (range > best || range > detect * GetPlaneRCS(member) * 1854.0) continue;
+                best = range;
+                chosen = member;
+            }
+        }
+        return chosen;
+    };
+    int locked = 0, checked = 0;
+    for (int place = 0; place < 40; ++place) {
+        const IntVector at{centre.x + static_cast<std::int32_t>(uniform(240000.0) * METRES_TO_WORLD_UNITS), centre.y,
+                           centre.z + static_cast<std::int32_t>(uniform(240000.0) * METRES_TO_WORLD_UNITS)};
+        sam->pos = gun->pos = at;
+        sam->turrets[0].target = -1;
+        SetRandomSeed(0x1234 + place);
+        ChooseTurretTarget(sam, 0);
+        const ObjectId alone = sam->turrets[0].target;
+        EXPECT_EQ(alone, scan(sam)) << "place " << place;
+        locked += alone != -1;
+        // The same searches inside one pass: the same locks, the same dice.
+        gun->turrets[0].target = -1;
+        ChooseTurretTarget(gun, 0);
+        const ObjectId gunAlone = gun->turrets[0].target;
+        const std::uint32_t diceAlone = RandomState;
+        sam->turrets[0].target = gun->turrets[0].target = -1;
+        SetRandomSeed(0x1234 + place);
+        {
+            const TurretSearchPass pass;
+            ChooseTurretTarget(sam, 0);
+            ChooseTurretTarget(gun, 0);
+        }
+        EXPECT_EQ(sam->turrets[0].target, alone) << "place " << place;
+        EXPECT_EQ(gun->turrets[0].target, gunAlone) << "place " << place;
+        EXPECT_EQ(RandomState, diceAlone) << "the gun's draws, place " << place;
+        ++checked;
+    }
+    EXPECT_EQ(checked, 40);
+    EXPECT_GT(locked, 10) << "the sky is crowded enough to lock often";
+    EXPECT_LT(locked, 40) << "and some places see nothing";
+    RandomState = savedState;
+}
+
 }  // namespace
+
