@@ -45,6 +45,7 @@
 #include "missions/readmdl.h"
 #include "missions/readpdl.h"
 #include "platform/window.h"
+#include "render/coltab.h"
 #include "render/drawlist.h"
 #include "render/logbase.h"
 #include "render/picture.h"
@@ -183,6 +184,7 @@ protected:
         CurrentDrawTable = savedTable;
         clock.restore();
         FreeQ71();
+        ResetDepthFade();  // the level file's distance shading
         UnloadInstrumentations();
         FlightWindow = GameWindowHooks{};
         unsetenv("KBT");
