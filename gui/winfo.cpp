@@ -68,6 +68,7 @@ struct Reader {
     std::uint8_t* background = nullptr;
     int backgroundWidth = 0, backgroundHeight = 0;
     int windowGadgets = 0, windowExcludes = 0, windowTooltips = 0;
+    bool windowOpen = false;  // a WINDOW not yet closed by its END_WINDOW
 };
 Reader reader;
 
@@ -160,6 +161,15 @@ void kwWindow(Parser* parser) {
     window.firstExclude = reader.excludePos;
     reader.windowGadgets = reader.windowExcludes = reader.windowTooltips = 0;
     reader.target = Target::Window;
+    reader.windowOpen = true;
+}
+
+// A closing word without its opening one (a damaged WINDOW or GADGET line)
+// would move the store on past what the counting pass made room for, and
+// the overrun would be blamed on a later file: it is this file's error.
+void strayClose(Parser* parser, const char* keyword) {
+    FatalError("Winfos Info file error %s at line %hd of %s", keyword, static_cast<short>(parser->lineNumber),
+               reader.currentFile);
 }
 
 void kwWindowType(Parser* parser) {
@@ -264,6 +274,8 @@ void kwUseBackground(Parser* parser) {
 }
 
 void kwEndWindow(Parser* parser) {
+    if (!reader.windowOpen) strayClose(parser, "END_WINDOW");
+    reader.windowOpen = false;
     if (reader.windowPos >= reader.windowLimit)
         FatalError("Too many winfos %d, line %d", reader.windowPos + 1, lineOf(parser));
     Winfo& window = WinfoStore.windows[reader.windowPos];
@@ -295,7 +307,10 @@ void kwGadget(Parser* parser) {
         FatalError("Winfos Info file error %s at line %hd", "END", static_cast<short>(parser->lineNumber));
 }
 
-void kwEnd(Parser*) { ++reader.gadgetPos; }
+void kwEnd(Parser* parser) {
+    if (!reader.inBlock) strayClose(parser, "END");
+    ++reader.gadgetPos;
+}
 
 void kwText(Parser* parser) {
     ParseNextToken(parser);

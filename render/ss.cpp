@@ -269,9 +269,11 @@ std::int16_t ssLoadTemplate(const char* path, const char* key) {
 
 void ssLoadPartShape(std::int16_t* out, int n) {
     if (n < 0 || n >= ssShapeNameCount()) {
+        // Either the template is damaged or the name list is short: the text
+        // names both, and the list's count.
         std::uint16_t index = SsContext.instance ? readLe16(SsContext.instance + SSI_TEMPLATE) : 0;
-        if (index > 0 && index < TemplateCount) corruptTemplate(TemplateSlots[index]);
-        FatalError("ss: ssinfo.fn");
+        const char* name = index > 0 && index < TemplateCount ? TemplateSlots[index].name : "?";
+        FatalError("ss: '%s' asks for shape %d and ssinfo.fn names %d", name, n, ssShapeNameCount());
         return;
     }
     *out = LoadShape(shapeNames[static_cast<std::size_t>(n)].c_str());

@@ -1,7 +1,12 @@
 #include "render/swscan.h"
 
+#include <cstring>
+#include <utility>
+
 #include "core/vecmath.h"
 #include "render/logbase.h"
+#include "render/shapeint.h"
+#include "render/spans.h"
 #include "render/viewclip.h"
 
 SpanEdge SpanLeft, SpanRight;
@@ -123,6 +128,42 @@ void stepEdges(EdgeMode mode) {
     SpanLeft.y = wrapAdd(SpanLeft.y, 0x10000);
 }
 
+// `lines` rows of a flat-filled polygon: what FlatSpan and stepEdges do for
+// each row in affine mode, without the call and with only the columns and
+// the row stepped in the loop. Texture and shade ends, which FlatSpan never
+// reads, move on by their whole steps afterwards (the same 32-bit wrap).
+void flatRows(std::int32_t lines) {
+    const std::int32_t rows = Logbase.height < LOGBASE_MAX_ROWS ? Logbase.height : LOGBASE_MAX_ROWS;
+    const std::int32_t lastColumn = Logbase.width - 1;
+    std::uint8_t* const buffer = Logbase.buffer;
+    const std::uint8_t colour = ShapeState.polygonColour;
+    std::int32_t left = SpanLeft.x, right = SpanRight.x, y = SpanLeft.y;
+    for (std::int32_t i = 0; i < lines; ++i) {
+        const std::int32_t row = y >> 16;
+        if (buffer != nullptr && row >= 0 && row < rows) {
+            const std::int32_t xl = left >> 16, xr = right >> 16;
+            const std::int32_t first = xl < 0 ? 0 : xl;
+            const std::int32_t last = xr > lastColumn ? lastColumn : xr;
+            if (last >= first)
+                std::memset(buffer + Logbase.rowTable[row] + first, colour, static_cast<std::size_t>(last - first + 1));
+        }
+        left = wrapAdd(left, leftStep.dx);
+        right = wrapAdd(right, rightStep.dx);
+        y = wrapAdd(y, 0x10000);
+    }
+    SpanLeft.x = left;
+    SpanRight.x = right;
+    SpanLeft.y = y;
+    const auto times = [lines](std::int32_t step) {
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(step) * static_cast<std::uint32_t>(lines));
+    };
+    for (auto [edge, step] : {std::pair{&SpanLeft, &leftStep}, std::pair{&SpanRight, &rightStep}}) {
+        edge->u = wrapAdd(edge->u, times(step->du));
+        edge->v = wrapAdd(edge->v, times(step->dv));
+        edge->shade = wrapAdd(edge->shade, times(step->dshade));
+    }
+}
+
 // Whether every vertex lies inside the view clip window and the target
 // (rows and columns): anything else is not drawn.
 bool insideWindow(const RasterPolygon& polygon) {
@@ -163,6 +204,8 @@ void scan(RasterPolygon& polygon, bool lastLine) {
         mode = (nearest >> 16) == (farthest >> 16) ? EdgeMode::FlatDepth : EdgeMode::Perspective;
     }
     if (span == nullptr) return;
+    // Flat fills (the 2D entries, the horizon's bands) take the lean row loop.
+    const bool flat = mode == EdgeMode::Affine && span == FlatSpan;
 
     const std::int32_t top = polygon.top;
     const std::int32_t bottomRow = polygon.maxY >> 16;
@@ -187,9 +230,13 @@ void scan(RasterPolygon& polygon, bool lastLine) {
         }
         const std::int32_t lines = leftLines < rightLines ? leftLines : rightLines;
         if (lines < 0) return;
-        for (std::int32_t i = 0; i < lines; ++i) {
-            span();
-            stepEdges(mode);
+        if (flat) {
+            flatRows(lines);
+        } else {
+            for (std::int32_t i = 0; i < lines; ++i) {
+                span();
+                stepEdges(mode);
+            }
         }
         leftLines -= lines;
         rightLines -= lines;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "avionics/views.h"
 #include "cockpit/zoom.h"
@@ -24,6 +25,28 @@ int fogHoldFrames = 0;
 
 void cloudProgress(int percent, int) { ReportLoadProgress(percent); }
 
+// The cloud worlds the last LoadCloudLevels loaded, by name. Every read of a
+// level colour file (each hour's, at each time-of-day change) makes its
+// layers afresh with no world: a layer finds its world here by name, and a
+// layer whose world was never loaded is not drawn.
+struct LoadedCloudWorld {
+    char name[sizeof(CloudLevel::name)];
+    int world;
+};
+LoadedCloudWorld loadedWorlds[MAX_CLOUD_LEVELS];
+int loadedWorldCount = 0;
+
+bool isLoadedWorld(int world) { return Worlds != nullptr && world > 0 && world < WorldCount; }
+
+// The world a layer draws and fogs with, or -1.
+int cloudWorldOf(const CloudLevel& level) {
+    if (isLoadedWorld(level.drawWorld)) return level.drawWorld;
+    for (int i = 0; i < loadedWorldCount; ++i)
+        if (std::strcmp(loadedWorlds[i].name, level.name) == 0 && isLoadedWorld(loadedWorlds[i].world))
+            return loadedWorlds[i].world;
+    return -1;
+}
+
 // The camera's altitude in 8-foot units, positive up.
 std::int32_t cameraAltitude() { return -(CameraEye.y >> 8); }
 
@@ -39,6 +62,7 @@ void LoadCloudLevels() {
     if (CloudLevelCount <= 0) return;
     const int count = CloudLevelCount > MAX_CLOUD_LEVELS ? MAX_CLOUD_LEVELS : CloudLevelCount;
     ShowLoadStatus("LOADING CLOUD LEVELS", 0, count, 20);
+    loadedWorldCount = 0;
     for (int i = 0; i < count; ++i) {
         char relative[DataPathMax];
         std::snprintf(relative, sizeof relative, "lev\\%s", CloudLevels[i].name);
@@ -49,6 +73,10 @@ void LoadCloudLevels() {
         // index is a failed load as well.
         if (world <= 0) FatalError("Unable to load cloud world %s", CloudLevels[i].name);
         CloudLevels[i].world = world;
+        CloudLevels[i].drawWorld = world;
+        LoadedCloudWorld& loaded = loadedWorlds[loadedWorldCount++];
+        std::snprintf(loaded.name, sizeof loaded.name, "%s", CloudLevels[i].name);
+        loaded.world = world;
     }
 }
 
@@ -65,8 +93,10 @@ void DrawCloudLevels() {
     const int count = CloudLevelCount > MAX_CLOUD_LEVELS ? MAX_CLOUD_LEVELS : CloudLevelCount;
     for (int i = count - 1; i >= 0; --i) {
         const CloudLevel& level = CloudLevels[i];
-        if (altitude >= level.drawLow && altitude <= level.drawHigh)
-            DrawCloudLayer(level.drawWorld, CameraEye.x, CameraEye.z, 0, drift, 0);
+        if (altitude < level.drawLow || altitude > level.drawHigh) continue;
+        const int world = cloudWorldOf(level);
+        // The layer's tiles lie at its altitude (stored negated: y points down).
+        if (world > 0) DrawCloudLayer(world, CameraEye.x >> 8, CameraEye.z >> 8, level.altitude, drift, 0);
     }
     UseWorld(0);
 }
@@ -115,11 +145,15 @@ void DrawCloudFog() {
     const std::int32_t altitude = cameraAltitude();
     const int count = CloudLevelCount > MAX_CLOUD_LEVELS ? MAX_CLOUD_LEVELS : CloudLevelCount;
     for (int i = 0; i < count; ++i) {
-        const CloudLevel& level = CloudLevels[i];
-        if (std::abs(level.altitude - altitude) > 256) continue;
+        CloudLevel level = CloudLevels[i];
+        // The level's altitude is stored negated (y down); the camera's is up.
+        const std::int32_t height = -level.altitude;
+        if (std::abs(height - altitude) > 256) continue;
+        level.world = cloudWorldOf(level);
+        if (level.world < 0) continue;
         int cover = CloudCoverAt(CameraEye.x >> 8, CameraEye.y >> 8, CameraEye.z >> 8, level, CloudDrift());
-        const std::int32_t top = level.altitude + 128;
-        const std::int32_t base = level.altitude - level.thickness - 128;
+        const std::int32_t top = height + 128;
+        const std::int32_t base = height - level.thickness - 128;
         if (altitude > top) cover = cover * (128 - (altitude - top)) / 128;
         if (altitude < base) cover = cover * (128 - (base - altitude)) / 128;
         if (cover < 0) cover = 0;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/datapath.h"
+#include "core/dosfile.h"
 #include "gui/controls.h"
 #include "gui/ownerdraw.h"
 #include "gui/winfo.h"
@@ -119,7 +120,6 @@ TEST_F(WinfoTest, FatalTextsNameTheirTriggerLine) {
         {"WINDOW WND_GUIEDIT\nTOOLTIP_ID BTN_UPDATE_APPLY nokey\n",
          "Invalid Tooltip ID: nokey \\n In Line: TOOLTIP_ID BTN_UPDATE_APPLY nokey"},
         {"WINDOW WND_GUIEDIT\nGADGET BTN_UPDATE_APPLY\nTEXTID ok\nEND\n", "Invalid Text ID: ok \\n In Line: TEXTID ok"},
-        {"WINDOW WND_GUIEDIT\nEND_WINDOW\nEND_WINDOW\n", "Too many winfos 2, line 3"},
         {"DEFINE_SYS_FONT ID 10 FACE Sans 12 400 NORMAL NOSHADOW\n", "Invalid system font id 10, max_id 10"},
         {"SET_CURRENT_FONT nofont 20 1\n", "Font nofont 20 not found!"},
         {"LOAD_BACKGROUND missing_sheet.pcx SIZE 4 4\n", "Can't find file " + programFolder + "\\missing_sheet.pcx"},
@@ -132,6 +132,37 @@ TEST_F(WinfoTest, FatalTextsNameTheirTriggerLine) {
         EXPECT_FATAL(LoadWindowDescriptions(path_.c_str(), nullptr), c.message);
     }
     EXPECT_FATAL(LoadWindowDescriptions("no_such_desc.win", nullptr), "ERROR: Unable to find windows desc file - no_such_desc.win");
+}
+
+TEST_F(WinfoTest, AClosingWordWithoutItsOpeningOneIsThatFilesError) {
+    // A damaged GADGET or WINDOW line once left its END or END_WINDOW to move
+    // the store past the counted room, and a later file took the blame.
+    struct Case {
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {"WINDOW WND_GUIEDIT\nEND_WINDOW\nEND_WINDOW\n", "Winfos Info file error END_WINDOW at line 3 of "},
+        {"WINDOW WND_GUIEDIT\nGADGXT BTN_UPDATE_APPLY\nAT 1 2\nEND\nEND_WINDOW\n", "Winfos Info file error END at line 4 of "},
+        {"END_WINDOW\n", "Winfos Info file error END_WINDOW at line 1 of "},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ResetWindowDescriptions();
+        path_ = writeTestFile("winfo", "fatal.win", c.text);
+        c.message += path_;
+        EXPECT_FATAL(LoadWindowDescriptions(path_.c_str(), nullptr), c.message);
+    }
+    // Included (from the q71data folder below the base directory, which KBT
+    // names): the included file is named, not the one that includes it.
+    ResetWindowDescriptions();
+    const std::filesystem::path folder = testWorkDir("winfo");
+    std::filesystem::create_directories(folder / "q71data");
+    writeTestFile("winfo", "q71data/inner.win", "WINDOW WND_GUIEDIT\nEND\nEND_WINDOW\n");
+    setenv("KBT", folder.c_str(), 1);
+    resetBaseDir();
+    const std::string inner = FindDataFile("inner.win");
+    path_ = writeTestFile("winfo", "outer.win", "OPEN_FILE inner.win\n");
+    EXPECT_FATAL(LoadWindowDescriptions(path_.c_str(), nullptr), "Winfos Info file error END at line 2 of " + inner);
 }
 
 TEST_F(WinfoTest, SidesThatAreNoNumberOrTooLargeAreFatalWithFileAndLine) {

@@ -18,6 +18,7 @@
 #include "missions/readmdl.h"
 #include "missions/readpdl.h"
 #include "missions/readudl.h"
+#include "render/coltab.h"
 #include "render/shapetab.h"
 #include "render/ss.h"
 #include "sim/airbase.h"
@@ -73,6 +74,7 @@ protected:
     }
     void TearDown() override {
         FreeQ71();
+        ResetDepthFade();  // the level file's distance shading
         UnloadInstrumentations();
         FatalError = saved_;
         unsetenv("KBT");

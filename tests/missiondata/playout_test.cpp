@@ -51,6 +51,7 @@
 #include "missions/readmdl.h"
 #include "missions/readpdl.h"
 #include "platform/window.h"
+#include "render/coltab.h"
 #include "render/drawlist.h"
 #include "render/logbase.h"
 #include "render/picture.h"
@@ -189,6 +190,7 @@ protected:
         CurrentDrawTable = savedTable;
         clock.restore();
         FreeQ71();
+        ResetDepthFade();  // the level file's distance shading
         UnloadInstrumentations();
         FlightWindow = GameWindowHooks{};
         unsetenv("KBT");

@@ -45,6 +45,7 @@
 #include "planner/mapwin.h"
 #include "planner/wint.h"
 #include "platform/window.h"
+#include "render/coltab.h"
 #include "render/logbase.h"
 #include "render/picture.h"
 #include "render/swdraw.h"
@@ -212,6 +213,7 @@ protected:
         CurrentFrameTable = savedFrame;
         clock.restore();
         FreeQ71();
+        ResetDepthFade();  // the level file's distance shading
         UnloadInstrumentations();
         FlightWindow = GameWindowHooks{};
         FreeMapWindow();

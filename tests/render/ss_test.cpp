@@ -619,7 +619,11 @@ TEST_F(SuperShapes, CorruptCodeIsCaughtBeforeItReadsOrWritesOutside) {
         SCOPED_TRACE(code);
         std::string key = "bad" + std::to_string(n++);
         std::int16_t handle = load(key, program(code));
-        EXPECT_FATAL(ssRunSequence(handle, 2), "ss: '" + key + "' is corrupt");
+        // A shape past the name list names the list as well, which may be the damaged one.
+        const std::string expected = std::string(code) == "setshape 0 3"
+                                         ? "ss: '" + key + "' asks for shape 3 and ssinfo.fn names 3"
+                                         : "ss: '" + key + "' is corrupt";
+        EXPECT_FATAL(ssRunSequence(handle, 2), expected);
     }
     std::vector<std::uint8_t> shortImage = assemble(program("end"));
     shortImage.resize(100);

@@ -458,4 +458,62 @@ TEST_F(ScanTest, ScannedPixelsCoverTheTriangleOnce) {
     EXPECT_EQ(pixel(20, 20), 9);
 }
 
+// FlatSpan through a call of its own: the scan then takes the general row
+// loop, which the lean loop for flat fills must match exactly.
+void flatSpanCalled() { FlatSpan(); }
+
+TEST_F(ScanTest, FlatFillsWriteThePixelsAndLeaveTheEndsOfTheGeneralLoop) {
+    // Corners in 16.16 with fractions, some rows and columns off the target
+    // (the window is larger), u, v and shade on each corner.
+    SetClipWindow(-200, 300, -200, 300);
+    struct Case {
+        std::vector<std::array<std::int32_t, 2>> corners;
+    };
+    const Case cases[] = {
+        {{{0x0A8000, 0x020000}, {0x3F4000, 0x1C2000}, {0x05C000, 0x2F8000}}},
+        {{{-0x140000, -0x080000}, {0x520000, 0x0A0000}, {0x300000, 0x3A0000}, {-0x0A0000, 0x280000}}},
+        {{{0x200000, 0x010000}, {0x210000, 0x2E0000}, {0x1F0000, 0x2E0000}}},  // a thin sliver
+        {{{0x000000, 0x2A0000}, {0x3F0000, 0x240000}, {0x3F0000, 0x400000}, {0x000000, 0x460000}}},  // past the bottom
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> pictures[2];
+        SpanEdge ends[2][2];
+        for (int pass = 0; pass < 2; ++pass) {
+            std::fill(pixels_.begin(), pixels_.end(), 0);
+            for (std::size_t i = 0; i < c.corners.size(); ++i) {
+                ShapeVertex& v = vertices_[i];
+                v = {};
+                v.screenX = c.corners[i][0];
+                v.screenY = c.corners[i][1];
+                v.z = 0x4000000;
+                v.u = static_cast<std::int32_t>(0x7FFF0000u + 0x123457u * i);
+                v.v = static_cast<std::int32_t>(0x10000u * (3 + 7 * i));
+                v.shade = static_cast<std::int32_t>(0x80000000u - 0x5432u * i);
+                v.flags = SV_PROJECTED | SV_TEXTURE | SV_SHADE;
+                list_.vertex[i] = &v;
+            }
+            list_.count = static_cast<std::int32_t>(c.corners.size());
+            polygon_ = {};
+            polygon_.list = &list_;
+            polygon_.firstSpan = polygon_.secondSpan = pass == 0 ? FlatSpan : flatSpanCalled;
+            PrepareScan(polygon_);
+            ScanPolygon(polygon_);
+            pictures[pass] = pixels_;
+            ends[pass][0] = SpanLeft;
+            ends[pass][1] = SpanRight;
+        }
+        EXPECT_GT(std::count(pictures[1].begin(), pictures[1].end(), 9), 0);
+        EXPECT_EQ(pictures[0], pictures[1]) << "corner 0 at " << c.corners[0][0] << "," << c.corners[0][1];
+        for (int side = 0; side < 2; ++side) {
+            const SpanEdge& lean = ends[0][side];
+            const SpanEdge& general = ends[1][side];
+            EXPECT_EQ(lean.x, general.x) << side;
+            EXPECT_EQ(lean.y, general.y) << side;
+            EXPECT_EQ(lean.u, general.u) << side;
+            EXPECT_EQ(lean.v, general.v) << side;
+            EXPECT_EQ(lean.shade, general.shade) << side;
+        }
+    }
+}
+
 }  // namespace

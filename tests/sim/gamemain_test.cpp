@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ai/aimode.h"
+#include "avionics/views.h"
 #include "campaign/warstate.h"
 #include "cockpit/avm.h"
 #include "cockpit/instman.h"
@@ -34,10 +35,13 @@
 #include "gui/winface.h"
 #include "gui/winfo.h"
 #include "hwacl/tables.h"
+#include "missions/gameopts.h"
 #include "missions/readpdl.h"
 #include "net/commain.h"
 #include "platform/window.h"
+#include "render/coltab.h"
 #include "render/font.h"
+#include "render/levcols.h"
 #include "render/picture.h"
 #include "render/textwin.h"
 #include "tests/render/font_fixture.h"
@@ -195,6 +199,7 @@ protected:
         CurrentDrawTable = savedTable;
         clock.restore();
         FreeQ71();
+        ResetDepthFade();  // the level file's distance shading
         unsetenv("KBT");
         resetBaseDir();
         // An AWACS mission leaves the player commanding from the map.
@@ -641,6 +646,49 @@ TEST_F(PlayOutTest, CloudCoverIsFullOnACloudTileAndNoneWithoutAWorld) {
     EXPECT_EQ(CloudCoverAt(-5000, 0, 7000, level, 123456), 255);
     level.world = 3;  // no such world: no tiles
     EXPECT_EQ(CloudCoverAt(5000, 0, 7000, level, 0), 0);
+}
+
+// red1000 (and each hour's file) names one cloud layer, redcloud at 12,000
+// feet (1500 units up, stored as y -1500), 800 feet thick: loaded as world 1.
+TEST_F(PlayOutTest, TheCloudLayerFogsACameraInsideItAndOutlivesTheNextRead) {
+    ASSERT_EQ(CloudLevelCount, 1);
+    EXPECT_EQ(CloudLevels[0].altitude, -1500);
+    EXPECT_EQ(CloudLevels[0].world, 1);
+    EXPECT_EQ(CloudLevels[0].drawWorld, 1) << "the layer draws the world loaded for it";
+    // A cloud tile of the layer; the camera at its centre as the drift has moved it.
+    std::int32_t tileX = -1, tileZ = 0;
+    for (std::int32_t x = 0; x < 40 && tileX < 0; ++x)
+        for (std::int32_t z = 0; z < 40 && tileX < 0; ++z)
+            if (GetTileShape(1, x, z) != -1) tileX = x, tileZ = z;
+    ASSERT_GE(tileX, 0) << "redcloud has cloud tiles";
+    const std::int32_t width = 40 * 2048;
+    const IntVector savedEye = CameraEye;
+    const std::int32_t x = ((tileX * 2048 + 1024 - CloudDrift()) % width + width) % width;
+    const auto fogAt = [&](std::int32_t height) {
+        CameraEye = {x << 8, -height << 8, (tileZ * 2048 + 1024) << 8};
+        FogOff = 0;
+        DrawCloudFog();
+        return CloudFogCover;
+    };
+    EXPECT_EQ(fogAt(1450), 255) << "inside the layer, over a cloud tile";
+    EXPECT_EQ(fogAt(1500 + 257), 0) << "more than 256 units above the layer";
+    EXPECT_EQ(fogAt(-1450), 0) << "the camera's height, not its y, is compared with the layer's";
+    // The next hour's read makes the layer afresh, without a world: it keeps
+    // fogging and drawing with the world loaded for its name.
+    const std::uint8_t savedOption = GameOptions[OPTION_TRANSPARENT_CLOUDS];
+    GameOptions[OPTION_TRANSPARENT_CLOUDS] = 1;
+    ReadLevColours("red1200");
+    ASSERT_EQ(CloudLevelCount, 1);
+    EXPECT_EQ(CloudLevels[0].drawWorld, -1);
+    EXPECT_EQ(fogAt(1450), 255);
+    DrawCloudLevels();
+    EXPECT_EQ(CurrentWorldId, 0) << "the terrain is the current world again";
+    // A layer whose world was never loaded is neither drawn nor fogs.
+    std::snprintf(CloudLevels[0].name, sizeof CloudLevels[0].name, "%s", "nocloud");
+    EXPECT_EQ(fogAt(1450), 0);
+    DrawCloudLevels();
+    GameOptions[OPTION_TRANSPARENT_CLOUDS] = savedOption;
+    CameraEye = savedEye;
 }
 
 }  // namespace

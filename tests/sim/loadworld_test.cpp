@@ -17,6 +17,7 @@
 #include "render/init3d.h"
 #include "render/levcols.h"
 #include "render/palette.h"
+#include "sim/clouds.h"
 #include "sim/craters.h"
 #include "sim/flights.h"
 #include "sim/newmiss.h"
@@ -102,6 +103,13 @@ TEST(LoadWorldTest, AllocatesTheStoresWithTheDummyPlaneAndFreesThemAtExit) {
     EXPECT_EQ(TerrainWorld, 0);
     EXPECT_EQ(CurrentWorldId, 0);
     EXPECT_EQ(CurrentWorldWidth, 400);
+    // Its cloud layer's world after it, and red1000's distance shading.
+    EXPECT_EQ(WorldCount, 2);
+    ASSERT_EQ(CloudLevelCount, 1);
+    EXPECT_STREQ(CloudLevels[0].name, "redcloud");
+    EXPECT_EQ(CloudLevels[0].world, 1);
+    EXPECT_EQ(DepthFadeStart, 32);
+    EXPECT_EQ(DepthFadeEnd, 255);
     // The level colour file of 10:00: its bands, its craters and its sun.
     EXPECT_EQ(PaletteTableA.bandCount, 2);
     EXPECT_EQ(PaletteTableB.bandCount, 1) << "the palette bands of 08:00";
@@ -128,6 +136,7 @@ TEST(LoadWorldTest, AllocatesTheStoresWithTheDummyPlaneAndFreesThemAtExit) {
     EXPECT_EQ(BordersLoaded, 0);
     EXPECT_EQ(WorldCount, 0);
     FreeQ71();  // the exit stack may run it again: nothing left to free
+    ResetDepthFade();
     UnloadInstrumentations();  // the other exit function of the load
     unsetenv("KBT");
     resetBaseDir();
