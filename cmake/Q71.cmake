@@ -16,6 +16,26 @@ function(q71_library_at name folder)
   endif()
   add_library(q71_${name} STATIC ${sources})
   target_include_directories(q71_${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  q71_library_pch(q71_${name})
+endfunction()
+
+# The standard headers that most of the game's files include, directly or through
+# platform/system.h. Parsing them is most of the compile time of a typical file,
+# so each build parses them once: the platform library (whose flags carry the
+# SDL defines) gets its own precompiled header, every other library and the data
+# tools reuse the core's, built with the same flags.
+set(Q71_LIBRARY_PCH
+  <algorithm> <array> <atomic> <cmath> <condition_variable> <cstdarg> <cstddef> <cstdint> <cstdio> <cstdlib>
+  <cstring> <mutex> <string> <vector>)
+function(q71_library_pch target)
+  if(NOT Q71_PCH)
+    return()
+  endif()
+  if(target STREQUAL "q71_platform" OR target STREQUAL "q71_core")
+    target_precompile_headers(${target} PRIVATE ${Q71_LIBRARY_PCH})
+  else()
+    target_precompile_headers(${target} REUSE_FROM q71_core)
+  endif()
 endfunction()
 
 function(q71_library folder)

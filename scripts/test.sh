@@ -19,10 +19,13 @@ build="$top/build-check"
 
 # ccache, when installed, keeps the compiled objects outside the clone (its
 # default folder, or CCACHE_DIR), so a later run on the same machine reuses
-# them. Paths under the clone are hashed relative to it.
+# them. Paths under the clone are hashed relative to it, and the build folder
+# itself is left out of the hash (ccache hashes it by default when compiling
+# with debug information), so a clone in another folder reuses them too.
 launcher=()
 if command -v ccache >/dev/null 2>&1; then
   export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$top}"
+  export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
   # The precompiled test header is cached too.
   export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
