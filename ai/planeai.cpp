@@ -156,6 +156,7 @@ void UpdatePlaneAI(std::int16_t planeId) {
     s.stepTime = FrameSeconds;
     s.aiStepTime = FrameSeconds;
     s.timeStep = FrameSeconds;
+    s.launchRangeType = -1;
     LoadPlaneIntoFlightModel(plane);
     const bool ejected = (plane->status & PLANE_CREW_EJECTED) != 0;
     const std::uint8_t role = s.typeRow->role;
@@ -208,6 +209,7 @@ void RunAutopilotManoeuvre(Plane* plane, int mode) {
     s.typeRow = &PlaneTypeTable[plane->type];
     s.flight = GetFlightSlot(plane->flight);
     s.stepTime = s.aiStepTime = s.timeStep = FrameSeconds;
+    s.launchRangeType = -1;
     LoadPlaneIntoFlightModel(plane);
     Handler handler = nullptr;
     if (s.typeRow->role == ROLE_HELICOPTER) {

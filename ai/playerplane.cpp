@@ -5,8 +5,10 @@
 
 #include "ai/aimode.h"
 #include "ai/flightquery.h"
+#include "ai/flightroute.h"
 #include "ai/radio.h"
 #include "ai/tanker.h"
+#include "ai/wptasks.h"
 #include "core/gametime.h"
 #include "flight/aircombat.h"
 #include "flight/damage.h"
@@ -22,6 +24,7 @@
 #include "sim/gamestate.h"
 #include "sim/groups.h"
 #include "sim/sides.h"
+#include "sim/planequery.h"
 #include "sim/planestate.h"
 #include "sim/terrain.h"
 #include "sim/wpalien.h"
@@ -35,6 +38,9 @@ constexpr double LANDED_SPEED = 20.0;
 constexpr double APRON_SEARCH = 1000.0;
 constexpr double STRIKE_RANGE = 40000.0;
 constexpr double VEHICLE_RANGE = 30000.0;
+// m per m/s: the radius of a 3 deg/s turn (1 / 0.052359875 rad/s).
+constexpr double SUBROUTE_PASS_RADIUS_FACTOR = 19.098593739985176;
+constexpr double SUBROUTE_APPROACH_MARGIN = 2000.0;  // m beyond the point's distance from its waypoint
 
 std::int32_t numberBits(const Plane& plane) { return (plane.flightSlot & WING_NUMBER_MASK) >> 8; }
 
@@ -176,6 +182,33 @@ void keepMode(Plane& plane, Flight* flight) {
     }
 }
 
+// The player's progress along the current waypoint's subroute (airborne
+// only). With the follow byte set the point is passed within the radius of a
+// 3 deg/s turn at the present speed. Without it, once the plane comes within
+// the point's distance from the waypoint plus 2000 m, the pattern is laid
+// along the approach: the waypoint's subroute angle becomes the bearing of
+// the waypoint from the plane, as the AI lays a strike pattern along the
+// line to its target. (Storing the bearing from the waypoint to the point,
+// which the angle itself turns, would spin the pattern a little every pass.)
+void followSubroute(Plane& plane, Flight* flight) {
+    if (plane.onGround || !flight || flight->currentWaypoint >= FLIGHT_WAYPOINTS) return;
+    Waypoint& waypoint = flight->waypoints[flight->currentWaypoint];
+    Vector3 point;
+    if (!PlaneSubroutePosition(waypoint, point)) return;
+    const Vector3 at = WaypointPosition(waypoint);
+    const Vector3& p = plane.fmPosition;
+    if (plane.subrouteFollow) {
+        if (!IsWithinRadiusXY(p.x, p.y, point.x, point.y, plane.fmSpeed * SUBROUTE_PASS_RADIUS_FACTOR)) return;
+        const Subroute* subroute = PlaneSubroute(waypoint, &plane);
+        if (subroute && plane.subroutePoint < subroute->pointCount)
+            CheckPlanePastSubRoutePoint(plane.id, waypoint, subroute->points[plane.subroutePoint].action);
+        return;
+    }
+    const double reach = Hypot(point.x - at.x, point.y - at.y) + SUBROUTE_APPROACH_MARGIN;
+    if (IsWithinRadiusXY(p.x, p.y, at.x, at.y, reach))
+        waypoint.work = static_cast<float>(std::atan2(at.y - p.y, at.x - p.x));  // the subroute angle
+}
+
 }  // namespace
 
 int NozzlePosition(double setting, bool hasFuel, bool sounding) {
@@ -227,5 +260,6 @@ void UpdatePlayerPlane() {
     }
     DecayRadarLockFlag(plane->id);
     PlayerState.countdown = static_cast<std::int16_t>(std::max(0, PlayerState.countdown - FrameTicks));
+    followSubroute(*plane, flight);
     if (!(PlayerState.flags & PLAYER_FLAG_AUTOPILOT)) keepMode(*plane, flight);
 }

@@ -104,7 +104,7 @@ void BM_LoadDefaultMission(benchmark::State& state) {
         READMDL(basePath("mdl", MdlFileName).c_str());
     }
     // The patrol, the interceptors, the supply flight, the SEAD flight and the tanker.
-    if (numflights != 5) state.SkipWithError("the default mission did not load its five flights");
+    if (numflights != 6) state.SkipWithError("the default mission did not load its six flights");
 }
 BENCHMARK(BM_LoadDefaultMission)->Unit(benchmark::kMicrosecond);
 

@@ -242,8 +242,14 @@ void MeasureTargetGeometry() {
         static_cast<float>(((std::cos(s.angleOffNose) + std::cos(s.aspectAngle)) * 0.5) / (1.0 + s.range * 0.0005));
     plane->selectedStation = ChooseAirToAirStation(plane->id);
     s.launchRange = 0.0;
-    if (plane->selectedStation < PLANE_STATIONS)
-        s.launchRange = CalcLaunchRange(plane, plane->stations[plane->selectedStation].weaponType);
+    s.launchRangeType = -1;
+    if (plane->selectedStation < PLANE_STATIONS) {
+        // Kept for the pass: the release test of the law's fire reads it.
+        s.launchRangeType = plane->stations[plane->selectedStation].weaponType;
+        s.launchRangePlane = plane->id;
+        s.launchRangeTarget = plane->airTarget;
+        s.launchRange = CalcLaunchRange(plane, static_cast<std::uint8_t>(s.launchRangeType));
+    }
 }
 
 void MeasureRelativeGeometry() {

@@ -103,6 +103,10 @@ struct GeneralFlightState {
     double targetElevation;        // rad: atan2(-z, x) of relativePositionBody
     double liftVectorAngleRate;    // rad/s
     double launchRange;            // m of the selected air weapon; 0 none
+    // What launchRange was worked out for this pass (the plane, its air
+    // target and the weapon type), so the release test need not redo it; -1 none.
+    std::int16_t launchRangePlane = -1, launchRangeTarget = -1;
+    int launchRangeType = -1;
     // Energy-manoeuvre figures of ComputeEnergyLimits.
     double maxAlpha, sustainedAlpha, attainableAlpha;  // rad
     double specificExcessPower;    // m/s

@@ -644,15 +644,15 @@ void UpdateFlightContactReports(Flight* flight) {
     const int seconds = elapsed > 255.0 ? 255 : static_cast<int>(elapsed);
     for (FlightContact& contact : flight->contacts) {
         if (!GetPlane(contact.plane) || contact.knownBy != 0) continue;
-        if (seconds < contact.delay) {
-            contact.delay = static_cast<std::uint8_t>(contact.delay - seconds);
+        if (seconds < contact.age) {
+            contact.age = static_cast<std::uint8_t>(contact.age - seconds);
             continue;
         }
         SendRadioMessage(RADIO_CONTACT_REPORT,
                          PackMessageData(4, OBJECT_PLANE, flight->members[0], OBJECT_PLANE, contact.plane),
                          PackAvMessageData(0));
         contact.plane = -1;
-        contact.delay = 0;
+        contact.age = 0;
     }
 }
 
@@ -661,7 +661,8 @@ void ClearFlightTargetList(Flight* flight) {
     for (FlightContact& contact : flight->contacts) {
         contact.plane = -1;
         contact.knownBy = 0;
-        contact.delay = 0;
+        contact.age = 0;
+        contact.byRadar = 0;
     }
 }
 

@@ -76,10 +76,12 @@ struct Waypoint {
 struct FlightContact {
     ObjectId plane;          // -1 free
     std::uint8_t knownBy;    // bit set of the wing positions that know it
-    std::uint8_t delay;      // seconds until the report
-    std::uint8_t work;       // kept by the flight AI
-    std::uint8_t age = 0;    // set to 30 at each sighting (ai/sensors)
-    std::uint8_t byRadar = 0;  // 1 when the last sighting was by the observer's own radar
+    // Set to 30 at each sighting (ai/sensors); while no member knows the
+    // contact, the seconds left until it is reported and dropped.
+    std::uint8_t age = 0;
+    // 1 when the last sighting was by the observer's own radar: the radar
+    // missiles fire only at such a contact.
+    std::uint8_t byRadar = 0;
 };
 
 // Positions (pos, targetPos) are metres in the order (world z, world x, world y).

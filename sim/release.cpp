@@ -103,7 +103,7 @@ bool targetKnownByFlight(const Plane& plane, ObjectId target) {
     if (!flight) return false;
     const std::uint8_t wing = static_cast<std::uint8_t>(1u << GetWingPosition(plane));
     for (const FlightContact& c : flight->contacts)
-        if (c.plane == target && (c.knownBy & wing) && c.work != 0) return true;
+        if (c.plane == target && (c.knownBy & wing) && c.byRadar != 0) return true;
     return false;
 }
 
@@ -184,7 +184,13 @@ int CanAIFireAirToAir(std::uint8_t type) {
     const double r = GeneralFlight.range;
     const double maxRange = row->maxRange * RANGE_UNITS_TO_METRES;
     if (r > maxRange + 1000.0 && r < maxRange + 4000.0) NearLaunchRangeFlag = 1;
-    if (r > 0.9 * CalcLaunchRange(plane, type) || r < row->minRange * RANGE_UNITS_TO_METRES) return 0;
+    // The dogfight's geometry worked the launch range out this pass already.
+    const GeneralFlightState& s = GeneralFlight;
+    const double launchRange =
+        s.launchRangeType == type && s.launchRangePlane == plane->id && s.launchRangeTarget == plane->airTarget
+            ? s.launchRange
+            : CalcLaunchRange(plane, type);
+    if (r > 0.9 * launchRange || r < row->minRange * RANGE_UNITS_TO_METRES) return 0;
     const bool gun = isGun(type);
     if (!gun && HasIncomingMissile(plane->airTarget) && static_cast<int>(Random15() % 600) > FrameTicks) return 0;
     if (gun && plane->typeRow) {

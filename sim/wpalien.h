@@ -180,6 +180,7 @@ struct Plane : ObjectHeader {
     std::int16_t taxiSlot;          // taxi node the clearance names; -1 none
     std::uint8_t groundLock;        // low byte of the ground unit whose lock was reported
     std::uint8_t subroutePoint;     // the plane's point on its waypoint's subroute
+    std::uint8_t subrouteFollow;    // 1: the player's point counts as passed within a 3 deg/s turn radius
     // What a crippled plane flies once they are set (manoeuvre DF_CRIPPLED).
     float crippledAlpha;            // rad: angle of attack
     float crippledRollRate;         // rad/s

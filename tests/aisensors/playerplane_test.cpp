@@ -3,12 +3,14 @@
 // nozzle and the vapour bits.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "ai/aimode.h"
 #include "ai/playerplane.h"
 #include "ai/radio.h"
 #include "ai/tanker.h"
+#include "ai/wptasks.h"
 #include "core/gametime.h"
 #include "flight/damage.h"
 #include "flight/fmodel.h"
@@ -238,3 +240,60 @@ TEST_F(PlayerPlane, TheDesignatedPlaneIsMeasured) {
 }
 
 }  // namespace
+
+// The player's progress along its waypoint's subroute, airborne only. The
+// waypoint's two points lie 4000 m north and 3000 m east of it. With the
+// follow byte set the point the plane flies to is passed within the radius
+// of a 3 deg/s turn (150 m/s: 2865 m); without it the pattern is laid along
+// the approach once the plane is within the point's distance plus 2000 m:
+// the subroute angle becomes the bearing of the waypoint from the plane.
+TEST_F(PlayerPlane, SubroutePointsPassedOrThePatternLaidAlongTheApproach) {
+    static Subroute route{};
+    route.pointCount = 2;
+    route.points[0] = SubroutePoint{4000.0, 0.0, 0.0, 1, SPT_INGRESS};
+    route.points[1] = SubroutePoint{0.0, 3000.0, 0.0, 1, SPT_STRIKE_NOW};
+    static WaypointSubrouteSet set{};
+    for (auto& w : set.wingman) w = &route;
+    constexpr std::uint8_t TASK = 30;
+    const WaypointSubrouteSet* savedSet = SubrouteTaskTable[TASK];
+    SubrouteTaskTable[TASK] = &set;
+    struct Case {
+        const char* name;
+        std::uint8_t follow;
+        bool onGround;
+        double dn, de;       // m: the plane from the waypoint
+        std::uint8_t point;  // the plane's point after the pass
+        bool laid;           // the subroute angle turned onto the approach
+    };
+    const Case cases[] = {
+        {"following, inside the turn radius of point 0", 1, false, 4000.0 - 2800.0, 0.0, 1, false},
+        {"following, just outside it", 1, false, 4000.0 - 2900.0, 0.0, 0, false},
+        {"not following, within 6000 m of the waypoint", 0, false, 0.0, -5900.0, 0, true},
+        {"not following, beyond 6000 m", 0, false, 0.0, -6100.0, 0, false},
+        {"on the ground nothing moves", 1, true, 4000.0, 0.0, 0, false},
+        {"on the ground the pattern stays", 0, true, 0.0, -100.0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        flight->waypointCount = 1;
+        flight->currentWaypoint = 0;
+        Waypoint& wp = flight->waypoints[0];
+        wp = Waypoint{};
+        wp.z = 205000;  // 8-foot units: about 500 km north and east
+        wp.x = 205000;
+        wp.altitude = -3000.0f;
+        wp.speedFactor = 1.0f;
+        wp.task = TASK;
+        const double wn = wp.z * 2.4384, we = wp.x * 2.4384;
+        player->subroutePoint = 0;
+        player->subrouteFollow = c.follow;
+        player->onGround = c.onGround;
+        player->fmPosition = {wn + c.dn, we + c.de, -3000.0};
+        UpdatePlayerPlane();
+        EXPECT_EQ(player->subroutePoint, c.point);
+        EXPECT_FLOAT_EQ(wp.work, c.laid ? static_cast<float>(std::atan2(-c.de, -c.dn)) : 0.0f);
+    }
+    player->onGround = 0;
+    player->subrouteFollow = 0;
+    SubrouteTaskTable[TASK] = savedSet;
+}

@@ -397,13 +397,13 @@ TEST_F(Contacts, ScanRules) {
         {"already held elsewhere: the cursor waits", [](Contacts& t) { t.own->contacts[5].plane = 3; }, -1, 0, 0, 0, 0},
         {"an occupied entry no longer seen loses the bit",
          [](Contacts& t) {
-             t.own->contacts[0] = FlightContact{3, 0x03, 0, 0, 30, 1};
+             t.own->contacts[0] = FlightContact{3, 0x03, 30, 1};
              GetPlane(1)->radarOn = 0;
          },
          3, 0x02, 1, 1, 0},
         {"a lost candidate empties the entry and restarts the cursor",
          [](Contacts& t) {
-             t.own->contacts[0] = FlightContact{3, 0x03, 0, 0, 30, 1};
+             t.own->contacts[0] = FlightContact{3, 0x03, 30, 1};
              GetPlane(3)->onGround = 1;
          },
          -1, 0, 0, 0, 0},
@@ -424,7 +424,7 @@ TEST_F(Contacts, ScanRules) {
 }
 
 TEST_F(Contacts, AFullListKeepsScanning) {
-    for (int i = 0; i < FLIGHT_CONTACTS; ++i) own->contacts[i] = FlightContact{3, 0x01, 0, 0, 30, 1};
+    for (int i = 0; i < FLIGHT_CONTACTS; ++i) own->contacts[i] = FlightContact{3, 0x01, 30, 1};
     Plane* observer = GetPlane(1);
     observer->radarOn = 0;
     for (int i = 0; i < FLIGHT_CONTACTS; ++i) ScanNextContact(*observer);

@@ -43,6 +43,10 @@
 #include "gui/winface.h"
 #include "gui/winfo.h"
 #include "ai/activeflt.h"
+#include "sim/terrain.h"
+#include "sim/loadout.h"
+#include "ai/tanker.h"
+#include "ai/commsmenu.h"
 #include "ai/groundattack.h"
 #include "ai/aimode.h"
 #include "ai/placeplane.h"
@@ -215,7 +219,8 @@ TEST_F(DefaultMissionPlayOut, PlanesArePlacedAndFlyTheirRoutes) {
     Seen.endAfter = 5000;
     LaunchGame(0, nullptr);
     ASSERT_EQ(Seen.wingman.size(), 5000u) << "the level ended before its time";
-    EXPECT_EQ(Seen.flightsInUse.front(), 5) << "the patrol, the interceptors, the supply, the SEAD and the tanker flights";
+    EXPECT_EQ(Seen.flightsInUse.front(), 6)
+        << "the patrol, the interceptors, the supply, the SEAD, the tanker and the refuelling flights";
     EXPECT_EQ(Seen.playerFlightActive.front(), 1);
     EXPECT_EQ(Seen.enemyActive.back(), 0);
 
@@ -1226,4 +1231,178 @@ TEST_F(DefaultMissionPlayOut, TheIdleMenuFliesAFilmedMinuteAndComesBack) {
     HideBackgroundWindow();
     ResetMainMenu();
     CurrentGuiWindowCode = savedScreen;
+}
+
+namespace {
+
+// The default mission's fight, as a player who flies straight on and only
+// gives orders would have it: once an SU27 of flight 1 comes within 60 km of
+// the player's computer-flown wingman (plane 1), the player calls the
+// engage through the comms menu (the wingmen menu's ENGAGE). The wingman's
+// AI alone has to down both SU27s; the player's plane is invulnerable (the
+// SU27s shoot at it too and a headless player never evades). Played at time
+// warp (a frame is 0.1 s) until the level ends.
+struct FightSeen {
+    ObjectId su27[2] = {-1, -1};
+    int orderFrame = -1, successFrame = -1, failureFrame = -1;
+    bool engagedAtOrder = false;
+    std::vector<std::uint8_t> wingmanModes, su27Modes[2];
+    ObjectId lastAttacker[2] = {-1, -1};
+    int deadFrame[2] = {-1, -1};
+    int wingmanReleases = 0;
+    bool notFinite = false;
+    double lowest = 1e9;  // m: the wingman's least height above the ground
+};
+FightSeen Fight;
+
+void noteMode(std::vector<std::uint8_t>& modes, std::uint8_t mode) {
+    if (modes.empty() || modes.back() != mode) modes.push_back(mode);
+}
+
+// Runs the shown comms menu's line for `item`; false when it is not listed or greyed.
+bool runCommsItem(int item) {
+    for (int i = 0; i < CommsMenuLineCount; ++i) {
+        if (CommsMenuList[i].item != item || CommsMenuList[i].greyed) continue;
+        CommsMenuChoice = i;
+        RunCommsMenuLine();
+        return true;
+    }
+    return false;
+}
+
+int completionFrame(std::uint8_t eventType, int& frameSeen, int frame) {
+    for (int n = 0; n < CompletionExpressionCount && n < COMPLETION_EXPRESSIONS; ++n)
+        if (CompletionExpressions[n].eventCount > 0 && CompletionExpressions[n].events[0].type == eventType &&
+            CompletionExpressions[n].events[0].met && frameSeen < 0)
+            frameSeen = frame;
+    return frameSeen;
+}
+
+void watchFight(int frame) {
+    TimeWarp = 1;
+    const Flight* enemy = GetFlightSlot(1);
+    if (enemy && Fight.su27[0] < 0 && enemy->members[0] >= 0) {
+        Fight.su27[0] = enemy->members[0];
+        Fight.su27[1] = enemy->members[1];
+    }
+    Plane* wingman = GetPlaneSlot(1);
+    if (wingman && !(wingman->status & PLANE_FREE)) {
+        noteMode(Fight.wingmanModes, wingman->aiMode);
+        if (!std::isfinite(wingman->fmPosition.x) || !std::isfinite(wingman->fmPosition.z) ||
+            !std::isfinite(wingman->fmSpeed))
+            Fight.notFinite = true;
+        Fight.lowest = std::fmin(Fight.lowest, GetGroundHeightAt(wingman->fmPosition) - wingman->fmPosition.z);
+    }
+    for (int i = 0; i < 2; ++i) {
+        Plane* su27 = Fight.su27[i] >= 0 ? GetPlaneSlot(Fight.su27[i]) : nullptr;
+        if (!su27 || (su27->status & PLANE_FREE) || su27->flight != 1) continue;
+        noteMode(Fight.su27Modes[i], su27->aiMode);
+        if ((su27->status & PLANE_DEAD) && Fight.deadFrame[i] < 0) {
+            Fight.deadFrame[i] = frame;
+            Fight.lastAttacker[i] = su27->lastAttacker;
+        }
+        if (Fight.orderFrame < 0 && wingman && enemy && enemy->active && !(su27->status & PLANE_DEAD) &&
+            Distance2D(wingman->fmPosition, su27->fmPosition) < 60000.0) {
+            Fight.orderFrame = frame;
+            ShowCommsMenu();
+            runCommsItem(3);  // WINGMEN: the flight's general menu
+            Fight.engagedAtOrder = runCommsItem(10);  // ENGAGE
+        }
+    }
+    completionFrame(EVENT_FLIGHT_KILL, Fight.successFrame, frame);
+    completionFrame(EVENT_TIMEOUT, Fight.failureFrame, frame);
+}
+
+}  // namespace
+
+TEST_F(DefaultMissionPlayOut, TheWingmanOrderedToEngageDownsBothSu27sAndTheMissionSucceeds) {
+    Fight = FightSeen{};
+    GameOptions[OPTION_INVULNERABLE] = 1;
+    Seen.endAfter = 9000;  // the mission's 900 s
+    Seen.extra = watchFight;
+    LaunchGame(0, nullptr);
+    GameOptions[OPTION_INVULNERABLE] = 0;
+    TimeWarp = 0;
+    std::printf("order at frame %d; SU27s dead at %d and %d (last attackers %d, %d); success at %d; level ended "
+                "after %zu frames\nwingman modes: %s\nSU27 modes: %s / %s\n",
+                Fight.orderFrame, Fight.deadFrame[0], Fight.deadFrame[1], Fight.lastAttacker[0],
+                Fight.lastAttacker[1], Fight.successFrame, Seen.wingman.size(), modeList(Fight.wingmanModes).c_str(),
+                modeList(Fight.su27Modes[0]).c_str(), modeList(Fight.su27Modes[1]).c_str());
+    ASSERT_GE(Fight.orderFrame, 0) << "the SU27s never came within 60 km of the wingman";
+    EXPECT_TRUE(Fight.engagedAtOrder) << "the comms menu refused the engage";
+    EXPECT_NE(std::find(Fight.wingmanModes.begin(), Fight.wingmanModes.end(), AI_DOGFIGHTING),
+              Fight.wingmanModes.end())
+        << "the wingman never fought";
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_GE(Fight.deadFrame[i], 0) << "SU27 " << Fight.su27[i] << " survived";
+        EXPECT_EQ(Fight.lastAttacker[i], 1) << "SU27 " << Fight.su27[i] << " was not downed by the wingman";
+    }
+    ASSERT_GE(Fight.successFrame, 0) << "the mission's success was never met";
+    EXPECT_LT(Seen.wingman.size(), 9000u) << "the success did not end the mission";
+    EXPECT_LT(Fight.failureFrame, 0) << "the mission's time ran out first";
+    EXPECT_FALSE(Fight.notFinite);
+    EXPECT_GT(Fight.lowest, 50.0) << "the wingman went down to the ground";
+}
+
+namespace {
+
+// The default mission's C17 (flight 5, plane 9) reaches its refuelling
+// waypoint on the tanker's loop: it asks the tanker (flight 4, plane 8),
+// waits in the tanker's formation, is given the boom, flies to the precontact
+// and the contact stations, takes fuel and leaves done. The viewer (the
+// player's plane, invulnerable) is kept 30 km west of the tanker so both stay
+// flown as planes. At time warp, 600 s.
+struct RefuelSeen {
+    std::vector<std::uint8_t> modes;
+    bool served = false;
+    float fuelAtContact = -1.0f, fuelAtDone = -1.0f;
+    int doneFrame = -1;
+};
+RefuelSeen Refuel;
+
+void watchRefuel(int frame) {
+    TimeWarp = 1;
+    const Plane* tanker = GetPlane(8);
+    if (Plane* player = GetPlane(PlayerPlaneId); player && tanker) {
+        player->fmPosition.x = tanker->fmPosition.x;
+        player->fmPosition.y = tanker->fmPosition.y - 30000.0;
+        CopyPlaneToFlightModel(PlayerPlaneId);
+    }
+    if (const Refueller* record = FindRefueller(8); record && record->servedFlight == 5) Refuel.served = true;
+    const Plane* c17 = GetPlaneSlot(9);
+    if (!c17 || (c17->status & PLANE_FREE) || c17->flight != 5) return;
+    noteMode(Refuel.modes, c17->aiMode);
+    if (c17->aiMode == AI_REFUELLING && Refuel.fuelAtContact < 0.0f) Refuel.fuelAtContact = c17->fuel;
+    if (c17->aiMode == AI_DONE_REFUELLING && Refuel.doneFrame < 0) {
+        Refuel.doneFrame = frame;
+        Refuel.fuelAtDone = c17->fuel;
+    }
+}
+
+}  // namespace
+
+TEST_F(DefaultMissionPlayOut, TheC17AsksTheTankerAndIsServedToDoneRefuelling) {
+    Refuel = RefuelSeen{};
+    GameOptions[OPTION_INVULNERABLE] = 1;
+    Seen.endAfter = 6000;
+    Seen.extra = watchRefuel;
+    LaunchGame(0, nullptr);
+    GameOptions[OPTION_INVULNERABLE] = 0;
+    TimeWarp = 0;
+    std::printf("C17 modes: %s; done at frame %d, fuel %.0f at contact, %.0f when done\n",
+                modeList(Refuel.modes).c_str(), Refuel.doneFrame, Refuel.fuelAtContact, Refuel.fuelAtDone);
+    EXPECT_TRUE(Refuel.served) << "the tanker never served the C17's flight";
+    // Asked (intercepting the tanker), waited, given the boom, precontact,
+    // contact, connected and done, in that order.
+    const std::vector<std::uint8_t> path = {AI_INTERCEPTING_TO_REFUEL, AI_AWAITING_REFUEL, AI_ATTACHING_PRECONTACT,
+                                            AI_ATTACHING, AI_REFUELLING, AI_DONE_REFUELLING};
+    auto at = Refuel.modes.begin();
+    for (std::uint8_t mode : path) {
+        at = std::find(at, Refuel.modes.end(), mode);
+        ASSERT_NE(at, Refuel.modes.end()) << "never in mode " << int(mode) << " after the ones before it";
+    }
+    ASSERT_GE(Refuel.doneFrame, 0);
+    const float capacity = static_cast<float>(CalcFuelCapacity(GetPlaneSlot(9)));
+    EXPECT_GT(Refuel.fuelAtDone, Refuel.fuelAtContact) << "no fuel went across";
+    EXPECT_GT(Refuel.fuelAtDone, 0.97f * capacity) << "left before it was full";
 }

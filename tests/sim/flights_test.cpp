@@ -601,7 +601,7 @@ TEST_F(FlightRadioTest, ContactReportsFallDueByTheSecondsSinceTheLastUpdate) {
     flight_->contacts[2] = {11, 1, 0, 0};  // known by a member: nothing
     flight_->contacts[3] = {12, 0, 0, 0};  // no such plane: nothing
     UpdateFlightContactReports(flight_);
-    EXPECT_EQ(flight_->contacts[0].delay, 2);
+    EXPECT_EQ(flight_->contacts[0].age, 2);
     EXPECT_EQ(flight_->contacts[1].plane, -1);
     EXPECT_EQ(flight_->contacts[2].plane, 11);
     EXPECT_EQ(flight_->contacts[3].plane, 12);

@@ -106,7 +106,7 @@ TEST_F(AiFiring, ARadarMissileFiresOnlyWhileTheCounterIsBetween100And199) {
     shooter->refireDelay = 99;
     EXPECT_EQ(CanAIFireAirToAir(6), 0);
     EXPECT_GE(shooter->refireDelay, 350);
-    // Unknown to this member, or not yet reported by the flight: no shot.
+    // Unknown to this member, or not seen by its own radar last: no shot.
     shooter->refireDelay = 150;
     flight->contacts[0] = FlightContact{11, 0x02, 0, 1};
     EXPECT_EQ(CanAIFireAirToAir(6), 0);
