@@ -184,7 +184,10 @@ void UpdateCockpitAvionics() {
         return;
     }
     UpdateCurrentTarget();
-    if (IsInsideView() || DoCockpitZoom(255, 2) == 4) UpdateShootTarget();
+    // Inside the cockpit the HUD's displays update the shoot target while they
+    // draw (CollectHudSymbols); here only outside views and the zoomed-in
+    // cockpit, so the designator box steps once a frame.
+    if (!IsInsideView() || DoCockpitZoom(255, 2) == 4) UpdateShootTarget();
     StepLegacyMFDKeys();
     UpdateNavReadouts();
     UpdateMapCentre();

@@ -216,7 +216,9 @@ void UpdateAVMDisplay() {
     if (Paused) return;
     AVM* head = GetCurrentAVM();
     if (!head) return;
-    if (SkipInProgress || senderGone(*head)) {
+    // A message is dropped unread while a time skip runs, its sender is gone
+    // or an interface screen stands in for the flight view.
+    if (SkipInProgress || senderGone(*head) || ViewSuspended) {
         retireAndRestart();
         return;
     }

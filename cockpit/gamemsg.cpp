@@ -14,13 +14,16 @@
 #include "core/fatal.h"
 #include "core/gametime.h"
 #include "flight/fmodel.h"
+#include "gui/bitmaps.h"
 #include "gui/frontloop.h"
 #include "hwacl/tables.h"
 #include "input/keyboard.h"
+#include "input/keycmds.h"
 #include "missions/gameopts.h"
 #include "missions/mdlwords.h"
 #include "net/level_pending.h"
 #include "net/mprules_pending.h"
+#include "planner/awacs.h"
 #include "planner/level_pending.h"
 #include "platform/inputscript.h"
 #include "render/gameprint.h"
@@ -33,6 +36,7 @@
 #include "sim/flights.h"
 #include "sim/gamestate.h"
 #include "sim/mainloop.h"
+#include "sim/overlays.h"
 #include "sim/gbfmtn.h"
 #include "sim/groups.h"
 #include "sim/sides.h"
@@ -121,8 +125,9 @@ void drawPlaneLines(const Plane& plane) {
 void drawGroundLines(const ObjectHeader& object) {
     if (object.objectClass != OBJECT_GBASED) return;
     const GBased& unit = static_cast<const GBased&>(object);
+    // Only while the group's units are in the world (an active group).
     const Group* group = GetGroup(unit.group);
-    if (!group) return;
+    if (!group || !group->active) return;
     char line[128];
     std::snprintf(line, sizeof line, "%s: %d", GetGBVTypeName(unit.unitType), unit.formationSlot + 1);
     printIdLine(10, line);
@@ -158,6 +163,9 @@ void defaultMenuIdle() {
     FrontEndFrameStep();
     if (FrontEndSleep) FrontEndSleep(20);
 }
+
+// True while the in-flight menu draws into the recorder viewer's bitmap.
+bool menuOverViewer = false;
 
 constexpr InFlightMenuEntry menuEntries[] = {{"E - END MISSION", 0x12, 0}, {"C - CANCEL MENU", 0x2E, 0}};
 
@@ -226,15 +234,17 @@ void DrawNetPlayerMessages() {
 }
 
 void DrawGameMessage() {
-    // PENDING: while the AWACS map is up the line belongs in the map's
-    // bitmap (DrawAwacsMap's buffer); it is printed on the screen meanwhile.
-    if (GameMessage.timer <= 0) {
+    // Over the AWACS map the line goes into the map's bitmap.
+    SavedDrawWindows saved{};
+    const bool onMap = AwacsMapShown && EnterBitmapRegion(&AwacsMapRegion, saved);
+    if (GameMessage.timer > 0) {
+        countDown(GameMessage.timer);
+        upperCase(GameMessage.text);
+        GamePrintf(TEXT_COLOUR, GameMessage.position, GameMessage.y, 1, "%s", GameMessage.text);
+    } else {
         GameMessage.timer = 0;
-        return;
     }
-    countDown(GameMessage.timer);
-    upperCase(GameMessage.text);
-    GamePrintf(TEXT_COLOUR, GameMessage.position, GameMessage.y, 1, "%s", GameMessage.text);
+    if (onMap) LeaveBitmapRegion(&AwacsMapRegion, saved);
 }
 
 void DrawPadlockInfo() {
@@ -272,10 +282,11 @@ void DrawStatusIndicators() {
     if (!GetPlane(PlayerPlaneId)) return;
     if (GameOptions[OPTION_INVULNERABLE]) GamePrintfAt(WARNING_COLOUR, 290, 174, 1, "I");
     if (IsACMIRecording() && IndicatorBlink < 45) GamePrintf(WARNING_COLOUR, 1, 182, 1, "REC");
-    // PENDING: "WIDE" at y 190 while the camera's wide view is on comes with
-    // the camera's wide view (CameraWideView); the missile line's " (I)" and
-    // " (R)" with the incoming-missile seeker record (MissileSeekersSeen).
-    if (MissileWarning && IndicatorBlink < 30) GamePrintf(WARNING_COLOUR, 2, 190, 1, "MISSILE");
+    if (WideAngleView) GamePrintf(WARNING_COLOUR, 1, 190, 1, "WIDE");
+    // The seekers of the missiles seen coming: infra-red (I), radar (R).
+    if (MissileWarning && IndicatorBlink < 30)
+        GamePrintf(WARNING_COLOUR, 2, 190, 1, "MISSILE%s%s", InfraRedMissileWarning ? " (I)" : "",
+                   RadarMissileWarning ? " (R)" : "");
     if ((PlayerState.flags & PLAYER_FLAG_AUTOPILOT) && IndicatorBlink < 30)
         GamePrintf(WARNING_COLOUR, 2, 182, 1, "%s",
                    PlayerFlightModel.autopilotMode == 4 ? "RECOVERY INITIATED" : "AUTOPILOT ENGAGED");
@@ -299,8 +310,10 @@ void DrawMissionClock() {
     // Seconds left of a network or arcade limit; -1 when the clock is the game's.
     int left = -1;
     if (NetGameActive && MpRules.timeLimit > 0) {
-        left = MpRules.timeLimit * 60 - NetMissionSeconds;
-        if (left < 0) left = 0;
+        // Past the limit (negative) the clock stands at 00:00:00, as it does
+        // once the game is over.
+        left = NetGameOver ? 0 : std::max(0, MpRules.timeLimit * 60 - NetMissionSeconds);
+        if (left < 5 * 60) NetLimitWarning = 0;
         minutes = left / 60;
         seconds = left % 60;
     } else if (GameMode == GAME_MODE_ARCADE && ArcadeSecondsLeft >= 0) {
@@ -324,15 +337,20 @@ void DrawMissionClock() {
 }
 
 int RunInFlightMenu() {
-    // PENDING: over the flight recorder's viewer the menu belongs in the
-    // viewer's bitmap (RecorderViewBitmap with the overlays' window
-    // switch); it is drawn on the screen meanwhile.
-    return ShowInFlightMenu();
+    // Over the flight recorder's viewer the menu goes into the viewer's own
+    // bitmap, which is shown in its window.
+    SavedDrawWindows saved{};
+    menuOverViewer = IsACMIDisplayOn() && EnterBitmapRegion(RecorderViewBitmap, saved);
+    const int answer = ShowInFlightMenu();
+    if (menuOverViewer) LeaveBitmapRegion(RecorderViewBitmap, saved);
+    menuOverViewer = false;
+    return answer;
 }
 
 int ShowInFlightMenu() {
-    windowsToScreen();
+    if (!menuOverViewer) windowsToScreen();
     DrawMenuBox(InFlightMenu);
+    if (menuOverViewer) ShowBitmapRegion(RecorderViewBitmap);
     PendingKey.store(0);
     for (;;) {
         InFlightMenuIdle();

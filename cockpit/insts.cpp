@@ -7,6 +7,7 @@
 
 #include "avionics/avionics.h"
 #include "avionics/target.h"
+#include "avionics/viewobjects.h"
 #include "avionics/views.h"
 #include "cockpit/dispcmd.h"
 #include "cockpit/hud.h"
@@ -23,6 +24,7 @@
 #include "flight/sysdamage.h"
 #include "flight/terprom_pending.h"
 #include "hwacl/hwacl.h"
+#include "input/controls.h"
 #include "input/keycmds.h"
 #include "missions/gameopts.h"
 #include "planner/level_pending.h"
@@ -174,6 +176,9 @@ void ResetHudToAirToAir() {
     SHOWCUE = 0;
     std::snprintf(CUETEXT, sizeof CUETEXT, "%s", "SHOOT");
     DECLUTTER = 0;
+    // Out of the refuelling mode: no tanker in contact range until the
+    // cockpit pass finds one again.
+    PlayerControlState.flags &= static_cast<std::uint8_t>(~CONTROL_TANKER_IN_RANGE);
     ResetImpactPredictor();
 }
 
@@ -183,6 +188,12 @@ void ResetCockpitState() {
     HudDisplayFlag = 1;
     PULLUP = 0;
     InstrumentSelection = 0;
+    // The keys' state starts afresh: no trigger press held over from the last
+    // flight, no view name or padlock notice still counting down.
+    TriggerLatch = 0;
+    ViewNameTimer = 0;
+    BrowseTypeTimer = 0;
+    BrowseInfoTimer = 0;
     DoCockpitZoom(0xFF, 6);
 }
 

@@ -26,8 +26,9 @@ void DoVVector();
 void UpdateHudViewPanel(int setting);
 // hudmode 3 and its texts, no targeting display, the impact predictor reset.
 void ResetHudToAirToAir();
-// Level set-up: the panel offset, the HUD on, no pull-up, no instrument, the
-// zoom reset full out.
+// Level set-up: the panel offset, the HUD on, no pull-up, no instrument, no
+// trigger latch, the view name and padlock notice timers at 0, the zoom reset
+// full out.
 void ResetCockpitState();
 
 // The instrument layouts, once a frame for the current view.

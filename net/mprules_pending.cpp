@@ -2,3 +2,5 @@
 
 TeamRules TeamRulesTable[NET_TEAMS] = {};
 MultiplayerRules MpRules = {};
+std::uint8_t NetGameOver = 0;
+std::uint8_t NetLimitWarning = 0;

@@ -30,3 +30,11 @@ struct MultiplayerRules {
     std::uint8_t coop;          // 1 co-operative game
 };
 extern MultiplayerRules MpRules;
+
+// PENDING: the end of a RUDU game (the host's end conditions and the end-game
+// message) is not built, so nothing sets NetGameOver yet; the mission clock
+// shows 00:00:00 once it is set. NetLimitWarning is 1 while the game's
+// time-limit warning is still to come; the mission clock clears it once fewer
+// than five minutes are left (the score step that announces it is not built).
+extern std::uint8_t NetGameOver;
+extern std::uint8_t NetLimitWarning;

@@ -68,7 +68,7 @@ bool selectGameFont(int shift) {
 void logPrint(int colour, int position, int x, int y, int shadow) {
     if (GamePrintCount < GAME_PRINT_LOG) {
         GamePrintRecord& record = GamePrintLog[GamePrintCount];
-        record = {colour, position, x, y, shadow, {}};
+        record = {colour, position, x, y, shadow, {}, Logbase.buffer};
         std::snprintf(record.text, sizeof record.text, "%s", LastGamePrintfText);
     }
     ++GamePrintCount;

@@ -21,10 +21,12 @@ extern std::uint8_t GameTextSuppressed;
 extern char LastGamePrintfText[128];
 // The prints since the log was last cleared, the first GAME_PRINT_LOG kept:
 // what the overlays put on the screen, for the debug page and the tests.
-// position is 0-2 for GamePrintf, -1 for GamePrintfAt (then x holds its x).
+// position is 0-2 for GamePrintf, -1 for GamePrintfAt (then x holds its x);
+// target is the pixel buffer that was the drawing target.
 struct GamePrintRecord {
     int colour, position, x, y, shadow;
     char text[128];
+    const std::uint8_t* target;
 };
 constexpr int GAME_PRINT_LOG = 64;
 extern GamePrintRecord GamePrintLog[GAME_PRINT_LOG];

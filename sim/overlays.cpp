@@ -131,20 +131,7 @@ BitmapRegion* AwacsViewBitmap = nullptr;
 BitmapRegion* RecorderViewBitmap = nullptr;
 std::uint8_t AwacsVideoInterference = 0;
 
-namespace {
-
-// The clip and text windows a bitmap target replaced, put back when the
-// screen is the target again.
-struct SavedWindows {
-    ClipWindowRecord clip;
-    TextWindowRecord text;
-};
-
-// Makes the region's pixels the drawing target, with the clip and text
-// windows on its whole size. False, with nothing changed, when the region
-// has no pixels yet (its window was not built): the caller then draws on
-// the current target.
-bool enterRegion(BitmapRegion* region, SavedWindows& saved) {
+bool EnterBitmapRegion(BitmapRegion* region, SavedDrawWindows& saved) {
     if (!region || !region->pixels || region->width <= 0 || region->height <= 0) return false;
     if (!CurrentFrameTable || !CurrentFrameTable->enterBitmap || region->height > LOGBASE_MAX_ROWS) return false;
     saved.clip = ClipWindow;
@@ -156,14 +143,14 @@ bool enterRegion(BitmapRegion* region, SavedWindows& saved) {
     return true;
 }
 
-// Shows what was drawn into the region and makes the previous target current
-// again with its windows.
-void leaveRegion(BitmapRegion* region, const SavedWindows& saved) {
+void LeaveBitmapRegion(BitmapRegion* region, const SavedDrawWindows& saved) {
     ShowBitmapRegion(region);
     PopLogbase();
     SetClipWindow(saved.clip.left, saved.clip.right, saved.clip.top, saved.clip.bottom);
     SetTextWindow(saved.text.left, saved.text.right, saved.text.top, saved.text.bottom);
 }
+
+namespace {
 
 // The whole current target as the text window (and, for the pages, the clip window).
 void textWindowToScreen() {
@@ -197,9 +184,9 @@ void DrawOverlays() {
     if (DoCockpitZoom(255, 2) < 4) {
         UpdateFlakShake();
         ApplyTerrainWindow();
-        SavedWindows saved{};
+        SavedDrawWindows saved{};
         if (PlayState == PLAY_STATE_AWACS) {
-            const bool inBitmap = enterRegion(AwacsViewBitmap, saved);
+            const bool inBitmap = EnterBitmapRegion(AwacsViewBitmap, saved);
             if (AwacsVideoInterference) {
                 ApplyVideoInterference(3, 2);
                 ApplyVideoStreaks(50, 500, 9);
@@ -208,11 +195,11 @@ void DrawOverlays() {
             }
             printGameTime();
             DrawAwacsOverlayTexts();
-            if (inBitmap) leaveRegion(AwacsViewBitmap, saved);
+            if (inBitmap) LeaveBitmapRegion(AwacsViewBitmap, saved);
         } else if (PlayState == PLAY_STATE_ACMI) {
-            const bool inBitmap = enterRegion(RecorderViewBitmap, saved);
+            const bool inBitmap = EnterBitmapRegion(RecorderViewBitmap, saved);
             FlushDrawList();
-            if (inBitmap) leaveRegion(RecorderViewBitmap, saved);
+            if (inBitmap) LeaveBitmapRegion(RecorderViewBitmap, saved);
             DrawAwacsOverlayTexts();
         } else {
             // Without MMX the cloud fog would cost too much.
@@ -226,14 +213,14 @@ void DrawOverlays() {
 }
 
 void DrawStatusTexts() {
-    SavedWindows saved{};
-    const bool inBitmap = inRecorderViewer() && enterRegion(RecorderViewBitmap, saved);
+    SavedDrawWindows saved{};
+    const bool inBitmap = inRecorderViewer() && EnterBitmapRegion(RecorderViewBitmap, saved);
     DrawCockpitTexts();
     if (!ViewSuspended && !AwacsMapShown) {
         if (Director.Active) DrawDemoOverlay();
         else ShowPadlockType();
     }
-    if (inBitmap) leaveRegion(RecorderViewBitmap, saved);
+    if (inBitmap) LeaveBitmapRegion(RecorderViewBitmap, saved);
     if (Paused) GamePrintf(12, 2, 100, 1, "PAUSED");
     ShowScreenMessage();
     UpdateTextEntry();
@@ -250,10 +237,10 @@ void DrawCockpitReadouts() {
     }
     const CameraRecord& camera = CurrentCameraRecord();
     if (!camera.Insts) return;
-    SavedWindows saved{};
-    const bool inBitmap = inRecorderViewer() && enterRegion(RecorderViewBitmap, saved);
+    SavedDrawWindows saved{};
+    const bool inBitmap = inRecorderViewer() && EnterBitmapRegion(RecorderViewBitmap, saved);
     camera.Insts();
-    if (inBitmap) leaveRegion(RecorderViewBitmap, saved);
+    if (inBitmap) LeaveBitmapRegion(RecorderViewBitmap, saved);
 }
 
 void ShowLoadingPicture() {

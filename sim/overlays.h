@@ -3,6 +3,9 @@
 
 #include <cstdint>
 
+#include "render/textwin.h"
+#include "render/viewclip.h"
+
 struct BitmapRegion;
 
 // The REZ option (0 normal, 1-3 the higher resolutions) lives in sim/gamemain.h
@@ -37,6 +40,20 @@ void DebugPrint(int column, int row, const char* format, ...) __attribute__((for
 // shifted right by 19 are its tile, which must be inside the world's width
 // and height in tiles.
 std::uint8_t IsInsideWorld(std::int32_t x, std::int32_t z);
+// The clip and text windows a bitmap target replaced, put back when the
+// previous target is current again.
+struct SavedDrawWindows {
+    ClipWindowRecord clip;
+    TextWindowRecord text;
+};
+// Makes the region's pixels the drawing target, with the clip and text
+// windows on its whole size. False, with nothing changed, when the region has
+// no pixels yet (its window was not built): the caller then draws on the
+// current target.
+bool EnterBitmapRegion(BitmapRegion* region, SavedDrawWindows& saved);
+// Shows what was drawn into the region and makes the previous target current
+// again with its windows.
+void LeaveBitmapRegion(BitmapRegion* region, const SavedDrawWindows& saved);
 // The picture-in-picture bitmaps the overlays draw into: the AWACS window's
 // view and the flight recorder viewer's. Their windows set them; while one
 // is null (its window not made) the overlays draw on the current target.

@@ -21,6 +21,8 @@
 #include "cockpit/hudvars.h"
 #include "cockpit/legacymfd.h"
 #include "cockpit/mfdview.h"
+#include "cockpit/zoom.h"
+#include "missions/gameopts.h"
 #include "sim/sides.h"
 #include "sim/terrain.h"
 #include "core/fatal.h"
@@ -235,6 +237,53 @@ TEST_F(AvionicsTest, FirstPassSwitchesToAirToAirOnceAndNoPlaneOnlyClearsTimeWarp
     EXPECT_EQ(hudmode, 5);
     EXPECT_EQ(AvionicsFirstFrame, 0);
     EXPECT_TRUE(sounds.empty());
+}
+
+TEST_F(AvionicsTest, CockpitPassPicksTheShootTargetOnlyOutsideTheCockpitOrZoomedIn) {
+    // Inside the cockpit the HUD's displays run the shoot-target step while
+    // they draw; a second run here would step the designator box twice.
+    AvionicsFirstFrame = 1;
+    // Air-to-air with a short-range missile on station 0 (targeting mode 0);
+    // plane 4 heads the shoot list and is the current target.
+    hudmode = 3;
+    player()->selectedStation = 0;
+    player()->stations[0].weaponType = 0;
+    CreatePlane(4, 0, THEIRS, 0, 0, 0, 0);
+    ResetShootLists();
+    SelectShootListWeapon();
+    AppendShootListNode(4, 0);
+    SetCurrentTarget(4);
+    CameraRecord& camera = CurrentCameraRecord();
+    const std::uint8_t keptLocation = camera.Location;
+    struct Case {
+        const char* view;
+        std::uint8_t location;
+        bool zoomedIn;
+        bool picked;
+    };
+    const Case cases[] = {{"cockpit", 0, false, false}, {"outside", 1, false, true}, {"cockpit zoomed in", 0, true, true}};
+    // Inside the cockpit the step is left to the HUD; elsewhere mode 0 takes the target at once.
+    for (const Case& c : cases) {
+        camera.Location = c.location;
+        DoCockpitZoom(0xFF, 6);
+        if (c.zoomedIn) {
+            GameOptions[OPTION_QUICK_MFD] = 1;  // in at once, settled on the next call
+            DoCockpitZoom(1, 5);
+            DoCockpitZoom(1, 5);
+            GameOptions[OPTION_QUICK_MFD] = 0;
+            ASSERT_EQ(DoCockpitZoom(1, 2), 4) << c.view;
+        }
+        // The step clears the shoot target first: an untouched mark shows it did not run.
+        IntVector mark{};
+        ShootTarget = &mark;
+        UpdateCockpitAvionics();
+        EXPECT_EQ(ShootTarget, c.picked ? &GetPlane(4)->pos : &mark) << c.view;
+    }
+    DoCockpitZoom(0xFF, 6);
+    camera.Location = keptLocation;
+    ShootTarget = nullptr;
+    SetCurrentTarget(-1);
+    ResetShootLists();
 }
 
 TEST_F(AvionicsTest, TankerAndIlsFlagsAndAirTargetSteerPoint) {

@@ -305,18 +305,27 @@ TEST_F(AVMTest, ADeliveredMessageMovedIntoAFullListReplacesItsOldest) {
     EXPECT_EQ(inUse(), AVM_HISTORY_SIZE);
 }
 
-TEST_F(AVMTest, ATimeSkipOrAGoneSenderRetiresAtOnce) {
-    add(64, 2, 0, nullptr, 1);
+TEST_F(AVMTest, ATimeSkipAnInterfaceScreenOrAGoneSenderRetiresAtOnce) {
+    add(64, 2, AVM_ADD_SHOW, nullptr, 1);
     SkipInProgress = 1;
     UpdateAVMDisplay();
     EXPECT_EQ(delivered, (std::vector<std::string>{"64:1"}));
     SkipInProgress = 0;
+    // No flight view behind an interface screen: delivered unread.
+    add(66, 2, AVM_ADD_SHOW, nullptr, 3);
+    ViewSuspended = 1;
+    UpdateAVMDisplay();
+    ViewSuspended = 0;
+    EXPECT_EQ(delivered, (std::vector<std::string>{"64:1", "66:3"}));
+    EXPECT_EQ(GamePrintCount, 0) << "neither text was shown";
+    EXPECT_EQ(AVMCountdown, AVM_DISPLAY_TICKS);
+    delivered.clear();
     // A plane sender that does not exist (no plane store here) is gone.
     const std::int32_t block[AVM_DATA_WORDS] = {OBJECT_PLANE, 12, OBJECT_FLIGHT, 1, 2};
     const std::int32_t av[12] = {};
     AddAVM(65, 2, 0, 0, av, 0, recordDelivery, block, nullptr);
     UpdateAVMDisplay();
-    EXPECT_EQ(delivered, (std::vector<std::string>{"64:1", "65:2"}));
+    EXPECT_EQ(delivered, (std::vector<std::string>{"65:2"}));
 }
 
 TEST_F(AVMTest, CopyOfTheNewestHistoryMessageQueuesWithPriorityThree) {

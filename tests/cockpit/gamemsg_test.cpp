@@ -20,18 +20,25 @@
 #include "core/fixmath.h"
 #include "core/gametime.h"
 #include "core/memory.h"
+#include "gui/bitmaps.h"
 #include "input/keyboard.h"
+#include "input/keycmds.h"
 #include "net/level_pending.h"
 #include "net/mprules_pending.h"
+#include "planner/awacs.h"
 #include "planner/level_pending.h"
 #include "render/gameprint.h"
 #include "render/ss.h"
 #include "render/textwin.h"
 #include "render/viewclip.h"
 #include "sim/collev.h"
+#include "sim/gbvtypes.h"
+#include "sim/groups.h"
 #include "sim/gamestate.h"
+#include "sim/overlays.h"
 #include "sim/weaponflight.h"
 #include "sim/wpalien.h"
+#include "sim/wpgbased.h"
 #include "tests/support/fatal_throw.h"
 #include "tests/support/swscreen.h"
 
@@ -130,6 +137,32 @@ TEST_F(GameMessageTest, PositionTypesLengthAndFormatCharacters) {
     EXPECT_TRUE(wasPrinted("100% %S %N"));
 }
 
+TEST_F(GameMessageTest, OverTheAwacsMapTheMessageGoesIntoTheMapsBitmap) {
+    std::vector<std::uint8_t> pixels(640 * 400, 0);
+    std::vector<std::uint8_t> map(400 * 400, 0);
+    SoftwareScreen screen(pixels.data(), 640, 400);
+    SetClipWindow(0, 639, 0, 399);
+    SetTextWindow(0, 639, 0, 399);
+    const BitmapRegion keptRegion = AwacsMapRegion;
+    AwacsMapRegion.width = AwacsMapRegion.height = 400;
+    AwacsMapRegion.pixels = map.data();
+    AwacsMapRegion.blitWidth = 0;  // never shown: no window thread here
+    for (const std::uint8_t shown : {1, 0}) {
+        AwacsMapShown = shown;
+        SetGameMessage("flight 2 engaged", 2, 60, 1);
+        ClearGamePrintLog();
+        DrawGameMessage();
+        const GamePrintRecord* line = findPrint("FLIGHT 2 ENGAGED");
+        ASSERT_NE(line, nullptr) << int{shown};
+        EXPECT_EQ(line->target, shown ? map.data() : pixels.data()) << int{shown};
+        EXPECT_EQ(Logbase.buffer, pixels.data()) << "the screen is the target again";
+        EXPECT_EQ(ClipWindow.right, 639);
+        EXPECT_EQ(TextWindow.bottom, 399);
+    }
+    AwacsMapShown = 0;
+    AwacsMapRegion = keptRegion;
+}
+
 TEST_F(GameMessageTest, NetworkMessagesStay280TicksBoundedToTheirField) {
     NetPlayers[0].commsId = 5;
     NetPlayers[1].commsId = 9;
@@ -190,20 +223,28 @@ TEST_F(GameMessageTest, MissionClockLimitsAndTimeWarpMark) {
         std::uint8_t net;
         std::int16_t limit;
         std::int32_t elapsed;
+        std::uint8_t over;
         const char* clock;
         bool expiring;
+        std::uint8_t warningAfter;  // the limit-warning flag, set before the call
     };
     const Case cases[] = {
-        {"game clock", 0, 0, 0, "14:05:09", false},
-        {"network limit", 1, 10, 60 * 7 + 5, "00:02:55", false},
-        {"under half a minute", 1, 10, 60 * 10 - 12, "00:00:12", true},
-        {"past the limit", 1, 10, 60 * 10 + 40, "00:00:00", false},
-        {"no limit", 1, 0, 500, "14:05:09", false},
+        {"game clock", 0, 0, 0, 0, "14:05:09", false, 1},
+        {"network limit", 1, 10, 60 * 7 + 5, 0, "00:02:55", false, 0},
+        {"five minutes left", 1, 10, 60 * 5, 0, "00:05:00", false, 1},
+        {"just under five minutes", 1, 10, 60 * 5 + 1, 0, "00:04:59", false, 0},
+        {"under half a minute", 1, 10, 60 * 10 - 12, 0, "00:00:12", true, 0},
+        {"past the limit", 1, 10, 60 * 10 + 40, 0, "00:00:00", false, 0},
+        {"far past the limit", 1, 10, 60 * 12 + 40, 0, "00:00:00", false, 0},
+        {"game over", 1, 10, 60, 1, "00:00:00", false, 0},
+        {"no limit", 1, 0, 500, 0, "14:05:09", false, 1},
     };
     for (const Case& c : cases) {
         NetGameActive = c.net;
         MpRules.timeLimit = c.limit;
         NetMissionSeconds = c.elapsed;
+        NetGameOver = c.over;
+        NetLimitWarning = 1;
         IndicatorBlink = 0;
         ClearGamePrintLog();
         DrawMissionClock();
@@ -211,7 +252,10 @@ TEST_F(GameMessageTest, MissionClockLimitsAndTimeWarpMark) {
         ASSERT_NE(line, nullptr) << c.name << ": " << LastGamePrintfText;
         EXPECT_EQ(line->y, 190) << c.name;
         EXPECT_EQ(wasPrinted("TIME  LIMIT  EXPIRING"), c.expiring) << c.name;
+        EXPECT_EQ(NetLimitWarning, c.warningAfter) << c.name;
     }
+    NetGameOver = 0;
+    NetLimitWarning = 0;
     // The warning blinks: not shown once the blink counter reaches 30.
     NetMissionSeconds = 60 * 10 - 12;
     IndicatorBlink = 30;
@@ -306,6 +350,36 @@ TEST_F(IndicatorTest, BlinkThresholdsOfTheWarnings) {
     EXPECT_EQ(GamePrintCount, 0);
 }
 
+TEST_F(IndicatorTest, WideViewAndTheSeekersOfTheMissilesComing) {
+    struct Case {
+        std::uint8_t infraRed, radar;
+        const char* line;
+    };
+    const Case cases[] = {{0, 0, "MISSILE"}, {1, 0, "MISSILE (I)"}, {0, 1, "MISSILE (R)"}, {1, 1, "MISSILE (I) (R)"}};
+    MissileWarning = 1;
+    for (const Case& c : cases) {
+        InfraRedMissileWarning = c.infraRed;
+        RadarMissileWarning = c.radar;
+        IndicatorBlink = 0;
+        ClearGamePrintLog();
+        DrawStatusIndicators();
+        EXPECT_TRUE(wasPrinted(c.line)) << c.line << ": " << LastGamePrintfText;
+    }
+    ClearMissileWarnings();
+    for (const std::uint8_t wide : {1, 0}) {
+        WideAngleView = wide;
+        ClearGamePrintLog();
+        DrawStatusIndicators();
+        const GamePrintRecord* line = findPrint("WIDE");
+        EXPECT_EQ(line != nullptr, wide == 1);
+        if (line) {
+            EXPECT_EQ(line->position, 1);
+            EXPECT_EQ(line->y, 190);
+            EXPECT_EQ(line->colour, 12);
+        }
+    }
+}
+
 TEST_F(IndicatorTest, ArcadeScoreAndRepairNotice) {
     GameMode = GAME_MODE_ARCADE;
     ArcadeScore = 4200;
@@ -365,6 +439,48 @@ TEST_F(IndicatorTest, PadlockLinesByKind) {
     EXPECT_EQ(GamePrintCount, 0);
 }
 
+TEST_F(IndicatorTest, GroundPadlockLinesOnlyWhileTheGroupIsInTheWorld) {
+    AllocGBVTypes(1);
+    std::strcpy(GBVTypes[0].name, "truck");
+    AllocGBasedTable();
+    AllocGBaseds();
+    AllocGroupStore(4);
+    numGroups = 1;
+    Group* group = GroupSlots[0];
+    group->id = 0;
+    group->mission = 12;
+    group->route = -1;
+    for (ObjectId& member : group->members) member = -1;
+    const ObjectId unit = FIRST_GBASED_ID;
+    CreateGBased(unit, 0, 0, 0);
+    GetGBased(unit)->group = 0;
+    GetGBased(unit)->formationSlot = 2;
+    group->members[0] = unit;
+    group->memberCount = 1;
+    for (const std::uint8_t active : {1, 0}) {
+        group->active = active;
+        resetPadlock();
+        BrowseType = BROWSE_GROUND;
+        BrowseObject = GetGBased(unit);
+        BrowseInfoTimer = 10;
+        ClearGamePrintLog();
+        DrawPadlockInfo();
+        if (active) {
+            const GamePrintRecord* first = findPrint("TRUCK: 3");
+            ASSERT_NE(first, nullptr) << LastGamePrintfText;
+            EXPECT_EQ(first->y, 10);
+            EXPECT_EQ(GamePrintCount, 3) << "type and place, country, mission";
+        } else {
+            EXPECT_EQ(GamePrintCount, 0) << "an abstract group's unit is not identified";
+        }
+    }
+    resetPadlock();
+    FreeGBasedStore();
+    FreeGroupStore();
+    numGroups = 0;
+    FreeGBVTypes();
+}
+
 // ---- the in-flight menu ----
 
 std::vector<std::uint8_t> keysToGive;
@@ -387,6 +503,7 @@ TEST_F(GameMessageTest, InFlightMenuAnswersOnlyEscCAndE) {
         int answer;
     };
     const Case cases[] = {{{KEY_ESC}, 0}, {{C}, 0}, {{E}, 3}, {{A, Q, 0x39, E}, 3}, {{Q, A, C}, 0}};
+    void (*const keptIdle)() = InFlightMenuIdle;
     InFlightMenuIdle = giveKey;
     for (const Case& c : cases) {
         keysToGive = c.keys;
@@ -398,6 +515,7 @@ TEST_F(GameMessageTest, InFlightMenuAnswersOnlyEscCAndE) {
         EXPECT_TRUE(wasPrinted("E - END MISSION"));
         EXPECT_TRUE(wasPrinted("C - CANCEL MENU"));
     }
+    InFlightMenuIdle = keptIdle;
     // The entries of a 2-entry menu of 15 characters: x (320 - 60) / 2, y 88 and 101.
     const GamePrintRecord* first = findPrint("E - END MISSION");
     const GamePrintRecord* second = findPrint("C - CANCEL MENU");
@@ -419,6 +537,38 @@ TEST_F(GameMessageTest, MenuBoxIsFilledInColour12ScaledToTheScreen) {
 }
 
 // ---- the small font ----
+
+TEST_F(GameMessageTest, OverTheRecorderViewerTheMenuIsDrawnIntoTheViewersBitmap) {
+    std::vector<std::uint8_t> pixels(640 * 400, 0);
+    std::vector<std::uint8_t> viewer(320 * 200, 0);
+    SoftwareScreen screen(pixels.data(), 640, 400);
+    SetClipWindow(0, 639, 0, 399);
+    BitmapRegion region;
+    region.width = 320;
+    region.height = 200;
+    region.pixels = viewer.data();  // blitWidth 0: never shown, no window thread here
+    RecorderViewBitmap = &region;
+    void (*const keptIdle)() = InFlightMenuIdle;
+    InFlightMenuIdle = giveKey;
+    const auto boxed = [](const std::vector<std::uint8_t>& target, int width, int scale) {
+        return target[static_cast<std::size_t>(scale * 90) * width + scale * 160] == 12;
+    };
+    for (const int viewerOn : {1, 0}) {
+        std::fill(pixels.begin(), pixels.end(), 0);
+        std::fill(viewer.begin(), viewer.end(), 0);
+        SetACMIDisplayOn(viewerOn);
+        keysToGive = {KEY_ESC};
+        EXPECT_EQ(RunInFlightMenu(), 0);
+        EXPECT_EQ(boxed(viewer, 320, 1), viewerOn == 1) << viewerOn;
+        EXPECT_EQ(boxed(pixels, 640, 2), viewerOn == 0) << viewerOn;
+        EXPECT_EQ(Logbase.buffer, pixels.data()) << "the screen is the target again";
+        EXPECT_EQ(ClipWindow.right, 639);
+        EXPECT_EQ(ClipWindow.bottom, 399);
+    }
+    SetACMIDisplayOn(0);
+    RecorderViewBitmap = nullptr;
+    InFlightMenuIdle = keptIdle;
+}
 
 TEST(SmallText, BlanksAdvanceThreeAndCharactersWithoutGlyphDrawNothing) {
     std::vector<std::uint8_t> pixels(64 * 16, 0);

@@ -7,10 +7,13 @@
 #include <gtest/gtest.h>
 
 #include "avionics/avionics.h"
+#include "avionics/viewobjects.h"
+#include "avionics/views.h"
 #include "cockpit/dispcmd.h"
 #include "cockpit/instman.h"
 #include "cockpit/layouts.h"
 #include "planner/level_pending.h"
+#include "input/controls.h"
 #include "input/keycmds.h"
 #include "sim/overlays.h"
 #include "tests/hud/hud_fixture.h"
@@ -96,7 +99,15 @@ TEST_F(InstrumentLayoutTest, LevelSetUpResetsTheCockpit) {
     CockpitPanelOffset[0] = 0;
     CockpitZoom.phase = 4;
     CockpitZoom.step = 30;
+    TriggerLatch = 1;
+    ViewNameTimer = 40;
+    BrowseTypeTimer = 150;
+    BrowseInfoTimer = 250;
     ResetCockpitState();
+    EXPECT_EQ(TriggerLatch, 0);
+    EXPECT_EQ(ViewNameTimer, 0);
+    EXPECT_EQ(BrowseTypeTimer, 0);
+    EXPECT_EQ(BrowseInfoTimer, 0);
     EXPECT_EQ(HudDisplayFlag, 1);
     EXPECT_EQ(PULLUP, 0);
     EXPECT_EQ(InstrumentSelection, 0);
@@ -133,7 +144,11 @@ TEST_F(InstrumentLayoutTest, AirToAirResetClearsTheHudModeAndTexts) {
     CUETEXT[0] = '\0';
     CurrentTargetObject = &player()->pos;
     ShootTarget = &player()->pos;
+    const std::uint8_t keptFlags = PlayerControlState.flags;
+    PlayerControlState.flags = CONTROL_TANKER_IN_RANGE | CONTROL_AUTOPILOT | CONTROL_ILS;
     ResetHudToAirToAir();
+    EXPECT_EQ(PlayerControlState.flags, CONTROL_AUTOPILOT | CONTROL_ILS) << "only the tanker-in-range bit cleared";
+    PlayerControlState.flags = keptFlags;
     EXPECT_EQ(hudmode, 3);
     EXPECT_STREQ(MODENAME, " AA HUD");
     EXPECT_STREQ(CUETEXT, "SHOOT");
