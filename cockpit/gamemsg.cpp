@@ -161,6 +161,7 @@ int playersInGame() {
 void defaultMenuIdle() {
     if (CurrentDrawTable && CurrentDrawTable->showFrameDouble) CurrentDrawTable->showFrameDouble();
     FrontEndFrameStep();
+    plat::inputScriptFrame();
     if (FrontEndSleep) FrontEndSleep(20);
 }
 

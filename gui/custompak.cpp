@@ -118,7 +118,8 @@ std::int32_t storeShapeFor(std::uint8_t weapon, int count) {
     return row->ownShapes[count - 1];
 }
 
-// The pylon's launcher shape on stations 0-3 (the bays' launchers).
+// PENDING: the "q71pylon" launcher shape of stations 0-3 is loaded with the
+// planner's loadout model; until then the model stand-in records this handle.
 constexpr std::int32_t PYLON_SHAPE = 0;
 
 void releaseButton(std::uint8_t weapon, int station) {

@@ -150,8 +150,6 @@ void FrameGovernor() {
 }
 
 void FrontEndFrameStep() {
-    // A headless run's input script plays the flight's frames too.
-    plat::inputScriptFrame();
     if (CurrentGuiWindowCode == GUI_FLIGHT_WINDOW) {
         DropGuiEvent();
         return;
@@ -481,6 +479,8 @@ int MainLoopFrame() {
     UseWorld(0);
     if (NetGameActive) commsUpdateTime();
     CampaignFrameStep();
+    // A headless run's input script plays the flight's frames too, one a frame.
+    plat::inputScriptFrame();
     FrontEndFrameStep();
     AwacsFrameStep();
     AgeWarMapIntel();

@@ -56,8 +56,8 @@ int MainLoopFrame();
 void StartMainLoop();
 
 void FrameGovernor();
-// The flight frame's front-end step: the input script's frame, then the
-// interface's events and screen work unless the flight window is current.
+// The flight's front-end step (several a frame): the interface's events and
+// screen work unless the flight window is current.
 void FrontEndFrameStep();
 void AwacsFrameStep();
 void RedrawInFlightMap();

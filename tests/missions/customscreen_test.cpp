@@ -329,9 +329,16 @@ TEST_F(CustomScreenLayout, TheChosenButtonOfEveryRowIsLit) {
     press(33);
     press(55);
     EXPECT_EQ(lit(), (std::vector<int>{10, 28, 33, 36, 41, 49, 55, 57}));
-    // Custom weapons: with no package selection screen built the screen stays
-    // shown, its weapons choice Custom.
+    // Custom weapons: the package screen takes over; its Confirm brings this
+    // screen back with the weapons choice Custom.
     press(59);
+    EXPECT_FALSE(plat::IsWindowVisible(handleOf(CustomWindow)));
+    EXPECT_EQ(CurrentGuiWindowCode, CUSTOM_PAK_WINDOW_ID);
+    GuiEvent confirm;
+    confirm.kind = DM_BUTTONPRESSED;
+    confirm.b = PAK_OKAY;
+    CustomPakEvent(&confirm);
+    ResetCustomPakWindow();
     EXPECT_TRUE(plat::IsWindowVisible(handleOf(CustomWindow)));
     EXPECT_EQ(lit(), (std::vector<int>{10, 28, 33, 36, 41, 49, 55, 59}));
     press(42);  // ground vehicles: no altitude, no weapons

@@ -24,7 +24,9 @@ TEST(GameMainProcessTest, HeadlessDemoFliesAndEndsCleanly) {
     fs::create_directories(root);
     const fs::path script = root / "script.txt";
     const fs::path dump = root / "after.ppm";
-    std::ofstream(script) << "key 13\nwait 5\ndump " << dump.string() << "\nclose\n";
+    // The script's waits count the flight's 60 frames too: the dump comes in
+    // the menu after them.
+    std::ofstream(script) << "key 13\nwait 100\ndump " << dump.string() << "\nclose\n";
     setenv("Q71_DEMO_FRAMES", "60", 1);
     setenv("Q71_INPUT", script.c_str(), 1);
     const GameRun run = runGameHeadless(root, Q71_BINARY_DIR);
