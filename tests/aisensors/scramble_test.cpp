@@ -380,7 +380,9 @@ TEST_F(Scramble, TheRatingShowsAPlaneIconPerPlane) {
     for (std::size_t i = 0; i < three.size(); ++i) {
         EXPECT_EQ(three[i].y, ratingY + 8) << "centred on the rating's line";
         EXPECT_GE(three[i].x - 8, colonX + 8) << "clear of the colon";
-        if (i > 0) EXPECT_EQ(three[i].x - three[i - 1].x, 16) << "side by side";
+        if (i > 0) {
+            EXPECT_EQ(three[i].x - three[i - 1].x, 16) << "side by side";
+        }
     }
     EXPECT_EQ(ScrambleScreenIcons(MakeScrambleOffer(0, 1)).size(), 1u) << "at least one plane";
     const std::vector<ScrambleIcon> many = ScrambleScreenIcons(ScrambleOffer{40, 160, 0});
