@@ -423,6 +423,18 @@ TEST(AirbaseZones, TheTableIsReadRowByRowAndKeepsThreeRows) {
     AirbaseZoneTableRead = savedRead;
 }
 
+// A war resumed from its save has its records but no start in this run: the
+// first visit draws the visiting order and the base still scrambles.
+TEST_F(Scramble, AResumedWarIsVisitedWithoutAStart) {
+    const std::uint8_t savedRead = AirbaseZoneTableRead;
+    AirbaseZoneTableRead = 1;
+    const std::int16_t f = intruder(10, 2, 12, 0);
+    AirbaseManagerStep();
+    EXPECT_EQ(Calls, std::vector<std::string>{"Launch(0," + std::to_string(f) + ",0)"});
+    EXPECT_EQ(record().active[0], 1);
+    AirbaseZoneTableRead = savedRead;
+}
+
 class AirbaseManager : public Scramble {
 protected:
     void SetUp() override {
