@@ -180,6 +180,10 @@ struct IndexedFlight {
     double minEast, maxEast, minNorth, maxNorth;
     std::int16_t id;
     std::uint8_t allegiance;
+    // Members not dead: the draws a gun's search makes for the flight. No
+    // plane dies while the ground units run (their shots are weapons in
+    // flight), so it holds for the pass.
+    std::uint8_t living;
 };
 struct BoxClass {
     double baseRcs;
@@ -211,11 +215,13 @@ void buildAirIndex() {
         const Flight* flight = GetFlightSlot(f);
         if (!flight || flight->mode == 0 || !flight->active) continue;
         const Plane* leader = nullptr;
-        IndexedFlight entry{flight->pos[1], flight->pos[0], HUGE_VAL, -HUGE_VAL, HUGE_VAL, -HUGE_VAL, f, flight->allegiance};
+        IndexedFlight entry{flight->pos[1], flight->pos[0], HUGE_VAL, -HUGE_VAL, HUGE_VAL, -HUGE_VAL, f, flight->allegiance,
+                            0};
         for (ObjectId member : flight->members) {
             const Plane* plane = GetPlane(member);
             if (!plane) continue;
             if (!leader) leader = plane;
+            if (!isDeadPlane(plane)) ++entry.living;
             const double east = plane->pos.x * WORLD_UNITS_TO_METRES, north = plane->pos.z * WORLD_UNITS_TO_METRES;
             entry.minEast = std::min(entry.minEast, east);
             entry.maxEast = std::max(entry.maxEast, east);
@@ -315,9 +321,13 @@ bool airSearch(GBased& unit, int index) {
         const Flight* flight = GetFlightSlot(e->id);
         if (!flight) continue;
         // No member can be nearer than the best so far: a gun still makes
-        // its draws, any other mount is done.
+        // its draws (one for each member not dead), any other mount is done.
         const bool beyond = near.nearest > best;
         if (beyond && !gun) break;
+        if (beyond) {
+            for (int k = 0; k < e->living; ++k) Random15();
+            continue;
+        }
         for (int m = 0; m < FLIGHT_MEMBERS; ++m) {
             const ObjectId member = flight->members[m];
             const Plane* plane = GetPlane(member);
@@ -328,7 +338,6 @@ bool airSearch(GBased& unit, int index) {
             // the nearest so far) to the dearest, none of them changing
             // anything, so their order does not change the choice.
             const bool checkGroup = !gun || (Random15() & 1) == 0;
-            if (beyond) continue;
             const double dx = plane->pos.x * WORLD_UNITS_TO_METRES - ux, dz = plane->pos.z * WORLD_UNITS_TO_METRES - uz;
             const double range = std::sqrt(dx * dx + dz * dz);
             const int order = e->id * FLIGHT_MEMBERS + m;

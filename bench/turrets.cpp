@@ -11,7 +11,13 @@
 //   into those cells: pairs of enemy flights in a dogfight, a quarter of the
 //   flights attacking a group, every flight under the groups' ground fire.
 // Each pass starts from the same world: the stores are rebuilt outside the
-// timing.
+// timing. The mounts' frames hold a TurretSearchPass, as the ground units'
+// pass does.
+// Budget: 2 ms each (a tenth of a 20 ms frame). Measured in a release build
+// (gcc -O3) on a shared machine under a load of about 40 (CPU time): the
+// search frame 3.2-4.2 ms (26-35 ms as last recorded before the flights were
+// indexed per pass); the following frames 0.26-0.29 ms each; the abstract
+// engagements 1.9-2.2 ms.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

@@ -23,12 +23,9 @@ std::int16_t* visitOrder = nullptr;
 int visitCount = 0;
 int visitPosition = 0;
 
-}  // namespace
-
-void StartAirbaseManager() {
+// The zone table (read once a run) and a fresh visiting order.
+void startVisits() {
     if (!AirbaseZoneTableRead) ReadAirbaseZoneTable(FindDataFile("baseman.txt"));
-    BuildAirbaseRecords();
-    InitAirbaseTimers();
     if (visitOrder) FreeMem(visitOrder);
     visitCount = GetAirbaseCount();
     visitOrder = visitCount > 0 ? AllocRaa(visitCount) : nullptr;
@@ -36,7 +33,19 @@ void StartAirbaseManager() {
     visitPosition = 0;
 }
 
+}  // namespace
+
+void StartAirbaseManager() {
+    if (!AirbaseZoneTableRead) ReadAirbaseZoneTable(FindDataFile("baseman.txt"));
+    BuildAirbaseRecords();
+    InitAirbaseTimers();
+    startVisits();
+}
+
 void AirbaseManagerStep() {
+    // A war resumed from its save keeps its records but has drawn no
+    // visiting order in this run (nor read the table): both come now.
+    if (visitCount != GetAirbaseCount()) startVisits();
     if (visitCount <= 0) return;
     if (visitPosition >= visitCount) visitPosition = 0;
     const int airbase = visitOrder[visitPosition];

@@ -380,7 +380,9 @@ TEST_F(Scramble, TheRatingShowsAPlaneIconPerPlane) {
     for (std::size_t i = 0; i < three.size(); ++i) {
         EXPECT_EQ(three[i].y, ratingY + 8) << "centred on the rating's line";
         EXPECT_GE(three[i].x - 8, colonX + 8) << "clear of the colon";
-        if (i > 0) EXPECT_EQ(three[i].x - three[i - 1].x, 16) << "side by side";
+        if (i > 0) {
+            EXPECT_EQ(three[i].x - three[i - 1].x, 16) << "side by side";
+        }
     }
     EXPECT_EQ(ScrambleScreenIcons(MakeScrambleOffer(0, 1)).size(), 1u) << "at least one plane";
     const std::vector<ScrambleIcon> many = ScrambleScreenIcons(ScrambleOffer{40, 160, 0});
@@ -418,6 +420,18 @@ TEST(AirbaseZones, TheTableIsReadRowByRowAndKeepsThreeRows) {
         EXPECT_FATAL(ReadAirbaseZoneTable("no_such_baseman.txt"), "ERROR: Unable to find no_such_baseman.txt");
     }
     std::memcpy(AirbaseZoneTable, saved, sizeof saved);
+    AirbaseZoneTableRead = savedRead;
+}
+
+// A war resumed from its save has its records but no start in this run: the
+// first visit draws the visiting order and the base still scrambles.
+TEST_F(Scramble, AResumedWarIsVisitedWithoutAStart) {
+    const std::uint8_t savedRead = AirbaseZoneTableRead;
+    AirbaseZoneTableRead = 1;
+    const std::int16_t f = intruder(10, 2, 12, 0);
+    AirbaseManagerStep();
+    EXPECT_EQ(Calls, std::vector<std::string>{"Launch(0," + std::to_string(f) + ",0)"});
+    EXPECT_EQ(record().active[0], 1);
     AirbaseZoneTableRead = savedRead;
 }
 

@@ -347,7 +347,9 @@ TEST(AeroCharts, RegistryValues) {
         for (int i = 0; i < rd.n1; ++i)
             for (int j = 0; j < rd.n2; ++j) {
                 EXPECT_LT(v3(rd, i, j, k), 0.0);
-                if (j > 0) EXPECT_LT(v3(rd, i, j, k), v3(rd, i, j - 1, k)) << i << " " << j << " " << k;
+                if (j > 0) {
+                    EXPECT_LT(v3(rd, i, j, k), v3(rd, i, j - 1, k)) << i << " " << j << " " << k;
+                }
             }
     // Every chart's breakpoints ascend.
     for (const ChartTable3* c : {&RollControlCubicChart, &RollControlSquareChart, &RollDampingChart, &SweepRollChart,

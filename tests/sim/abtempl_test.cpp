@@ -270,9 +270,10 @@ TEST_F(TemplateTest, TheDataTreesLayoutsAreWhole) {
             const int end = templ.destinationList[k];
             if (templ.nodes[end].kind != NODE_RUNEND) continue;
             for (int i = 0; i < templ.nodeCount; ++i)
-                if (templ.nodes[i].kind == NODE_TAXI && templ.nodes[i].nextHop[k] == end)
+                if (templ.nodes[i].kind == NODE_TAXI && templ.nodes[i].nextHop[k] == end) {
                     EXPECT_GE(templ.nodes[i].routeDistance[k], 2 * 20 * M + 5.25 * 27.87)
                         << t << " node " << i << " before end " << end;
+                }
         }
     }
     EXPECT_EQ(AirbaseTemplates[1].helipadCount, 2);

@@ -81,7 +81,9 @@ TEST_F(DebugPageTest, PagesWithoutContentDrawNothingAndTitlesShowOnTheirRow) {
         ASSERT_EQ(printed.size(), expected) << int(c.page) << ": shadow and text";
         EXPECT_EQ(printed[1].text, c.title);
         EXPECT_EQ(printed[1].y, c.row * 9);
-        if (c.page == 8) EXPECT_EQ(printed[2].text, "RUNWAY DEBUG");
+        if (c.page == 8) {
+            EXPECT_EQ(printed[2].text, "RUNWAY DEBUG");
+        }
     }
 }
 
