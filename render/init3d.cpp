@@ -230,6 +230,8 @@ int transtxtrLine(char* line) {
 
 // ---- level life cycle ---------------------------------------------------------------
 
+void ResetSpriteCache() { spriteHead = spriteTail = nullptr; }
+
 void Init3D(const char* name) {
     const bool firstStart = EngineState == ENGINE_NEVER_OPENED;
     SetProjectionCentre(159, 99);
@@ -239,7 +241,7 @@ void Init3D(const char* name) {
     ResetProjectionScale();
     ShadowPlaneRoutine = DefaultShadowPlane;
     // The level allocator's reset frees the cache's nodes: forget them with it.
-    spriteHead = spriteTail = nullptr;
+    ResetSpriteCache();
     allocInit();
     ResetShapeTable();
     ssInitialise();
@@ -259,7 +261,7 @@ void Init3D(const char* name) {
 
 void Close3D() {
     if (EngineState != ENGINE_OPEN) return;
-    spriteHead = spriteTail = nullptr;
+    ResetSpriteCache();
     ssClose();
     allocFreeAll();
     emmFreeAll();

@@ -64,6 +64,9 @@ constexpr std::uint8_t SPRITE_FROM_CACHE = 2;
 // bytes; handle and state are written as native words (loaded form). Fatal "init3d: couldn't find '%s'"
 // for a sprite file that does not exist.
 void LoadShapeSprite(std::uint8_t* reference);
+// Forgets every cached sprite: their nodes and memory go with the level
+// allocator and the memory blocks (Init3D, Close3D; tests that reset those).
+void ResetSpriteCache();
 // Entries of the cache (tests).
 int SpriteCacheCount();
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "cockpit/gamemsg.h"
 #include "core/gametime.h"
@@ -48,6 +49,9 @@ std::int16_t noLoad(const char*) { return -1; }
 void noCall(std::int16_t) {}
 void noSequence(std::int16_t, int) {}
 const SuperShapeCallRedirect NoShapes = {noLoad, noCall, noCall, noSequence};
+// The smart view's start creates its logo: a handle for it, no other shape.
+std::int16_t logoOnlyLoad(const char* name) { return std::strcmp(name, "logo") == 0 ? 3 : -1; }
+const SuperShapeCallRedirect LogoOnlyShapes = {logoOnlyLoad, noCall, noCall, noSequence};
 
 bool finite(const FlightModelState& m) {
     const double values[] = {m.position.x,     m.position.y,     m.position.z,     m.heading,
@@ -325,6 +329,8 @@ TEST_F(PlayerModel, LandedPilotSwitchesToTheSmartViewOnce) {
         ++menusShown;
         PendingKey.store(KEY_ESC);
     };
+    const SuperShapeCallRedirect* savedShapes = SsCallRedirect;
+    SsCallRedirect = &LogoOnlyShapes;
     for (std::uint8_t running : {0, 1}) {
         SCOPED_TRACE(running);
         Director.Active = running;
@@ -348,6 +354,8 @@ TEST_F(PlayerModel, LandedPilotSwitchesToTheSmartViewOnce) {
         EXPECT_EQ(menusShown, running + 1);
     }
     InFlightMenuIdle = savedIdle;
+    SsCallRedirect = savedShapes;
+    LogoShape = 0;
     LevelEnd = 0;
     Director.Active = savedDemo;
     PlayerState.parachute = savedParachute;

@@ -5,11 +5,15 @@
 // menu ends it.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <set>
 #include <vector>
@@ -1168,9 +1172,22 @@ struct IdleDemonstration {
 // The main menu left alone, a frame every 20 ms, from the seeds given, until
 // its idle start flies a demonstration (at most 7000 frames).
 IdleDemonstration idleUntilADemonstrationFlies(std::uint32_t seed) {
+    // The program's settings load reads the views, then the director's shots by view name.
+    ReadGenViews();
     ResetSmartView();
     ResetAidData();
     ReadAidData();
+    LastOption = 255;  // as at program start: the option drawn last carries over between flights
+    // What the fixture's set-up gives every play-out, and the clock from the same time.
+    PlayerState = PlayerStateRecord{};
+    TimeSlices = TimeSliceState{};
+    ResetPlanePartAngles();
+    TimeWarp = 0;
+    PlayState = 0;
+    LevelEnd = 0;
+    // The clock only goes forward (the director's hit cut remembers its time):
+    // each run starts on a whole second, so the frames fall on the same ticks.
+    virtualMs = (virtualMs / 1000 + 2) * 1000;
     DemoTime = 0;
     AlienDemoFlag = 0;
     DemoIdleClock = TickClock();
@@ -1197,8 +1214,9 @@ IdleDemonstration idleUntilADemonstrationFlies(std::uint32_t seed) {
 
 // After two minutes on the main menu the first demonstration flies the
 // default mission under its one-minute script, filmed by the director from
-// the fly-to shot on, until the script's limit ends it and the menu comes
-// back; the same seeds give the same shots.
+// its first shot on, until the script's limit ends it and the menu comes
+// back. With Q71_DEMO_SHOTS_OUT set the shots are written to that file (the
+// run of one program that the next test compares).
 TEST_F(DefaultMissionPlayOut, TheIdleMenuFliesAFilmedMinuteAndComesBack) {
     const std::uint8_t savedScreen = CurrentGuiWindowCode;
     const IdleDemonstration first = idleUntilADemonstrationFlies(4321);
@@ -1213,24 +1231,50 @@ TEST_F(DefaultMissionPlayOut, TheIdleMenuFliesAFilmedMinuteAndComesBack) {
     EXPECT_EQ(LaunchGuard, 0);
     ASSERT_FALSE(first.shots.empty()) << "the director never ran";
     EXPECT_EQ(first.shots.front().view, 32) << "the director starts with its fly-to shot";
+    EXPECT_EQ(first.shots.front().frame, 1) << "the first frame of the flight";
     bool cut = false;
     for (const DirectorShot& shot : first.shots) {
         EXPECT_GE(shot.subject, 0) << "a shot without a subject at frame " << shot.frame;
         cut = cut || shot.view != first.shots.front().view;
     }
     EXPECT_TRUE(cut) << "no cut in a minute";
-    for (const DirectorShot& shot : first.shots)
-        std::printf("shot at frame %d: view %d, subject %d\n", shot.frame, shot.view, static_cast<int>(shot.subject));
-
-    const IdleDemonstration second = idleUntilADemonstrationFlies(4321);
-    EXPECT_EQ(second.idleFrames, first.idleFrames);
-    EXPECT_EQ(second.flown, first.flown);
-    EXPECT_TRUE(second.shots == first.shots) << "the same seeds filmed another demonstration";
+    if (const char* out = std::getenv("Q71_DEMO_SHOTS_OUT")) {
+        std::FILE* file = std::fopen(out, "w");
+        ASSERT_NE(file, nullptr) << out;
+        for (const DirectorShot& shot : first.shots)
+            std::fprintf(file, "%d %d %d\n", shot.frame, shot.view, static_cast<int>(shot.subject));
+        std::fclose(file);
+    }
     ResetSmartView();
-    // The menu the demonstrations opened goes, as a fresh program has none.
+    // The menu the demonstration opened goes, as a fresh program has none.
     HideBackgroundWindow();
     ResetMainMenu();
     CurrentGuiWindowCode = savedScreen;
+}
+
+// Two runs of the program from the same seeds film the same demonstration:
+// the test above in two fresh processes of this test program (in one
+// process the first flight's sounds, radio and AI leave state the second
+// starts from, as a program's second demonstration does).
+TEST(IdleDemonstration, TwoRunsFromTheSameSeedsFilmTheSameShots) {
+    if (std::getenv("Q71_DEMO_SHOTS_OUT")) GTEST_SKIP() << "the run being compared";
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("q71_demo_shots_" + std::to_string(static_cast<long>(::getpid())));
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
+    std::string shots[2];
+    for (int run = 0; run < 2; ++run) {
+        const std::filesystem::path out = dir / ("run" + std::to_string(run) + ".txt");
+        const std::string command = "Q71_DEMO_SHOTS_OUT='" + out.string() + "' '" + self.string() +
+                                    "' --gtest_filter=DefaultMissionPlayOut.TheIdleMenuFliesAFilmedMinuteAndComesBack"
+                                    " > '" + (dir / "log.txt").string() + "' 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << "run " << run << " failed: see " << (dir / "log.txt").string();
+        std::ifstream in(out);
+        shots[run].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    EXPECT_FALSE(shots[0].empty());
+    EXPECT_EQ(shots[0], shots[1]) << "the same seeds filmed another demonstration";
+    std::filesystem::remove_all(dir);
 }
 
 namespace {

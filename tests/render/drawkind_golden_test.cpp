@@ -67,6 +67,8 @@ protected:
         setenv("KBT", Q71_BINARY_DIR, 1);
         resetBaseDir();
         emmInit();
+        // Sprites an earlier test cached live in memory blocks emmInit forgot.
+        ResetSpriteCache();
         ClumpClose(&ShapeClump);
         ASSERT_EQ(ClumpOpen(&ShapeClump), 1);
         ResetShapeTable();

@@ -176,6 +176,8 @@ void checkAgainstListing(const std::vector<std::uint8_t>& image, const std::vect
         if (special == SHAPE_SPECIAL_SWAP02) std::swap(expected[0], expected[2]);
         if (special == SHAPE_SPECIAL_KEY137) expected[0] = shapeKey137Index(static_cast<std::uint16_t>(expected[0]));
         if (special == SHAPE_SPECIAL_SURFACE && (expected[2] & 0xFF) == 0 && expected[3] == 0xFFFF) expected[3] = texture;
+        // The own-texture opcode takes the shape's texture handle (the tower's sprite).
+        if (special == SHAPE_SPECIAL_TEXTURE46) expected[0] = texture;
         if (special == SHAPE_SPECIAL_OBJECT_ROT || special == SHAPE_SPECIAL_VIEW_ROT) {
             std::int32_t matrix[9];
             auto a = static_cast<Angle>(operands[0].value), b = static_cast<Angle>(operands[1].value),

@@ -365,4 +365,43 @@ TEST(TargetTileData, AnAirfieldTileOfTheDataTreeCarriesBothBlocks) {
     resetBaseDir();
 }
 
+// The scenery cameras of our tiles: the airfield's three positions (count,
+// then x, y, z each, little-endian words) and the works' two-point track.
+TEST(TargetTileData, TilesCarryTheirSceneryCamerasAndTrack) {
+    const SuperShapeCallRedirect* saved = SsCallRedirect;
+    SsCallRedirect = nullptr;
+    setenv("KBT", Q71_BINARY_DIR, 1);
+    resetBaseDir();
+    emmInit();
+    ssClose();
+    ssInitialise();
+    auto word = [](const std::uint8_t* at, int k) {
+        return static_cast<std::int16_t>(at[2 * k] | at[2 * k + 1] << 8);
+    };
+    const std::int16_t airfield = ssLoad("adenaf");
+    std::size_t size = 0;
+    const std::uint8_t* numbers = ssFindNamedBlock("CAMERA_NUMBERS", airfield, &size);
+    ASSERT_NE(numbers, nullptr);
+    EXPECT_EQ(word(numbers, 0), 3);
+    const std::uint8_t* points = ssFindNamedBlock("CAMERA_POS", airfield, &size);
+    ASSERT_NE(points, nullptr);
+    ASSERT_GE(size, 18u);
+    const std::int16_t expected[9] = {-400, -60, 200, 150, -120, -300, 600, -40, 0};
+    for (int k = 0; k < 9; ++k) EXPECT_EQ(word(points, k), expected[k]) << k;
+    EXPECT_EQ(ssFindNamedBlock("CAMERA_TRACK", airfield), nullptr);
+    const std::int16_t works = ssLoad("works");
+    const std::uint8_t* track = ssFindNamedBlock("CAMERA_TRACK", works, &size);
+    ASSERT_NE(track, nullptr);
+    ASSERT_GE(size, 12u);
+    const std::int16_t ends[6] = {-400, -100, 300, 400, -100, 300};
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(word(track, k), ends[k]) << k;
+    EXPECT_EQ(ssFindNamedBlock("CAMERA_NUMBERS", works), nullptr);
+    ssUnload(works);
+    ssUnload(airfield);
+    ssClose();
+    SsCallRedirect = saved;
+    unsetenv("KBT");
+    resetBaseDir();
+}
+
 }  // namespace
