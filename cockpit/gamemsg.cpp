@@ -16,6 +16,7 @@
 #include "flight/fmodel.h"
 #include "gui/bitmaps.h"
 #include "gui/frontloop.h"
+#include "hwacl/hwacl.h"
 #include "hwacl/tables.h"
 #include "input/keyboard.h"
 #include "input/keycmds.h"
@@ -350,16 +351,22 @@ int RunInFlightMenu() {
 
 int ShowInFlightMenu() {
     if (!menuOverViewer) windowsToScreen();
+    // The 3D card's frame is redrawn over while the menu waits: it is kept
+    // and put back afterwards.
+    const bool hardware = hwaclHardwareDrawing();
+    if (hardware) hwaclSaveScreen();
     DrawMenuBox(InFlightMenu);
     if (menuOverViewer) ShowBitmapRegion(RecorderViewBitmap);
     PendingKey.store(0);
-    for (;;) {
+    int answer = -1;
+    while (answer < 0) {
         InFlightMenuIdle();
-        if (plat::closeSignalled()) return 3;
         const std::uint8_t key = PendingKey.exchange(0);
-        if (key == KEY_ESC || key == 0x2E) return 0;
-        if (key == 0x12) return 3;
+        if (plat::closeSignalled() || key == 0x12) answer = 3;
+        else if (key == KEY_ESC || key == 0x2E) answer = 0;
     }
+    if (hardware) hwaclRestoreScreen();
+    return answer;
 }
 
 void DrawMenuBox(const InFlightMenuTable& menu) {

@@ -74,7 +74,8 @@ struct InFlightMenuTable {
 extern const InFlightMenuTable InFlightMenu;
 // Shows the menu and waits for a key: Esc or C gives 0 (cancel), E gives 3
 // (end the mission); other keys are ignored. Over the flight recorder's
-// viewer it draws into the viewer's bitmap.
+// viewer it draws into the viewer's bitmap; under the 3D card's renderer the
+// screen is saved before and restored after the wait.
 int RunInFlightMenu();
 int ShowInFlightMenu();
 // The box (from the longest entry and the count, in the 320 x 200 layout,

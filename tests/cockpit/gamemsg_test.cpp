@@ -21,6 +21,7 @@
 #include "core/gametime.h"
 #include "core/memory.h"
 #include "gui/bitmaps.h"
+#include "hwacl/tables.h"
 #include "input/keyboard.h"
 #include "input/keycmds.h"
 #include "net/level_pending.h"
@@ -523,6 +524,31 @@ TEST_F(GameMessageTest, InFlightMenuAnswersOnlyEscCAndE) {
     EXPECT_EQ(first->x, 130);
     EXPECT_EQ(first->y, 88);
     EXPECT_EQ(second->y, 101);
+}
+
+std::vector<std::string> screenCalls;
+
+TEST_F(GameMessageTest, UnderTheHardwareRendererTheScreenIsKeptAroundTheMenu) {
+    const DrawTable keptTable = HardwareDrawTable;
+    DrawTable* const keptCurrent = CurrentDrawTable;
+    void (*const keptIdle)() = InFlightMenuIdle;
+    HardwareDrawTable = DrawTable{};
+    HardwareDrawTable.saveScreen = [] { screenCalls.push_back("save"); };
+    HardwareDrawTable.restoreScreen = [] { screenCalls.push_back("restore"); };
+    InFlightMenuIdle = [] {
+        screenCalls.push_back("wait");
+        PendingKey.store(0x12);
+    };
+    for (const bool hardware : {true, false}) {
+        CurrentDrawTable = hardware ? &HardwareDrawTable : keptCurrent;
+        screenCalls.clear();
+        EXPECT_EQ(RunInFlightMenu(), 3);
+        EXPECT_EQ(screenCalls, hardware ? (std::vector<std::string>{"save", "wait", "restore"})
+                                        : (std::vector<std::string>{"wait"}));
+    }
+    HardwareDrawTable = keptTable;
+    CurrentDrawTable = keptCurrent;
+    InFlightMenuIdle = keptIdle;
 }
 
 TEST_F(GameMessageTest, MenuBoxIsFilledInColour12ScaledToTheScreen) {
