@@ -92,12 +92,23 @@ TemplateSlot& templateOf(std::int16_t handle, const char* message) {
 bool ssParseShapeNames(const std::string& text, std::vector<std::string>& names) {
     names.clear();
     std::size_t at = 0;
+    // The count is a number: a damaged one ("xyz") would read as no names,
+    // and every template would then look corrupt.
+    if (at >= text.size() || text[at] < '0' || text[at] > '9') return false;
     int count = readNumber(text, at);
     names.reserve(static_cast<std::size_t>(count));
+    // A name is a shape file's key: letters, digits, '_' and '-'.
+    const auto isKey = [](const std::string& name) {
+        if (name.empty()) return false;
+        for (char c : name)
+            if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-'))
+                return false;
+        return true;
+    };
     for (int n = 0; n < count; ++n) {
         std::size_t open = text.find('"', at);
         std::size_t close = open == std::string::npos ? open : text.find('"', open + 1);
-        if (close == std::string::npos) {
+        if (close == std::string::npos || !isKey(text.substr(open + 1, close - open - 1))) {
             names.clear();
             return false;
         }
@@ -267,13 +278,14 @@ std::int16_t ssLoadTemplate(const char* path, const char* key) {
     return static_cast<std::int16_t>(slotIndex);
 }
 
+void ssPartShapeMissing(const char* templateName, int n) {
+    FatalError("ss: '%s' asks for shape %d and ssinfo.fn names %d", templateName, n, ssShapeNameCount());
+}
+
 void ssLoadPartShape(std::int16_t* out, int n) {
     if (n < 0 || n >= ssShapeNameCount()) {
-        // Either the template is damaged or the name list is short: the text
-        // names both, and the list's count.
         std::uint16_t index = SsContext.instance ? readLe16(SsContext.instance + SSI_TEMPLATE) : 0;
-        const char* name = index > 0 && index < TemplateCount ? TemplateSlots[index].name : "?";
-        FatalError("ss: '%s' asks for shape %d and ssinfo.fn names %d", name, n, ssShapeNameCount());
+        ssPartShapeMissing(index > 0 && index < TemplateCount ? TemplateSlots[index].name : "?", n);
         return;
     }
     *out = LoadShape(shapeNames[static_cast<std::size_t>(n)].c_str());

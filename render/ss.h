@@ -105,8 +105,12 @@ void ssMakeKey(const char* name, char (&key)[9]);
 std::int16_t ssFindTemplate(const char* key);
 // Loads the image (clump, then data files) into the next free slot.
 std::int16_t ssLoadTemplate(const char* path, const char* key);
-// out = the shape number of entry n of "ssinfo.fn" (LoadShape).
+// out = the shape number of entry n of "ssinfo.fn" (LoadShape); n past the
+// list is ssPartShapeMissing's fatal.
 void ssLoadPartShape(std::int16_t* out, int n);
+// Fatal "ss: '<template>' asks for shape <n> and ssinfo.fn names <count>":
+// either the template or the name list is damaged, so the text names both.
+void ssPartShapeMissing(const char* templateName, int n);
 // The id of a label of "ssinfo.lab", 0 when absent or without the list.
 std::int16_t ssGetBlockId(const char* label);
 // The block with that id in the instance's template, or null; *size (when

@@ -64,6 +64,11 @@ struct Run {
         FatalError("ss: '%s' is corrupt", TemplateSlots[templateIndex].name);
         std::abort();  // the reporter does not return
     }
+    // A shape number past the name list: the template or the list is damaged.
+    [[noreturn]] void shapeMissing(int n) const {
+        ssPartShapeMissing(TemplateSlots[templateIndex].name, n);
+        std::abort();  // the reporter does not return
+    }
 
     std::int16_t word(std::int32_t at) const {
         if (at < 0 || at + 2 > size) corrupt();
@@ -133,7 +138,7 @@ void checkOperands(const Run& run, const char* layout, const std::int16_t* w) {
         case 'q': run.point(w[i]); break;
         case 'l': run.local(w[i]); break;
         case 's':
-            if (w[i] < 0 || w[i] >= ssShapeNameCount()) run.corrupt();
+            if (w[i] < 0 || w[i] >= ssShapeNameCount()) run.shapeMissing(w[i]);
             break;
         default: break;
         }
@@ -146,7 +151,7 @@ void heightSurvey(const Run& run, std::int32_t& pc) {
         std::int16_t index = run.word(pc);
         pc += 2;
         if (index == -1) break;
-        if (index < 0 || index >= ssShapeNameCount()) run.corrupt();
+        if (index < 0 || index >= ssShapeNameCount()) run.shapeMissing(index);
         std::int16_t shape = 0;
         ssLoadPartShape(&shape, index);
         std::int32_t size = ShapeSize(static_cast<std::uint16_t>(shape));

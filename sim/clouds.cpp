@@ -41,7 +41,7 @@ bool isLoadedWorld(int world) { return Worlds != nullptr && world > 0 && world <
 // The world a layer draws and fogs with, or -1.
 int cloudWorldOf(const CloudLevel& level) {
     if (isLoadedWorld(level.drawWorld)) return level.drawWorld;
-    for (int i = 0; i < loadedWorldCount; ++i)
+    for (int i = 0; i < loadedWorldCount && i < MAX_CLOUD_LEVELS; ++i)
         if (std::strcmp(loadedWorlds[i].name, level.name) == 0 && isLoadedWorld(loadedWorlds[i].world))
             return loadedWorlds[i].world;
     return -1;

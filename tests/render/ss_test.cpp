@@ -483,7 +483,9 @@ TEST_F(SuperShapes, ListsAreReadOnceAndChecked) {
     EXPECT_STREQ(ssShapeName(0), "other");
     EXPECT_EQ(ssLabelCount(), 0);
     EXPECT_EQ(ssGetBlockId("COLLISION_BOXES"), 0) << "no list, no labels";
-    const char* const bad[] = {"3 \"a\" \"b\"", "", "2 \"a\" \"b"};
+    // Short, empty, cut inside a name, a count that is no number, names that
+    // are no shape keys (a damaged byte, an empty name).
+    const char* const bad[] = {"3 \"a\" \"b\"", "", "2 \"a\" \"b", "xyz \"a\"", "2 \"a\" \"b\xe3\"", "1 \"\""};
     for (const char* text : bad) {
         SCOPED_TRACE(text);
         ssClose();

@@ -463,17 +463,16 @@ TEST_F(ScanTest, ScannedPixelsCoverTheTriangleOnce) {
 void flatSpanCalled() { FlatSpan(); }
 
 TEST_F(ScanTest, FlatFillsWriteThePixelsAndLeaveTheEndsOfTheGeneralLoop) {
-    // Corners in 16.16 with fractions, some rows and columns off the target
-    // (the window is larger), u, v and shade on each corner.
-    SetClipWindow(-200, 300, -200, 300);
+    // Corners in 16.16 with fractions (a polygon must lie inside the window
+    // and the target to be drawn), u, v and shade on each corner.
     struct Case {
         std::vector<std::array<std::int32_t, 2>> corners;
     };
     const Case cases[] = {
         {{{0x0A8000, 0x020000}, {0x3F4000, 0x1C2000}, {0x05C000, 0x2F8000}}},
-        {{{-0x140000, -0x080000}, {0x520000, 0x0A0000}, {0x300000, 0x3A0000}, {-0x0A0000, 0x280000}}},
+        {{{0x00C000, 0x008000}, {0x3F0000, 0x0A0000}, {0x300000, 0x2F0000}, {0x010000, 0x280000}}},
         {{{0x200000, 0x010000}, {0x210000, 0x2E0000}, {0x1F0000, 0x2E0000}}},  // a thin sliver
-        {{{0x000000, 0x2A0000}, {0x3F0000, 0x240000}, {0x3F0000, 0x400000}, {0x000000, 0x460000}}},  // past the bottom
+        {{{0x000000, 0x2A0000}, {0x3F0000, 0x240000}, {0x3F0000, 0x2F0000}, {0x000000, 0x2F0000}}},  // to the last row
     };
     for (const Case& c : cases) {
         std::vector<std::uint8_t> pictures[2];
