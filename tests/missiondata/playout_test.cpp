@@ -205,7 +205,7 @@ protected:
 // 5000 frames, 100 simulated seconds: the player's flight is placed at its
 // first waypoint when the mission loads and its computer-flown wingman flies
 // south toward the next one, flying formation on the player's plane (its
-// leader); the enemy flight, 450 km to the south and abstract,
+// leader); the enemy flight, 500 km to the south and abstract,
 // moves north along its route; the level runs its time and closes.
 TEST_F(DefaultMissionPlayOut, PlanesArePlacedAndFlyTheirRoutes) {
     Seen.endAfter = 5000;
@@ -234,9 +234,9 @@ TEST_F(DefaultMissionPlayOut, PlanesArePlacedAndFlyTheirRoutes) {
     EXPECT_LT(last.x, first.x - 10000.0) << "the wingman did not fly south";
     EXPECT_NEAR(last.z, first.z, 500.0);
 
-    // The enemy flight starts on its waypoint 0 (square 140 north) and heads
-    // for its waypoint 1, 30 squares north.
-    EXPECT_NEAR(Seen.enemyFlight.front().x, 140.5 * square, square);
+    // The enemy flight starts on its waypoint 0 (square 120 north) and heads
+    // for its waypoint 1, 50 squares north.
+    EXPECT_NEAR(Seen.enemyFlight.front().x, 120.5 * square, square);
     EXPECT_GT(Seen.enemyFlight.back().x, Seen.enemyFlight.front().x + 15000.0);
     EXPECT_NEAR(Seen.enemyFlight.back().y, Seen.enemyFlight.front().y, 1.0);
     // Closed cleanly.
@@ -348,7 +348,7 @@ TEST_F(DefaultMissionPlayOut, TheSupplyFlightKeepsItsTimesAndItsStation) {
 }
 
 // The SU27 flight (flight 1) sent to intercept the supply flight (flight 2)
-// as soon as that one moves as a point, about 380 km away, played at time warp with the
+// as soon as that one moves as a point, 477 km away, played at time warp with the
 // player's plane invulnerable and kept 60 km south of the interceptors (so
 // that they are flown as planes all along, behind their radar):
 // - the range between the flights falls at every update of the interceptors;
@@ -464,7 +464,7 @@ TEST_F(DefaultMissionPlayOut, TheInterceptorsCloseOnTheSupplyFlight) {
     LaunchGame(0, nullptr);
     GameOptions[OPTION_INVULNERABLE] = 0;
     TimeWarp = 0;
-    ASSERT_GT(Intercept.startRange, 300000.0) << "the intercept never started";
+    ASSERT_GT(Intercept.startRange, 400000.0) << "the intercept never started";
     EXPECT_EQ(Intercept.otherMode, -1);
     ASSERT_GE(Intercept.reachedAt, 0.0) << "never within 5 km of the intercept point nor fighting";
     EXPECT_LE(Intercept.reachedAt, 1.5 * Intercept.startRange / Intercept.closing);
