@@ -134,7 +134,10 @@ void KeepStation(ObjectId leaderId, double gainAhead, double gainBehind) {
     s.requiredSpeed = std::fabs(arm) > 500.0 ? leaderSpeed : leaderSpeed - arm * omega;
     double correction = aheadCorrection(gainAhead, gainBehind);
     const std::uint8_t mode = s.plane->aiMode;
-    if (mode == MODE_ATTACHING || mode == AI_ATTACHING_PRECONTACT) correction += 2.0;
+    // A receiver closes on its tanker's station 2 m/s faster, from behind
+    // only: pushed on past it as well, it settled 4 m ahead of the contact
+    // point (where the push and the ahead gain balance) and never made contact.
+    if ((mode == MODE_ATTACHING || mode == AI_ATTACHING_PRECONTACT) && f.errorAhead < 0.0) correction += 2.0;
     s.requiredSpeed += (correction - dvAhead) * 3.0;
 
     const double rightError = std::fabs(f.errorRight);

@@ -512,7 +512,16 @@ void flyToStation(Plane& plane, const Plane& tanker, double aft) {
     MakeRotationMatrix(attitude, 0.0, tanker.fmPitch, tanker.fmRoll);
     Vector3 point;
     MatrixMulVector(point, HOSE_POINTS[kindOf(tanker) ? 1 : 0][hose], attitude);
-    if (plane.typeRow) SubVector(point, Vector3(point), plane.typeRow->probeOffset);
+    // The receptacle as it lies with the receiver's own pitch and roll, as
+    // the contact test measures it: left unturned, a C17 flying 6 degrees
+    // nose-up held its receptacle 2 m above the boom and never made contact.
+    if (plane.typeRow) {
+        Matrix3 own;
+        MakeRotationMatrix(own, 0.0, plane.fmPitch, plane.fmRoll);
+        Vector3 receptacle;
+        MatrixMulVector(receptacle, plane.typeRow->probeOffset, own);
+        SubVector(point, Vector3(point), receptacle);
+    }
     point.x -= 5.0 * plane.fmRoll * plane.fmRoll + aft;
     GeneralFlightState& s = GeneralFlight;
     s.requiredAltitude = tanker.fmPosition.z + point.z;

@@ -130,6 +130,7 @@ TEST_F(WaypointSubroutes, OurFileReadsWhole) {
     LoadWaypointSubroutes(path.c_str());
     EXPECT_EQ(SubrouteTaskTable[0], nullptr) << "TAKEOFF";
     EXPECT_EQ(SubrouteTaskTable[3], nullptr) << "PASS";
+    EXPECT_EQ(SubrouteTaskTable[2], nullptr) << "REFUEL: the flight flies to the rendezvous and asks on arrival";
     int tasks = 0;
     for (int task = 0; task < SUBROUTE_TASKS; ++task) {
         const WaypointSubrouteSet* set = SubrouteTaskTable[task];
@@ -141,8 +142,8 @@ TEST_F(WaypointSubroutes, OurFileReadsWhole) {
             for (int i = 0; i < route->pointCount; ++i) EXPECT_LT(route->points[i].next, route->pointCount);
         }
     }
-    EXPECT_EQ(tasks, 14);
-    for (const char* loop : {"LAND", "PATROL", "CAP_1", "REFUEL", "AWACS_PATROL", "JSTARS_PATROL"}) {
+    EXPECT_EQ(tasks, 13);
+    for (const char* loop : {"LAND", "PATROL", "CAP_1", "AWACS_PATROL", "JSTARS_PATROL"}) {
         int task = 0;
         while (std::string(WaypointTaskNames[task]) != loop) ++task;
         ASSERT_NE(SubrouteTaskTable[task], nullptr) << loop;

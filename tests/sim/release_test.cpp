@@ -87,6 +87,37 @@ protected:
     Flight* flight = nullptr;
 };
 
+// The release test reads the launch range the dogfight's geometry worked out
+// this pass, only for the same plane, air target and weapon type; otherwise
+// it works the range out itself.
+TEST_F(AiFiring, TheReleaseTestReadsThePassLaunchRangeOnlyForItsOwnShot) {
+    flight->contacts[0] = FlightContact{11, 0x01, 30, 1};
+    ASSERT_GT(CalcLaunchRange(shooter, 6), 8000.0 / 0.9);
+    const GeneralFlightState saved = GeneralFlight;
+    struct Case {
+        const char* name;
+        std::int16_t plane, target;
+        int type;
+        int fires;
+    };
+    // The pass's range is set too short for a shot at 8000 m.
+    const Case cases[] = {{"this shot: the pass's range", 10, 11, 6, 0},
+                          {"another weapon type", 10, 11, 4, 1},
+                          {"another target", 10, 12, 6, 1},
+                          {"another plane", 9, 11, 6, 1},
+                          {"none worked out", -1, -1, -1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GeneralFlight.launchRange = 1000.0;
+        GeneralFlight.launchRangePlane = c.plane;
+        GeneralFlight.launchRangeTarget = c.target;
+        GeneralFlight.launchRangeType = c.type;
+        shooter->refireDelay = 150;
+        EXPECT_EQ(CanAIFireAirToAir(6), c.fires);
+    }
+    GeneralFlight = saved;
+}
+
 TEST_F(AiFiring, ARadarMissileFiresOnlyWhileTheCounterIsBetween100And199) {
     ASSERT_GT(CalcLaunchRange(shooter, 6), 8000.0 / 0.9);
     flight->contacts[0] = FlightContact{11, 0x01, 0, 1};
