@@ -153,6 +153,8 @@ protected:
         table.lineRecord = [](const LineRecord&) {};
         table.plotPixel = [](int, int, int) {};
         table.plotPixelClipped = [](int, int, int) {};
+        // Far objects (the cloud sheets among them) shrink to dots.
+        table.plotPoint = table.plotPoint2x2 = [](int, int, int) {};
         table.bitGlyph = table.bitGlyphClipped = table.byteGlyph = table.byteGlyphClipped = [](const GlyphRecord&) {};
         for (DrawPolygonFn& kind : table.polygon) kind = [](RasterPolygon&) {};
         table.saveScreen = table.restoreScreen = [] {};
@@ -1369,6 +1371,25 @@ void watchFight(int frame) {
 }  // namespace
 
 TEST_F(DefaultMissionPlayOut, TheWingmanOrderedToEngageDownsBothSu27sAndTheMissionSucceeds) {
+    // The fight is close-run, and the play-outs before it in this process
+    // leave the stores as a program's second mission finds them: it is flown
+    // as a fresh program flies it, in a child process of this test program.
+    if (!std::getenv("Q71_FIGHT_IN_CHILD")) {
+        const std::filesystem::path log = std::filesystem::temp_directory_path() /
+                                          ("q71_fight_" + std::to_string(static_cast<long>(::getpid())) + ".txt");
+        const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
+        const std::string command = "Q71_FIGHT_IN_CHILD=1 '" + self.string() +
+                                    "' --gtest_filter=DefaultMissionPlayOut."
+                                    "TheWingmanOrderedToEngageDownsBothSu27sAndTheMissionSucceeds > '" +
+                                    log.string() + "' 2>&1";
+        const int status = std::system(command.c_str());
+        std::ifstream in(log);
+        const std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::filesystem::remove(log);
+        EXPECT_EQ(status, 0) << output;
+        EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+        return;
+    }
     Fight = FightSeen{};
     SetRandomSeed(71);  // the game's dice from one seed, whichever play-out ran before
     GameOptions[OPTION_INVULNERABLE] = 1;

@@ -1,6 +1,7 @@
 // AWACS command mode: finding the AWACS flight, who may take a seat, the
 // toggles, the command clock and the campaign's end, the mission mark and
 // its exit screen, the end of command, the overlay texts and the seat change.
+#include "avionics/director.h"
 #include "planner/awacs.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,8 @@ protected:
         FrameTicks = 2;
         ResetExitWindow();
         for (SideServiceRecord& side : SideAwacs) side.plane = -1;
+        // The smart view's logo counts as loaded: these worlds have no supershapes.
+        LogoShape = 1;
     }
     void TearDown() override {
         ResetExitWindow();
@@ -47,6 +50,7 @@ protected:
         Paused = 0;
         TimeWarp = 0;
         for (SideServiceRecord& side : SideAwacs) side.plane = -1;
+        LogoShape = 0;
         PlannerWorld::TearDown();
     }
     // An AWACS Patrol mission of the allegiance holding the flights.
