@@ -50,21 +50,11 @@ void wholeMfd() {
     mfdSetClip(-500, 499, -500, 499);
 }
 
-bool fontReady() { return CurrentFont() != nullptr; }
 
-void printAt(std::int32_t x, std::int32_t y, const char* text) {
-    if (!fontReady()) return;
-    mfdSetTextPos(x, y);
-    Print(text);
-}
+void printAt(std::int32_t x, std::int32_t y, const char* text) { mfdPrintAt(x, y, text); }
 
 // Printed so that it ends at x.
-void printRightAligned(std::int32_t x, std::int32_t y, const char* text) {
-    if (!fontReady()) return;
-    mfdSetTextPos(x, y);
-    MoveTextPos(-GetTextWidth(text), 0);
-    Print(text);
-}
+void printRightAligned(std::int32_t x, std::int32_t y, const char* text) { mfdPrintRightAligned(x, y, text); }
 
 // The damage steps of a layout with a system; true when its page is drawn.
 bool damageAllowsDrawing(MFD* mfd, FlickerSlot slot, int damageIndex, std::int16_t breakNumber) {

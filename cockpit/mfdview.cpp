@@ -339,6 +339,19 @@ void mfdTexturedPolygonDirect(const std::int16_t* list) { texturedPolygon(list, 
 
 void mfdSetTextPos(std::int32_t x, std::int32_t y) { SetTextPos(mfdToPixelX(x), mfdToPixelY(y)); }
 
+void mfdPrintAt(std::int32_t x, std::int32_t y, const char* text) {
+    if (CurrentFont() == nullptr) return;
+    mfdSetTextPos(x, y);
+    Print(text);
+}
+
+void mfdPrintRightAligned(std::int32_t x, std::int32_t y, const char* text) {
+    if (CurrentFont() == nullptr) return;
+    mfdSetTextPos(x, y);
+    MoveTextPos(-GetTextWidth(text), 0);
+    Print(text);
+}
+
 // ---- projection ------------------------------------------------------------------------
 
 namespace {

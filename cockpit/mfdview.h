@@ -126,6 +126,9 @@ void mfdFillPolygon(const std::int16_t* list);
 void mfdTexturedPolygon(const std::int16_t* list);
 void mfdTexturedPolygonDirect(const std::int16_t* list);
 void mfdSetTextPos(std::int32_t x, std::int32_t y);
+// Text in the current font at an MFD point, or ending at it; nothing without a font.
+void mfdPrintAt(std::int32_t x, std::int32_t y, const char* text);
+void mfdPrintRightAligned(std::int32_t x, std::int32_t y, const char* text);
 
 // Projects the world point (whole 8-foot units) into MFD coordinates of the
 // current viewport, written to point[0], point[1]: false behind the camera or

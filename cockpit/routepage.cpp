@@ -32,8 +32,7 @@ bool isStrikeTask(int task) { return task >= TASK_FIRST_STRIKE && task <= TASK_L
 void printAt(std::int32_t x, std::int32_t y, const char* text) {
     if (!CurrentFont()) return;
     SetTextColour(TEXT_COLOUR);
-    mfdSetTextPos(x, y);
-    Print(text);
+    mfdPrintAt(x, y, text);
 }
 
 // Holds the mouse until its button is let go, doing nothing meanwhile.

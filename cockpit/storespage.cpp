@@ -59,18 +59,9 @@ struct PageContext {
 
 bool fontReady() { return CurrentFont() != nullptr; }
 
-void printAt(std::int32_t x, std::int32_t y, const char* text) {
-    if (!fontReady()) return;
-    mfdSetTextPos(x, y);
-    Print(text);
-}
+void printAt(std::int32_t x, std::int32_t y, const char* text) { mfdPrintAt(x, y, text); }
 
-void printRightAligned(std::int32_t x, std::int32_t y, const char* text) {
-    if (!fontReady()) return;
-    mfdSetTextPos(x, y);
-    MoveTextPos(-GetTextWidth(text), 0);
-    Print(text);
-}
+void printRightAligned(std::int32_t x, std::int32_t y, const char* text) { mfdPrintRightAligned(x, y, text); }
 
 void printCentred(std::int32_t x, std::int32_t y, const char* text) {
     if (fontReady()) mfdDrawCentredText(x, y, text);

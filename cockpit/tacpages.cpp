@@ -67,12 +67,7 @@ bool mapCentreAhead() { return overlayMap != 0 && centrePage != PAGE_WAYPOINT_ED
 std::int64_t scaled(std::int64_t offset, std::int32_t scale) { return offset * scale / radarRangeScale; }
 
 // The "%d" right-aligned to end at (x, y).
-void printRightAligned(std::int32_t x, std::int32_t y, const char* text) {
-    if (CurrentFont() == nullptr) return;
-    mfdSetTextPos(x, y);
-    MoveTextPos(-GetTextWidth(text), 0);
-    Print(text);
-}
+void printRightAligned(std::int32_t x, std::int32_t y, const char* text) { mfdPrintRightAligned(x, y, text); }
 
 void drawPlayerSymbol(std::int32_t x, std::int32_t y) {
     if (PlanOutline != nullptr) mfdDrawShapes(254, PlanOutline, x, y);
@@ -90,11 +85,7 @@ void drawHoverBox(const HotArea* area) {
     mfdDrawLine(254, x - 12, y + 12, x - 12, y - 12);
 }
 
-void printAt(std::int32_t x, std::int32_t y, const char* text) {
-    if (CurrentFont() == nullptr) return;
-    mfdSetTextPos(x, y);
-    Print(text);
-}
+void printAt(std::int32_t x, std::int32_t y, const char* text) { mfdPrintAt(x, y, text); }
 
 void upperCase(char* out, std::size_t size, const char* name) {
     std::snprintf(out, size, "%s", name != nullptr ? name : "");
