@@ -50,7 +50,6 @@ void wholeMfd() {
     mfdSetClip(-500, 499, -500, 499);
 }
 
-
 void printAt(std::int32_t x, std::int32_t y, const char* text) { mfdPrintAt(x, y, text); }
 
 // Printed so that it ends at x.
