@@ -1,5 +1,6 @@
 #include "render/textwin.h"
 
+#include "core/bytes.h"
 #include "render/logbase.h"
 
 TextWindowRecord TextWindow = {0, 319, 0, 199};
@@ -17,12 +18,17 @@ void SetTextWindow(std::int32_t x0, std::int32_t x1, std::int32_t y0, std::int32
 }
 
 bool IsSpriteSetWhole(const std::uint8_t* set, std::size_t size) {
-    if (set == nullptr || size < 1 || set[0] == 0 || size < 1 + 2 * std::size_t{set[0]}) return false;
-    for (int frame = 0; frame < set[0]; ++frame) {
-        const std::size_t offset = set[1 + 2 * frame] | std::size_t{set[2 + 2 * frame]} << 8;
-        if (offset + 2 > size) return false;
-        const std::size_t half = set[offset] / 2, rows = set[offset + 1];
-        if (size - offset - 2 < 4 * rows * half) return false;
+    if (set == nullptr) return false;
+    ByteReader table(set, size);
+    const std::uint8_t frames = table.u8();
+    if (!table.ok() || frames == 0) return false;
+    for (int frame = 0; frame < frames; ++frame) {
+        const std::uint16_t offset = table.u16le();
+        ByteReader image(set, size);
+        if (!table.ok() || !image.seek(offset)) return false;
+        const std::size_t half = image.u8() / 2, rows = image.u8();
+        // Four planes of half-width rows follow the two size bytes.
+        if (!image.ok() || image.remaining() < 4 * rows * half) return false;
     }
     return true;
 }
