@@ -328,6 +328,24 @@ void PickFlightMember(std::int16_t index) {
     }
 }
 
+namespace {
+
+// The unit after the browsed one in the browse direction (wrapping at the
+// ends) that `watchable` accepts; the browsed one itself when no other is.
+template <typename Watchable>
+int browseNext(int step, int count, Watchable watchable) {
+    int index = Director.UnitIndex;
+    for (int walked = 0; walked < count; ++walked) {
+        index += step;
+        if (index < 0) index = count - 1;
+        if (index >= count) index = 0;
+        if (watchable(index) || index == Director.UnitIndex) break;
+    }
+    return index;
+}
+
+}  // namespace
+
 void ChooseGroupSubject() {
     if (Director.Hold == 1 && Director.BrowseDirection == 0) {
         if (Director.ParentIsGroup != 1) return;
@@ -353,13 +371,7 @@ void ChooseGroupSubject() {
         Director.BrowseDirection = 0;
         const int count = numGroups < MAX_GROUPS ? numGroups : MAX_GROUPS;
         if (count <= 0) return;
-        int index = Director.UnitIndex;
-        for (int walked = 0; walked < count; ++walked) {
-            index += step;
-            if (index < 0) index = count - 1;
-            if (index >= count) index = 0;
-            if (groupWatchable(groupAt(static_cast<std::int16_t>(index))) || index == Director.UnitIndex) break;
-        }
+        const int index = browseNext(step, count, [](int i) { return groupWatchable(groupAt(static_cast<std::int16_t>(i))); });
         const Group* group = groupAt(static_cast<std::int16_t>(index));
         if (group != nullptr) chosen = index, code = GroupActivityCode(*group);
     } else {
@@ -435,13 +447,7 @@ void ChooseSubject() {
         const int step = Director.BrowseDirection == 2 ? 1 : -1;
         Director.BrowseDirection = 0;
         if (count <= 0 || FlightRecords == nullptr) return;
-        int index = Director.UnitIndex;
-        for (int walked = 0; walked < count; ++walked) {
-            index += step;
-            if (index < 0) index = count - 1;
-            if (index >= count) index = 0;
-            if (flightWatchable(flightAt(static_cast<std::int16_t>(index))) || index == Director.UnitIndex) break;
-        }
+        const int index = browseNext(step, count, [](int i) { return flightWatchable(flightAt(static_cast<std::int16_t>(i))); });
         const Flight* flight = flightAt(static_cast<std::int16_t>(index));
         if (flight != nullptr) chosen = index, code = FlightActivityCode(*flight);
     } else {
