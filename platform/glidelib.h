@@ -50,6 +50,19 @@ struct GlideTexInfo {
     void* data = nullptr;
 };
 
+// A vertex as the drawing calls take it: 15 floats. x and y in pixels; r, g,
+// b and a from 0 to 255; oow is 1/w (perspective and fog); sow and tow are s/w
+// and t/w in texel space (0-256 across the texture's larger side). z, ooz and
+// the second unit's coordinates are carried but not read.
+struct GlideVertex {
+    float x = 0, y = 0, z = 0;
+    float r = 0, g = 0, b = 0;
+    float ooz = 0, a = 0, oow = 0;
+    float sow0 = 0, tow0 = 0, oow0 = 0;
+    float sow1 = 0, tow1 = 0, oow1 = 0;
+};
+static_assert(sizeof(GlideVertex) == 15 * sizeof(float));
+
 // The entry points' types, by their undecorated names.
 namespace glidefn {
 using GlideInit = void (*)();
@@ -96,6 +109,10 @@ using TexDownloadLevelPartial = void (*)(std::int32_t unit, std::uint32_t start,
                                          std::int32_t evenOdd, const void* data, std::int32_t firstRow,
                                          std::int32_t lastRow);
 using TexSource = void (*)(std::int32_t unit, std::uint32_t start, std::int32_t evenOdd, GlideTexInfo* info);
+using DrawTriangle = void (*)(const GlideVertex* a, const GlideVertex* b, const GlideVertex* c);
+using DrawLine = void (*)(const GlideVertex* a, const GlideVertex* b);
+using DrawPoint = void (*)(const GlideVertex* a);
+using DrawPolygonVertexList = void (*)(std::int32_t count, const GlideVertex* vertices);
 }  // namespace glidefn
 
 // One entry point: its decorated name and its address.
