@@ -921,6 +921,54 @@ void ToggleHoldObject() {
     }
 }
 
+void DirectorBrowseMember(int step) {
+    if (DemoRunning) return;
+    ObjectId found = -1;
+    ObjectHeader* unit = nullptr;
+    if (Director.ParentIsGroup == 1) {
+        const Group* group = groupAt(Director.UnitIndex);
+        if (group == nullptr) return;
+        const int units = group->memberCount < GROUP_MEMBERS ? group->memberCount : GROUP_MEMBERS;
+        int slot = 0;
+        while (slot < units && group->members[slot] != Director.MemberId) ++slot;
+        const int next = slot + step;
+        // Past either end of the group the walk would reach another group's
+        // unit: the group's first unit is watched instead.
+        found = slot < units && next >= 0 && next < units ? group->members[next] : group->members[0];
+        unit = GetGBased(found);
+    } else {
+        const Flight* flight = flightAt(Director.UnitIndex);
+        if (flight == nullptr) return;
+        int slot = 0;
+        while (slot < FLIGHT_MEMBERS && flight->members[slot] != Director.MemberId) ++slot;
+        if (slot == FLIGHT_MEMBERS) slot = step > 0 ? FLIGHT_MEMBERS - 1 : 0;
+        for (int walked = 1; walked < FLIGHT_MEMBERS; ++walked) {
+            const int at = ((slot + step * walked) % FLIGHT_MEMBERS + FLIGHT_MEMBERS) % FLIGHT_MEMBERS;
+            Plane* plane = GetPlane(flight->members[at]);
+            if (plane != nullptr && !(plane->status & (PLANE_FREE | PLANE_DEAD))) {
+                found = flight->members[at];
+                unit = plane;
+                break;
+            }
+        }
+    }
+    if (unit == nullptr) return;
+    Director.Parent = unit;
+    Director.ParentId = Director.MemberId = found;
+    Director.Budget = 0;
+    Director.StepTime = 0;
+    Director.Hold = 1;
+}
+
+void DirectorBrowseFlight(int direction) {
+    Director.Hold = 1;
+    Director.BrowseDirection = static_cast<std::uint8_t>(direction);
+    Director.ObjectFilter = 0;
+    Director.AllegianceFilter = 0;
+    Director.Budget = 0;
+    Director.StepTime = 0;
+}
+
 namespace {
 // A first press only brings the menu up; further presses step the filter.
 void stepFilter(std::uint8_t& filter, int count) {

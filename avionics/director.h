@@ -96,6 +96,14 @@ void WatchSubjectHit(ObjectId id);
 void ToggleHoldObject();
 void CycleObjectFilter();
 void CycleAllegianceFilter();
+// The browse keys while the director runs. A member step (+1 next, -1
+// previous; not in a demonstration) holds the next or previous live plane of
+// the subject's flight (by wing position, wrapping) or the next or previous
+// unit of its group (the group's first past either end). A flight step
+// (2 next, 1 previous) holds and lets the next subject choice walk the
+// flights or groups, both filters back to ALL.
+void DirectorBrowseMember(int step);
+void DirectorBrowseFlight(int direction);
 // The classes of the objects the AWACS map hands LookAtObject.
 constexpr int LOOK_AT_PLANE = 0;         // a Plane
 constexpr int LOOK_AT_GROUND_UNIT = 1;   // a GBased unit

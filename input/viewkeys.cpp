@@ -194,11 +194,18 @@ void KeyToggleWideView(std::uint8_t) {
     WriteGameCfg(0);
 }
 
-void KeyNextViewObject(std::uint8_t) { BrowseNext(); }
-void KeyPrevViewObject(std::uint8_t) { BrowsePrevious(); }
+void KeyNextViewObject(std::uint8_t) {
+    if (Director.Active && !DemoRunning) DirectorBrowseMember(1);
+    else BrowseNext();
+}
+void KeyPrevViewObject(std::uint8_t) {
+    if (Director.Active && !DemoRunning) DirectorBrowseMember(-1);
+    else BrowsePrevious();
+}
 
+// Shift+Z (scan code 44) steps forward, Shift+the 102nd key back.
 void KeySmartViewHold(std::uint8_t code) {
-    if (Director.Active) ToggleHoldObject();
+    if (Director.Active) DirectorBrowseFlight(code == 44 ? 2 : 1);
     else if (code == 44) BrowseNextFlight();
     else BrowsePreviousFlight();
 }

@@ -19,6 +19,7 @@
 #include "core/fixmath.h"
 #include "core/gametime.h"
 #include "hwacl/tables.h"
+#include "input/keycmds.h"
 #include "net/level_pending.h"
 #include "render/font.h"
 #include "render/gameprint.h"
@@ -64,6 +65,7 @@ protected:
         ResetSmartView();
         ResetAidData();
         LevelEnd = 0;
+        NoObjectTimer = 0;
         SensorWorld::TearDown();
     }
     // Step record `index` of block 0 with the roles, distances (world units) and view.
@@ -360,6 +362,76 @@ TEST_F(DirectorTest, ReleasingTheHoldAsksForANewSubject) {
     ToggleHoldObject();
     EXPECT_EQ(Director.Hold, 0);
     EXPECT_EQ(Director.Budget, 0u);
+}
+
+TEST_F(DirectorTest, TheBrowseKeysStepMembersAndWalkFlightsAndGroupsBothWays) {
+    ActivityPriority[9] = 1;
+    Flight* a = addFlight(THEIRS, 10, 3, 0, 0, 32000);
+    Flight* idle = addFlight(THEIRS, 20, 1, 0, 0, 40000, false);
+    Flight* b = addFlight(FRIEND, 30, 1, 0, 0, 48000);
+    GetPlane(11)->status |= PLANE_DEAD;
+    const auto indexOf = [](const Flight* f) { return static_cast<std::int16_t>(f - FlightRecords); };
+    Director.Active = 1;
+    Director.UnitIndex = indexOf(a);
+    Director.ParentIsGroup = 0;
+    Director.Parent = GetPlane(10);
+    Director.ParentId = Director.MemberId = 10;
+
+    // Members by wing position, the dead one skipped, wrapping both ways.
+    const ObjectId forward[] = {12, 10, 12};
+    for (ObjectId want : forward) {
+        Director.Budget = 900;
+        KeyNextViewObject(0);
+        EXPECT_EQ(Director.MemberId, want);
+        EXPECT_EQ(Director.Parent, GetPlane(want));
+        EXPECT_EQ(Director.Hold, 1);
+        EXPECT_EQ(Director.Budget, 0u);
+    }
+    KeyPrevViewObject(0);
+    EXPECT_EQ(Director.MemberId, 10);
+    DemoRunning = 1;
+    KeyPrevViewObject(0);
+    DemoRunning = 0;
+    EXPECT_EQ(Director.MemberId, 10) << "no member step in a demonstration";
+
+    // Flights (the player's is flight 0): the inactive one between is passed
+    // over both ways, and the walk wraps at both ends.
+    const struct {
+        std::uint8_t code;
+        std::int16_t want;
+    } flights[] = {{44, indexOf(b)}, {86, indexOf(a)}, {86, 0}, {86, indexOf(b)}, {44, 0}};
+    for (const auto& row : flights) {
+        Director.ObjectFilter = 3;
+        Director.AllegianceFilter = 1;
+        KeySmartViewHold(row.code);
+        EXPECT_EQ(Director.BrowseDirection, row.code == 44 ? 2 : 1);
+        EXPECT_EQ(Director.ObjectFilter, 0);
+        EXPECT_EQ(Director.AllegianceFilter, 0);
+        ChooseSubject();
+        EXPECT_EQ(Director.BrowseDirection, 0);
+        EXPECT_EQ(Director.UnitIndex, row.want);
+        EXPECT_NE(Director.UnitIndex, indexOf(idle));
+    }
+
+    // A ground subject steps through its group; past either end it takes
+    // the group's first unit.
+    GBased* first = addUnit(4001, 1, THEIRS, 0, 0, 64000);
+    GBased* second = addUnit(4002, 1, THEIRS, 0, 0, 65000);
+    Group* group = GroupSlots[first->group];
+    group->members[1] = 4002;
+    group->memberCount = 2;
+    second->group = first->group;
+    Director.ParentIsGroup = 1;
+    Director.UnitIndex = first->group;
+    Director.Parent = first;
+    Director.ParentId = Director.MemberId = 4001;
+    DirectorBrowseMember(1);
+    EXPECT_EQ(Director.Parent, second);
+    DirectorBrowseMember(1);
+    EXPECT_EQ(Director.Parent, first);
+    DirectorBrowseMember(-1);
+    EXPECT_EQ(Director.Parent, first);
+    EXPECT_EQ(Director.MemberId, 4001);
 }
 
 }  // namespace
