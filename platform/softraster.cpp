@@ -94,12 +94,15 @@ Q71_INLINE int floorToInt(float f) {
 
 // The depths of the four entries of each octave, relative to its start, and the next octave's start.
 constexpr float FOG_STEPS[5] = {1.0f, 8.0f / 7.0f, 4.0f / 3.0f, 8.0f / 5.0f, 2.0f};
+constexpr float FOG_LAST_DEPTH = 32768.0f * (8.0f / 5.0f);  // entry 63
+constexpr float FOG_STEP_SCALES[4] = {1.0f / (FOG_STEPS[1] - FOG_STEPS[0]), 1.0f / (FOG_STEPS[2] - FOG_STEPS[1]),
+                                      1.0f / (FOG_STEPS[3] - FOG_STEPS[2]), 1.0f / (FOG_STEPS[4] - FOG_STEPS[3])};
 
 // The entry at or below w (0 below the first, 63 at and beyond the last) and the fraction towards the next.
-int fogIndex(float w, float* fraction) {
+Q71_INLINE int fogIndex(float w, float* fraction) {
     *fraction = 0.0f;
     if (!(w > 1.0f)) return 0;
-    if (w >= softFogEntryDepth(63)) return 63;
+    if (w >= FOG_LAST_DEPTH) return 63;
     std::uint32_t bits = 0;
     std::memcpy(&bits, &w, sizeof bits);
     const int octave = static_cast<int>((bits >> 23) & 0xFFu) - 127;
@@ -107,8 +110,16 @@ int fogIndex(float w, float* fraction) {
     float mantissa = 0.0f;
     std::memcpy(&mantissa, &mantissaBits, sizeof mantissa);
     const int step = mantissa < FOG_STEPS[1] ? 0 : mantissa < FOG_STEPS[2] ? 1 : mantissa < FOG_STEPS[3] ? 2 : 3;
-    *fraction = (mantissa - FOG_STEPS[step]) / (FOG_STEPS[step + 1] - FOG_STEPS[step]);
+    *fraction = (mantissa - FOG_STEPS[step]) * FOG_STEP_SCALES[step];
     return octave * 4 + step;
+}
+
+Q71_INLINE int fogFactorOf(const std::uint8_t* table, float w) {
+    float fraction = 0.0f;
+    const int i = fogIndex(w, &fraction);
+    if (i >= 63) return table[63];
+    const int a = table[i], b = table[i + 1];
+    return a + static_cast<int>(static_cast<float>(b - a) * fraction);
 }
 
 // ---- the plan of a primitive -------------------------------------------------------------------
@@ -350,7 +361,7 @@ void spanGeneric(const Plan& p, std::uint16_t* row, int x, int count, Attrs v, c
         }
         Px out = combine(p, iterated, texture);
         if constexpr (FogPerPixel) {
-            applyFog(p, out, s.fogMode == 1 ? iterated.a : softFogFactor(s.fogTable, w));
+            applyFog(p, out, s.fogMode == 1 ? iterated.a : fogFactorOf(s.fogTable, w));
         } else {
             if (p.fogConst > 0) applyFog(p, out, p.fogConst);
         }
@@ -381,7 +392,7 @@ void spanTexture(const Plan& p, std::uint16_t* row, int x, int count, Attrs v, c
         }
         Px c = unpack(texel);
         if constexpr (FogPerPixel) {
-            applyFog(p, c, s.fogMode == 1 ? clampByte(v.a) : softFogFactor(s.fogTable, w));
+            applyFog(p, c, s.fogMode == 1 ? clampByte(v.a) : fogFactorOf(s.fogTable, w));
         } else {
             applyFog(p, c, p.fogConst);
         }
@@ -698,13 +709,7 @@ float softFogEntryDepth(std::int32_t index) {
     return std::ldexp(8.0f / static_cast<float>(8 - i % 4), i / 4);
 }
 
-std::int32_t softFogFactor(const std::uint8_t* table, float w) {
-    float fraction = 0.0f;
-    const int i = fogIndex(w, &fraction);
-    if (i >= 63) return table[63];
-    const int a = table[i], b = table[i + 1];
-    return a + static_cast<int>(static_cast<float>(b - a) * fraction);
-}
+std::int32_t softFogFactor(const std::uint8_t* table, float w) { return fogFactorOf(table, w); }
 
 void softRasterTriangle(const SoftRasterTarget& target, const SoftRasterState& state, const GlideVertex& a,
                         const GlideVertex& b, const GlideVertex& c, bool planar) {
