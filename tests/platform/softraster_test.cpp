@@ -253,6 +253,43 @@ TEST(SoftRaster, WrapRepeatsAndClampHoldsTheEdgeTexel) {
     }
 }
 
+TEST(SoftRaster, TexelFormatsDecodeToColourAndAlpha) {
+    std::uint32_t palette[256] = {};
+    palette[0x4E] = 0x12345678u;  // the palette's own top byte plays no part: alpha 255
+    struct Case {
+        const char* name;
+        int format;
+        std::uint8_t bytes[2];
+        int r, g, b, a;
+    };
+    const Case cases[] = {
+        {"palette index", 5, {0x4E, 0}, 0x34, 0x56, 0x78, 255},
+        {"alpha-intensity 4:4", 4, {0x4E, 0}, 238, 238, 238, 68},
+        {"alpha", 2, {0x4E, 0}, 255, 255, 255, 0x4E},
+        {"RGB 565", 10, {0x1F, 0x84}, 0x84, 0x82, 0xFF, 255},
+        {"unknown format: nothing", 7, {0x4E, 0}, 0, 0, 0, 0},
+    };
+    const auto draw = [](const SoftRasterState& s) {
+        Canvas c(1, 1);
+        plat::softRasterTriangle(c.target, s, vertex(-0.5f, -0.5f), vertex(2, -0.5f), vertex(-0.5f, 2));
+        return c.at(0, 0);
+    };
+    for (const Case& test : cases) {
+        SoftRasterState s = textureState(test.bytes, test.format, 1, 1);
+        s.palette = palette;
+        EXPECT_EQ(draw(s), rgb565(test.r, test.g, test.b)) << test.name;
+        // The texel's alpha scales white: colour = constant white x texture alpha.
+        s.colour = {3, 4, 1, 2, false};
+        s.constantColour = 0xFFFFFFFFu;
+        EXPECT_EQ(draw(s), rgb565(test.a, test.a, test.a)) << test.name << " alpha";
+        // A texture combine of zero passes black on.
+        s = textureState(test.bytes, test.format, 1, 1);
+        s.palette = palette;
+        s.texRgbFunction = 0;
+        EXPECT_EQ(draw(s), 0) << test.name << " through a zero texture combine";
+    }
+}
+
 TEST(SoftRaster, PerspectiveDividesTextureCoordinatesPerPixel) {
     // A 256 x 32 texture whose texel x is written in its red (low 5 bits) and green (high 3 bits).
     std::vector<std::uint8_t> texels(256 * 32 * 2);
