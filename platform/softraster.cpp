@@ -320,15 +320,17 @@ Q71_INLINE Px combine(const Plan& p, const Px& iterated, const Px& texture) {
     return out;
 }
 
-Q71_INLINE int blendFactor(std::int32_t code, bool source, int sourceAlpha, int otherColour) {
+// A blend factor; otherColour is the destination's colour for the source's
+// factor and the source's for the destination's, as the codes 2 and 6 mean.
+Q71_INLINE int blendFactor(std::int32_t code, int sourceAlpha, int otherColour) {
     switch (code) {
         case 1: return sourceAlpha;
-        case 2: return otherColour;  // the destination's colour for the source, the source's for the destination
+        case 2: return otherColour;
         case 3: return 255;          // destination alpha: there is no alpha buffer
         case 4: return 255;
         case 5: return 255 - sourceAlpha;
         case 6: return 255 - otherColour;
-        default: (void)source; return 0;  // 0, 7 (one minus destination alpha) and codes this board does not know
+        default: return 0;  // 0, 7 (one minus destination alpha) and codes this board does not know
     }
 }
 
@@ -369,8 +371,8 @@ void spanGeneric(const Plan& p, std::uint16_t* row, int x, int count, Attrs v, c
             const Px dst = widen565(row[x]);
             const int sa = out.a;
             const auto mix = [&](int src, int dest) {
-                return clamp255(mul255(src, blendFactor(s.blendSource, true, sa, dest)) +
-                                mul255(dest, blendFactor(s.blendDestination, false, sa, src)));
+                return clamp255(mul255(src, blendFactor(s.blendSource, sa, dest)) +
+                                mul255(dest, blendFactor(s.blendDestination, sa, src)));
             };
             out = {mix(out.r, dst.r), mix(out.g, dst.g), mix(out.b, dst.b), sa};
         }
