@@ -145,14 +145,15 @@ void BM_SwapHandOver(benchmark::State& state) {
 }
 BENCHMARK(BM_SwapHandOver);
 
-// The presenter's side: an 800 x 600 5-6-5 frame to 0x00RRGGBB at gamma 1.3 (table built once).
+// The presenter's side: an 800 x 600 5-6-5 frame to 0x00RRGGBB at gamma 1.3 (channel tables built once).
 void BM_CardFrameConversion(benchmark::State& state) {
     std::vector<std::uint16_t> frame(static_cast<std::size_t>(WIDTH) * HEIGHT);
     for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<std::uint16_t>(i * 2654435761u >> 16);
-    std::vector<std::uint32_t> table(65536), out(frame.size());
-    plat::buildCardTable(1.3f, table.data());
+    std::vector<std::uint32_t> out(frame.size());
+    plat::CardColourTable table;
+    plat::buildCardTable(1.3f, &table);
     for (auto _ : state) {
-        plat::scaleCardFrame(frame.data(), WIDTH, HEIGHT, table.data(), out.data(), WIDTH, HEIGHT);
+        plat::scaleCardFrame(frame.data(), WIDTH, HEIGHT, table, out.data(), WIDTH, HEIGHT);
         benchmark::ClobberMemory();
     }
 }
