@@ -103,8 +103,12 @@ void expectCoveredOnce(const Canvas& c, const std::vector<std::pair<double, doub
             const int count = c.at(x, y) >> 11;
             const int side = sideOf(poly, x, y);
             ASSERT_LE(count, 1) << what << ": pixel " << x << "," << y << " drawn twice";
-            if (side > 0) ASSERT_EQ(count, 1) << what << ": pixel " << x << "," << y << " inside but missing";
-            if (side < 0) ASSERT_EQ(count, 0) << what << ": pixel " << x << "," << y << " outside but drawn";
+            if (side > 0) {
+                ASSERT_EQ(count, 1) << what << ": pixel " << x << "," << y << " inside but missing";
+            }
+            if (side < 0) {
+                ASSERT_EQ(count, 0) << what << ": pixel " << x << "," << y << " outside but drawn";
+            }
         }
 }
 
@@ -317,7 +321,9 @@ TEST(SoftRaster, PerspectiveDividesTextureCoordinatesPerPixel) {
         const std::uint16_t p = c.at(x, 0);
         const int got = (p >> 11) | (((p >> 5) & 7) << 5);
         const double fraction = texel - std::floor(texel);
-        if (fraction > 0.01 && fraction < 0.99) ASSERT_EQ(got, static_cast<int>(texel)) << "pixel " << x;
+        if (fraction > 0.01 && fraction < 0.99) {
+            ASSERT_EQ(got, static_cast<int>(texel)) << "pixel " << x;
+        }
         if (std::abs(static_cast<int>(256 * t) - got) > 20) ++affineFar;
     }
     EXPECT_GT(affineFar, 30) << "the row does not tell perspective from affine mapping";
@@ -408,7 +414,9 @@ TEST(SoftRaster, FogMixesTowardsTheFogColourAfterTheCombineBeforeTheBlend) {
     for (int x = 0; x < 32; ++x) {
         const float oow = 1.0f + (1.0f / 5000 - 1.0f) * (static_cast<float>(x) + 0.5f) / 32.0f;
         EXPECT_NEAR(redOf(varying.at(x, 0)), plat::softFogFactor(s.fogTable, 1.0f / oow), 8) << x;
-        if (x > 0) EXPECT_GE(redOf(varying.at(x, 0)), redOf(varying.at(x - 1, 0))) << x;
+        if (x > 0) {
+            EXPECT_GE(redOf(varying.at(x, 0)), redOf(varying.at(x - 1, 0))) << x;
+        }
     }
     EXPECT_GT(redOf(varying.at(31, 0)), 64);
 }
