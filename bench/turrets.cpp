@@ -18,7 +18,7 @@
 // flights in a grid of cells: the search frame 1.15-1.25 ms (3.05-3.16 ms in
 // the same runs with the flights in one east-sorted list; 26-35 ms before
 // they were indexed per pass at all); the following frames 0.22-0.23 ms
-// each; the abstract engagements 1.3-1.4 ms.
+// each; the abstract engagements 1.3-2.1 ms.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
