@@ -1,6 +1,7 @@
 #include "ai/turretai.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -166,18 +167,26 @@ bool otherMountTargets(const GBased& unit, int index, ObjectId plane) {
 }
 
 // The flights the air search looks at: every flight slot in use whose
-// flight is active, with its position and the box its members' positions
-// span, grouped by the base cross-section of its leader's type (a flight's
-// box about a unit is the unit's detection figure x that x 2 x 1854 m). Each
-// group is sorted by east position, so a search reads only the slab of each
-// group's box about the unit instead of every flight of the world. Built once
-// per ground-unit pass (TurretSearchPass), else at each search; the members'
-// state (dead, a missile coming) is read live.
+// flight is active, with its position, the box its members' positions span
+// and the base cross-section of its leader's type (a flight's box about a
+// unit is the unit's detection figure x that x 2 x 1854 m). The flights are
+// bucketed by position in a grid of square cells, so a search reads only the
+// cells about the unit, ring by ring outwards, instead of every flight of the
+// world. Built once per ground-unit pass (TurretSearchPass), else at each
+// search; whether a member has a missile coming is read live (a shot of the
+// pass may send one).
 struct IndexedFlight {
     double east, north;
     // The members' east and north extremes, metres as the search computes
     // them; min above max for a flight without members.
     double minEast, maxEast, minNorth, maxNorth;
+    double baseRcs;
+    // The members' cross-sections (GetPlaneRCS; 0 for an empty place or a
+    // dead plane) and the largest of the members not dead: -HUGE_VAL without
+    // one, HUGE_VAL when one is not a number. No plane moves, turns or
+    // changes its state while the index is held.
+    double rcs[FLIGHT_MEMBERS];
+    double largestRcs;
     std::int16_t id;
     std::uint8_t allegiance;
     // Members not dead: the draws a gun's search makes for the flight. No
@@ -185,59 +194,150 @@ struct IndexedFlight {
     // flight), so it holds for the pass.
     std::uint8_t living;
 };
-struct BoxClass {
-    double baseRcs;
-    std::vector<IndexedFlight> byEast;
-};
+// The cell side: about half a gun's box, so a gun reads a few cells and a
+// missile battery's nearest-first walk stops after the first rings in a
+// crowded sky (8 and 32 km were slower on the benchmark). A world wider than
+// AIR_GRID_SIDE cells gets larger cells.
+constexpr double AIR_CELL_METRES = 16000.0;
+constexpr long long AIR_GRID_SIDE = 512;
+// A flight position farther out than this (or not a number) is in no world:
+// such flights are read by every search, outside the grid.
+constexpr double AIR_GRID_LIMIT_METRES = 1.0e9;
 struct AirIndexState {
-    std::vector<BoxClass> classes;
-    double spread = 0.0;  // the farthest a member is from its flight's position, metres
+    // Cell (i, j), i east and j north of the origin cell, holds
+    // flights[cellStart[j x columns + i] .. cellStart[j x columns + i + 1]),
+    // in slot order.
+    std::vector<IndexedFlight> flights;
+    std::vector<std::uint32_t> cellStart;
+    std::vector<IndexedFlight> strays;  // positions off the grid
+    double originEast = 0.0, originNorth = 0.0, cell = AIR_CELL_METRES;
+    long long columns = 0, rows = 0;
+    double spread = 0.0;      // the farthest a member is from its gridded flight's position, metres
+    double largestRcs = 0.0;  // the largest base cross-section's size: the boxes' reach
     // AreEnemies of (unit, flight) allegiances, asked once per index.
     std::vector<std::int8_t> enemies = std::vector<std::int8_t>(256 * 256, -1);
     std::vector<std::uint16_t> asked;  // the pairs whose answer is kept
+    // The build's flights before bucketing, each one's cell, each cell's
+    // next free place.
+    std::vector<IndexedFlight> gathered;
+    std::vector<std::uint32_t> cellOf, cursor;
+    // Each flight slot's entry (null: not indexed), and a gun's search's
+    // marks of the slots whose box holds the unit, read in slot order.
+    std::vector<const IndexedFlight*> bySlot;
+    std::vector<std::uint64_t> boxMarks;
 };
 AirIndexState AirIndex;
 bool AirIndexHeld = false;
-std::vector<const IndexedFlight*> SlabFlights;  // a search's flights
+std::vector<const IndexedFlight*> BoxFlights;  // a gun's search's flights
 struct NearFlight {
-    double nearest;  // the nearest its members can be, metres
+    double nearest2;  // the square of the nearest its members can be, metres
     const IndexedFlight* flight;
 };
-std::vector<NearFlight> NearFlights;  // a search's flights in the order taken
-bool fartherFirst(const NearFlight& a, const NearFlight& b) { return a.nearest > b.nearest; }
+std::vector<NearFlight> NearFlights;  // a search's flights still to take, a heap
+bool fartherFirst(const NearFlight& a, const NearFlight& b) { return a.nearest2 > b.nearest2; }
+
+// Whether a distance whose square is `d2` is surely above `bound` (metres):
+// the squares are compared with a margin far above their rounding, so a
+// flight is never passed over for a rounding of the square.
+bool surelyFarther(double d2, double bound) {
+    if (!(bound >= 0.0)) return bound < 0.0;
+    return d2 > bound * bound * (1.0 + 1e-12);
+}
+
+bool onGrid(const IndexedFlight& e) {
+    return std::fabs(e.east) <= AIR_GRID_LIMIT_METRES && std::fabs(e.north) <= AIR_GRID_LIMIT_METRES;
+}
+
+// Flights and units are within 2e9 m of the origin and cells at least
+// 16 km wide: the index stays small.
+long long cellIndex(double metres, double origin, double cell) {
+    return static_cast<long long>(std::floor((metres - origin) / cell));
+}
+
+void indexSlots() {
+    AirIndexState& g = AirIndex;
+    const std::size_t slots = static_cast<std::size_t>(std::max<std::int16_t>(numflights, 0));
+    g.bySlot.assign(slots, nullptr);
+    for (const IndexedFlight& e : g.flights) g.bySlot[static_cast<std::size_t>(e.id)] = &e;
+    for (const IndexedFlight& e : g.strays) g.bySlot[static_cast<std::size_t>(e.id)] = &e;
+    g.boxMarks.assign((slots + 63) / 64, 0);
+}
 
 void buildAirIndex() {
-    for (BoxClass& c : AirIndex.classes) c.byEast.clear();
-    for (std::uint16_t pair : AirIndex.asked) AirIndex.enemies[pair] = -1;
-    AirIndex.asked.clear();
-    AirIndex.spread = 0.0;
+    AirIndexState& g = AirIndex;
+    g.gathered.clear();
+    g.strays.clear();
+    for (std::uint16_t pair : g.asked) g.enemies[pair] = -1;
+    g.asked.clear();
+    g.spread = 0.0;
+    g.largestRcs = 0.0;
+    double minEast = HUGE_VAL, maxEast = -HUGE_VAL, minNorth = HUGE_VAL, maxNorth = -HUGE_VAL;
     for (std::int16_t f = 0; f < numflights; ++f) {
         const Flight* flight = GetFlightSlot(f);
         if (!flight || flight->mode == 0 || !flight->active) continue;
         const Plane* leader = nullptr;
-        IndexedFlight entry{flight->pos[1], flight->pos[0], HUGE_VAL, -HUGE_VAL, HUGE_VAL, -HUGE_VAL, f, flight->allegiance,
-                            0};
-        for (ObjectId member : flight->members) {
+        IndexedFlight entry{flight->pos[1], flight->pos[0], HUGE_VAL, -HUGE_VAL, HUGE_VAL, -HUGE_VAL, 0.0,
+                            {0.0, 0.0, 0.0, 0.0}, -HUGE_VAL, f, flight->allegiance, 0};
+        const bool placed = onGrid(entry);
+        for (int k = 0; k < FLIGHT_MEMBERS; ++k) {
+            const ObjectId member = flight->members[k];
             const Plane* plane = GetPlane(member);
             if (!plane) continue;
             if (!leader) leader = plane;
-            if (!isDeadPlane(plane)) ++entry.living;
+            if (!isDeadPlane(plane)) {
+                ++entry.living;
+                entry.rcs[k] = GetPlaneRCS(member);
+                entry.largestRcs = std::isnan(entry.rcs[k]) ? HUGE_VAL : std::max(entry.largestRcs, entry.rcs[k]);
+            }
             const double east = plane->pos.x * WORLD_UNITS_TO_METRES, north = plane->pos.z * WORLD_UNITS_TO_METRES;
             entry.minEast = std::min(entry.minEast, east);
             entry.maxEast = std::max(entry.maxEast, east);
             entry.minNorth = std::min(entry.minNorth, north);
             entry.maxNorth = std::max(entry.maxNorth, north);
-            AirIndex.spread = std::max({AirIndex.spread, std::fabs(east - entry.east), std::fabs(north - entry.north)});
+            if (placed) g.spread = std::max({g.spread, std::fabs(east - entry.east), std::fabs(north - entry.north)});
         }
-        const double baseRcs = leader && leader->typeRow ? leader->typeRow->radarCrossSection : 0.0;
-        auto& classes = AirIndex.classes;
-        auto c = std::find_if(classes.begin(), classes.end(), [&](const BoxClass& k) { return k.baseRcs == baseRcs; });
-        if (c == classes.end()) c = classes.insert(classes.end(), BoxClass{baseRcs, {}});
-        c->byEast.push_back(entry);
+        entry.baseRcs = leader && leader->typeRow ? leader->typeRow->radarCrossSection : 0.0;
+        // A cross-section that is not a number gives a box that holds every
+        // unit: such a box reaches every cell.
+        g.largestRcs = std::isnan(entry.baseRcs) ? HUGE_VAL : std::max(g.largestRcs, std::fabs(entry.baseRcs));
+        if (!placed) {
+            g.strays.push_back(entry);
+            continue;
+        }
+        minEast = std::min(minEast, entry.east);
+        maxEast = std::max(maxEast, entry.east);
+        minNorth = std::min(minNorth, entry.north);
+        maxNorth = std::max(maxNorth, entry.north);
+        g.gathered.push_back(entry);
     }
-    for (BoxClass& c : AirIndex.classes)
-        std::sort(c.byEast.begin(), c.byEast.end(),
-                  [](const IndexedFlight& a, const IndexedFlight& b) { return a.east < b.east; });
+    g.flights.resize(g.gathered.size());
+    if (g.gathered.empty()) {
+        g.columns = g.rows = 0;
+        g.cellStart.assign(1, 0);
+        indexSlots();
+        return;
+    }
+    g.originEast = minEast;
+    g.originNorth = minNorth;
+    g.cell = std::max({AIR_CELL_METRES, (maxEast - minEast) / (AIR_GRID_SIDE - 1),
+                       (maxNorth - minNorth) / (AIR_GRID_SIDE - 1)});
+    g.columns = std::clamp<long long>(cellIndex(maxEast, minEast, g.cell) + 1, 1, AIR_GRID_SIDE);
+    g.rows = std::clamp<long long>(cellIndex(maxNorth, minNorth, g.cell) + 1, 1, AIR_GRID_SIDE);
+    // A counting sort by cell; the flights were gathered in slot order and
+    // keep it within a cell.
+    g.cellStart.assign(static_cast<std::size_t>(g.columns * g.rows) + 1, 0);
+    g.cellOf.resize(g.gathered.size());
+    for (std::size_t k = 0; k < g.gathered.size(); ++k) {
+        const IndexedFlight& e = g.gathered[k];
+        const long long i = std::clamp<long long>(cellIndex(e.east, g.originEast, g.cell), 0, g.columns - 1);
+        const long long j = std::clamp<long long>(cellIndex(e.north, g.originNorth, g.cell), 0, g.rows - 1);
+        g.cellOf[k] = static_cast<std::uint32_t>(j * g.columns + i);
+        ++g.cellStart[g.cellOf[k] + 1];
+    }
+    for (std::size_t c = 1; c < g.cellStart.size(); ++c) g.cellStart[c] += g.cellStart[c - 1];
+    g.cursor.assign(g.cellStart.begin(), g.cellStart.end() - 1);
+    for (std::size_t k = 0; k < g.gathered.size(); ++k) g.flights[g.cursor[g.cellOf[k]]++] = g.gathered[k];
+    indexSlots();
 }
 
 bool enemies(std::uint8_t unit, std::uint8_t flight) {
@@ -250,41 +350,151 @@ bool enemies(std::uint8_t unit, std::uint8_t flight) {
     return answer != 0;
 }
 
-// The nearest any member of the flight can be from the unit, horizontally:
-// no member's range, as the search computes it, is below it.
-double nearestMember(const IndexedFlight& e, double ux, double uz) {
+// The square of the nearest any member of the flight can be from the unit,
+// horizontally: no member's range, as the search computes it, is below its
+// root.
+double nearestMember2(const IndexedFlight& e, double ux, double uz) {
     if (e.minEast > e.maxEast) return HUGE_VAL;
     const double dx = ux < e.minEast ? e.minEast - ux : ux > e.maxEast ? e.maxEast - ux : 0.0;
     const double dz = uz < e.minNorth ? e.minNorth - uz : uz > e.maxNorth ? e.maxNorth - uz : 0.0;
-    return std::sqrt(dx * dx + dz * dz);
+    return dx * dx + dz * dz;
 }
 
-// The enemy flights whose box (the detection figure times their factor) holds
-// the unit. A search that throws no dice needs only those that may hold a
-// plane within the farthest air target (any order); a gun's search gets them
-// all in slot order, as a scan of every slot meets them, for its draws.
-const std::vector<const IndexedFlight*>& flightsInBox(const GBased& unit, double detect, double ux, double uz,
-                                                      bool inSlotOrder) {
-    if (!AirIndexHeld) buildAirIndex();
-    SlabFlights.clear();
-    for (const BoxClass& c : AirIndex.classes) {
-        const double box = detect * c.baseRcs * 2.0 * NAUTICAL_MILE_METRES;
-        double half = std::fabs(box);
-        if (!inSlotOrder) half = std::min(half, FARTHEST_AIR_TARGET_METRES + AirIndex.spread);
-        // The slab is taken a metre wide; the exact tests follow.
-        auto at = std::lower_bound(c.byEast.begin(), c.byEast.end(), ux - half - 1.0,
-                                   [](const IndexedFlight& e, double east) { return e.east < east; });
-        for (; at != c.byEast.end() && at->east <= ux + half + 1.0; ++at) {
-            if (std::fabs(at->east - ux) > box || std::fabs(at->north - uz) > box) continue;
-            if (!enemies(unit.allegiance, at->allegiance)) continue;
-            SlabFlights.push_back(&*at);
-        }
-    }
-    if (inSlotOrder)
-        std::sort(SlabFlights.begin(), SlabFlights.end(),
-                  [](const IndexedFlight* a, const IndexedFlight* b) { return a->id < b->id; });
-    return SlabFlights;
+// The farthest a member of the flight can be and still be seen by a unit of
+// the detection figure (its own cross-section's reach): a flight whose
+// members are all farther holds no candidate.
+double memberReach(const IndexedFlight& e, double detect) {
+    if (e.largestRcs == -HUGE_VAL) return -HUGE_VAL;
+    if (!(detect >= 0.0) || e.largestRcs == HUGE_VAL) return HUGE_VAL;
+    return detect * e.largestRcs * NAUTICAL_MILE_METRES;
 }
+
+// Whether no member of the flight can be a candidate within `best`.
+bool flightBeyond(const IndexedFlight& e, double nearest2, double detect, double best) {
+    return surelyFarther(nearest2, best) || surelyFarther(nearest2, memberReach(e, detect));
+}
+
+// The rings of grid cells about a unit's cell: ring r is the cells r steps
+// from it (the larger of the two steps). Any flight position in ring r is
+// more than (r - 1) cells from the unit on one axis.
+struct CellRings {
+    long long column, row;  // the unit's cell, which may lie off the grid
+    long long first, last;  // the rings that meet the grid
+    CellRings(double ux, double uz) {
+        const AirIndexState& g = AirIndex;
+        column = cellIndex(ux, g.originEast, g.cell);
+        row = cellIndex(uz, g.originNorth, g.cell);
+        if (g.columns == 0) {
+            first = 0;
+            last = -1;
+            return;
+        }
+        first = std::max({0LL, -column, column - (g.columns - 1), -row, row - (g.rows - 1)});
+        last = std::max({column, g.columns - 1 - column, row, g.rows - 1 - row});
+    }
+    // The least a flight position in ring r can be from the unit on its
+    // farther axis, metres (a metre less, for the rounding of the cells).
+    static double reach(long long r) { return r <= 0 ? 0.0 : static_cast<double>(r - 1) * AirIndex.cell - 1.0; }
+    template <typename Visit>
+    void visit(long long r, Visit&& each) const {
+        const AirIndexState& g = AirIndex;
+        auto cell = [&](long long i, long long j) {
+            const std::size_t c = static_cast<std::size_t>(j * g.columns + i);
+            for (std::uint32_t k = g.cellStart[c]; k < g.cellStart[c + 1]; ++k) each(g.flights[k]);
+        };
+        const long long i0 = std::max(column - r, 0LL), i1 = std::min(column + r, g.columns - 1);
+        for (const long long j : {row - r, row + r}) {
+            if (j >= 0 && j < g.rows)
+                for (long long i = i0; i <= i1; ++i) cell(i, j);
+            if (r == 0) return;
+        }
+        const long long j0 = std::max(row - r + 1, 0LL), j1 = std::min(row + r - 1, g.rows - 1);
+        for (const long long i : {column - r, column + r})
+            if (i >= 0 && i < g.columns)
+                for (long long j = j0; j <= j1; ++j) cell(i, j);
+    }
+};
+
+// Whether the flight's box holds the unit and the flight is its enemy.
+bool inBox(const GBased& unit, const IndexedFlight& e, double detect, double ux, double uz) {
+    const double box = detect * e.baseRcs * 2.0 * NAUTICAL_MILE_METRES;
+    if (std::fabs(e.east - ux) > box || std::fabs(e.north - uz) > box) return false;
+    return enemies(unit.allegiance, e.allegiance);
+}
+
+// The farthest a box reaches from the unit on either axis, metres.
+double boxReach(double detect) { return std::fabs(detect * AirIndex.largestRcs * 2.0 * NAUTICAL_MILE_METRES); }
+
+// A gun's search makes its draws for every flight whose box holds the unit,
+// in slot order, as a scan of every slot meets them: those flights.
+const std::vector<const IndexedFlight*>& flightsInBox(const GBased& unit, double detect, double ux, double uz) {
+    AirIndexState& g = AirIndex;
+    BoxFlights.clear();
+    const CellRings rings(ux, uz);
+    const double half = boxReach(detect);
+    auto mark = [&](const IndexedFlight& e) {
+        if (inBox(unit, e, detect, ux, uz))
+            g.boxMarks[static_cast<std::size_t>(e.id) >> 6] |= std::uint64_t{1} << (e.id & 63);
+    };
+    for (long long r = rings.first; r <= rings.last && !(CellRings::reach(r) > half + 1.0); ++r) rings.visit(r, mark);
+    for (const IndexedFlight& e : g.strays) mark(e);
+    // The marks read and cleared in slot order.
+    for (std::size_t w = 0; w < g.boxMarks.size(); ++w) {
+        for (std::uint64_t bits = g.boxMarks[w]; bits != 0; bits &= bits - 1)
+            BoxFlights.push_back(g.bySlot[w * 64 + static_cast<std::size_t>(std::countr_zero(bits))]);
+        g.boxMarks[w] = 0;
+    }
+    return BoxFlights;
+}
+
+// A search that throws no dice takes the flights whose box holds the unit
+// nearest first (by the nearest their members can be), reading the rings of
+// cells outwards only as far as a flight may still come nearer than the best
+// range so far; the flights beyond the best range are never read.
+class NearestFirstFlights {
+public:
+    NearestFirstFlights(const GBased& unit, double detect, double ux, double uz)
+        : unit_(unit), detect_(detect), ux_(ux), uz_(uz), rings_(ux, uz), ring_(rings_.first) {
+        // A position beyond the farthest air target and the members' spread
+        // holds no plane in reach.
+        half_ = std::min(boxReach(detect), FARTHEST_AIR_TARGET_METRES + AirIndex.spread);
+        NearFlights.clear();
+        for (const IndexedFlight& e : AirIndex.strays) take(e, FARTHEST_AIR_TARGET_METRES);
+    }
+    // The next flight that may hold a plane within `best`; null when none.
+    const IndexedFlight* next(double best) {
+        // A ring's flights are no nearer than its reach less the spread: the
+        // rings are read until the nearest flight taken is nearer than that.
+        while (ring_ <= rings_.last && !(CellRings::reach(ring_) > half_ + 1.0)) {
+            const double ringNearest = CellRings::reach(ring_) - AirIndex.spread;
+            if (ringNearest > best) break;
+            if (!NearFlights.empty() && ringNearest >= 0.0 &&
+                NearFlights.front().nearest2 * (1.0 + 1e-12) <= ringNearest * ringNearest)
+                break;
+            rings_.visit(ring_, [&](const IndexedFlight& e) { take(e, best); });
+            ++ring_;
+        }
+        if (NearFlights.empty() || surelyFarther(NearFlights.front().nearest2, best)) return nullptr;
+        std::pop_heap(NearFlights.begin(), NearFlights.end(), fartherFirst);
+        const IndexedFlight* e = NearFlights.back().flight;
+        NearFlights.pop_back();
+        return e;
+    }
+
+private:
+    void take(const IndexedFlight& e, double best) {
+        if (!inBox(unit_, e, detect_, ux_, uz_)) return;
+        const double nearest2 = nearestMember2(e, ux_, uz_);
+        if (flightBeyond(e, nearest2, detect_, best)) return;
+        NearFlights.push_back({nearest2, &e});
+        std::push_heap(NearFlights.begin(), NearFlights.end(), fartherFirst);
+    }
+    const GBased& unit_;
+    double detect_, ux_, uz_;
+    CellRings rings_;
+    long long ring_;
+    double half_ = 0.0;
+};
 
 // The nearest enemy plane in reach of the unit's detection; radio 274 to it.
 // Of planes at the same range the one a scan of the slots meets last wins.
@@ -297,39 +507,11 @@ bool airSearch(GBased& unit, int index) {
     double best = FARTHEST_AIR_TARGET_METRES;
     ObjectId chosen = -1;
     int chosenOrder = -1;  // flight slot x 4 + member place of the choice
-    const std::vector<const IndexedFlight*>& flights = flightsInBox(unit, detect, ux, uz, gun);
-    // A mount that throws no dice takes the flights nearest first: the best
-    // range falls at once, and the flights left beyond it are passed over.
-    NearFlights.clear();
-    if (!gun) {
-        for (const IndexedFlight* e : flights) {
-            const double nearest = nearestMember(*e, ux, uz);
-            if (nearest <= best) NearFlights.push_back({nearest, e});
-        }
-        // A heap: only the flights taken before the best passes them are ordered.
-        std::make_heap(NearFlights.begin(), NearFlights.end(), fartherFirst);
-    } else {
-        for (const IndexedFlight* e : flights) NearFlights.push_back({nearestMember(*e, ux, uz), e});
-    }
-    for (std::size_t i = 0; i < NearFlights.size(); ++i) {
-        NearFlight near = NearFlights[i];
-        if (!gun) {
-            std::pop_heap(NearFlights.begin(), NearFlights.end() - static_cast<std::ptrdiff_t>(i), fartherFirst);
-            near = NearFlights[NearFlights.size() - 1 - i];
-        }
-        const IndexedFlight* e = near.flight;
-        const Flight* flight = GetFlightSlot(e->id);
-        if (!flight) continue;
-        // No member can be nearer than the best so far: a gun still makes
-        // its draws (one for each member not dead), any other mount is done.
-        const bool beyond = near.nearest > best;
-        if (beyond && !gun) break;
-        if (beyond) {
-            for (int k = 0; k < e->living; ++k) Random15();
-            continue;
-        }
+    if (!AirIndexHeld) buildAirIndex();
+    auto members = [&](const IndexedFlight& e, const Flight& flight) {
+        const double* rcs = e.rcs;
         for (int m = 0; m < FLIGHT_MEMBERS; ++m) {
-            const ObjectId member = flight->members[m];
+            const ObjectId member = flight.members[m];
             const Plane* plane = GetPlane(member);
             if (isDeadPlane(plane)) continue;
             if (plane->incomingMissile && !gun) continue;
@@ -340,15 +522,33 @@ bool airSearch(GBased& unit, int index) {
             const bool checkGroup = !gun || (Random15() & 1) == 0;
             const double dx = plane->pos.x * WORLD_UNITS_TO_METRES - ux, dz = plane->pos.z * WORLD_UNITS_TO_METRES - uz;
             const double range = std::sqrt(dx * dx + dz * dz);
-            const int order = e->id * FLIGHT_MEMBERS + m;
+            const int order = e.id * FLIGHT_MEMBERS + m;
             if (range > best || (range == best && order < chosenOrder)) continue;
-            if (range > detect * GetPlaneRCS(member) * NAUTICAL_MILE_METRES) continue;
+            if (range > detect * rcs[m] * NAUTICAL_MILE_METRES) continue;
             if (checkGroup && groupMainTargets(unit, member)) continue;
             if (otherMountTargets(unit, index, member)) continue;
             best = range;
             chosen = member;
             chosenOrder = order;
         }
+    };
+    if (gun) {
+        for (const IndexedFlight* e : flightsInBox(unit, detect, ux, uz)) {
+            const Flight* flight = GetFlightSlot(e->id);
+            if (!flight) continue;
+            // No member can be nearer than the best so far or within its own
+            // reach: the gun still makes its draws, one for each member not
+            // dead.
+            if (flightBeyond(*e, nearestMember2(*e, ux, uz), detect, best)) {
+                for (int k = 0; k < e->living; ++k) Random15();
+                continue;
+            }
+            members(*e, *flight);
+        }
+    } else {
+        NearestFirstFlights flights(unit, detect, ux, uz);
+        while (const IndexedFlight* e = flights.next(best))
+            if (const Flight* flight = GetFlightSlot(e->id)) members(*e, *flight);
     }
     if (chosen == -1) return false;
     turret.target = chosen;

@@ -14,10 +14,11 @@
 // timing. The mounts' frames hold a TurretSearchPass, as the ground units'
 // pass does.
 // Budget: 2 ms each (a tenth of a 20 ms frame). Measured in a release build
-// (gcc -O3) on a shared machine under a load of about 40 (CPU time): the
-// search frame 3.2-4.2 ms (26-35 ms as last recorded before the flights were
-// indexed per pass); the following frames 0.26-0.29 ms each; the abstract
-// engagements 1.9-2.2 ms.
+// (gcc -O3) on a shared machine under a load of 25-35 (CPU time), with the
+// flights in a grid of cells: the search frame 1.15-1.25 ms (3.05-3.16 ms in
+// the same runs with the flights in one east-sorted list; 26-35 ms before
+// they were indexed per pass at all); the following frames 0.22-0.23 ms
+// each; the abstract engagements 1.3-2.1 ms.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

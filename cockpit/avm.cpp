@@ -219,6 +219,11 @@ void UpdateAVMDisplay() {
     // A message is dropped unread while a time skip runs, its sender is gone
     // or an interface screen stands in for the flight view.
     if (SkipInProgress || senderGone(*head) || ViewSuspended) {
+        // A skipped message for the AWACS the player commands takes the
+        // sender's picture off the map's panel.
+        if (IsAwacsMessageForPlayer(static_cast<std::uint8_t>(head->messageData[2]),
+                                    static_cast<std::int16_t>(head->messageData[3])))
+            DrawUnitKindPicture(nullptr);
         retireAndRestart();
         return;
     }

@@ -25,6 +25,7 @@
 #include "net/level_pending.h"
 #include "net/mprules_pending.h"
 #include "planner/awacs.h"
+#include "planner/awacsmap_pending.h"
 #include "planner/level_pending.h"
 #include "platform/inputscript.h"
 #include "render/gameprint.h"
@@ -34,6 +35,7 @@
 #include "render/viewclip.h"
 #include "sim/cg_targ.h"
 #include "sim/collev.h"
+#include "sim/complete.h"
 #include "sim/flights.h"
 #include "sim/gamestate.h"
 #include "sim/mainloop.h"
@@ -51,9 +53,6 @@ std::uint8_t GameClockCounter = 0;
 std::int16_t IndicatorBlink = 0;
 std::int16_t MissionClockBlink = 0;
 std::int16_t RepairNoticeTimer = 0;
-// PENDING: the arcade game's countdown (the arcade screen's game timer) does
-// not run yet; until it does no arcade time is shown.
-std::int32_t ArcadeSecondsLeft = -1;
 
 namespace {
 
@@ -76,10 +75,10 @@ void windowsToScreen() {
     SetClipWindow(0, Logbase.width - 1, 0, Logbase.height - 1);
 }
 
-// The flight-position words of a wing slot.
-const char* wingPositionName(int slot) {
+// The words of the plane's position in its flight.
+const char* wingPositionName(const Plane& plane) {
     static const char* const names[4] = {"LEAD", "TWO", "THREE", "FOUR"};
-    return names[slot & 3];
+    return names[GetWingPosition(plane) & 3];
 }
 
 // One identification line, upper-cased, left, colour 254, with shadow.
@@ -97,7 +96,7 @@ const char* tableName(const char* const* table, int count, int index) {
 void drawPlaneLines(const Plane& plane) {
     char line[128];
     std::snprintf(line, sizeof line, "%s - %s", tableName(PlaneTypeNames, PLANE_TYPE_NAME_COUNT, plane.type),
-                  wingPositionName(plane.flightSlot));
+                  wingPositionName(plane));
     printIdLine(10, line);
     const Flight* flight = GetFlight(plane.flight);
     if (!flight) return;
@@ -318,8 +317,10 @@ void DrawMissionClock() {
         if (left < 5 * 60) NetLimitWarning = 0;
         minutes = left / 60;
         seconds = left % 60;
-    } else if (GameMode == GAME_MODE_ARCADE && ArcadeSecondsLeft >= 0) {
-        left = ArcadeSecondsLeft;
+    } else if (GameMode == GAME_MODE_ARCADE) {
+        // The arcade timer: the time left at the current waypoint, counted
+        // by the completion events in ticks (a run-out timer shows 0).
+        left = std::max(0, WaypointTimeLeft / TICKS_PER_SECOND);
         hours = left / 3600;
         minutes = left / 60 % 60;
         seconds = left % 60;
@@ -336,6 +337,12 @@ void DrawMissionClock() {
     }
     GamePrintf(TEXT_COLOUR, 0, 190, 1, "%s", text);
     if (left >= 1 && left <= 29 && IndicatorBlink < 30) GamePrintf(13, 2, 20, 1, "TIME  LIMIT  EXPIRING");
+    if (AwacsCommand) DrawAwacsStatusLine();
+    // A co-operative game's players fly as members of shared flights: the
+    // player's place in his.
+    if (NetGameActive && MpRules.coop)
+        if (const Plane* plane = GetPlane(PlayerPlaneId))
+            GamePrintf(TEXT_COLOUR, 0, 195, 1, "%s", wingPositionName(*plane));
 }
 
 int RunInFlightMenu() {

@@ -33,8 +33,6 @@ extern std::int16_t MissionClockBlink;
 // Ticks "Your Plane Has Been Repaired" still shows (from the arcade
 // scoring's repair flag, PlayerTally.repaired, which the notice clears).
 extern std::int16_t RepairNoticeTimer;
-// The arcade game's time left in seconds; below 0 no arcade timer runs.
-extern std::int32_t ArcadeSecondsLeft;
 
 // Copies the text (cut to 79 characters), sets the timer to seconds x 50
 // ticks and keeps the position type and y. A type other than 0-2 is fatal

@@ -178,7 +178,9 @@ void RouteInsert(std::int32_t, std::int32_t, std::int32_t state, HotArea* area, 
     for (int k = flight->waypointCount; k > i; --k) flight->waypoints[k] = flight->waypoints[k - 1];
     ++flight->waypointCount;
     if (flight->currentWaypoint >= i) ++flight->currentWaypoint;
-    Waypoint& added = flight->waypoints[i];  // a copy of the waypoint that follows
+    // A copy of the waypoint that follows; a waypoint names no target of its
+    // own (the flight's target fields hold it), so the copy takes none.
+    Waypoint& added = flight->waypoints[i];
     added.task = TASK_PASS;
     added.x = static_cast<std::int32_t>((static_cast<std::int64_t>(flight->waypoints[i - 1].x) + flight->waypoints[i + 1].x) / 2);
     added.z = static_cast<std::int32_t>((static_cast<std::int64_t>(flight->waypoints[i - 1].z) + flight->waypoints[i + 1].z) / 2);

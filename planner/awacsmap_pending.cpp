@@ -9,10 +9,12 @@
 #include "planner/awacs.h"
 #include "planner/mapview.h"
 #include "planner/mapwin.h"
+#include "sim/wpalien.h"
 
 std::uint8_t AwacsMapDetail = 0;
 std::int16_t AwacsMessagePlane = -1;
 char AwacsMessageText[128] = "";
+std::int16_t AwacsPicturePlane = -1;
 
 __attribute__((weak)) void AwacsDragStep() {}
 __attribute__((weak)) void AwacsRelease() {}
@@ -65,7 +67,20 @@ __attribute__((weak)) void DrawAwacsMap() {
 
 __attribute__((weak)) void CountAwacsPlaneLoss(std::int16_t) {}
 
+__attribute__((weak)) void DrawUnitKindPicture(const Plane* plane) {
+    if (plane) {
+        AwacsPicturePlane = plane->id;
+        return;
+    }
+    AwacsPicturePlane = -1;
+    AwacsMessagePlane = -1;
+    AwacsMessageText[0] = '\0';
+}
+
+__attribute__((weak)) void DrawAwacsStatusLine() {}
+
 __attribute__((weak)) void ShowAwacsMessage(std::int16_t senderPlane, const char* text) {
+    DrawUnitKindPicture(GetPlane(senderPlane));
     AwacsMessagePlane = senderPlane;
     std::snprintf(AwacsMessageText, sizeof AwacsMessageText, "%s", text ? text : "");
 }

@@ -5,12 +5,15 @@
 // view; focusing an object makes it the info-panel object; the detail level
 // stays 0; the world sounds are not lowered; the symbols are not loaded; the
 // losses are not counted; a radio message for the AWACS is only kept (its
-// sender plane and text), not drawn into the message panel.
+// sender plane and text), not drawn into the message panel, and the unit
+// picture panel only keeps the plane it shows. What the AWACS status line
+// under the mission clock shows has no owner yet: it draws nothing.
 #pragma once
 
 #include <cstdint>
 
 struct GuiWindow;
+struct Plane;
 struct BitmapRegion;
 struct MapView;
 struct ScrollbarRecord;
@@ -43,3 +46,11 @@ void ShowAwacsMessage(std::int16_t senderPlane, const char* text);
 // The last message shown there (sender -1 and "" before any).
 extern std::int16_t AwacsMessagePlane;
 extern char AwacsMessageText[128];
+// The unit picture panel beside the message panel shows the picture of the
+// plane's kind; a null plane clears it and the message panel.
+void DrawUnitKindPicture(const Plane* plane);
+// The plane whose picture the panel shows (-1 none).
+extern std::int16_t AwacsPicturePlane;
+// The AWACS status line, drawn under the mission clock while AWACS command
+// is active.
+void DrawAwacsStatusLine();

@@ -11,11 +11,15 @@
 #include "cockpit/pq.h"
 #include "core/datapath.h"
 #include "core/gametime.h"
+#include "planner/awacs.h"
+#include "planner/awacsmap_pending.h"
 #include "render/font.h"
 #include "render/gameprint.h"
 #include "render/logbase.h"
+#include "sim/flights.h"
 #include "sim/gamestate.h"
 #include "sim/objects.h"
+#include "sim/wpalien.h"
 #include "sound/speech_pending.h"
 #include "tests/support/fatal_throw.h"
 
@@ -326,6 +330,69 @@ TEST_F(AVMTest, ATimeSkipAnInterfaceScreenOrAGoneSenderRetiresAtOnce) {
     AddAVM(65, 2, 0, 0, av, 0, recordDelivery, block, nullptr);
     UpdateAVMDisplay();
     EXPECT_EQ(delivered, (std::vector<std::string>{"65:2"}));
+}
+
+// While the player commands an AWACS from its map, a message to the AWACS
+// plane goes to the map's panel with its sender's picture; one dropped unread
+// takes the picture (and the panel's text) off the map, while one dropped for
+// anybody else leaves the panel alone.
+TEST_F(AVMTest, AMessageForTheCommandedAwacsDroppedUnreadTakesThePictureOffTheMap) {
+    struct Restore {
+        Flight* flights = FlightRecords;
+        std::int32_t maxFlights = max_flights;
+        Plane** planes = allyplanes;
+        ~Restore() {
+            FlightRecords = flights;
+            max_flights = maxFlights;
+            allyplanes = planes;
+            AwacsCommandFlight = AWACS_NONE;
+            PlayState = 0;
+            SkipInProgress = 0;
+            DrawUnitKindPicture(nullptr);
+        }
+    } restore;
+    static Flight flights[2];
+    static Plane planes[3];
+    static Plane* table[MAX_PLANES];
+    for (Plane*& slot : table) slot = nullptr;
+    for (ObjectId id = 0; id < 3; ++id) {
+        planes[id] = Plane{};
+        planes[id].id = id;
+        table[id] = &planes[id];
+    }
+    flights[1] = Flight{};
+    flights[1].mode = 9;
+    flights[1].memberCount = 1;
+    for (ObjectId& member : flights[1].members) member = -1;
+    flights[1].members[0] = 1;  // the AWACS plane
+    FlightRecords = flights;
+    max_flights = 2;
+    allyplanes = table;
+    AwacsCommandFlight = 1;
+    PlayState = PLAY_STATE_AWACS;
+    const std::int32_t av[12] = {};
+    // Sender plane 2, receiver the AWACS plane (class 9, id 1).
+    const std::int32_t toAwacs[AVM_DATA_WORDS] = {OBJECT_PLANE, 2, 9, 1, 5};
+    nextText = "PICTURE";
+    AddAVM(64, 2, 0, 0, av, AVM_ADD_SHOW, recordDelivery, toAwacs, nullptr);
+    UpdateAVMDisplay();
+    EXPECT_EQ(AwacsPicturePlane, 2) << "shown on the panel with the sender's picture";
+    EXPECT_STREQ(AwacsMessageText, "PICTURE");
+    EXPECT_EQ(GamePrintCount, 0) << "not over the flight screen";
+    RetireAllAVM();
+    SkipInProgress = 1;
+    const std::int32_t toFlight[AVM_DATA_WORDS] = {OBJECT_PLANE, 2, OBJECT_FLIGHT, 1, 6};
+    AddAVM(65, 2, 0, 0, av, AVM_ADD_SHOW, recordDelivery, toFlight, nullptr);
+    UpdateAVMDisplay();
+    EXPECT_EQ(AwacsPicturePlane, 2) << "a message for a flight leaves the panel";
+    EXPECT_STREQ(AwacsMessageText, "PICTURE");
+    AddAVM(66, 2, 0, 0, av, AVM_ADD_SHOW, recordDelivery, toAwacs, nullptr);
+    UpdateAVMDisplay();
+    EXPECT_EQ(AwacsPicturePlane, -1);
+    EXPECT_EQ(AwacsMessagePlane, -1);
+    EXPECT_STREQ(AwacsMessageText, "");
+    EXPECT_EQ(pqCount(GetAVMQueue()), 0);
+    EXPECT_EQ(delivered, (std::vector<std::string>{"64:5", "65:6", "66:5"}));
 }
 
 TEST_F(AVMTest, CopyOfTheNewestHistoryMessageQueuesWithPriorityThree) {

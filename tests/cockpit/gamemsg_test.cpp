@@ -33,6 +33,7 @@
 #include "render/textwin.h"
 #include "render/viewclip.h"
 #include "sim/collev.h"
+#include "sim/complete.h"
 #include "sim/gbvtypes.h"
 #include "sim/groups.h"
 #include "sim/gamestate.h"
@@ -400,6 +401,56 @@ TEST_F(IndicatorTest, ArcadeScoreAndRepairNotice) {
     ArcadeScore = 0;
 }
 
+// The arcade clock counts down the time left at the current waypoint; a
+// co-operative network game shows the player's place in his flight under the
+// clock.
+TEST_F(IndicatorTest, ArcadeCountdownAndThePlayersPlaceInACoOperativeGame) {
+    struct Restore {
+        ~Restore() {
+            WaypointTimeLeft = 0;
+            GameMode = GAME_MODE_SINGLE;
+            NetGameActive = 0;
+            MpRules = MultiplayerRules{};
+        }
+    } restore;
+    GameMode = GAME_MODE_ARCADE;
+    struct Case {
+        std::int32_t ticks;
+        const char* clock;
+        bool expiring;
+    };
+    const Case cases[] = {
+        {(3600 + 2 * 60 + 5) * 50 + 49, "01:02:05", false},
+        {29 * 50, "00:00:29", true},
+        {50, "00:00:01", true},
+        {49, "00:00:00", false},
+        {-120, "00:00:00", false},  // run out past 0
+        {30 * 50, "00:00:30", false},
+    };
+    for (const Case& c : cases) {
+        WaypointTimeLeft = c.ticks;
+        IndicatorBlink = 0;
+        ClearGamePrintLog();
+        DrawMissionClock();
+        EXPECT_TRUE(wasPrinted(c.clock)) << c.ticks << " ticks: " << LastGamePrintfText;
+        EXPECT_EQ(wasPrinted("TIME  LIMIT  EXPIRING"), c.expiring) << c.ticks << " ticks";
+    }
+    GameMode = GAME_MODE_SINGLE;
+    SetWingPosition(*GetPlane(PlayerPlaneId), 1);
+    NetGameActive = 1;
+    ClearGamePrintLog();
+    DrawMissionClock();
+    EXPECT_FALSE(wasPrinted("TWO")) << "a game of its own flight per player shows no place";
+    MpRules.coop = 1;
+    ClearGamePrintLog();
+    DrawMissionClock();
+    const GamePrintRecord* place = findPrint("TWO");
+    ASSERT_NE(place, nullptr);
+    EXPECT_EQ(place->y, 195);
+    EXPECT_EQ(place->position, 0);
+    EXPECT_EQ(place->colour, 254);
+}
+
 TEST_F(IndicatorTest, PadlockLinesByKind) {
     struct Case {
         std::uint8_t kind;
@@ -429,6 +480,14 @@ TEST_F(IndicatorTest, PadlockLinesByKind) {
     DrawPadlockInfo();
     ASSERT_GE(GamePrintCount, 1);
     EXPECT_NE(std::strstr(GamePrintLog[0].text, " - LEAD"), nullptr) << GamePrintLog[0].text;
+    // The place is the plane's wing position, not the low bits of its slot word.
+    SetWingPosition(*GetPlane(0), 2);
+    GetPlane(0)->flightSlot |= 1;
+    BrowseInfoTimer = 1;
+    ClearGamePrintLog();
+    DrawPadlockInfo();
+    ASSERT_GE(GamePrintCount, 1);
+    EXPECT_NE(std::strstr(GamePrintLog[0].text, " - THREE"), nullptr) << GamePrintLog[0].text;
     for (const std::string& text : printed()) {
         std::string upper = text;
         for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));

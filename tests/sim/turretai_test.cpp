@@ -21,6 +21,7 @@
 #include "sim/wpalien.h"
 #include "sim/gbvtypes.h"
 #include "sim/groups.h"
+#include "sim/sides.h"
 #include "sim/weapons.h"
 #include "sim/weapontypes.h"
 #include "sim/wpgbased.h"
@@ -301,12 +302,19 @@ TEST_F(TurretTest, ASamHoldsItsFireAtAPlaneWithAMissileComing) {
 // within the unit's detection of it and 92.7 km, of an enemy flight whose
 // box, set by the flight's position and its leader's type, holds the unit:
 // a flight placed outside the box is passed over though its planes are
-// near), and the ground units' pass, which indexes the flights once, locks
-// the same planes and throws the same dice as searches made one by one.
+// near). A gun's scan draws once for every live member of those flights, in
+// slot order, and on an even draw passes over the plane a group-mate's main
+// turret has: the same draws, the same lock. A flight recorded far off every
+// world, whose box still holds the units, is searched too; a unit far from
+// every flight finds nothing. The ground units' pass, which indexes the
+// flights once, locks the same planes and throws the same dice as searches
+// made one by one.
 TEST_F(TurretTest, TheAirSearchLocksTheNearestPlaneOfTheFlightsWhoseBoxHoldsTheUnit) {
     const std::uint32_t savedState = RandomState;
     PlaneTypeData bigRow = planeRow;
     bigRow.radarCrossSection = 2.5f;
+    PlaneTypeData everywhereRow = planeRow;
+    everywhereRow.radarCrossSection = 1.0e6f;  // a box of 4e10 m or more
     std::uint32_t seed = 99;
     auto uniform = [&seed](double span) {
         seed = seed * 1103515245u + 12345u;
@@ -314,6 +322,17 @@ TEST_F(TurretTest, TheAirSearchLocksTheNearestPlaneOfTheFlightsWhoseBoxHoldsTheU
     };
     GBased* sam = makeUnit(SAM, WAITING);
     GBased* gun = makeUnit(TANK, WAITING);
+    // The gun's group-mate: the gun passes over its main turret's target on
+    // an even draw.
+    GBased* mate = makeUnit(TANK, WAITING);
+    Group* gunGroup = GetGroup(gun->group);
+    Group* mateGroup = GetGroup(mate->group);
+    mateGroup->members[0] = -1;
+    mateGroup->memberCount = 0;
+    mate->group = gun->group;
+    mate->formationSlot = 1;
+    gunGroup->members[1] = mate->id;
+    gunGroup->memberCount = 2;
     GBVTypes[SAM].detectRange = 20;  // boxes of 74 km (cross-section 1) and 185 km (2.5)
     GBVTypes[TANK].detectRange = 12;
     TurretTypes[TURRET_SAM].searchDelay = 0;
@@ -321,6 +340,8 @@ TEST_F(TurretTest, TheAirSearchLocksTheNearestPlaneOfTheFlightsWhoseBoxHoldsTheU
     const IntVector centre = sam->pos;
     // 90 flights of one to four planes over 300 km, the planes up to 40 km
     // from their flight's position; some dead, some with a missile coming.
+    // Flight 45 is recorded 5e9 m away, its planes among the others; its
+    // leader's type gives it a box that holds every unit.
     ObjectId next = 0;
     static Weapon coming{};
     for (int f = 0; f < 90; ++f) {
@@ -329,7 +350,7 @@ TEST_F(TurretTest, TheAirSearchLocksTheNearestPlaneOfTheFlightsWhoseBoxHoldsTheU
         const int planes = 1 + f % 4;
         for (int i = 0; i < planes; ++i, ++next) {
             Plane* plane = makePlane(next, 2, 1);
-            plane->typeRow = f % 3 == 0 ? &bigRow : &planeRow;
+            plane->typeRow = f == 45 && i == 0 ? &everywhereRow : f % 3 == 0 ? &bigRow : &planeRow;
             plane->pos = IntVector{centre.x + static_cast<std::int32_t>((east + uniform(80000.0)) * METRES_TO_WORLD_UNITS),
                                    centre.y - static_cast<std::int32_t>(2000 * METRES_TO_WORLD_UNITS),
                                    centre.z + static_cast<std::int32_t>((north + uniform(80000.0)) * METRES_TO_WORLD_UNITS)};
@@ -341,9 +362,12 @@ TEST_F(TurretTest, TheAirSearchLocksTheNearestPlaneOfTheFlightsWhoseBoxHoldsTheU
         flight->pos[0] = centre.z * WORLD_UNITS_TO_METRES + north;
         flight->pos[1] = centre.x * WORLD_UNITS_TO_METRES + east;
         flight->pos[2] = -2000.0;
+        if (f == 45) flight->pos[0] = flight->pos[1] = 5.0e9;
     }
-    // A scan of every slot, as the search is defined (mounts other than guns).
-    auto scan = [&](const GBased* unit) {
+    // A scan of every slot, as the search is defined. A gun makes a draw for
+    // each live member of a flight whose box holds it and takes planes with a
+    // missile coming; on an even draw it passes over `mateTarget`.
+    auto scan = [&](const GBased* unit, bool isGun, ObjectId mateTarget) {
         const double detect = GBVTypes[unit->unitType].detectRange;
         const double ux = unit->pos.x * WORLD_UNITS_TO_METRES, uz = unit->pos.z * WORLD_UNITS_TO_METRES;
         double best = 92700.0;
@@ -355,32 +379,66 @@ TEST_F(TurretTest, TheAirSearchLocksTheNearestPlaneOfTheFlightsWhoseBoxHoldsTheU
             if (std::fabs(flight->pos[1] - ux) > box || std::fabs(flight->pos[0] - uz) > box) continue;
             for (ObjectId member : flight->members) {
                 const Plane* plane = GetPlane(member);
-                if (!plane || (plane->status & PLANE_DEAD) || plane->incomingMissile) continue;
+                if (!plane || (plane->status & PLANE_DEAD)) continue;
+                if (plane->incomingMissile && !isGun) continue;
+                const bool checkMate = !isGun || (Random15() & 1) == 0;
                 const double dx = plane->pos.x * WORLD_UNITS_TO_METRES - ux, dz = plane->pos.z * WORLD_UNITS_TO_METRES - uz;
                 const double range = std::sqrt(dx * dx + dz * dz);
                 if (range > best || range > detect * GetPlaneRCS(member) * 1854.0) continue;
+                if (checkMate && member == mateTarget) continue;
                 best = range;
                 chosen = member;
             }
         }
         return chosen;
     };
-    int locked = 0, checked = 0;
-    for (int place = 0; place < 40; ++place) {
-        const IntVector at{centre.x + static_cast<std::int32_t>(uniform(240000.0) * METRES_TO_WORLD_UNITS), centre.y,
-                           centre.z + static_cast<std::int32_t>(uniform(240000.0) * METRES_TO_WORLD_UNITS)};
+    // A plane of the far-recorded flight that a battery may lock.
+    ObjectId strayPlane = -1;
+    for (ObjectId member : GetFlightSlot(45)->members)
+        if (const Plane* plane = GetPlane(member); strayPlane == -1 && plane && !(plane->status & PLANE_DEAD) &&
+                                                   !plane->incomingMissile)
+            strayPlane = member;
+    ASSERT_NE(strayPlane, -1);
+    int locked = 0, gunLocked = 0, mateTargetKept = 0, mateTargetPassed = 0;
+    const int places = 45;
+    for (int place = 0; place < places; ++place) {
+        // Place 40 is under the far-recorded flight's plane; the four after it
+        // lie 1500 km off, away from every flight.
+        const double span = place < 40 ? 240000.0 : 0.0;
+        const double off = place <= 40 ? 0.0 : 1500000.0 * (place % 2 == 0 ? 1.0 : -1.0);
+        IntVector at{centre.x + static_cast<std::int32_t>((uniform(span) + off) * METRES_TO_WORLD_UNITS), centre.y,
+                     centre.z + static_cast<std::int32_t>((uniform(span) - off) * METRES_TO_WORLD_UNITS)};
+        if (place == 40) {
+            at.x = GetPlane(strayPlane)->pos.x;
+            at.z = GetPlane(strayPlane)->pos.z;
+        }
         sam->pos = gun->pos = at;
         sam->turrets[0].target = -1;
         SetRandomSeed(0x1234 + place);
         ChooseTurretTarget(sam, 0);
         const ObjectId alone = sam->turrets[0].target;
-        EXPECT_EQ(alone, scan(sam)) << "place " << place;
-        locked += alone != -1;
-        // The same searches inside one pass: the same locks, the same dice.
+        EXPECT_EQ(alone, scan(sam, false, -1)) << "place " << place;
+        locked += alone != -1 && place < 40;
+        if (place == 40) EXPECT_EQ(alone, strayPlane) << "the far-recorded flight is searched";
+        // The gun, from the dice the battery left (it throws none): its
+        // group-mate holds the plane it would take otherwise.
+        const std::uint32_t diceBefore = RandomState;
+        mate->turrets[0].target = -1;
+        const ObjectId nearest = scan(gun, true, -1);
+        mate->turrets[0].target = nearest;
+        RandomState = diceBefore;
+        const ObjectId expected = scan(gun, true, nearest);
+        const std::uint32_t diceExpected = RandomState;
+        RandomState = diceBefore;
         gun->turrets[0].target = -1;
         ChooseTurretTarget(gun, 0);
         const ObjectId gunAlone = gun->turrets[0].target;
-        const std::uint32_t diceAlone = RandomState;
+        EXPECT_EQ(gunAlone, expected) << "place " << place;
+        EXPECT_EQ(RandomState, diceExpected) << "the gun's draws, place " << place;
+        gunLocked += gunAlone != -1;
+        if (nearest != -1) ++(expected == nearest ? mateTargetKept : mateTargetPassed);
+        if (place > 40) EXPECT_EQ(alone, -1) << "nothing in reach, place " << place;
+        // The same searches inside one pass: the same locks, the same dice.
         sam->turrets[0].target = gun->turrets[0].target = -1;
         SetRandomSeed(0x1234 + place);
         {
@@ -390,12 +448,13 @@ TEST_F(TurretTest, TheAirSearchLocksTheNearestPlaneOfTheFlightsWhoseBoxHoldsTheU
         }
         EXPECT_EQ(sam->turrets[0].target, alone) << "place " << place;
         EXPECT_EQ(gun->turrets[0].target, gunAlone) << "place " << place;
-        EXPECT_EQ(RandomState, diceAlone) << "the gun's draws, place " << place;
-        ++checked;
+        EXPECT_EQ(RandomState, diceExpected) << "the gun's draws in a pass, place " << place;
     }
-    EXPECT_EQ(checked, 40);
     EXPECT_GT(locked, 10) << "the sky is crowded enough to lock often";
     EXPECT_LT(locked, 40) << "and some places see nothing";
+    EXPECT_GT(gunLocked, 5);
+    EXPECT_GT(mateTargetKept, 0) << "an odd draw lets the gun take its mate's target";
+    EXPECT_GT(mateTargetPassed, 0) << "an even draw passes it over";
     RandomState = savedState;
 }
 
