@@ -18,7 +18,10 @@
 #include "core/winthread.h"
 #include "gui/guiproc.h"
 #include "gui/winface.h"
+#include "hwacl/glide.h"
 #include "hwacl/hwacl.h"
+#include "hwacl/texmgr.h"
+#include "platform/glidelib_fake.h"
 #include "hwacl/screenmode.h"
 #include "input/curves_pending.h"
 #include "platform/exclusive.h"
@@ -95,6 +98,9 @@ protected:
         ResetMessageHandlers();
         ResetWindowRequestChannel();
         hwaclReset();
+        glideResetForTests();
+        texmgrResetForTests();
+        plat::SetGlideLibraryOverride(nullptr);
         plat::resetDisplay();
         plat::resetWindowSystem();
         NormalModeFlag = 1;
@@ -541,7 +547,12 @@ TEST_F(DisplayLayer, WindowedDeactivationPutsTheDesktopBackAndTheRestoreSwitches
 }
 
 TEST_F(DisplayLayer, UnderGlideADeactivationIsOnlyRecordedAndClearedAtTheNextHandOver) {
-    hwaclProbe = [] { return 1; };
+    hwaclProbe = [] {
+        plat::SetGlideLibraryOverride(plat::fakeglide::Install());
+        ldglideLoad();
+        glideTexMemBounds();
+        return 1;
+    };
     hwaclInstallHardware = [] {
         HardwareDrawTable.beginScene = [] {};
         HardwareDrawTable.endScene = [] {};

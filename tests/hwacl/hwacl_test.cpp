@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "core/fatal.h"
+#include "hwacl/glide.h"
+#include "hwacl/texmgr.h"
+#include "platform/glidelib_fake.h"
 #include "render/coltab.h"
 #include "render/logbase.h"
 #include "tests/support/fatal_throw.h"
@@ -28,8 +31,13 @@ void recordEndScene() { calls.push_back("end scene"); }
 void recordStartHook() { calls.push_back("start hook"); }
 void recordStopHook() { calls.push_back("stop hook"); }
 
+// Finds the recording library as the Glide probe would, with its texture
+// memory read, so a start lays out texture memory through it.
 int probeFinds() {
     ++probes;
+    plat::SetGlideLibraryOverride(plat::fakeglide::Install());
+    ldglideLoad();
+    glideTexMemBounds();
     return 1;
 }
 int probeFindsNothing() {
@@ -62,6 +70,9 @@ protected:
     void TearDown() override {
         hwaclStop();
         hwaclReset();
+        glideResetForTests();
+        texmgrResetForTests();
+        plat::SetGlideLibraryOverride(nullptr);
     }
     void initWithHardware() {
         hwaclProbe = probeFinds;
