@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <mutex>
 #include <optional>
@@ -507,6 +508,7 @@ void resetDisplay(int bits) {
     iconified.store(false);
     frameWaiting.store(false);
     closeFallback.store(0);
+    resetCardFrames();
 }
 
 namespace {
@@ -631,19 +633,34 @@ void convertIndexedRows(const std::uint8_t* source, std::size_t sourcePitch, std
         convertIndexedScalar(source + row * sourcePitch, width, table, out + row * outPitch);
 }
 
+namespace {
+
+// The largest picture of a frame's shape that fits the output, centred.
+struct FrameFit {
+    int width = 0, height = 0, left = 0, top = 0;
+};
+
+FrameFit fitFrame(int width, int height, int outWidth, int outHeight) {
+    FrameFit fit;
+    fit.width = outWidth;
+    fit.height = static_cast<int>(static_cast<long long>(height) * outWidth / width);
+    if (fit.height > outHeight) {
+        fit.height = outHeight;
+        fit.width = static_cast<int>(static_cast<long long>(width) * outHeight / height);
+    }
+    fit.left = (outWidth - fit.width) / 2;
+    fit.top = (outHeight - fit.height) / 2;
+    return fit;
+}
+
+}  // namespace
+
 void scaleIndexedFrame(const std::uint8_t* source, int width, int height, const std::uint32_t* table,
                        std::uint32_t* out, int outWidth, int outHeight) {
     std::fill(out, out + static_cast<std::size_t>(outWidth) * static_cast<std::size_t>(outHeight), 0u);
     if (width <= 0 || height <= 0) return;
-    // The largest picture of the frame's shape that fits.
-    int shownWidthPx = outWidth;
-    int shownHeightPx = static_cast<int>(static_cast<long long>(height) * outWidth / width);
-    if (shownHeightPx > outHeight) {
-        shownHeightPx = outHeight;
-        shownWidthPx = static_cast<int>(static_cast<long long>(width) * outHeight / height);
-    }
-    int left = (outWidth - shownWidthPx) / 2;
-    int top = (outHeight - shownHeightPx) / 2;
+    const FrameFit fit = fitFrame(width, height, outWidth, outHeight);
+    const int shownWidthPx = fit.width, shownHeightPx = fit.height, left = fit.left, top = fit.top;
     if (shownWidthPx == width && shownHeightPx == height) {
         if (width == outWidth) {
             // Rows lie back to back in both: one run.
@@ -668,11 +685,168 @@ void scaleIndexedFrame(const std::uint8_t* source, int width, int height, const 
     }
 }
 
+// ---- the 3D card's frames ---------------------------------------------------------
+
+namespace {
+
+// The frame the card's last swap handed over (game thread writes, presenter reads).
+struct CardFrames {
+    std::mutex lock;
+    bool active = false;
+    Hwnd window = 0;
+    int width = 0, height = 0;
+    float gamma = 1.0f;
+    std::vector<std::uint16_t> pending;
+    std::uint32_t frames = 0;
+};
+
+CardFrames& cards() {
+    static CardFrames c;
+    return c;
+}
+
+// The presenter's copy and its conversion table (window store lock).
+std::vector<std::uint16_t> cardShown;
+std::vector<std::uint32_t> cardTable;
+float cardTableGamma = 0.0f;
+
+// A channel of `bits` bits widened by bit replication, then corrected:
+// 255 x (v / 255)^(1 / gamma), rounded.
+std::uint8_t gammaChannel(unsigned value, unsigned bits, float gamma) {
+    unsigned wide = value << (8 - bits);
+    wide |= wide >> bits;
+    if (gamma == 1.0f) return static_cast<std::uint8_t>(wide);
+    const double corrected = 255.0 * std::pow(static_cast<double>(wide) / 255.0, 1.0 / static_cast<double>(gamma));
+    return static_cast<std::uint8_t>(std::clamp(std::lround(corrected), 0L, 255L));
+}
+
+}  // namespace
+
+void buildCardTable(float gamma, std::uint32_t* table) {
+    if (!(gamma > 0.0f) || !std::isfinite(gamma)) gamma = 1.0f;
+    std::uint8_t red[32], green[64], blue[32];
+    for (unsigned v = 0; v < 32; ++v) {
+        red[v] = gammaChannel(v, 5, gamma);
+        blue[v] = red[v];
+    }
+    for (unsigned v = 0; v < 64; ++v) green[v] = gammaChannel(v, 6, gamma);
+    for (unsigned p = 0; p < 65536; ++p)
+        table[p] = static_cast<std::uint32_t>(red[p >> 11]) << 16 | static_cast<std::uint32_t>(green[(p >> 5) & 63]) << 8 |
+                   blue[p & 31];
+}
+
+void scaleCardFrame(const std::uint16_t* source, int width, int height, const std::uint32_t* table, std::uint32_t* out,
+                    int outWidth, int outHeight) {
+    std::fill(out, out + static_cast<std::size_t>(outWidth) * static_cast<std::size_t>(outHeight), 0u);
+    if (width <= 0 || height <= 0) return;
+    const FrameFit fit = fitFrame(width, height, outWidth, outHeight);
+    std::vector<int> columns(static_cast<std::size_t>(fit.width));
+    for (int x = 0; x < fit.width; ++x)
+        columns[static_cast<std::size_t>(x)] = static_cast<int>(static_cast<long long>(x) * width / fit.width);
+    for (int y = 0; y < fit.height; ++y) {
+        const std::uint16_t* row =
+            source + static_cast<std::size_t>(static_cast<long long>(y) * height / fit.height) * static_cast<std::size_t>(width);
+        std::uint32_t* target = out + static_cast<std::size_t>(y + fit.top) * static_cast<std::size_t>(outWidth) + fit.left;
+        if (fit.width == width) {
+            for (int x = 0; x < width; ++x) target[x] = table[row[x]];
+        } else {
+            for (int x = 0; x < fit.width; ++x) target[x] = table[row[columns[static_cast<std::size_t>(x)]]];
+        }
+    }
+}
+
+void displayPresentCard(Hwnd window, const std::uint16_t* pixels, int width, int height, float gamma) {
+    if (!pixels || width <= 0 || height <= 0) return;
+    CardFrames& c = cards();
+    {
+        std::lock_guard<std::mutex> guard(c.lock);
+        c.active = true;
+        c.window = window;
+        c.width = width;
+        c.height = height;
+        c.gamma = gamma;
+        c.pending.assign(pixels, pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        ++c.frames;
+    }
+    frameChanged();
+}
+
+void displayCloseCard() {
+    CardFrames& c = cards();
+    {
+        std::lock_guard<std::mutex> guard(c.lock);
+        if (!c.active) return;
+        c.active = false;
+        c.window = 0;
+    }
+    frameChanged();
+}
+
+bool displayShownCardFrame(std::vector<std::uint32_t>* pixels, int* width, int* height) {
+    CardFrames& c = cards();
+    std::lock_guard<std::mutex> guard(c.lock);
+    if (!c.active) return false;
+    if (pixels) {
+        std::vector<std::uint32_t> table(65536);
+        buildCardTable(c.gamma, table.data());
+        pixels->resize(c.pending.size());
+        for (std::size_t i = 0; i < c.pending.size(); ++i) (*pixels)[i] = table[c.pending[i]];
+    }
+    if (width) *width = c.width;
+    if (height) *height = c.height;
+    return true;
+}
+
+std::uint32_t displayCardFrames() {
+    CardFrames& c = cards();
+    std::lock_guard<std::mutex> guard(c.lock);
+    return c.frames;
+}
+
+void resetCardFrames() {
+    CardFrames& c = cards();
+    std::lock_guard<std::mutex> guard(c.lock);
+    c.active = false;
+    c.window = 0;
+    c.width = c.height = 0;
+    c.gamma = 1.0f;
+    c.pending.clear();
+    c.frames = 0;
+}
+
+namespace {
+
+// The card's frame over the screen where its window lies in the order (false: another window, or none).
+bool composeCard(Hwnd window, std::uint32_t* pixels, int width, int height) {
+    CardFrames& c = cards();
+    int frameWidth = 0, frameHeight = 0;
+    float gamma = 1.0f;
+    {
+        std::lock_guard<std::mutex> guard(c.lock);
+        if (!window || !c.active || window != c.window) return false;
+        frameWaiting.store(false, std::memory_order_release);
+        cardShown = c.pending;
+        frameWidth = c.width;
+        frameHeight = c.height;
+        gamma = c.gamma;
+    }
+    if (cardTable.empty() || gamma != cardTableGamma) {
+        cardTable.resize(65536);
+        buildCardTable(gamma, cardTable.data());
+        cardTableGamma = gamma;
+    }
+    scaleCardFrame(cardShown.data(), frameWidth, frameHeight, cardTable.data(), pixels, width, height);
+    return true;
+}
+
+}  // namespace
+
 namespace detail {
 
 bool exclusiveFrameWaiting() { return frameWaiting.load(std::memory_order_acquire); }
 
 bool composeExclusive(Hwnd window, std::uint32_t* pixels, int width, int height) {
+    if (composeCard(window, pixels, width, height)) return true;
     DisplayState& s = state();
     std::uint32_t table[256];
     {

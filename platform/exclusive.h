@@ -152,6 +152,31 @@ void convertIndexedRows(const std::uint8_t* source, std::size_t sourcePitch, std
 void scaleIndexedFrame(const std::uint8_t* source, int width, int height, const std::uint32_t* table,
                        std::uint32_t* out, int outWidth, int outHeight);
 
+// ---- the 3D card's frames ----------------------------------------------------
+
+// The software 3D card's swap hands its front buffer here: width x height
+// 5-6-5 pixels (copied) with the gamma to show them at. While the card's
+// window is open its newest frame covers the screen where that window lies in
+// the window order, aspect kept; a hand-over never waits for the presenter,
+// and a newer frame replaces one not shown yet. Closing the card's window
+// takes its frame away.
+void displayPresentCard(Hwnd window, const std::uint16_t* pixels, int width, int height, float gamma);
+void displayCloseCard();
+// The last frame handed over, as 0x00RRGGBB through its gamma; false when the
+// card's window is closed.
+bool displayShownCardFrame(std::vector<std::uint32_t>* pixels, int* width, int* height);
+// Frames handed over since the last reset.
+std::uint32_t displayCardFrames();
+void resetCardFrames();
+// The 65,536 entries from a 5-6-5 pixel to 0x00RRGGBB: each channel widened
+// by bit replication, then 255 x (v / 255)^(1 / gamma) rounded (a gamma that
+// is not a positive number reads as 1).
+void buildCardTable(float gamma, std::uint32_t* table);
+// Nearest-neighbour scale of a 5-6-5 frame through such a table, aspect kept,
+// centred, the borders black.
+void scaleCardFrame(const std::uint16_t* source, int width, int height, const std::uint32_t* table, std::uint32_t* out,
+                    int outWidth, int outHeight);
+
 // The window a close of the display is sent to when no window is active or
 // can be activated (a hidden full-screen window that is the program's only one).
 void setCloseFallbackWindow(Hwnd window);

@@ -5,37 +5,31 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/exclusive.h"
+#include "platform/softraster.h"
+
 namespace plat {
 
 namespace {
 
 const GlideLibrary* libraryOverride = nullptr;
 
-// The combine and blend factors are kept as state, set call by call.
-struct CombineState {
-    std::int32_t function = 1, factor = 0, local = 0, other = 0, invert = 0;
-};
-
 struct SoftBoard {
     bool initialised = false;
     bool selected = false;
     bool windowOpen = false;
+    std::uint32_t window = 0;
     std::int32_t resolution = 0;
     std::int32_t width = 0, height = 0;
     std::vector<std::uint16_t> buffers[2];
     int backIndex = 0;
     std::int32_t swaps = 0;
     std::int32_t clipMinX = 0, clipMinY = 0, clipMaxX = 0, clipMaxY = 0;
-    std::uint8_t fogTable[64]{};
-    std::int32_t fogMode = 0;
     std::int32_t chromakeyMode = 0;
-    std::uint32_t chromakeyValue = 0;
     float gamma = 1.0f;
-    CombineState colour, alpha;
-    std::int32_t texCombine[7]{};
-    std::int32_t blend[4] = {4, 0, 4, 0};
-    std::uint32_t constantColour = 0;
-    std::int32_t clampS = 0, clampT = 0, filterMin = 0, filterMag = 0;
+    // Combine, blend, texture, key and fog state as the setters leave it.
+    SoftRasterState raster;
+    std::int32_t alphaBlend[2] = {4, 0};  // kept: there is no alpha buffer for them to act on
     bool locked = false;
     std::int32_t mipMapMode = 0;
     std::uint32_t texturePalette[256]{};
@@ -46,6 +40,26 @@ struct SoftBoard {
 };
 
 SoftBoard board;
+
+// Points the rasteriser at the texture source's largest level: nothing when
+// its description is unknown or its texels would pass the end of texture memory.
+void updateTextureSource() {
+    SoftRasterState& r = board.raster;
+    r.palette = board.texturePalette;
+    r.texels = nullptr;
+    const GlideTexInfo& info = board.source;
+    const std::int32_t texel = GlideTexelBytes(info.format);
+    if (texel == 0 || info.largeLevel < 0 || info.largeLevel > 8 || info.aspect < 0 || info.aspect > 6) return;
+    std::int32_t width = 0, height = 0;
+    GlideLevelSize(info.largeLevel, info.aspect, &width, &height);
+    const std::uint64_t bytes = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) *
+                                static_cast<std::uint64_t>(texel);
+    if (static_cast<std::uint64_t>(board.sourceStart) + bytes > board.textureMemory.size()) return;
+    r.texels = board.textureMemory.data() + board.sourceStart;
+    r.texFormat = info.format;
+    r.texWidth = width;
+    r.texHeight = height;
+}
 
 void softInit() { board.initialised = true; }
 
@@ -62,7 +76,7 @@ std::int32_t softQueryHardware(GlideHardwareConfig* config) {
 
 void softSelect(std::int32_t board_) { board.selected = board_ == 0; }
 
-std::int32_t softWinOpen(std::uint32_t, std::int32_t resolution, std::int32_t, std::int32_t, std::int32_t,
+std::int32_t softWinOpen(std::uint32_t window, std::int32_t resolution, std::int32_t, std::int32_t, std::int32_t,
                          std::int32_t colourBuffers, std::int32_t) {
     if (!board.initialised || board.windowOpen || colourBuffers != 2) return 0;
     int width = 0, height = 0;
@@ -85,16 +99,25 @@ std::int32_t softWinOpen(std::uint32_t, std::int32_t resolution, std::int32_t, s
     board.clipMaxX = width;
     board.clipMaxY = height;
     board.locked = false;
+    board.window = window;
+    // A new window starts from the card's initial drawing state; texture memory keeps its bytes.
+    board.raster = SoftRasterState{};
+    board.chromakeyMode = 0;
+    board.alphaBlend[0] = 4;
+    board.alphaBlend[1] = 0;
+    updateTextureSource();
     board.windowOpen = true;
     return 1;
 }
 
 void softWinClose() {
+    if (board.windowOpen) displayCloseCard();
     board.windowOpen = false;
     board.locked = false;
 }
 
 void softShutdown() {
+    if (board.windowOpen) displayCloseCard();
     board.windowOpen = false;
     board.initialised = false;
     board.selected = false;
@@ -113,11 +136,14 @@ void softClipWindow(std::uint32_t minX, std::uint32_t minY, std::uint32_t maxX, 
 }
 
 void softFogTable(const std::uint8_t* table) {
-    if (table) std::memcpy(board.fogTable, table, sizeof board.fogTable);
+    if (table) std::memcpy(board.raster.fogTable, table, sizeof board.raster.fogTable);
 }
-void softFogMode(std::int32_t mode) { board.fogMode = mode; }
-void softChromakeyMode(std::int32_t mode) { board.chromakeyMode = mode; }
-void softChromakeyValue(std::uint32_t colour) { board.chromakeyValue = colour; }
+void softFogMode(std::int32_t mode) { board.raster.fogMode = mode; }
+void softChromakeyMode(std::int32_t mode) {
+    board.chromakeyMode = mode;
+    board.raster.chromakey = mode == 1;
+}
+void softChromakeyValue(std::uint32_t colour) { board.raster.chromakeyValue = colour; }
 
 // 32-bit ARGB to 5-6-5.
 std::uint16_t to565(std::uint32_t argb) {
@@ -134,43 +160,53 @@ void softBufferClear(std::uint32_t colour, std::uint32_t, std::uint32_t) {
                     board.clipMaxX - board.clipMinX, pixel);
 }
 
-// The swap never waits: the drawn buffer becomes the front one at once.
+// The swap never waits: the drawn buffer becomes the front one at once and
+// goes to the presenter, shown at the gamma in force.
 void softBufferSwap(std::int32_t) {
     if (!board.windowOpen) return;
     board.backIndex ^= 1;
     ++board.swaps;
+    displayPresentCard(board.window, board.buffers[board.backIndex ^ 1].data(), board.width, board.height, board.gamma);
 }
 
 void softGamma(float gamma) { board.gamma = gamma; }
 
 void softColorCombine(std::int32_t function, std::int32_t factor, std::int32_t local, std::int32_t other,
                       std::int32_t invert) {
-    board.colour = {function, factor, local, other, invert};
+    board.raster.colour = {function, factor, local, other, invert != 0};
 }
 void softAlphaCombine(std::int32_t function, std::int32_t factor, std::int32_t local, std::int32_t other,
                       std::int32_t invert) {
-    board.alpha = {function, factor, local, other, invert};
+    board.raster.alpha = {function, factor, local, other, invert != 0};
 }
 void softTexCombine(std::int32_t unit, std::int32_t rgbFunction, std::int32_t rgbFactor, std::int32_t alphaFunction,
                     std::int32_t alphaFactor, std::int32_t rgbInvert, std::int32_t alphaInvert) {
-    const std::int32_t values[7] = {unit, rgbFunction, rgbFactor, alphaFunction, alphaFactor, rgbInvert, alphaInvert};
-    std::memcpy(board.texCombine, values, sizeof values);
+    // Unit 0 alone is sampled (the board draws with one texture); its
+    // functions pass the texel (1) or nothing (0); the factors serve the
+    // functions that mix with a unit upstream, which unit 0 does not have.
+    (void)rgbFactor;
+    (void)alphaFactor;
+    if (unit != 0) return;
+    board.raster.texRgbFunction = rgbFunction;
+    board.raster.texAlphaFunction = alphaFunction;
+    board.raster.texRgbInvert = rgbInvert != 0;
+    board.raster.texAlphaInvert = alphaInvert != 0;
 }
 void softBlend(std::int32_t rgbSource, std::int32_t rgbDestination, std::int32_t alphaSource,
                std::int32_t alphaDestination) {
-    board.blend[0] = rgbSource;
-    board.blend[1] = rgbDestination;
-    board.blend[2] = alphaSource;
-    board.blend[3] = alphaDestination;
+    board.raster.blendSource = rgbSource;
+    board.raster.blendDestination = rgbDestination;
+    board.alphaBlend[0] = alphaSource;
+    board.alphaBlend[1] = alphaDestination;
 }
-void softConstantColour(std::uint32_t colour) { board.constantColour = colour; }
+void softConstantColour(std::uint32_t colour) { board.raster.constantColour = colour; }
 void softClampMode(std::int32_t, std::int32_t s, std::int32_t t) {
-    board.clampS = s;
-    board.clampT = t;
+    board.raster.clampS = s;
+    board.raster.clampT = t;
 }
 void softFilterMode(std::int32_t, std::int32_t minify, std::int32_t magnify) {
-    board.filterMin = minify;
-    board.filterMag = magnify;
+    board.raster.filterMin = minify;
+    board.raster.filterMag = magnify;
 }
 
 // The back buffer (1) or the front buffer (0), as 565 pixels from the top left.
@@ -197,7 +233,7 @@ void softIdle() {}
 void softDownloadTable(std::int32_t, std::int32_t type, const void* table) {
     if (type == 2 && table) std::memcpy(board.texturePalette, table, sizeof board.texturePalette);
 }
-void softFogColour(std::uint32_t colour) { board.fogColour = colour; }
+void softFogColour(std::uint32_t colour) { board.raster.fogColour = colour; }
 
 // A region wholly inside the back buffer, else nothing and 0.
 bool regionFits(std::int32_t buffer, std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint32_t height,
@@ -268,6 +304,52 @@ void softDownloadPartial(std::int32_t, std::uint32_t start, std::int32_t level, 
 void softTexSource(std::int32_t, std::uint32_t start, std::int32_t, GlideTexInfo* info) {
     board.sourceStart = start;
     if (info) board.source = *info;
+    updateTextureSource();
+}
+
+// ---- drawing ----------------------------------------------------------------
+
+SoftRasterTarget backTarget() {
+    SoftRasterTarget target;
+    target.pixels = board.buffers[board.backIndex].data();
+    target.width = board.width;
+    target.height = board.height;
+    target.clipMinX = board.clipMinX;
+    target.clipMinY = board.clipMinY;
+    target.clipMaxX = board.clipMaxX;
+    target.clipMaxY = board.clipMaxY;
+    return target;
+}
+
+void softDrawTriangle(const GlideVertex* a, const GlideVertex* b, const GlideVertex* c) {
+    if (!board.windowOpen || !a || !b || !c) return;
+    softRasterTriangle(backTarget(), board.raster, *a, *b, *c);
+}
+
+void softDrawLine(const GlideVertex* a, const GlideVertex* b) {
+    if (!board.windowOpen || !a || !b) return;
+    softRasterLine(backTarget(), board.raster, *a, *b);
+}
+
+void softAADrawLine(const GlideVertex* a, const GlideVertex* b) {
+    if (!board.windowOpen || !a || !b) return;
+    softRasterAALine(backTarget(), board.raster, *a, *b);
+}
+
+void softDrawPoint(const GlideVertex* a) {
+    if (!board.windowOpen || !a) return;
+    softRasterPoint(backTarget(), board.raster, *a);
+}
+
+void softDrawPolygon(std::int32_t count, const GlideVertex* vertices) {
+    if (!board.windowOpen) return;
+    softRasterPolygon(backTarget(), board.raster, count, vertices, false);
+}
+
+// One colour and alpha over the area: the first vertex's.
+void softDrawPlanarPolygon(std::int32_t count, const GlideVertex* vertices) {
+    if (!board.windowOpen) return;
+    softRasterPolygon(backTarget(), board.raster, count, vertices, true);
 }
 
 template <typename Fn>
@@ -276,6 +358,7 @@ void* address(Fn fn) {
 }
 
 const GlideEntry softEntries[] = {
+    {"_grAADrawLine@8", address(&softAADrawLine)},
     {"_grAlphaBlendFunction@16", address(&softBlend)},
     {"_grAlphaCombine@20", address(&softAlphaCombine)},
     {"_grBufferClear@12", address(&softBufferClear)},
@@ -285,6 +368,11 @@ const GlideEntry softEntries[] = {
     {"_grClipWindow@16", address(&softClipWindow)},
     {"_grColorCombine@20", address(&softColorCombine)},
     {"_grConstantColorValue@4", address(&softConstantColour)},
+    {"_grDrawLine@8", address(&softDrawLine)},
+    {"_grDrawPlanarPolygonVertexList@8", address(&softDrawPlanarPolygon)},
+    {"_grDrawPoint@4", address(&softDrawPoint)},
+    {"_grDrawPolygonVertexList@8", address(&softDrawPolygon)},
+    {"_grDrawTriangle@12", address(&softDrawTriangle)},
     {"_grFogColorValue@4", address(&softFogColour)},
     {"_grFogMode@4", address(&softFogMode)},
     {"_grFogTable@4", address(&softFogTable)},
@@ -375,16 +463,16 @@ SoftGlideView SoftGlideState() {
     view.clipMinY = board.clipMinY;
     view.clipMaxX = board.clipMaxX;
     view.clipMaxY = board.clipMaxY;
-    std::memcpy(view.fogTable, board.fogTable, sizeof view.fogTable);
-    view.fogMode = board.fogMode;
+    std::memcpy(view.fogTable, board.raster.fogTable, sizeof view.fogTable);
+    view.fogMode = board.raster.fogMode;
     view.chromakeyMode = board.chromakeyMode;
-    view.chromakeyValue = board.chromakeyValue;
+    view.chromakeyValue = board.raster.chromakeyValue;
     view.gamma = board.gamma;
     view.locked = board.locked;
     view.textureMemory = board.textureMemory.data();
     view.sourceStart = board.sourceStart;
     std::memcpy(view.texturePalette, board.texturePalette, sizeof view.texturePalette);
-    view.fogColour = board.fogColour;
+    view.fogColour = board.raster.fogColour;
     view.source = board.source;
     return view;
 }
