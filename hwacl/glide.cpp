@@ -9,6 +9,7 @@
 #include "core/memory.h"
 #include "hwacl/display.h"
 #include "hwacl/glidecall.h"
+#include "hwacl/glidedraw.h"
 #include "hwacl/hwacl.h"
 #include "hwacl/lighting.h"
 #include "hwacl/screenmode.h"
@@ -887,6 +888,8 @@ void glideResetForTests() {
     GlideSlots = {};
     GlideLargeMemory = 0;
     HwaclLargeTextureMemory = 0;
+    texmgrResetForTests();
+    glideDrawResetForTests();
     glideFreeSpareBuffer();
     spareWidth = 0;
     GlideScreenshotCounter = 0;

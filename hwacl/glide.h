@@ -189,5 +189,6 @@ void glideFreeLostFrame();
 void glideStoreLostFrame(std::uint8_t* buffer, int width, int height);
 void glideRestoreLostFrame(std::uint8_t* buffer, std::uint8_t* data, int width, int height);
 
-// Tests: back to the state at load (library unloaded, every entry unbound).
+// Tests: back to the state at load (library unloaded, every entry unbound),
+// the drawing operations' and the texture manager's state with it.
 void glideResetForTests();
