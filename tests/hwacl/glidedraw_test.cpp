@@ -70,6 +70,13 @@ protected:
         savedMode = CurrentScreenMode;
         savedIntensity = HardwareIntensity;
         savedMatrix = CurrentMatrix;
+        savedSlot = CurrentTimeSlot;
+        savedLight = MoonLighting[0];
+        // The scene's light: source 0.8, ambient 0.35.
+        CurrentTimeSlot = 0;
+        UseMoonLighting();
+        MoonLighting[0].source = 0.8;
+        MoonLighting[0].ambient = 0.35;
         savedGlobalLine = GlobalLine;
         glideResetForTests();
         glideDrawResetForTests();
@@ -117,6 +124,8 @@ protected:
         CurrentScreenMode = savedMode;
         HardwareIntensity = savedIntensity;
         CurrentMatrix = savedMatrix;
+        CurrentTimeSlot = savedSlot;
+        MoonLighting[0] = savedLight;
         GlobalLine = savedGlobalLine;
         hwaclTintColour = 0xFFFFFFFFu;
     }
@@ -175,6 +184,8 @@ protected:
     std::uint8_t savedMode = 0;
     std::uint8_t savedIntensity = 0;
     FixedMatrix savedMatrix{};
+    std::int32_t savedSlot = 0;
+    LightSlot savedLight{};
     PatternedLineRecord savedGlobalLine{};
 };
 
