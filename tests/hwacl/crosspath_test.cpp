@@ -38,18 +38,20 @@ namespace {
 constexpr int WIDTH = 640, HEIGHT = 400;
 constexpr int TEXTURE_ID = 470;
 
-// Our palette: 0 black; 16-31 a gentle blue ramp (for shading); 64-127 a
-// smooth red-to-green ramp (the textures); a few solid colours.
+// Our palette: 0 black; 16-31 a gentle ramp (for shading) and 64-95 another
+// (the textures), each step one unit of green, so that the 8-bit path's
+// nearest entry and the card's interpolated colour stay within a step; a few
+// solid colours. Red and blue are even, which 5 bits hold nearly exactly.
 Palette scenePalette() {
     Palette p{};
     for (int i = 0; i < 16; ++i) {
         p.rgb[16 + i][0] = 8;
-        p.rgb[16 + i][1] = static_cast<std::uint8_t>(10 + i);
-        p.rgb[16 + i][2] = static_cast<std::uint8_t>(30 + 2 * i);
+        p.rgb[16 + i][1] = static_cast<std::uint8_t>(20 + i);
+        p.rgb[16 + i][2] = 40;
     }
-    for (int i = 0; i < 64; ++i) {
-        p.rgb[64 + i][0] = static_cast<std::uint8_t>(63 - i / 2);
-        p.rgb[64 + i][1] = static_cast<std::uint8_t>(i / 2 + 16);
+    for (int i = 0; i < 32; ++i) {
+        p.rgb[64 + i][0] = 40;
+        p.rgb[64 + i][1] = static_cast<std::uint8_t>(20 + i);
         p.rgb[64 + i][2] = 12;
     }
     auto set = [&p](int i, int r, int g, int b) {
@@ -93,11 +95,12 @@ protected:
         std::memcpy(savedCoords, ShapeTexCoords, sizeof savedCoords);
         palette = scenePalette();
         WorkingPalette = palette;
-        // Smooth textures: the clamped one a diagonal ramp, the keyed one the
-        // same ramp with a transparent (index 0) band.
+        // Smooth textures (256 x 192, as texture slots hold them): the clamped
+        // one a diagonal ramp, the keyed one the same ramp with a transparent
+        // (index 0) band.
         for (int y = 0; y < 256; ++y) {
             for (int x = 0; x < 256; ++x) {
-                const auto ramp = static_cast<std::uint8_t>(64 + (x + y) / 8);
+                const auto ramp = static_cast<std::uint8_t>(64 + (x + y) / 16);
                 clamped[y * 256 + x] = ramp;
                 keyed[y * 256 + x] = (y >= 96 && y < 160) ? 0 : ramp;
             }
@@ -147,7 +150,7 @@ protected:
         screenVertex(first, x, y), screenVertex(first + 1, x + size, y);
         screenVertex(first + 2, x + size, y + size), screenVertex(first + 3, x, y + size);
         // Texel coordinates x 128 (the interpreter's shifted form), the whole texture.
-        const std::int16_t corners[4][2] = {{0, 0}, {255 * 128, 0}, {255 * 128, 255 * 128}, {0, 255 * 128}};
+        const std::int16_t corners[4][2] = {{0, 0}, {255 * 128, 0}, {255 * 128, 191 * 128}, {0, 191 * 128}};
         std::memcpy(ShapeTexCoords, corners, sizeof corners);
         ShapeTextureBase = texture;
         ShapeTextureBytes = TMD_PAGE_BYTES;
