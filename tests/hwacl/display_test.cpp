@@ -550,7 +550,6 @@ TEST_F(DisplayLayer, UnderGlideADeactivationIsOnlyRecordedAndClearedAtTheNextHan
     hwaclProbe = [] {
         plat::SetGlideLibraryOverride(plat::fakeglide::Install());
         ldglideLoad();
-        glideTexMemBounds();
         return 1;
     };
     hwaclInstallHardware = [] {
@@ -559,7 +558,7 @@ TEST_F(DisplayLayer, UnderGlideADeactivationIsOnlyRecordedAndClearedAtTheNextHan
         HardwareFrameTable.disableHardware = [] {};
         HardwareFrameTable.enterBitmap = hwaclEnterBitmap;
         HardwareFrameTable.leaveBitmap = hwaclLeaveBitmap;
-        hwaclHardwareEnable = [] {};
+        hwaclHardwareEnable = [] { glideTexMemBounds(); };
         hwaclAvailability = HWACL_HARDWARE_INSTALLED;
         hwaclApi = HWACL_API_GLIDE;
     };

@@ -101,6 +101,7 @@ protected:
         // Entry 7 red, entry 9 a mid grey (the floats the vertices carry).
         GlidePalette[7] = 0xFFFF0000u;
         GlidePaletteRed[7] = 255.0f;
+        GlidePaletteGreen[7] = GlidePaletteBlue[7] = 0.0f;
         GlidePalette[9] = 0xFF808080u;
         GlidePaletteRed[9] = GlidePaletteGreen[9] = GlidePaletteBlue[9] = 128.0f;
         fake::ClearCalls();
@@ -311,7 +312,8 @@ TEST_F(GlideDraw, ThePicturePolygonDrawsTheHalvedPageWithoutPerspectiveAndLeaves
     EXPECT_FLOAT_EQ(GlideVertexBuffer[0].sow0, 256.0f);
     EXPECT_FLOAT_EQ(GlideVertexBuffer[0].tow0, 128.0f);
     EXPECT_EQ(GlideVertexBuffer[0].r, 255.0f);
-    EXPECT_EQ(callsNamed("grTexClampMode"), (Lines{"grTexClampMode 0 1 1", "grTexClampMode 0 0 0"}));
+    // Mode 7 of the scene's begin had clamped already: only the turn to wrap is sent.
+    EXPECT_EQ(callsNamed("grTexClampMode"), (Lines{"grTexClampMode 0 0 0"}));
     EXPECT_EQ(glideCurrentRenderMode(), 0) << "the next polygon sends its whole mode";
     fake::ClearCalls();
     glideClampedTexturePolygon(raster({vertexAt(0, 0, 1), vertexAt(9, 0, 1), vertexAt(0, 9, 1)}));

@@ -24,20 +24,23 @@ std::vector<std::string> calls;
 int probes = 0;
 std::uint8_t installedApi = HWACL_API_GLIDE;
 
-void recordEnable() { calls.push_back("enable"); }
+// As the Glide enable: the texture memory range read, its allocation point at the bottom.
+void recordEnable() {
+    calls.push_back("enable");
+    glideTexMemBounds();
+}
 void recordDisable() { calls.push_back("disable"); }
 void recordBeginScene() { calls.push_back("begin scene"); }
 void recordEndScene() { calls.push_back("end scene"); }
 void recordStartHook() { calls.push_back("start hook"); }
 void recordStopHook() { calls.push_back("stop hook"); }
 
-// Finds the recording library as the Glide probe would, with its texture
-// memory read, so a start lays out texture memory through it.
+// Finds the recording library as the Glide probe would, so a start lays out
+// texture memory through it.
 int probeFinds() {
     ++probes;
     plat::SetGlideLibraryOverride(plat::fakeglide::Install());
     ldglideLoad();
-    glideTexMemBounds();
     return 1;
 }
 int probeFindsNothing() {

@@ -148,6 +148,7 @@ TEST_F(Texmgr, EveryTextureIdHasItsOwnEntry) {
     use(359, 1, pageB);
     EXPECT_EQ(slotNumber(), 5);
     EXPECT_EQ(countNamed("grTexDownloadMipMapLevelPartial"), 0);
+    fake::ClearCalls();
     EXPECT_EQ(use(960, 1, pageA), 0) << "past the table";
     EXPECT_EQ(use(-1, 1, pageA), 0);
     EXPECT_EQ(use(5, 2, pageA), 0) << "a kind without a group";
