@@ -1,12 +1,15 @@
 // The software 3D card's fill rate at 800 x 600: a full-screen flat and a
 // Gouraud polygon against a copy of the 960,000-byte frame, and a bilinear,
-// perspective-correct palette-texture fill (pixels per second).
+// perspective-correct palette-texture fill (pixels per second); the swap's
+// hand-over of the frame and the presenter's conversion of it.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "platform/exclusive.h"
+#include "platform/glidelib.h"
 #include "platform/softraster.h"
 
 namespace {
@@ -123,5 +126,37 @@ void BM_BilinearPerspectiveFill(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * WIDTH * HEIGHT);
 }
 BENCHMARK(BM_BilinearPerspectiveFill)->Arg(0)->Arg(1);
+
+// The library's swap at 800 x 600: the drawn buffer becomes the front one and
+// is copied to the presenter.
+void BM_SwapHandOver(benchmark::State& state) {
+    const plat::GlideLibrary* lib = plat::SoftGlideLibrary();
+    reinterpret_cast<plat::glidefn::GlideInit>(plat::GlideLookup(lib, "_grGlideInit@0"))();
+    auto open = reinterpret_cast<plat::glidefn::SstWinOpen>(plat::GlideLookup(lib, "_grSstWinOpen@28"));
+    auto swap = reinterpret_cast<plat::glidefn::BufferSwap>(plat::GlideLookup(lib, "_grBufferSwap@4"));
+    if (open(1, 8, 0, 0, 0, 2, 0) != 1) {
+        state.SkipWithError("the window did not open");
+        return;
+    }
+    for (auto _ : state) swap(1);
+    reinterpret_cast<plat::glidefn::SstWinClose>(plat::GlideLookup(lib, "_grSstWinClose@0"))();
+    reinterpret_cast<plat::glidefn::GlideShutdown>(plat::GlideLookup(lib, "_grGlideShutdown@0"))();
+    plat::resetCardFrames();
+}
+BENCHMARK(BM_SwapHandOver);
+
+// The presenter's side: an 800 x 600 5-6-5 frame to 0x00RRGGBB at gamma 1.3 (channel tables built once).
+void BM_CardFrameConversion(benchmark::State& state) {
+    std::vector<std::uint16_t> frame(static_cast<std::size_t>(WIDTH) * HEIGHT);
+    for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<std::uint16_t>(i * 2654435761u >> 16);
+    std::vector<std::uint32_t> out(frame.size());
+    plat::CardColourTable table;
+    plat::buildCardTable(1.3f, &table);
+    for (auto _ : state) {
+        plat::scaleCardFrame(frame.data(), WIDTH, HEIGHT, table, out.data(), WIDTH, HEIGHT);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_CardFrameConversion);
 
 }  // namespace

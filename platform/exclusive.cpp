@@ -707,8 +707,8 @@ CardFrames& cards() {
 
 // The presenter's copy and its conversion table (window store lock).
 std::vector<std::uint16_t> cardShown;
-std::vector<std::uint32_t> cardTable;
-float cardTableGamma = 0.0f;
+CardColourTable cardTable;
+float cardTableGamma = 0.0f;  // 0: not built yet
 
 // A channel of `bits` bits widened by bit replication, then corrected:
 // 255 x (v / 255)^(1 / gamma), rounded.
@@ -722,24 +722,27 @@ std::uint8_t gammaChannel(unsigned value, unsigned bits, float gamma) {
 
 }  // namespace
 
-void buildCardTable(float gamma, std::uint32_t* table) {
+void buildCardTable(float gamma, CardColourTable* table) {
     if (!(gamma > 0.0f) || !std::isfinite(gamma)) gamma = 1.0f;
-    std::uint8_t red[32], green[64], blue[32];
     for (unsigned v = 0; v < 32; ++v) {
-        red[v] = gammaChannel(v, 5, gamma);
-        blue[v] = red[v];
+        const std::uint32_t level = gammaChannel(v, 5, gamma);
+        table->red[v] = level << 16;
+        table->blue[v] = level;
     }
-    for (unsigned v = 0; v < 64; ++v) green[v] = gammaChannel(v, 6, gamma);
-    for (unsigned p = 0; p < 65536; ++p)
-        table[p] = static_cast<std::uint32_t>(red[p >> 11]) << 16 | static_cast<std::uint32_t>(green[(p >> 5) & 63]) << 8 |
-                   blue[p & 31];
+    for (unsigned v = 0; v < 64; ++v) table->green[v] = static_cast<std::uint32_t>(gammaChannel(v, 6, gamma)) << 8;
 }
 
-void scaleCardFrame(const std::uint16_t* source, int width, int height, const std::uint32_t* table, std::uint32_t* out,
+void scaleCardFrame(const std::uint16_t* source, int width, int height, const CardColourTable& table, std::uint32_t* out,
                     int outWidth, int outHeight) {
-    std::fill(out, out + static_cast<std::size_t>(outWidth) * static_cast<std::size_t>(outHeight), 0u);
-    if (width <= 0 || height <= 0) return;
+    const std::size_t outPixels = static_cast<std::size_t>(outWidth) * static_cast<std::size_t>(outHeight);
+    if (width <= 0 || height <= 0) {
+        std::fill(out, out + outPixels, 0u);
+        return;
+    }
+    const auto convert = [&table](std::uint16_t p) { return table.red[p >> 11] | table.green[(p >> 5) & 63] | table.blue[p & 31]; };
     const FrameFit fit = fitFrame(width, height, outWidth, outHeight);
+    // Black borders only where the frame does not cover.
+    if (fit.width != outWidth || fit.height != outHeight) std::fill(out, out + outPixels, 0u);
     std::vector<int> columns(static_cast<std::size_t>(fit.width));
     for (int x = 0; x < fit.width; ++x)
         columns[static_cast<std::size_t>(x)] = static_cast<int>(static_cast<long long>(x) * width / fit.width);
@@ -748,9 +751,9 @@ void scaleCardFrame(const std::uint16_t* source, int width, int height, const st
             source + static_cast<std::size_t>(static_cast<long long>(y) * height / fit.height) * static_cast<std::size_t>(width);
         std::uint32_t* target = out + static_cast<std::size_t>(y + fit.top) * static_cast<std::size_t>(outWidth) + fit.left;
         if (fit.width == width) {
-            for (int x = 0; x < width; ++x) target[x] = table[row[x]];
+            for (int x = 0; x < width; ++x) target[x] = convert(row[x]);
         } else {
-            for (int x = 0; x < fit.width; ++x) target[x] = table[row[columns[static_cast<std::size_t>(x)]]];
+            for (int x = 0; x < fit.width; ++x) target[x] = convert(row[columns[static_cast<std::size_t>(x)]]);
         }
     }
 }
@@ -787,10 +790,10 @@ bool displayShownCardFrame(std::vector<std::uint32_t>* pixels, int* width, int* 
     std::lock_guard<std::mutex> guard(c.lock);
     if (!c.active) return false;
     if (pixels) {
-        std::vector<std::uint32_t> table(65536);
-        buildCardTable(c.gamma, table.data());
+        CardColourTable table;
+        buildCardTable(c.gamma, &table);
         pixels->resize(c.pending.size());
-        for (std::size_t i = 0; i < c.pending.size(); ++i) (*pixels)[i] = table[c.pending[i]];
+        scaleCardFrame(c.pending.data(), c.width, c.height, table, pixels->data(), c.width, c.height);
     }
     if (width) *width = c.width;
     if (height) *height = c.height;
@@ -830,12 +833,11 @@ bool composeCard(Hwnd window, std::uint32_t* pixels, int width, int height) {
         frameHeight = c.height;
         gamma = c.gamma;
     }
-    if (cardTable.empty() || gamma != cardTableGamma) {
-        cardTable.resize(65536);
-        buildCardTable(gamma, cardTable.data());
+    if (gamma != cardTableGamma) {
+        buildCardTable(gamma, &cardTable);
         cardTableGamma = gamma;
     }
-    scaleCardFrame(cardShown.data(), frameWidth, frameHeight, cardTable.data(), pixels, width, height);
+    scaleCardFrame(cardShown.data(), frameWidth, frameHeight, cardTable, pixels, width, height);
     return true;
 }
 

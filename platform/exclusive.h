@@ -168,13 +168,18 @@ bool displayShownCardFrame(std::vector<std::uint32_t>* pixels, int* width, int* 
 // Frames handed over since the last reset.
 std::uint32_t displayCardFrames();
 void resetCardFrames();
-// The 65,536 entries from a 5-6-5 pixel to 0x00RRGGBB: each channel widened
-// by bit replication, then 255 x (v / 255)^(1 / gamma) rounded (a gamma that
-// is not a positive number reads as 1).
-void buildCardTable(float gamma, std::uint32_t* table);
+// A 5-6-5 pixel to 0x00RRGGBB: each channel widened by bit replication, then
+// 255 x (v / 255)^(1 / gamma) rounded (a gamma that is not a positive number
+// reads as 1); the entries are in place, so a pixel is red | green | blue.
+struct CardColourTable {
+    std::uint32_t red[32];
+    std::uint32_t green[64];
+    std::uint32_t blue[32];
+};
+void buildCardTable(float gamma, CardColourTable* table);
 // Nearest-neighbour scale of a 5-6-5 frame through such a table, aspect kept,
 // centred, the borders black.
-void scaleCardFrame(const std::uint16_t* source, int width, int height, const std::uint32_t* table, std::uint32_t* out,
+void scaleCardFrame(const std::uint16_t* source, int width, int height, const CardColourTable& table, std::uint32_t* out,
                     int outWidth, int outHeight);
 
 // The window a close of the display is sent to when no window is active or

@@ -100,9 +100,11 @@ std::int32_t softWinOpen(std::uint32_t window, std::int32_t resolution, std::int
     board.clipMaxY = height;
     board.locked = false;
     board.window = window;
-    // A new window starts from the card's initial drawing state; texture memory keeps its bytes.
+    // A new window starts from the card's initial drawing state and gamma;
+    // texture memory keeps its bytes.
     board.raster = SoftRasterState{};
     board.chromakeyMode = 0;
+    board.gamma = 1.0f;
     board.alphaBlend[0] = 4;
     board.alphaBlend[1] = 0;
     updateTextureSource();

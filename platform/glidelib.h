@@ -4,7 +4,9 @@
 // (one board, 565 colour buffers in memory, texture memory as bytes); it is
 // opened only when Q71_GLIDE=soft is set, and nothing is ever opened by name
 // from a search path. Tests install a library of their own (a recording fake)
-// in its place. One thread at a time calls a library.
+// in its place. One thread at a time calls a library. The software library
+// draws as platform/softraster.h describes (fill rule, sampling, chroma key,
+// fog) and its swap hands each frame to the presenter (platform/exclusive.h).
 #pragma once
 
 #include <cstddef>

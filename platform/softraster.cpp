@@ -4,16 +4,22 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace plat {
 
 namespace {
+
+#define Q71_INLINE [[gnu::always_inline]] inline
 
 // The values a pixel interpolates: colour and alpha (0..255), 1/w, s/w, t/w.
 struct Attrs {
     float r = 0, g = 0, b = 0, a = 0, oow = 0, sow = 0, tow = 0;
 };
 
-Attrs& operator+=(Attrs& v, const Attrs& d) {
+Q71_INLINE Attrs& operator+=(Attrs& v, const Attrs& d) {
     v.r += d.r;
     v.g += d.g;
     v.b += d.b;
@@ -39,30 +45,30 @@ struct Px {
     int r = 0, g = 0, b = 0, a = 0;
 };
 
-int clampByte(float v) {
+Q71_INLINE int clampByte(float v) {
     if (!(v > 0.0f)) return 0;
     if (v >= 255.0f) return 255;
     return static_cast<int>(v);
 }
 
-int clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
+Q71_INLINE int clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 
 // a x b / 255, rounded (a may be negative).
-int mul255(int a, int b) {
+Q71_INLINE int mul255(int a, int b) {
     const int t = a * b + 128;
     return (t + (t >> 8)) >> 8;
 }
 
-Px unpack(std::uint32_t argb) {
+Q71_INLINE Px unpack(std::uint32_t argb) {
     return {static_cast<int>((argb >> 16) & 0xFFu), static_cast<int>((argb >> 8) & 0xFFu),
             static_cast<int>(argb & 0xFFu), static_cast<int>(argb >> 24)};
 }
 
-std::uint16_t pack565(int r, int g, int b) {
+Q71_INLINE std::uint16_t pack565(int r, int g, int b) {
     return static_cast<std::uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
 }
 
-Px widen565(std::uint16_t p) {
+Q71_INLINE Px widen565(std::uint16_t p) {
     const int r = p >> 11, g = (p >> 5) & 63, b = p & 31;
     return {(r << 3) | (r >> 2), (g << 2) | (g >> 4), (b << 3) | (b >> 2), 255};
 }
@@ -75,7 +81,7 @@ std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
 
 std::int64_t ceilDiv(std::int64_t a, std::int64_t b) { return -floorDiv(-a, b); }
 
-int floorToInt(float f) {
+Q71_INLINE int floorToInt(float f) {
     // Held inside a range where texel arithmetic cannot overflow (NaN reads as the low end).
     if (!(f > -16777216.0f)) return -16777216;
     if (f > 16777216.0f) return 16777216;
@@ -88,12 +94,15 @@ int floorToInt(float f) {
 
 // The depths of the four entries of each octave, relative to its start, and the next octave's start.
 constexpr float FOG_STEPS[5] = {1.0f, 8.0f / 7.0f, 4.0f / 3.0f, 8.0f / 5.0f, 2.0f};
+constexpr float FOG_LAST_DEPTH = 32768.0f * (8.0f / 5.0f);  // entry 63
+constexpr float FOG_STEP_SCALES[4] = {1.0f / (FOG_STEPS[1] - FOG_STEPS[0]), 1.0f / (FOG_STEPS[2] - FOG_STEPS[1]),
+                                      1.0f / (FOG_STEPS[3] - FOG_STEPS[2]), 1.0f / (FOG_STEPS[4] - FOG_STEPS[3])};
 
 // The entry at or below w (0 below the first, 63 at and beyond the last) and the fraction towards the next.
-int fogIndex(float w, float* fraction) {
+Q71_INLINE int fogIndex(float w, float* fraction) {
     *fraction = 0.0f;
     if (!(w > 1.0f)) return 0;
-    if (w >= softFogEntryDepth(63)) return 63;
+    if (w >= FOG_LAST_DEPTH) return 63;
     std::uint32_t bits = 0;
     std::memcpy(&bits, &w, sizeof bits);
     const int octave = static_cast<int>((bits >> 23) & 0xFFu) - 127;
@@ -101,8 +110,16 @@ int fogIndex(float w, float* fraction) {
     float mantissa = 0.0f;
     std::memcpy(&mantissa, &mantissaBits, sizeof mantissa);
     const int step = mantissa < FOG_STEPS[1] ? 0 : mantissa < FOG_STEPS[2] ? 1 : mantissa < FOG_STEPS[3] ? 2 : 3;
-    *fraction = (mantissa - FOG_STEPS[step]) / (FOG_STEPS[step + 1] - FOG_STEPS[step]);
+    *fraction = (mantissa - FOG_STEPS[step]) * FOG_STEP_SCALES[step];
     return octave * 4 + step;
+}
+
+Q71_INLINE int fogFactorOf(const std::uint8_t* table, float w) {
+    float fraction = 0.0f;
+    const int i = fogIndex(w, &fraction);
+    if (i >= 63) return table[63];
+    const int a = table[i], b = table[i + 1];
+    return a + static_cast<int>(static_cast<float>(b - a) * fraction);
 }
 
 // ---- the plan of a primitive -------------------------------------------------------------------
@@ -134,12 +151,24 @@ FunctionForm formOf(std::int32_t function) {
 bool factorReadsOtherAlpha(std::int32_t factor) { return factor == 2 || factor == 10; }
 bool factorReadsTexture(std::int32_t factor) { return factor == 4 || factor == 12; }
 
+// Settings of a combine that need no general arithmetic.
+enum class CombineKind { General, Local, Texture, TextureTimesLocal };
+
+CombineKind kindOf(const SoftCombine& c) {
+    if (c.invert) return CombineKind::General;
+    if (c.function == 1) return CombineKind::Local;
+    if (c.function == 3 && c.other == 1 && c.factor == 8) return CombineKind::Texture;
+    if (c.function == 3 && c.other == 1 && c.factor == 1) return CombineKind::TextureTimesLocal;
+    return CombineKind::General;
+}
+
 struct Plan;
 using SpanFn = void (*)(const Plan& p, std::uint16_t* row, int x, int count, Attrs v, const Attrs& d);
 
 struct Plan {
     const SoftRasterState* s = nullptr;
     FunctionForm colourForm, alphaForm;
+    CombineKind colourKind = CombineKind::General, alphaKind = CombineKind::General;
     Px constant;
     bool textured = false, bilinear = false, keyed = false, blend = false;
     std::uint32_t keyRgb = 0;
@@ -156,30 +185,46 @@ struct Plan {
     SpanFn span = nullptr;
 };
 
-std::uint32_t fetch(const Plan& p, int x, int y) {
+// A texel's index after wrap or clamp.
+Q71_INLINE std::size_t texelAt(const Plan& p, int x, int y) {
     x = p.clampS ? std::clamp(x, 0, p.texWidth - 1) : (x & (p.texWidth - 1));
     y = p.clampT ? std::clamp(y, 0, p.texHeight - 1) : (y & (p.texHeight - 1));
-    const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(p.texWidth) + static_cast<std::size_t>(x);
+    return static_cast<std::size_t>(y) * static_cast<std::size_t>(p.texWidth) + static_cast<std::size_t>(x);
+}
+
+// The texels at n indices as ARGB words.
+template <int N>
+Q71_INLINE void decode(const Plan& p, const std::size_t* at, std::uint32_t* out) {
     switch (p.format) {
-        case 5: return (p.palette[p.texels[at]] & 0x00FFFFFFu) | 0xFF000000u;
-        case 4: {
-            const std::uint32_t t = p.texels[at];
-            const std::uint32_t i = (t & 15u) * 17u;
-            return ((t >> 4) * 17u) << 24 | i << 16 | i << 8 | i;
-        }
-        case 2: return static_cast<std::uint32_t>(p.texels[at]) << 24 | 0x00FFFFFFu;
-        case 10: {
-            const std::uint16_t t = static_cast<std::uint16_t>(p.texels[2 * at] | p.texels[2 * at + 1] << 8);
-            const Px c = widen565(t);
-            return 0xFF000000u | static_cast<std::uint32_t>(c.r) << 16 | static_cast<std::uint32_t>(c.g) << 8 |
-                   static_cast<std::uint32_t>(c.b);
-        }
-        default: return 0;
+        case 5:
+            for (int k = 0; k < N; ++k) out[k] = (p.palette[p.texels[at[k]]] & 0x00FFFFFFu) | 0xFF000000u;
+            return;
+        case 4:
+            for (int k = 0; k < N; ++k) {
+                const std::uint32_t t = p.texels[at[k]];
+                const std::uint32_t i = (t & 15u) * 17u;
+                out[k] = ((t >> 4) * 17u) << 24 | i << 16 | i << 8 | i;
+            }
+            return;
+        case 2:
+            for (int k = 0; k < N; ++k) out[k] = static_cast<std::uint32_t>(p.texels[at[k]]) << 24 | 0x00FFFFFFu;
+            return;
+        case 10:
+            for (int k = 0; k < N; ++k) {
+                const auto t = static_cast<std::uint16_t>(p.texels[2 * at[k]] | p.texels[2 * at[k] + 1] << 8);
+                const Px c = widen565(t);
+                out[k] = 0xFF000000u | static_cast<std::uint32_t>(c.r) << 16 | static_cast<std::uint32_t>(c.g) << 8 |
+                         static_cast<std::uint32_t>(c.b);
+            }
+            return;
+        default:
+            for (int k = 0; k < N; ++k) out[k] = 0;
+            return;
     }
 }
 
 // Two ARGB words mixed by f/256, two channels per multiply.
-std::uint32_t lerpArgb(std::uint32_t a, std::uint32_t b, std::uint32_t f) {
+Q71_INLINE std::uint32_t lerpArgb(std::uint32_t a, std::uint32_t b, std::uint32_t f) {
     const std::uint32_t g = 256u - f;
     const std::uint32_t rb = (((a & 0xFF00FFu) * g + (b & 0xFF00FFu) * f) >> 8) & 0xFF00FFu;
     const std::uint32_t ag = (((a >> 8) & 0xFF00FFu) * g + ((b >> 8) & 0xFF00FFu) * f) & 0xFF00FF00u;
@@ -187,24 +232,28 @@ std::uint32_t lerpArgb(std::uint32_t a, std::uint32_t b, std::uint32_t f) {
 }
 
 template <bool Bilinear>
-std::uint32_t sample(const Plan& p, float s, float t) {
+Q71_INLINE std::uint32_t sample(const Plan& p, float s, float t) {
     int u = floorToInt(s * p.texScale);
     int v = floorToInt(t * p.texScale);
     if constexpr (!Bilinear) {
-        return fetch(p, u >> 8, v >> 8);
+        const std::size_t at = texelAt(p, u >> 8, v >> 8);
+        std::uint32_t texel = 0;
+        decode<1>(p, &at, &texel);
+        return texel;
     } else {
         // Texel centres lie half a texel in.
         u -= 128;
         v -= 128;
         const int x = u >> 8, y = v >> 8;
         const auto fu = static_cast<std::uint32_t>(u & 255), fv = static_cast<std::uint32_t>(v & 255);
-        const std::uint32_t top = lerpArgb(fetch(p, x, y), fetch(p, x + 1, y), fu);
-        const std::uint32_t bottom = lerpArgb(fetch(p, x, y + 1), fetch(p, x + 1, y + 1), fu);
-        return lerpArgb(top, bottom, fv);
+        const std::size_t at[4] = {texelAt(p, x, y), texelAt(p, x + 1, y), texelAt(p, x, y + 1), texelAt(p, x + 1, y + 1)};
+        std::uint32_t texels[4];
+        decode<4>(p, at, texels);
+        return lerpArgb(lerpArgb(texels[0], texels[1], fu), lerpArgb(texels[2], texels[3], fu), fv);
     }
 }
 
-int factorValue(std::int32_t factor, int local, int otherAlpha, int localAlpha, int textureAlpha) {
+Q71_INLINE int factorValue(std::int32_t factor, int local, int otherAlpha, int localAlpha, int textureAlpha) {
     switch (factor) {
         case 1: return local;
         case 2: return otherAlpha;
@@ -219,7 +268,7 @@ int factorValue(std::int32_t factor, int local, int otherAlpha, int localAlpha, 
     }
 }
 
-int combineChannel(const FunctionForm& form, int factor, int local, int other, int localAlpha, bool invert) {
+Q71_INLINE int combineChannel(const FunctionForm& form, int factor, int local, int other, int localAlpha, bool invert) {
     const int difference = (form.other ? other : 0) - (form.subtractLocal ? local : 0);
     int v = mul255(factor, difference);
     if (form.add == 1) v += local;
@@ -229,8 +278,27 @@ int combineChannel(const FunctionForm& form, int factor, int local, int other, i
 }
 
 // The colour and alpha combines of one pixel.
-Px combine(const Plan& p, const Px& iterated, const Px& texture) {
+Q71_INLINE Px combine(const Plan& p, const Px& iterated, const Px& texture) {
     const SoftRasterState& s = *p.s;
+    if (p.colourKind != CombineKind::General && p.alphaKind != CombineKind::General) {
+        // The back end's common settings: no factor tables, no clamps.
+        const Px& localC = s.colour.local == 1 ? p.constant : iterated;
+        const int localA = s.alpha.local == 1 ? p.constant.a : iterated.a;
+        Px out;
+        switch (p.colourKind) {
+            case CombineKind::Texture: out.r = texture.r, out.g = texture.g, out.b = texture.b; break;
+            case CombineKind::TextureTimesLocal:
+                out.r = mul255(texture.r, localC.r), out.g = mul255(texture.g, localC.g), out.b = mul255(texture.b, localC.b);
+                break;
+            default: out.r = localC.r, out.g = localC.g, out.b = localC.b; break;
+        }
+        switch (p.alphaKind) {
+            case CombineKind::Texture: out.a = texture.a; break;
+            case CombineKind::TextureTimesLocal: out.a = mul255(texture.a, localA); break;
+            default: out.a = localA; break;
+        }
+        return out;
+    }
     const Px& localC = s.colour.local == 1 ? p.constant : iterated;
     const Px& otherC = s.colour.other == 1 ? texture : (s.colour.other == 2 ? p.constant : iterated);
     const int localA = s.alpha.local == 1 ? p.constant.a : iterated.a;
@@ -252,19 +320,21 @@ Px combine(const Plan& p, const Px& iterated, const Px& texture) {
     return out;
 }
 
-int blendFactor(std::int32_t code, bool source, int sourceAlpha, int otherColour) {
+// A blend factor; otherColour is the destination's colour for the source's
+// factor and the source's for the destination's, as the codes 2 and 6 mean.
+Q71_INLINE int blendFactor(std::int32_t code, int sourceAlpha, int otherColour) {
     switch (code) {
         case 1: return sourceAlpha;
-        case 2: return otherColour;  // the destination's colour for the source, the source's for the destination
+        case 2: return otherColour;
         case 3: return 255;          // destination alpha: there is no alpha buffer
         case 4: return 255;
         case 5: return 255 - sourceAlpha;
         case 6: return 255 - otherColour;
-        default: (void)source; return 0;  // 0, 7 (one minus destination alpha) and codes this board does not know
+        default: return 0;  // 0, 7 (one minus destination alpha) and codes this board does not know
     }
 }
 
-void applyFog(const Plan& p, Px& c, int f) {
+Q71_INLINE void applyFog(const Plan& p, Px& c, int f) {
     c.r += mul255(p.fog.r - c.r, f);
     c.g += mul255(p.fog.g - c.g, f);
     c.b += mul255(p.fog.b - c.b, f);
@@ -293,7 +363,7 @@ void spanGeneric(const Plan& p, std::uint16_t* row, int x, int count, Attrs v, c
         }
         Px out = combine(p, iterated, texture);
         if constexpr (FogPerPixel) {
-            applyFog(p, out, s.fogMode == 1 ? iterated.a : softFogFactor(s.fogTable, w));
+            applyFog(p, out, s.fogMode == 1 ? iterated.a : fogFactorOf(s.fogTable, w));
         } else {
             if (p.fogConst > 0) applyFog(p, out, p.fogConst);
         }
@@ -301,12 +371,34 @@ void spanGeneric(const Plan& p, std::uint16_t* row, int x, int count, Attrs v, c
             const Px dst = widen565(row[x]);
             const int sa = out.a;
             const auto mix = [&](int src, int dest) {
-                return clamp255(mul255(src, blendFactor(s.blendSource, true, sa, dest)) +
-                                mul255(dest, blendFactor(s.blendDestination, false, sa, src)));
+                return clamp255(mul255(src, blendFactor(s.blendSource, sa, dest)) +
+                                mul255(dest, blendFactor(s.blendDestination, sa, src)));
             };
             out = {mix(out.r, dst.r), mix(out.g, dst.g), mix(out.b, dst.b), sa};
         }
         row[x] = pack565(out.r, out.g, out.b);
+    }
+}
+
+// Texels as they are, opaque: the back end's plain textured polygons.
+template <bool Bilinear, bool FogPerPixel>
+void spanTexture(const Plan& p, std::uint16_t* row, int x, int count, Attrs v, const Attrs& d) {
+    const SoftRasterState& s = *p.s;
+    for (int n = 0; n < count; ++n, ++x, v.oow += d.oow, v.sow += d.sow, v.tow += d.tow) {
+        const float w = v.oow > 1.0e-30f ? 1.0f / v.oow : 1.0e30f;
+        const std::uint32_t texel = sample<Bilinear>(p, v.sow * w, v.tow * w);
+        if (p.keyed && (texel & 0x00FFFFFFu) == p.keyRgb) continue;
+        if (!FogPerPixel && p.fogConst == 0) {
+            row[x] = static_cast<std::uint16_t>(((texel >> 8) & 0xF800u) | ((texel >> 5) & 0x07E0u) | ((texel >> 3) & 0x1Fu));
+            continue;
+        }
+        Px c = unpack(texel);
+        if constexpr (FogPerPixel) {
+            applyFog(p, c, s.fogMode == 1 ? clampByte(v.a) : fogFactorOf(s.fogTable, w));
+        } else {
+            applyFog(p, c, p.fogConst);
+        }
+        row[x] = pack565(c.r, c.g, c.b);
     }
 }
 
@@ -330,12 +422,31 @@ std::uint32_t toFixed(float v) {
     return static_cast<std::uint32_t>(static_cast<std::int32_t>(held * 65536.0f));
 }
 
+// Whether a 16.16 channel stays within 0..255 over the span (it is linear, so its ends tell).
+bool staysInRange(std::uint32_t start, std::uint32_t step, int count) {
+    const std::int64_t first = static_cast<std::int32_t>(start);
+    const std::int64_t last = first + static_cast<std::int64_t>(static_cast<std::int32_t>(step)) * (count - 1);
+    constexpr std::int64_t top = 256LL * 65536 - 1;
+    return first >= 0 && first <= top && last >= 0 && last <= top;
+}
+
 // Iterated colour alone, opaque, no texture: 16.16 steps.
 void spanGouraud(const Plan& p, std::uint16_t* row, int x, int count, Attrs v, const Attrs& d) {
     std::uint32_t r = toFixed(v.r), g = toFixed(v.g), b = toFixed(v.b);
     const std::uint32_t dr = toFixed(d.r), dg = toFixed(d.g), db = toFixed(d.b);
     const bool invert = p.s->colour.invert;
     std::uint16_t* out = row + x;
+    if (!invert && p.fogConst == 0 && staysInRange(r, dr, count) && staysInRange(g, dg, count) &&
+        staysInRange(b, db, count)) {
+        // No channel leaves its range: the fields are cut straight from the 16.16 values.
+        for (int n = 0; n < count; ++n) {
+            out[n] = static_cast<std::uint16_t>(((r >> 8) & 0xF800u) | ((g >> 13) & 0x07E0u) | (b >> 19));
+            r += dr;
+            g += dg;
+            b += db;
+        }
+        return;
+    }
     for (int n = 0; n < count; ++n) {
         Px c{clamp255(static_cast<std::int32_t>(r) >> 16), clamp255(static_cast<std::int32_t>(g) >> 16),
              clamp255(static_cast<std::int32_t>(b) >> 16), 255};
@@ -376,6 +487,8 @@ Plan makePlan(const SoftRasterState& s, const Attrs* vertices, int count) {
     p.s = &s;
     p.colourForm = formOf(s.colour.function);
     p.alphaForm = formOf(s.alpha.function);
+    p.colourKind = kindOf(s.colour);
+    p.alphaKind = kindOf(s.alpha);
     p.constant = unpack(s.constantColour);
     const bool colourOther = p.colourForm.other || factorReadsOtherAlpha(s.colour.factor);
     const bool alphaOther = p.alphaForm.other || factorReadsOtherAlpha(s.alpha.factor);
@@ -401,6 +514,13 @@ Plan makePlan(const SoftRasterState& s, const Attrs* vertices, int count) {
     p.gouraud = p.fillable && s.colour.local == 0 && s.colour.function == 1;
     const bool perPixelFog = p.fogConst < 0;
     p.span = GENERIC_SPANS[(p.textured ? 1 : 0) | (p.bilinear ? 2 : 0) | (perPixelFog ? 4 : 0) | (p.blend ? 8 : 0)];
+    const bool plainTexels = p.textured && !p.blend && p.colourKind == CombineKind::Texture && s.texRgbFunction == 1 &&
+                             !s.texRgbInvert && (s.fogMode != 1 || !perPixelFog);
+    if (plainTexels) {
+        constexpr SpanFn TEXTURE_SPANS[4] = {&spanTexture<false, false>, &spanTexture<true, false>,
+                                             &spanTexture<false, true>, &spanTexture<true, true>};
+        p.span = TEXTURE_SPANS[(p.bilinear ? 1 : 0) | (perPixelFog ? 2 : 0)];
+    }
     return p;
 }
 
@@ -409,6 +529,33 @@ std::uint16_t constantPixel(const Plan& p, const Attrs& v) {
     std::uint16_t pixel = 0;
     GENERIC_SPANS[0](p, &pixel, 0, 1, v, Attrs{});
     return pixel;
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void fillPixelsWide(std::uint16_t* out, int count, std::uint16_t pixel) {
+    const __m256i sixteen = _mm256_set1_epi16(static_cast<short>(pixel));
+    for (; count >= 16; count -= 16, out += 16) _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), sixteen);
+    for (; count > 0; --count) *out++ = pixel;
+}
+
+bool wideStoresAvailable() {
+    static const bool available = __builtin_cpu_supports("avx2");
+    return available;
+}
+#endif
+
+// One colour over a run of pixels: 32 or 16 bytes a store where the processor
+// has them (a full-screen fill then costs about what copying the frame does).
+void fillPixels(std::uint16_t* out, int count, std::uint16_t pixel) {
+#if defined(__x86_64__)
+    if (count >= 64 && wideStoresAvailable()) {
+        fillPixelsWide(out, count, pixel);
+        return;
+    }
+    const __m128i eight = _mm_set1_epi16(static_cast<short>(pixel));
+    for (; count >= 8; count -= 8, out += 8) _mm_storeu_si128(reinterpret_cast<__m128i*>(out), eight);
+#endif
+    for (; count > 0; --count) *out++ = pixel;
 }
 
 // ---- triangles ----------------------------------------------------------------------------------
@@ -422,6 +569,9 @@ std::int64_t snap(float v) {
 struct Edge {
     std::int64_t x0, y0, dx, dy;
     std::int64_t bias;  // 0 for a top or left edge (its pixels belong to the triangle), else 1
+    // For a sloping edge, the row's bound is floor(n / divisor) (divisor > 0),
+    // walked from row to row without dividing: quotient, remainder and their steps.
+    std::int64_t quotient = 0, remainder = 0, divisor = 1, quotientStep = 0, remainderStep = 0;
 };
 
 void drawTriangle(const SoftRasterTarget& target, const Plan& plan, const GlideVertex* const* in,
@@ -476,25 +626,44 @@ void drawTriangle(const SoftRasterTarget& target, const Plan& plan, const GlideV
     const std::int64_t minY = std::min({Y[0], Y[1], Y[2]}), maxY = std::max({Y[0], Y[1], Y[2]});
     const std::int64_t firstRow = std::max<std::int64_t>(target.clipMinY, ceilDiv(minY, 16));
     const std::int64_t lastRow = std::min<std::int64_t>(target.clipMaxY - 1, floorDiv(maxY, 16));
+    if (firstRow > lastRow) return;
+    // A pixel (i, j) is inside an edge when (16 i - x0) dy - (16 j - y0) dx >= bias,
+    // that is 16 dy i >= r(j) = bias + x0 dy + (16 j - y0) dx, r growing by 16 dx a row:
+    // i >= ceil(r / 16 dy) = -floor(-r / 16 dy) for dy > 0, i <= floor(-r / -16 dy) for dy < 0.
+    for (Edge& e : edges) {
+        if (e.dy == 0) continue;
+        const std::int64_t r = e.bias + e.x0 * e.dy + (firstRow * 16 - e.y0) * e.dx;
+        e.divisor = 16 * std::abs(e.dy);
+        e.quotient = floorDiv(-r, e.divisor);
+        e.remainder = -r - e.quotient * e.divisor;
+        const std::int64_t step = -16 * e.dx;
+        e.quotientStep = floorDiv(step, e.divisor);
+        e.remainderStep = step - e.quotientStep * e.divisor;
+    }
     for (std::int64_t j = firstRow; j <= lastRow; ++j) {
         std::int64_t lo = target.clipMinX, hi = target.clipMaxX;  // hi exclusive
-        const std::int64_t rowY = j * 16;
-        for (const Edge& e : edges) {
-            // Inside: (x - x0) dy - (y - y0) dx >= bias at x = 16 i.
-            const std::int64_t r = e.bias + e.x0 * e.dy + (rowY - e.y0) * e.dx;
+        for (Edge& e : edges) {
             if (e.dy > 0) {
-                lo = std::max(lo, ceilDiv(r, 16 * e.dy));
+                lo = std::max(lo, -e.quotient);
             } else if (e.dy < 0) {
-                hi = std::min(hi, floorDiv(r, 16 * e.dy) + 1);
-            } else if (r > 0) {
+                hi = std::min(hi, e.quotient + 1);
+            } else if (e.bias + (j * 16 - e.y0) * e.dx > 0) {
                 hi = lo;
+            }
+            if (e.dy != 0) {
+                e.quotient += e.quotientStep;
+                e.remainder += e.remainderStep;
+                if (e.remainder >= e.divisor) {
+                    e.remainder -= e.divisor;
+                    ++e.quotient;
+                }
             }
         }
         if (lo >= hi) continue;
         std::uint16_t* row = target.pixels + static_cast<std::size_t>(j) * static_cast<std::size_t>(target.width);
         const int x = static_cast<int>(lo), count = static_cast<int>(hi - lo);
         if (fill) {
-            std::fill_n(row + x, count, fillPixel);
+            fillPixels(row + x, count, fillPixel);
             continue;
         }
         const double ox = static_cast<double>(x) - px0, oy = static_cast<double>(j) - py0;
@@ -542,13 +711,7 @@ float softFogEntryDepth(std::int32_t index) {
     return std::ldexp(8.0f / static_cast<float>(8 - i % 4), i / 4);
 }
 
-std::int32_t softFogFactor(const std::uint8_t* table, float w) {
-    float fraction = 0.0f;
-    const int i = fogIndex(w, &fraction);
-    if (i >= 63) return table[63];
-    const int a = table[i], b = table[i + 1];
-    return a + static_cast<int>(static_cast<float>(b - a) * fraction);
-}
+std::int32_t softFogFactor(const std::uint8_t* table, float w) { return fogFactorOf(table, w); }
 
 void softRasterTriangle(const SoftRasterTarget& target, const SoftRasterState& state, const GlideVertex& a,
                         const GlideVertex& b, const GlideVertex& c, bool planar) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -121,6 +122,37 @@ TEST_F(ExclusiveDisplay, PresenterKeepsTheAspectOfSmallerModesAndWindowsAboveSho
     desktop = desktopPixels();
     EXPECT_NE(desktop[120 * 320 + 120], xrgb(palette[9]));
     EXPECT_EQ(desktop[180 * 320 + 300], xrgb(palette[9]));
+}
+
+TEST_F(ExclusiveDisplay, CardFramesCoverTheScreenAtTheirWindowWidenedAndCorrected) {
+    // A 640 x 400 frame of the 3D card: its left half white, its right half
+    // pure 5-6-5 green 0x07E0 with one pixel of the smallest red (0x0800).
+    std::vector<std::uint16_t> frame(640 * 400);
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 640; ++x) frame[static_cast<std::size_t>(y * 640 + x)] = x < 320 ? 0xFFFF : 0x07E0;
+    frame[0] = 0x0800;
+    displayPresentCard(window, frame.data(), 640, 400, 1.0f);
+    // The frame keeps its aspect on the 800 x 600 desktop: 800 x 500, 50 black rows above and below.
+    std::vector<std::uint32_t> desktop = desktopPixels();
+    ASSERT_EQ(desktop.size(), static_cast<std::size_t>(DESKTOP_WIDTH) * DESKTOP_HEIGHT);
+    EXPECT_EQ(desktop[10 * DESKTOP_WIDTH + 10], 0u);
+    EXPECT_EQ(desktop[50 * DESKTOP_WIDTH], 0x080000u) << "5 bits widened by replication: 00001 -> 00001000";
+    EXPECT_EQ(desktop[300 * DESKTOP_WIDTH + 100], 0xFFFFFFu);
+    EXPECT_EQ(desktop[300 * DESKTOP_WIDTH + 700], 0x00FF00u);
+    // The newest frame wins; gamma changes only what is shown.
+    frame[0] = 0x8410;  // 5-6-5 grey of 0x84, 0x82, 0x84
+    displayPresentCard(window, frame.data(), 640, 400, 2.0f);
+    desktop = desktopPixels();
+    const auto corrected = [](int v) { return static_cast<std::uint32_t>(std::lround(255 * std::sqrt(v / 255.0))); };
+    EXPECT_EQ(desktop[50 * DESKTOP_WIDTH], corrected(0x84) << 16 | corrected(0x82) << 8 | corrected(0x84));
+    EXPECT_EQ(displayCardFrames(), 2u);
+    // Another window's place in the order shows nothing of it; a closed card shows nothing.
+    displayPresentCard(window + 1000, frame.data(), 640, 400, 1.0f);
+    EXPECT_NE(desktopPixels()[300 * DESKTOP_WIDTH + 700], 0x00FF00u);
+    displayPresentCard(window, frame.data(), 640, 400, 1.0f);
+    displayCloseCard();
+    EXPECT_NE(desktopPixels()[300 * DESKTOP_WIDTH + 700], 0x00FF00u);
+    EXPECT_FALSE(displayShownCardFrame(nullptr, nullptr, nullptr));
 }
 
 // Every width and row count the conversion meets (vector steps of 64 pixels,

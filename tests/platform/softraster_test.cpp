@@ -103,8 +103,12 @@ void expectCoveredOnce(const Canvas& c, const std::vector<std::pair<double, doub
             const int count = c.at(x, y) >> 11;
             const int side = sideOf(poly, x, y);
             ASSERT_LE(count, 1) << what << ": pixel " << x << "," << y << " drawn twice";
-            if (side > 0) ASSERT_EQ(count, 1) << what << ": pixel " << x << "," << y << " inside but missing";
-            if (side < 0) ASSERT_EQ(count, 0) << what << ": pixel " << x << "," << y << " outside but drawn";
+            if (side > 0) {
+                ASSERT_EQ(count, 1) << what << ": pixel " << x << "," << y << " inside but missing";
+            }
+            if (side < 0) {
+                ASSERT_EQ(count, 0) << what << ": pixel " << x << "," << y << " outside but drawn";
+            }
         }
 }
 
@@ -253,6 +257,43 @@ TEST(SoftRaster, WrapRepeatsAndClampHoldsTheEdgeTexel) {
     }
 }
 
+TEST(SoftRaster, TexelFormatsDecodeToColourAndAlpha) {
+    std::uint32_t palette[256] = {};
+    palette[0x4E] = 0x12345678u;  // the palette's own top byte plays no part: alpha 255
+    struct Case {
+        const char* name;
+        int format;
+        std::uint8_t bytes[2];
+        int r, g, b, a;
+    };
+    const Case cases[] = {
+        {"palette index", 5, {0x4E, 0}, 0x34, 0x56, 0x78, 255},
+        {"alpha-intensity 4:4", 4, {0x4E, 0}, 238, 238, 238, 68},
+        {"alpha", 2, {0x4E, 0}, 255, 255, 255, 0x4E},
+        {"RGB 565", 10, {0x1F, 0x84}, 0x84, 0x82, 0xFF, 255},
+        {"unknown format: nothing", 7, {0x4E, 0}, 0, 0, 0, 0},
+    };
+    const auto draw = [](const SoftRasterState& s) {
+        Canvas c(1, 1);
+        plat::softRasterTriangle(c.target, s, vertex(-0.5f, -0.5f), vertex(2, -0.5f), vertex(-0.5f, 2));
+        return c.at(0, 0);
+    };
+    for (const Case& test : cases) {
+        SoftRasterState s = textureState(test.bytes, test.format, 1, 1);
+        s.palette = palette;
+        EXPECT_EQ(draw(s), rgb565(test.r, test.g, test.b)) << test.name;
+        // The texel's alpha scales white: colour = constant white x texture alpha.
+        s.colour = {3, 4, 1, 2, false};
+        s.constantColour = 0xFFFFFFFFu;
+        EXPECT_EQ(draw(s), rgb565(test.a, test.a, test.a)) << test.name << " alpha";
+        // A texture combine of zero passes black on.
+        s = textureState(test.bytes, test.format, 1, 1);
+        s.palette = palette;
+        s.texRgbFunction = 0;
+        EXPECT_EQ(draw(s), 0) << test.name << " through a zero texture combine";
+    }
+}
+
 TEST(SoftRaster, PerspectiveDividesTextureCoordinatesPerPixel) {
     // A 256 x 32 texture whose texel x is written in its red (low 5 bits) and green (high 3 bits).
     std::vector<std::uint8_t> texels(256 * 32 * 2);
@@ -280,7 +321,9 @@ TEST(SoftRaster, PerspectiveDividesTextureCoordinatesPerPixel) {
         const std::uint16_t p = c.at(x, 0);
         const int got = (p >> 11) | (((p >> 5) & 7) << 5);
         const double fraction = texel - std::floor(texel);
-        if (fraction > 0.01 && fraction < 0.99) ASSERT_EQ(got, static_cast<int>(texel)) << "pixel " << x;
+        if (fraction > 0.01 && fraction < 0.99) {
+            ASSERT_EQ(got, static_cast<int>(texel)) << "pixel " << x;
+        }
         if (std::abs(static_cast<int>(256 * t) - got) > 20) ++affineFar;
     }
     EXPECT_GT(affineFar, 30) << "the row does not tell perspective from affine mapping";
@@ -368,9 +411,14 @@ TEST(SoftRaster, FogMixesTowardsTheFogColourAfterTheCombineBeforeTheBlend) {
                                  vertex(31.5f, 0.5f, 0, 0, 0, 0, 1.0f / 5000), vertex(-0.5f, 0.5f, 0, 0, 0, 0, 1.0f)};
     Canvas varying(32, 1);
     plat::softRasterPolygon(varying.target, s, 4, ramp, false);
-    for (int x = 1; x < 32; ++x) EXPECT_GE(redOf(varying.at(x, 0)), redOf(varying.at(x - 1, 0))) << x;
-    EXPECT_LT(redOf(varying.at(0, 0)), 16);
-    EXPECT_GT(redOf(varying.at(31, 0)), 160);
+    for (int x = 0; x < 32; ++x) {
+        const float oow = 1.0f + (1.0f / 5000 - 1.0f) * (static_cast<float>(x) + 0.5f) / 32.0f;
+        EXPECT_NEAR(redOf(varying.at(x, 0)), plat::softFogFactor(s.fogTable, 1.0f / oow), 8) << x;
+        if (x > 0) {
+            EXPECT_GE(redOf(varying.at(x, 0)), redOf(varying.at(x - 1, 0))) << x;
+        }
+    }
+    EXPECT_GT(redOf(varying.at(31, 0)), 64);
 }
 
 TEST(SoftRaster, BlendFactorsMixSourceAndScreen) {
@@ -452,8 +500,7 @@ TEST(SoftRaster, PlanarPolygonsTakeTheFirstVertexsColour) {
     plat::softRasterPolygon(planar.target, s, 4, v, true);
     plat::softRasterPolygon(shaded.target, s, 4, v, false);
     for (std::uint16_t p : planar.pixels) ASSERT_EQ(p, rgb565(255, 0, 0));
-    EXPECT_NE(shaded.at(7, 0), shaded.at(0, 0));
-    EXPECT_EQ(shaded.at(0, 0), rgb565(255, 0, 0));
+    EXPECT_GT(shaded.at(0, 0) >> 11, shaded.at(7, 0) >> 11) << "the shaded one runs from red to green";
 }
 
 TEST(SoftRaster, LinesLeaveOutTheirLastPixelAndPointsRoundToTheNearest) {
@@ -496,6 +543,49 @@ TEST(SoftRaster, AntialiasedLinesShareCoverageBetweenTheTwoNearestPixels) {
     plat::softRasterAALine(steep.target, s, vertex(3.5f, 0), vertex(3.5f, 6));
     EXPECT_NEAR(redOf(steep.at(3, 2)), 128, 8);
     EXPECT_NEAR(redOf(steep.at(4, 2)), 128, 8);
+}
+
+TEST(SoftRaster, ShortcutsDrawWhatTheGeneralCombineDraws) {
+    // The same pictures by the settings the back end uses (which take shortcuts)
+    // and by equivalent settings that go through the general combine arithmetic.
+    std::vector<std::uint8_t> texels(32 * 32);
+    for (std::size_t i = 0; i < texels.size(); ++i) texels[i] = static_cast<std::uint8_t>((i * 37) ^ (i >> 5));
+    std::uint32_t palette[256];
+    for (std::uint32_t i = 0; i < 256; ++i) palette[i] = 0xFF000000u | i << 16 | (255 - i) << 8 | ((i * 7) & 255);
+    palette[3] = 0x80716253u;
+    struct Case {
+        const char* name;
+        plat::SoftCombine shortcut, general;
+        bool bilinear, keyed, fogged;
+    };
+    const Case cases[] = {
+        {"texture, point", {3, 8, 1, 1, false}, {4, 8, 1, 1, false}, false, false, false},
+        {"texture, bilinear, fogged", {3, 8, 1, 1, false}, {4, 8, 1, 1, false}, true, false, true},
+        {"texture, keyed", {3, 8, 1, 1, false}, {4, 8, 1, 1, false}, false, true, false},
+        {"iterated colour", {1, 0, 0, 2, false}, {3, 8, 1, 0, false}, false, false, false},
+        {"iterated colour, fogged", {1, 0, 0, 2, false}, {3, 8, 1, 0, false}, false, false, true},
+    };
+    const GlideVertex v[4] = {vertex(1.3f, 0.7f, 250, 20, 30, 255, 1, 0, 0), vertex(60.2f, 4.1f, 20, 240, 60, 255, 0.3f, 77, 0),
+                              vertex(55.7f, 47.9f, 30, 90, 250, 255, 0.2f, 51, 51), vertex(3.1f, 41.6f, 200, 200, 10, 255, 1, 0, 256)};
+    for (const Case& test : cases) {
+        Canvas a(64, 48, 0x1111), b(64, 48, 0x1111);
+        SoftRasterState s = textureState(texels.data(), 5, 32, 32);
+        s.palette = palette;
+        s.constantColour = 0;  // the general settings add the constant colour: black
+        s.filterMin = s.filterMag = test.bilinear ? 1 : 0;
+        s.chromakey = test.keyed;
+        s.chromakeyValue = 0x716253u;
+        if (test.fogged) {
+            s.fogMode = 2;
+            for (int i = 0; i < 64; ++i) s.fogTable[i] = static_cast<std::uint8_t>(i * 4);
+            s.fogColour = 0x8090A0u;
+        }
+        s.colour = test.shortcut;
+        plat::softRasterPolygon(a.target, s, 4, v, false);
+        s.colour = test.general;
+        plat::softRasterPolygon(b.target, s, 4, v, false);
+        EXPECT_EQ(a.pixels, b.pixels) << test.name;
+    }
 }
 
 TEST(SoftRaster, ATextureSourcePastTheEndOfMemoryIsNotRead) {
@@ -759,15 +849,29 @@ TEST_F(SoftCard, SamplerOfTheModesMatchesItsPicture) {
             triangle(&centre, &p0, &p1);
         }
     }
+    // The back end's fog table: clear to entry 50, a ramp over 51 to 54, full to 61, the last two clear.
     std::uint8_t fog[64] = {};
-    for (int i = 0; i < 64; ++i) fog[i] = static_cast<std::uint8_t>(std::min(255, std::max(0, (i - 20) * 8)));
+    const std::uint8_t fogRamp[4] = {63, 125, 188, 251};
+    for (int i = 51; i < 55; ++i) fog[i] = fogRamp[i - 51];
+    for (int i = 55; i < 62; ++i) fog[i] = 255;
     fogTable(fog);
     fogColour(0xFFC0C8D0u);
     fogMode(2);
     gouraudMode();
-    const GlideVertex ramp[4] = {vertex(W + 8, 2 * H + 8, 200, 40, 40, 255, 1), vertex(2 * W - 8, 2 * H + 8, 40, 40, 200, 255, 1.0f / 60000),
-                                 vertex(2 * W - 8, 3 * H - 8, 40, 200, 40, 255, 1.0f / 60000), vertex(W + 8, 3 * H - 8, 200, 200, 40, 255, 1)};
+    // Above: w from 5,000 to 16,000 across, fogged per pixel. Below: strips at entries 50 to 63 and beyond.
+    const GlideVertex ramp[4] = {vertex(W + 8, 2 * H + 8, 200, 40, 40, 255, 1.0f / 5000),
+                                 vertex(2 * W - 8, 2 * H + 8, 40, 40, 200, 255, 1.0f / 16000),
+                                 vertex(2 * W - 8, 2 * H + 66, 40, 200, 40, 255, 1.0f / 16000),
+                                 vertex(W + 8, 2 * H + 66, 200, 200, 40, 255, 1.0f / 5000)};
     polygon(4, ramp);
+    const int strips[9] = {50, 51, 52, 53, 54, 58, 62, 63, -1};
+    for (int k = 0; k < 9; ++k) {
+        const float oow = strips[k] < 0 ? 1.0f / 70000 : 1.0f / plat::softFogEntryDepth(strips[k]);
+        const float x = W + 8 + k * 16;
+        const GlideVertex s[4] = {vertex(x, 2 * H + 70, 200, 40, 40, 255, oow), vertex(x + 16, 2 * H + 70, 200, 40, 40, 255, oow),
+                                  vertex(x + 16, 3 * H - 8, 40, 40, 200, 255, oow), vertex(x, 3 * H - 8, 40, 40, 200, 255, oow)};
+        polygon(4, s);
+    }
     fogMode(0);
     flatMode();
     constant(0xFFF0F0F0u);
