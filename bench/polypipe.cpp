@@ -137,16 +137,19 @@ void BM_SceneFrameHardware800x600(benchmark::State& state) {
     ScreenTarget.height = SceneFrame::HEIGHT;
     GlideEnable();
     texmgrInit(1);
+    SelectRenderApi(1);  // the objects' polygons go through the pool's card routines
     glideBeginScene();
     CurrentDrawTable = &HardwareDrawTable;
-    std::int64_t triangles = 0;
+    std::int64_t triangles = 0, polygons = 0;
     for (auto _ : state) {
         const std::int32_t before = GlideTriangles;
         drawSceneFrame(frame);
+        polygons += PolygonsDrawn;
         glideShowFrame();
         triangles += GlideTriangles - before;
     }
     glideDisable();
+    state.counters["polygons"] = benchmark::Counter(static_cast<double>(polygons) / state.iterations());
     state.counters["triangles"] = benchmark::Counter(static_cast<double>(triangles) / state.iterations());
 }
 BENCHMARK(BM_SceneFrameHardware800x600)->Unit(benchmark::kMillisecond);

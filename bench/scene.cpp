@@ -19,6 +19,7 @@
 #include "avionics/views.h"
 #include "bench/defaultmission.h"
 #include "core/fixmath.h"
+#include "hwacl/display.h"
 #include "hwacl/glidedraw.h"
 #include "hwacl/hwacl.h"
 #include "render/drawlist.h"
@@ -87,11 +88,15 @@ void timeSceneHardware(benchmark::State& state) {
     }
     hwaclStop();
     const ScreenTargetRecord saved = ScreenTarget;
+    const plat::Hwnd savedWindow = GameWindow;
     ScreenTarget.width = WIDTH;
     ScreenTarget.height = HEIGHT;
+    // The headless launch draws without a game window; the card needs a handle only.
+    if (!GameWindow) GameWindow = 1;
     hwaclStart();
     if (!hwaclRunning()) {
         ScreenTarget = saved;
+        GameWindow = savedWindow;
         state.SkipWithError("the hardware set did not start");
         return;
     }
@@ -119,6 +124,7 @@ void timeSceneHardware(benchmark::State& state) {
     }
     hwaclStop();
     ScreenTarget = saved;
+    GameWindow = savedWindow;
     const double n = static_cast<double>(state.iterations());
     state.counters["triangles"] = static_cast<double>(triangles) / n;
     state.counters["items"] = static_cast<double>(items) / n;
