@@ -100,6 +100,7 @@ void timeSceneHardware(benchmark::State& state) {
         state.SkipWithError("the hardware set did not start");
         return;
     }
+    hwaclBeginScene();  // the first frame's scene set-up (the palette) as every show-frame ends
     SetProjectionScale(640, 640);
     SetProjectionCentre(WIDTH / 2, HEIGHT / 2);
     SetClipWindow(0, WIDTH - 1, 0, HEIGHT - 1);
