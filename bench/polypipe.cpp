@@ -3,7 +3,9 @@
 // recording slot), one ClipPolygon of a triangle across the left plane, and
 // a typical 800x600 frame (sky and ground, 300 icosahedra of 20 flat
 // triangles through the draw list and the interpreter, 200 shaded quads:
-// about 3,000 polygons) drawn through the software set.
+// about 3,000 polygons) drawn through the software set, and the same frame
+// through the hardware set on the software 3D card (each frame shown: the
+// swap and the conversion for the presenter included).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -13,6 +15,14 @@
 #include <vector>
 
 #include "core/memory.h"
+#include "hwacl/display.h"
+#include "hwacl/glide.h"
+#include "hwacl/glidedraw.h"
+#include "hwacl/hwacl.h"
+#include "hwacl/screenmode.h"
+#include "hwacl/texmgr.h"
+#include "platform/glidelib.h"
+#include "render/logbase.h"
 #include "render/drawlist.h"
 #include "render/polypipe.h"
 #include "render/shaperend.h"
@@ -104,5 +114,44 @@ void BM_SceneFrame800x600(benchmark::State& state) {
     state.counters["polygons"] = benchmark::Counter(static_cast<double>(polygons) / state.iterations());
 }
 BENCHMARK(BM_SceneFrame800x600)->Unit(benchmark::kMillisecond);
+
+void BM_SceneFrameHardware800x600(benchmark::State& state) {
+    startEngine();
+    std::ifstream in(std::string(Q71_BINARY_DIR) + "/3/icosa.3", std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.empty()) {
+        state.SkipWithError("3/icosa.3 is not built");
+        return;
+    }
+    SceneFrame frame;
+    setUpSceneFrame(frame, bytes);
+    plat::SetGlideLibraryOverride(plat::SoftGlideLibrary());
+    if (glideProbe() != 1) {
+        state.SkipWithError("the software card did not answer");
+        return;
+    }
+    glideInstall();
+    GameWindow = 1;
+    CurrentScreenMode = 0;
+    ScreenTarget.width = SceneFrame::WIDTH;
+    ScreenTarget.height = SceneFrame::HEIGHT;
+    GlideEnable();
+    texmgrInit(1);
+    SelectRenderApi(1);  // the objects' polygons go through the pool's card routines
+    glideBeginScene();
+    CurrentDrawTable = &HardwareDrawTable;
+    std::int64_t triangles = 0, polygons = 0;
+    for (auto _ : state) {
+        const std::int32_t before = GlideTriangles;
+        drawSceneFrame(frame);
+        polygons += PolygonsDrawn;
+        glideShowFrame();
+        triangles += GlideTriangles - before;
+    }
+    glideDisable();
+    state.counters["polygons"] = benchmark::Counter(static_cast<double>(polygons) / state.iterations());
+    state.counters["triangles"] = benchmark::Counter(static_cast<double>(triangles) / state.iterations());
+}
+BENCHMARK(BM_SceneFrameHardware800x600)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,15 +5,23 @@
 // mission's plane shapes placed in view, and the benchmark times the scene
 // pass (DrawScene: terrain, clouds, weapons, planes, ground units, craters)
 // with the two planes and the flush of the draw list through the software
-// set. Counters: polygons drawn and draw items a frame.
+// set. The second benchmark times the same scene through the hardware set on
+// the software 3D card (Q71_GLIDE=soft, set before the launch so the start
+// installs it): the scene pass, the pool flushes, the show-frame with its
+// swap and the 565 picture's conversion for the presenter. Counters:
+// polygons drawn (hardware: triangles) and draw items a frame.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "avionics/views.h"
 #include "bench/defaultmission.h"
 #include "core/fixmath.h"
+#include "hwacl/display.h"
+#include "hwacl/glidedraw.h"
+#include "hwacl/hwacl.h"
 #include "render/drawlist.h"
 #include "render/logbase.h"
 #include "render/ss.h"
@@ -72,21 +80,82 @@ void timeScene(benchmark::State& state) {
     state.counters["items"] = static_cast<double>(items) / n;
 }
 
+// The timed loop through the hardware set at 800 x 600.
+void timeSceneHardware(benchmark::State& state) {
+    if (!hwaclAvailable()) {
+        state.SkipWithError("the software 3D card was not installed at the start");
+        return;
+    }
+    hwaclStop();
+    const ScreenTargetRecord saved = ScreenTarget;
+    const plat::Hwnd savedWindow = GameWindow;
+    ScreenTarget.width = WIDTH;
+    ScreenTarget.height = HEIGHT;
+    // The headless launch draws without a game window; the card needs a handle only.
+    if (!GameWindow) GameWindow = 1;
+    hwaclStart();
+    if (!hwaclRunning()) {
+        ScreenTarget = saved;
+        GameWindow = savedWindow;
+        state.SkipWithError("the hardware set did not start");
+        return;
+    }
+    hwaclBeginScene();  // the first frame's scene set-up (the palette) as every show-frame ends
+    SetProjectionScale(640, 640);
+    SetProjectionCentre(WIDTH / 2, HEIGHT / 2);
+    SetClipWindow(0, WIDTH - 1, 0, HEIGHT - 1);
+    const Plane* planes[2] = {GetPlaneSlot(0), GetPlaneSlot(1)};
+    std::int64_t triangles = 0, items = 0;
+    for (auto _ : state) {
+        const std::int32_t before = GlideTriangles;
+        placeEye();
+        DrawScene();
+        if (planes[0]) {
+            ssSetAngles(planes[0]->shape, 0, 0x2000, 0);
+            ssDraw(planes[0]->shape, (AIRFIELD_X - 30 * FEET8) << 8, (-60 * FEET8) << 8, (AIRFIELD_Z - 450 * FEET8) << 8);
+        }
+        if (planes[1]) {
+            ssSetAngles(planes[1]->shape, 0x0800, -0x1800, 0x1800);
+            ssDraw(planes[1]->shape, (AIRFIELD_X + 60 * FEET8) << 8, (-110 * FEET8) << 8, (AIRFIELD_Z - 350 * FEET8) << 8);
+        }
+        items += DrawListCount;
+        FlushDrawList();
+        CurrentDrawTable->showFrameDouble();
+        triangles += GlideTriangles - before;
+    }
+    hwaclStop();
+    ScreenTarget = saved;
+    GameWindow = savedWindow;
+    const double n = static_cast<double>(state.iterations());
+    state.counters["triangles"] = static_cast<double>(triangles) / n;
+    state.counters["items"] = static_cast<double>(items) / n;
+}
+
+void (*TimedLoop)(benchmark::State&) = timeScene;
+
 void sceneFrame() {
     if (LevelFrameCount < 3) return;
-    if (Running) timeScene(*Running);
+    if (Running) TimedLoop(*Running);
     Running = nullptr;
     LevelEnd = 1;
 }
 
-void BM_DefaultMissionScene800x600(benchmark::State& state) {
+// Both paths in one run: the card is installed by the first start.
+void launch(benchmark::State& state, void (*loop)(benchmark::State&)) {
+    setenv("Q71_GLIDE", "soft", 0);
     defaultmission::start(true);
     Running = &state;
+    TimedLoop = loop;
     LevelFrameHook = sceneFrame;
     LaunchGame(0, nullptr);
     LevelFrameHook = nullptr;
     if (Running) state.SkipWithError("the level ended before the scene frame");
 }
+
+void BM_DefaultMissionScene800x600(benchmark::State& state) { launch(state, timeScene); }
 BENCHMARK(BM_DefaultMissionScene800x600)->Unit(benchmark::kMicrosecond);
+
+void BM_DefaultMissionSceneHardware800x600(benchmark::State& state) { launch(state, timeSceneHardware); }
+BENCHMARK(BM_DefaultMissionSceneHardware800x600)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The hardware effects that hwaclStart installs and hwaclStop closes, each
-// with its own operations per API: lighting control, screen fades, cloud
-// surfaces and the texture manager.
+// with its own operations per API: lighting control, screen fades and cloud
+// surfaces (the texture manager is hwacl/texmgr.h).
 #pragma once
 
 #include <cstdint>
@@ -16,10 +16,3 @@ void fadeUpdate();
 void cloudInit(int api);
 void cloudClose();
 std::int32_t cloudMakeSurface(int width, int height);
-// Texture manager: texmgrInit (API) installs and resets it; texmgrClearUsage
-// zeroes the usage counts; texmgrAgeSlots halves every count above 1;
-// texmgrMarkDirty marks the texture of a bitmap buffer for download.
-void texmgrInit(int api);
-void texmgrClearUsage();
-void texmgrAgeSlots();
-void texmgrMarkDirty(const std::uint8_t* buffer);

@@ -8,14 +8,19 @@
 #include "core/fatal.h"
 #include "core/memory.h"
 #include "hwacl/display.h"
+#include "hwacl/glidecall.h"
+#include "hwacl/glidedraw.h"
+#include "hwacl/hwacl.h"
 #include "hwacl/lighting.h"
 #include "hwacl/screenmode.h"
+#include "hwacl/texmgr.h"
 #include "platform/glidelib.h"
 #include "render/font.h"
 #include "render/logbase.h"
 #include "render/palette.h"
 #include "render/swtext.h"
 #include "render/textwin.h"
+#include "render/tmd.h"
 
 GlideColourTables GlideColours{};
 float GlideClampTable[512]{};
@@ -28,6 +33,97 @@ GlideTexRecord GlideLineTexture{};
 GlideTexLayout GlideSlots{};
 std::uint8_t GlideLargeMemory = 0;
 std::int32_t GlideScreenshotCounter = 0;
+std::int32_t GlideSceneSetUp = 0;
+
+namespace glidecell {
+
+GlideEntryCell cellGlideInit{"_grGlideInit@0", nullptr};
+GlideEntryCell cellQueryHardware{"_grSstQueryHardware@4", nullptr};
+GlideEntryCell cellSelect{"_grSstSelect@4", nullptr};
+GlideEntryCell cellWinOpen{"_grSstWinOpen@28", nullptr};
+GlideEntryCell cellWinClose{"_grSstWinClose@0", nullptr};
+GlideEntryCell cellShutdown{"_grGlideShutdown@0", nullptr};
+GlideEntryCell cellClipWindow{"_grClipWindow@16", nullptr};
+GlideEntryCell cellFogTable{"_grFogTable@4", nullptr};
+GlideEntryCell cellFogMode{"_grFogMode@4", nullptr};
+GlideEntryCell cellChromakeyMode{"_grChromakeyMode@4", nullptr};
+GlideEntryCell cellChromakeyValue{"_grChromakeyValue@4", nullptr};
+GlideEntryCell cellBufferClear{"_grBufferClear@12", nullptr};
+GlideEntryCell cellBufferSwap{"_grBufferSwap@4", nullptr};
+GlideEntryCell cellGamma{"_grGammaCorrectionValue@4", nullptr};
+GlideEntryCell cellColorCombine{"_grColorCombine@20", nullptr};
+GlideEntryCell cellAlphaCombine{"_grAlphaCombine@20", nullptr};
+GlideEntryCell cellTexCombine{"_grTexCombine@28", nullptr};
+GlideEntryCell cellBlend{"_grAlphaBlendFunction@16", nullptr};
+GlideEntryCell cellConstantColour{"_grConstantColorValue@4", nullptr};
+GlideEntryCell cellClampMode{"_grTexClampMode@12", nullptr};
+GlideEntryCell cellFilterMode{"_grTexFilterMode@12", nullptr};
+GlideEntryCell cellLfbLock{"_grLfbLock@24", nullptr};
+GlideEntryCell cellLfbUnlock{"_grLfbUnlock@8", nullptr};
+GlideEntryCell cellTexMinAddress{"_grTexMinAddress@4", nullptr};
+GlideEntryCell cellTexMaxAddress{"_grTexMaxAddress@4", nullptr};
+GlideEntryCell cellDownloadTable{"_grTexDownloadTable@12", nullptr};
+GlideEntryCell cellFogColour{"_grFogColorValue@4", nullptr};
+GlideEntryCell cellIdle{"_grSstIdle@0", nullptr};
+GlideEntryCell cellReadRegion{"_grLfbReadRegion@28", nullptr};
+GlideEntryCell cellWriteRegion{"_grLfbWriteRegion@32", nullptr};
+GlideEntryCell cellMipMapMode{"_grTexMipMapMode@12", nullptr};
+GlideEntryCell cellMemRequired{"_grTexTextureMemRequired@8", nullptr};
+GlideEntryCell cellDownloadPartial{"_grTexDownloadMipMapLevelPartial@40", nullptr};
+GlideEntryCell cellTexSource{"_grTexSource@16", nullptr};
+GlideEntryCell cellDrawTriangle{"_grDrawTriangle@12", nullptr};
+GlideEntryCell cellDrawLine{"_grDrawLine@8", nullptr};
+GlideEntryCell cellDrawPoint{"_grDrawPoint@4", nullptr};
+GlideEntryCell cellAADrawLine{"_grAADrawLine@8", nullptr};
+GlideEntryCell cellDrawPolygon{"_grDrawPolygonVertexList@8", nullptr};
+GlideEntryCell cellDrawPlanarPolygon{"_grDrawPlanarPolygonVertexList@8", nullptr};
+
+GlideEntryCell* const all[] = {
+    &cellGlideInit,
+    &cellQueryHardware,
+    &cellSelect,
+    &cellWinOpen,
+    &cellWinClose,
+    &cellShutdown,
+    &cellClipWindow,
+    &cellFogTable,
+    &cellFogMode,
+    &cellChromakeyMode,
+    &cellChromakeyValue,
+    &cellBufferClear,
+    &cellBufferSwap,
+    &cellGamma,
+    &cellColorCombine,
+    &cellAlphaCombine,
+    &cellTexCombine,
+    &cellBlend,
+    &cellConstantColour,
+    &cellClampMode,
+    &cellFilterMode,
+    &cellLfbLock,
+    &cellLfbUnlock,
+    &cellTexMinAddress,
+    &cellTexMaxAddress,
+    &cellDownloadTable,
+    &cellFogColour,
+    &cellIdle,
+    &cellReadRegion,
+    &cellWriteRegion,
+    &cellMipMapMode,
+    &cellMemRequired,
+    &cellDownloadPartial,
+    &cellTexSource,
+    &cellDrawTriangle,
+    &cellDrawLine,
+    &cellDrawPoint,
+    &cellAADrawLine,
+    &cellDrawPolygon,
+    &cellDrawPlanarPolygon,
+};
+
+}  // namespace glidecell
+
+using namespace glidecell;
 
 namespace {
 
@@ -37,62 +133,9 @@ namespace gf = plat::glidefn;
 
 const plat::GlideLibrary* libraryHandle = nullptr;
 
-// One entry point: its decorated name and, once bound, its address.
-struct EntryCell {
-    const char* name;
-    void* address;
-};
-
-EntryCell cellGlideInit{"_grGlideInit@0", nullptr};
-EntryCell cellQueryHardware{"_grSstQueryHardware@4", nullptr};
-EntryCell cellSelect{"_grSstSelect@4", nullptr};
-EntryCell cellWinOpen{"_grSstWinOpen@28", nullptr};
-EntryCell cellWinClose{"_grSstWinClose@0", nullptr};
-EntryCell cellShutdown{"_grGlideShutdown@0", nullptr};
-EntryCell cellClipWindow{"_grClipWindow@16", nullptr};
-EntryCell cellFogTable{"_grFogTable@4", nullptr};
-EntryCell cellFogMode{"_grFogMode@4", nullptr};
-EntryCell cellChromakeyMode{"_grChromakeyMode@4", nullptr};
-EntryCell cellChromakeyValue{"_grChromakeyValue@4", nullptr};
-EntryCell cellBufferClear{"_grBufferClear@12", nullptr};
-EntryCell cellBufferSwap{"_grBufferSwap@4", nullptr};
-EntryCell cellGamma{"_grGammaCorrectionValue@4", nullptr};
-EntryCell cellColorCombine{"_grColorCombine@20", nullptr};
-EntryCell cellAlphaCombine{"_grAlphaCombine@20", nullptr};
-EntryCell cellTexCombine{"_grTexCombine@28", nullptr};
-EntryCell cellBlend{"_grAlphaBlendFunction@16", nullptr};
-EntryCell cellConstantColour{"_grConstantColorValue@4", nullptr};
-EntryCell cellClampMode{"_grTexClampMode@12", nullptr};
-EntryCell cellFilterMode{"_grTexFilterMode@12", nullptr};
-EntryCell cellLfbLock{"_grLfbLock@24", nullptr};
-EntryCell cellLfbUnlock{"_grLfbUnlock@8", nullptr};
-EntryCell cellTexMinAddress{"_grTexMinAddress@4", nullptr};
-EntryCell cellTexMaxAddress{"_grTexMaxAddress@4", nullptr};
-EntryCell cellDownloadTable{"_grTexDownloadTable@12", nullptr};
-EntryCell cellFogColour{"_grFogColorValue@4", nullptr};
-EntryCell cellIdle{"_grSstIdle@0", nullptr};
-EntryCell cellReadRegion{"_grLfbReadRegion@28", nullptr};
-EntryCell cellWriteRegion{"_grLfbWriteRegion@32", nullptr};
-EntryCell cellMipMapMode{"_grTexMipMapMode@12", nullptr};
-EntryCell cellMemRequired{"_grTexTextureMemRequired@8", nullptr};
-EntryCell cellDownloadPartial{"_grTexDownloadMipMapLevelPartial@40", nullptr};
-EntryCell cellTexSource{"_grTexSource@16", nullptr};
-
-EntryCell* const allCells[] = {
-    &cellGlideInit,   &cellQueryHardware, &cellSelect,         &cellWinOpen,        &cellWinClose,
-    &cellShutdown,    &cellClipWindow,    &cellFogTable,       &cellFogMode,        &cellChromakeyMode,
-    &cellChromakeyValue, &cellBufferClear, &cellBufferSwap,    &cellGamma,          &cellColorCombine,
-    &cellAlphaCombine, &cellTexCombine,   &cellBlend,          &cellConstantColour, &cellClampMode,
-    &cellFilterMode,  &cellLfbLock,       &cellLfbUnlock,      &cellTexMinAddress,  &cellTexMaxAddress,
-    &cellMipMapMode,  &cellMemRequired,   &cellDownloadPartial, &cellTexSource,      &cellIdle,
-    &cellReadRegion,  &cellWriteRegion,   &cellDownloadTable,  &cellFogColour,
-};
-
-// Binds the cell at its first call, then calls through it.
 template <typename Fn, typename... Args>
-auto call(EntryCell& cell, Args... args) {
-    if (!cell.address) cell.address = ldglideResolve(cell.name);
-    return reinterpret_cast<Fn>(cell.address)(args...);
+auto call(GlideEntryCell& cell, Args... args) {
+    return glideCall<Fn>(cell, args...);
 }
 
 // ---- back-end state ----
@@ -103,7 +146,6 @@ std::int32_t twoTextureUnits = 0;
 std::int32_t resolutionCode = 0;
 // Kept as a float so that a gamma of 1.7 is still 1.7 at the next enable.
 float keptGamma = 1.0f;
-std::int32_t sceneSetUp = 0;
 std::uint8_t paletteCache[768]{};
 bool clampTableBuilt = false;
 
@@ -321,7 +363,7 @@ void GlideEnable() {
     call<gf::ChromakeyMode>(cellChromakeyMode, 1);
     call<gf::ChromakeyValue>(cellChromakeyValue, chromaKeyColour);
     enabled = 1;
-    sceneSetUp = 1;
+    GlideSceneSetUp = 1;
     glideApplyGamma();
     for (int i = 0; i < 2; ++i) {
         call<gf::BufferClear>(cellBufferClear, 0u, 0u, 0u);
@@ -550,29 +592,131 @@ const std::uint8_t GlideAlphaIntensity[256] = {
     0x8E, 0x9E, 0x9E, 0xAE, 0xAE, 0xBE, 0xBE, 0xCE, 0xCE, 0xDE, 0xDE, 0xEE, 0xEE, 0xFE, 0xFE, 0xFE,
 };
 
+namespace {
+
+[[noreturn]] void neverFilled(TexmgrSlot&) {
+    FatalError("EF1 : This should never happen.");
+    std::abort();
+}
+[[noreturn]] void neverReloaded(TexmgrSlot&) {
+    FatalError("EF2 : This should never happen.");
+    std::abort();
+}
+
+// One slot of a group as the init leaves it for the texture manager.
+void prepareSlot(int slot, std::uint8_t type, TexmgrSlotFn reload) {
+    TexmgrSlot& s = TexmgrSlots[slot];
+    s.type = type;
+    s.reload = reload;
+    s.owner = nullptr;
+    s.key = 0;
+    s.lookupIndex = -1;
+    s.ownIndex = slot;
+    s.dirty = 0;
+}
+
+void setGroup(int kind, GlideSlotRange range, TexmgrSlotFn fill) {
+    TexmgrGroups[kind].first = range.first;
+    TexmgrGroups[kind].last = range.last;
+    TexmgrGroups[kind].fill = fill;
+}
+
+// The 65,536-byte buffer the clamp fill halves a picture page into.
+std::uint8_t pictureBuffer[65536];
+// The 12-byte group records handed to the manager (nothing reads them).
+struct GroupRecord {
+    std::int32_t words[3];
+} groupRecords[TEXMGR_KINDS];
+
+void selectCurrent() {
+    if (TexmgrCurrentSlot) glideTexSelect(TexmgrCurrentSlot->ownIndex);
+}
+void releaseNothing(TexmgrSlot&) {}
+void* slotRecord(int slot) { return slot >= 0 && slot < GLIDE_TEX_SLOTS ? &GlideTexRecords[slot] : nullptr; }
+void* groupRecord(int kind) { return kind >= 0 && kind < TEXMGR_KINDS ? &groupRecords[kind] : nullptr; }
+
+void downloadLevel(std::uint32_t start, std::int32_t level, std::int32_t format, const void* data, int lastRow) {
+    call<gf::TexDownloadLevelPartial>(cellDownloadPartial, 0, start, level, level, 3, format, 3, data, 0, lastRow);
+}
+
+}  // namespace
+
 void glideTexMemInit() {
     if (GlideTexMem.size > 4000000u) GlideLargeMemory = 1;
     const bool large = GlideLargeMemory != 0;
     GlideSlots.wrap = large ? GlideSlotRange{0, 7} : GlideSlotRange{0, 3};
     GlideSlots.clamp = large ? GlideSlotRange{8, 47} : GlideSlotRange{4, 27};
     GlideSlots.alpha = large ? GlideSlotRange{48, 62} : GlideSlotRange{28, 32};
+    HwaclLargeTextureMemory = GlideLargeMemory;
     call<gf::TexMipMapMode>(cellMipMapMode, 0, 0, 0);
+    setGroup(TEXMGR_KIND_RECT, GlideSlots.wrap, neverFilled);
     for (int slot = GlideSlots.wrap.first; slot <= GlideSlots.wrap.last; ++slot) {
+        prepareSlot(slot, TEXMGR_KIND_RECT, neverReloaded);
         place(GlideTexRecords[slot], 2, 3, 5, stagingBuffer);
         boundaryRule();
         if (large && memoryReached()) FatalError("ERROR : Insufficient memory for wrap textures.");
     }
+    setGroup(TEXMGR_KIND_CLAMPED, GlideSlots.clamp, texmgrFillKind1);
+    setGroup(TEXMGR_KIND_KEYED, GlideSlots.clamp, texmgrFillKind3);
     for (int slot = GlideSlots.clamp.first; slot <= GlideSlots.clamp.last; ++slot) {
+        prepareSlot(slot, TEXMGR_KIND_CLAMPED, glideFillClamp);
         place(GlideTexRecords[slot], 0, 3, 5, stagingBuffer);
         if (memoryReached()) FatalError("ERROR : Insufficient memory for clamp textures.");
         if (large) boundaryRule();
     }
+    setGroup(TEXMGR_KIND_ALPHA, GlideSlots.alpha, texmgrFillKind8);
     for (int slot = GlideSlots.alpha.first; slot <= GlideSlots.alpha.last; ++slot) {
+        prepareSlot(slot, TEXMGR_KIND_ALPHA, glideFillAlpha);
         place(GlideTexRecords[slot], 0, 3, 4, stagingBuffer);
         if (memoryReached()) FatalError("ERROR : Insufficient memory for alpha textures.");
     }
     place(GlideLineTexture, 5, 0, 5, linePattern);
     if (memoryReached()) FatalError("ERROR : Insufficient memory for line texture.");
+}
+
+TexmgrOperations glideTexmgrOperations() {
+    TexmgrOperations o{};
+    o.select = selectCurrent;
+    o.fillKind8 = glideFillAlpha;
+    o.release = releaseNothing;
+    o.fillRect = glideFillRect;
+    o.slotRecord = slotRecord;
+    o.init = glideTexMemInit;
+    o.fillKind3 = glideFillClamp;
+    o.groupRecord = groupRecord;
+    o.fillKind1 = glideFillClamp;
+    return o;
+}
+
+void glideFillClamp(TexmgrSlot& slot) {
+    if (!slot.owner) return;
+    const std::uint32_t start = GlideTexRecords[slot.ownIndex].start;
+    // The picture page is 512 x 512: every second texel of every second row.
+    if (SetTexturePageDirty(0) && slot.ownerBytes >= TMD_LARGE_SLOT_BYTES) {
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x) pictureBuffer[y * 256 + x] = slot.owner[(2 * y) * 512 + 2 * x];
+        downloadLevel(start, 0, 5, pictureBuffer, 255);
+        return;
+    }
+    if (slot.ownerBytes < TMD_SLOT_BYTES) return;
+    downloadLevel(start, 0, 5, slot.owner, 191);
+}
+
+void glideFillAlpha(TexmgrSlot& slot) {
+    if (!slot.owner || slot.ownerBytes < TMD_SLOT_BYTES) return;
+    for (std::size_t i = 0; i < TMD_SLOT_BYTES; ++i) stagingBuffer[i] = GlideAlphaIntensity[slot.owner[i]];
+    downloadLevel(GlideTexRecords[slot.ownIndex].start, 0, 4, stagingBuffer, 191);
+}
+
+void glideFillRect() {
+    if (!TexmgrCurrentSlot || !TexmgrCurrent.page) return;
+    const int w1 = TexmgrCurrent.widthLess1 >> 16, h1 = TexmgrCurrent.heightLess1 >> 16;
+    if (w1 < 1 || h1 < 1) return;
+    // Steps of (size - 1) / 63: the rectangle's last row and column are never read.
+    for (int r = 0; r < 64; ++r)
+        for (int c = 0; c < 64; ++c)
+            stagingBuffer[r * 64 + c] = TexmgrCurrent.page[(r * (h1 - 1)) / 63 * 256 + (c * (w1 - 1)) / 63];
+    downloadLevel(GlideTexRecords[TexmgrCurrentSlot->ownIndex].start, 2, 5, stagingBuffer, 63);
 }
 
 void glideTexSelect(int slot) {
@@ -729,8 +873,8 @@ void glideUnlockBackBuffer() {
 
 void glideResetForTests() {
     libraryHandle = nullptr;
-    for (EntryCell* cell : allCells) cell->address = nullptr;
-    enabled = shutDown = twoTextureUnits = resolutionCode = sceneSetUp = 0;
+    for (GlideEntryCell* cell : glidecell::all) cell->address = nullptr;
+    enabled = shutDown = twoTextureUnits = resolutionCode = GlideSceneSetUp = 0;
     keptGamma = 1.0f;
     std::memset(paletteCache, 0, sizeof paletteCache);
     clampTableBuilt = false;
@@ -743,6 +887,9 @@ void glideResetForTests() {
     GlideLineTexture = {};
     GlideSlots = {};
     GlideLargeMemory = 0;
+    HwaclLargeTextureMemory = 0;
+    texmgrResetForTests();
+    glideDrawResetForTests();
     glideFreeSpareBuffer();
     spareWidth = 0;
     GlideScreenshotCounter = 0;

@@ -35,6 +35,9 @@ void glideDisable();
 // Exit function: closes the window, restores the screen mode and shuts the
 // library down when still enabled.
 void glideExitShutdown();
+// Set by GlideEnable and every end of scene; the next begin of scene does
+// its once-a-frame set-up and clears it.
+extern std::int32_t GlideSceneSetUp;
 
 // ---- colour tables and controls ----
 // The 6-bit to 8-bit component tables: red, green and blue words (red with
@@ -100,6 +103,23 @@ extern std::uint8_t GlideLargeMemory;
 void glideTexMemInit();
 // Makes the slot's texture the source of later textured primitives.
 void glideTexSelect(int slot);
+// The texture manager's operations under Glide (hwacl/texmgr.h): select (the
+// current slot's record), the fills below, the slot and group records and
+// glideTexMemInit as its init, which also sets the manager's groups (their
+// ranges and fills) and each slot's type, reload routine and own index.
+struct TexmgrOperations;
+TexmgrOperations glideTexmgrOperations();
+// Fill of clamped textures (kinds 1 and 3; the reload of clamp slots): when
+// the texture-page flag was set (the 512 x 512 picture page) the page halved
+// to 256 x 256, else rows 0-191 of the slot's page as they are.
+struct TexmgrSlot;
+void glideFillClamp(TexmgrSlot& slot);
+// Fill of alpha textures (kind 8): the slot's page, 256 x 192, through the
+// alpha-intensity table.
+void glideFillAlpha(TexmgrSlot& slot);
+// Cuts the texture manager's current rectangle into a 64 x 64 texture of the
+// current slot.
+void glideFillRect();
 // Palette index to alpha-intensity 4:4 texel.
 extern const std::uint8_t GlideAlphaIntensity[256];
 // The 8-texel line texture: colour where the pattern's bit (7 - j) is set,
@@ -169,5 +189,6 @@ void glideFreeLostFrame();
 void glideStoreLostFrame(std::uint8_t* buffer, int width, int height);
 void glideRestoreLostFrame(std::uint8_t* buffer, std::uint8_t* data, int width, int height);
 
-// Tests: back to the state at load (library unloaded, every entry unbound).
+// Tests: back to the state at load (library unloaded, every entry unbound),
+// the drawing operations' and the texture manager's state with it.
 void glideResetForTests();

@@ -119,8 +119,9 @@ void hwaclSetFadeSwitch(const std::int32_t* cell);
 std::int32_t hwaclFlashClouds();
 std::int32_t hwaclPlayerShadows();
 std::int32_t hwaclAntialiasing();
-// 1 when the back end reported more than 6,000,000 bytes of texture memory:
-// 0 unless a back end sets HwaclLargeTextureMemory.
+// The back end's large-texture-memory flag: set by the 3D-card texture layout
+// (at a hardware start) when the card's texture memory is above 4,000,000
+// bytes; 0 before any layout.
 extern std::int32_t HwaclLargeTextureMemory;
 std::int32_t hwaclLargeTextureMemory();
 // 0 unless the capability query answers true, else the fade-switch cell.

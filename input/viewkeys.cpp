@@ -31,7 +31,7 @@
 #include "platform/inputscript.h"
 #include "gui/screens_pending.h"
 #include "hwacl/hwacl.h"
-#include "hwacl/input_pending.h"
+#include "hwacl/texmgr.h"
 #include "hwacl/lighting.h"
 #include "hwacl/tables.h"
 #include "input/controls.h"

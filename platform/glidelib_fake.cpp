@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 
 namespace plat::fakeglide {
 
@@ -140,6 +141,43 @@ void texSource(std::int32_t unit, std::uint32_t start, std::int32_t evenOdd, Gli
     record("grTexSource", unit, start, evenOdd, info->smallLevel, info->largeLevel, info->aspect, info->format);
 }
 
+// A vertex as the drawing lines show it: "(x,y w=oow c=r,g,b,a st=s/w,t/w)",
+// each value with up to six significant digits.
+std::string vertexText(const GlideVertex* v) {
+    char text[160];
+    std::snprintf(text, sizeof text, " (%g,%g w=%g c=%g,%g,%g,%g st=%g,%g)", static_cast<double>(v->x),
+                  static_cast<double>(v->y), static_cast<double>(v->oow), static_cast<double>(v->r),
+                  static_cast<double>(v->g), static_cast<double>(v->b), static_cast<double>(v->a),
+                  static_cast<double>(v->sow0), static_cast<double>(v->tow0));
+    return text;
+}
+
+void drawVertices(const char* name, std::initializer_list<const GlideVertex*> vertices) {
+    std::string line = name;
+    for (const GlideVertex* v : vertices) line += vertexText(v);
+    calls.push_back(line);
+}
+
+void drawList(const char* name, std::int32_t count, const GlideVertex* vertices) {
+    std::string line = name;
+    line += ' ' + std::to_string(count);
+    for (std::int32_t i = 0; i < count; ++i) line += vertexText(vertices + i);
+    calls.push_back(line);
+}
+
+void drawTriangle(const GlideVertex* a, const GlideVertex* b, const GlideVertex* c) {
+    drawVertices("grDrawTriangle", {a, b, c});
+}
+void drawLine(const GlideVertex* a, const GlideVertex* b) { drawVertices("grDrawLine", {a, b}); }
+void drawAALine(const GlideVertex* a, const GlideVertex* b) { drawVertices("grAADrawLine", {a, b}); }
+void drawPoint(const GlideVertex* a) { drawVertices("grDrawPoint", {a}); }
+void drawPolygon(std::int32_t count, const GlideVertex* vertices) {
+    drawList("grDrawPolygonVertexList", count, vertices);
+}
+void drawPlanarPolygon(std::int32_t count, const GlideVertex* vertices) {
+    drawList("grDrawPlanarPolygonVertexList", count, vertices);
+}
+
 template <typename Fn>
 GlideEntry entry(const char* name, Fn fn) {
     return {name, reinterpret_cast<void*>(fn)};
@@ -172,6 +210,10 @@ const GlideLibrary* Install(const Settings& chosen) {
         entry("_grTexDownloadTable@12", &downloadTable), entry("_grFogColorValue@4", &fogColour),
         entry("_grSstIdle@0", &idle),                    entry("_grLfbReadRegion@28", &readRegion),
         entry("_grLfbWriteRegion@32", &writeRegion),
+        entry("_grDrawTriangle@12", &drawTriangle),      entry("_grDrawLine@8", &drawLine),
+        entry("_grDrawPoint@4", &drawPoint),             entry("_grAADrawLine@8", &drawAALine),
+        entry("_grDrawPolygonVertexList@8", &drawPolygon),
+        entry("_grDrawPlanarPolygonVertexList@8", &drawPlanarPolygon),
     };
     entries.clear();
     for (const auto& e : all)

@@ -1,7 +1,8 @@
 // A recording 3D-card library for tests: each call appends a line naming the
 // entry point and its arguments ("grSstWinOpen 7 6 0 0 0 2 0"); the board it
 // reports and the answers of the query, window open and lock are settable,
-// and entry points can be left out to test a library that lacks them.
+// and entry points can be left out to test a library that lacks them. The
+// drawing calls log each vertex as "(x,y w=oow c=r,g,b,a st=s/w,t/w)".
 #pragma once
 
 #include <set>

@@ -7,7 +7,7 @@
 #include "cockpit/zoom.h"
 #include "core/fixmath.h"
 #include "hwacl/display.h"
-#include "hwacl/input_pending.h"
+#include "hwacl/texmgr.h"
 #include "hwacl/lighting.h"
 #include "missions/gameopts.h"
 #include "planner/awacs.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "core/fatal.h"
-#include "hwacl/glide_pending.h"
+#include "hwacl/glidedraw.h"
 #include "hwacl/hwacl.h"
 #include "hwacl/lighting.h"
 #include "render/drawlist.h"

@@ -10,6 +10,7 @@
 #include "render/shaperend.h"
 #include "render/spans.h"
 #include "render/swscan.h"
+#include "render/tmd.h"
 #include "render/viewclip.h"
 
 std::uint8_t ObjectStartHookRequest = 0;
@@ -234,8 +235,11 @@ PoolPolygon* AddPoolPolygon(int count, const std::uint16_t* offsets, int kind) {
             if (ShapeState.farColour > 0) word |= 0xFFFFFFu;
             p.colourWord = static_cast<std::int32_t>(word);
         }
-        p.textureSlot = CurrentTextureSlot;
+        // The shadow style's slot while a shadow is drawn, else the texture
+        // id the interpreter's last texture opcode made current.
+        p.textureSlot = CurrentTextureSlot >= 0 ? CurrentTextureSlot : tmdGetCurrent();
         p.texturePixels = ShapeTextureBase;
+        p.textureBytes = ShapeTextureBase != nullptr ? ShapeTextureBytes : 0;
         mappingKind = 2;
         break;
     default:

@@ -91,6 +91,7 @@ struct PoolPolygon {
     PooledVertex* vertexData[POOL_POLYGON_SLOTS];
     PoolEdge* edges[POOL_POLYGON_SLOTS];  // edge k runs from vertex k to the next (antialiasing only)
     const std::uint8_t* texturePixels;    // kinds 17-21
+    std::uint32_t textureBytes;           // bytes readable from texturePixels
     std::int32_t textureSlot;
     std::int32_t mapOrigin[2];            // kind 17's wrapped texture: u and v origin
     std::int16_t mapSize[2];              // and width - 1, height - 1

@@ -18,7 +18,10 @@
 #include "core/winthread.h"
 #include "gui/guiproc.h"
 #include "gui/winface.h"
+#include "hwacl/glide.h"
 #include "hwacl/hwacl.h"
+#include "hwacl/texmgr.h"
+#include "platform/glidelib_fake.h"
 #include "hwacl/screenmode.h"
 #include "input/curves_pending.h"
 #include "platform/exclusive.h"
@@ -95,6 +98,9 @@ protected:
         ResetMessageHandlers();
         ResetWindowRequestChannel();
         hwaclReset();
+        glideResetForTests();
+        texmgrResetForTests();
+        plat::SetGlideLibraryOverride(nullptr);
         plat::resetDisplay();
         plat::resetWindowSystem();
         NormalModeFlag = 1;
@@ -541,14 +547,18 @@ TEST_F(DisplayLayer, WindowedDeactivationPutsTheDesktopBackAndTheRestoreSwitches
 }
 
 TEST_F(DisplayLayer, UnderGlideADeactivationIsOnlyRecordedAndClearedAtTheNextHandOver) {
-    hwaclProbe = [] { return 1; };
+    hwaclProbe = [] {
+        plat::SetGlideLibraryOverride(plat::fakeglide::Install());
+        ldglideLoad();
+        return 1;
+    };
     hwaclInstallHardware = [] {
         HardwareDrawTable.beginScene = [] {};
         HardwareDrawTable.endScene = [] {};
         HardwareFrameTable.disableHardware = [] {};
         HardwareFrameTable.enterBitmap = hwaclEnterBitmap;
         HardwareFrameTable.leaveBitmap = hwaclLeaveBitmap;
-        hwaclHardwareEnable = [] {};
+        hwaclHardwareEnable = [] { glideTexMemBounds(); };
         hwaclAvailability = HWACL_HARDWARE_INSTALLED;
         hwaclApi = HWACL_API_GLIDE;
     };

@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "core/fatal.h"
+#include "hwacl/glide.h"
+#include "hwacl/texmgr.h"
+#include "platform/glidelib_fake.h"
 #include "render/coltab.h"
 #include "render/logbase.h"
 #include "tests/support/fatal_throw.h"
@@ -21,15 +24,23 @@ std::vector<std::string> calls;
 int probes = 0;
 std::uint8_t installedApi = HWACL_API_GLIDE;
 
-void recordEnable() { calls.push_back("enable"); }
+// As the Glide enable: the texture memory range read, its allocation point at the bottom.
+void recordEnable() {
+    calls.push_back("enable");
+    glideTexMemBounds();
+}
 void recordDisable() { calls.push_back("disable"); }
 void recordBeginScene() { calls.push_back("begin scene"); }
 void recordEndScene() { calls.push_back("end scene"); }
 void recordStartHook() { calls.push_back("start hook"); }
 void recordStopHook() { calls.push_back("stop hook"); }
 
+// Finds the recording library as the Glide probe would, so a start lays out
+// texture memory through it.
 int probeFinds() {
     ++probes;
+    plat::SetGlideLibraryOverride(plat::fakeglide::Install());
+    ldglideLoad();
     return 1;
 }
 int probeFindsNothing() {
@@ -62,6 +73,9 @@ protected:
     void TearDown() override {
         hwaclStop();
         hwaclReset();
+        glideResetForTests();
+        texmgrResetForTests();
+        plat::SetGlideLibraryOverride(nullptr);
     }
     void initWithHardware() {
         hwaclProbe = probeFinds;

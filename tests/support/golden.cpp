@@ -92,6 +92,12 @@ std::string writePng(const std::string& path, const std::uint32_t* pixels, int w
 
 }  // namespace
 
+std::string writeTestPicture(const std::string& name, const std::uint32_t* pixels, int width, int height) {
+    const std::string path = (std::filesystem::path(Q71_BINARY_DIR) / "golden-out" / (name + ".png")).string();
+    const std::string error = writePng(path, pixels, width, height);
+    return error.empty() ? path : error;
+}
+
 ::testing::AssertionResult matchesGolden(const std::string& reference, const std::uint32_t* pixels, int width,
                                          int height) {
     std::string referencePath = std::string(Q71_SOURCE_DIR) + "/" + reference;

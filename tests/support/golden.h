@@ -16,3 +16,6 @@
 // "tests/platform/golden/message_box.png".
 ::testing::AssertionResult matchesGolden(const std::string& reference, const std::uint32_t* pixels, int width,
                                          int height);
+// Writes a picture for a look as <build>/golden-out/<name>.png and returns
+// the path (or, when it cannot be written, what went wrong).
+std::string writeTestPicture(const std::string& name, const std::uint32_t* pixels, int width, int height);
