@@ -146,7 +146,9 @@ TEST(MidiOpen, TheCardsBankReachesASynthStillLoading) {
         plat::AweLoadBlock block{static_cast<std::uint32_t>(std::strlen(plat::MIDI_DEFAULT_FONT)),
                                  plat::MIDI_DEFAULT_FONT, 0};
         EXPECT_EQ(plat::aweManager(handle, 204, 1, reinterpret_cast<std::uintptr_t>(&block)), 0);
-        if (emptied) EXPECT_EQ(plat::aweManager(handle, 205, 1, 0), 0);
+        if (emptied) {
+            EXPECT_EQ(plat::aweManager(handle, 205, 1, 0), 0);
+        }
         plat::midiFakeHoldBackgroundLoads(false);
         EXPECT_EQ(plat::midiFontCount(synth), emptied ? 1 : 2) << "the count waits for the load";
         EXPECT_TRUE(plat::midiLoadEnded(synth));
