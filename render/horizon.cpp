@@ -113,25 +113,32 @@ struct Run {
 // whatever the runs' lengths.
 #ifdef Q71_RENDER_AVX2
 __attribute__((target("avx2"))) void writeRunsWide(std::uint8_t* row, const Run* runs, int count) {
-    std::int32_t chainEnd = -1;  // one past the last column of the current chain
+    const std::uint8_t* chainEnd = nullptr;  // one past the last byte of the current chain
     for (int i = 0; i < count; ++i) {
         const Run& run = runs[i];
-        if (run.first >= chainEnd) {
+        std::uint8_t* p = row + run.first;
+        std::uint8_t* const end = row + run.last + 1;
+        if (chainEnd == nullptr || p >= chainEnd) {
             int j = i;
             while (j + 1 < count && runs[j + 1].first == runs[j].last + 1) ++j;
-            chainEnd = runs[j].last + 1;
+            chainEnd = row + runs[j].last + 1;
         }
         const __m256i fill = _mm256_set1_epi8(static_cast<char>(run.colour));
-        const std::int32_t end = run.last + 1;
-        std::int32_t x = run.first;
-        for (; end - x >= 32; x += 32) _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), fill);
-        if (x == end) continue;
-        if (x + 32 <= chainEnd) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), fill);
-        } else if (end - 32 >= run.first) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + end - 32), fill);
+        if (end - p >= 32) {
+            // One store at the start, then aligned ones; the tail as below.
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), fill);
+            p = reinterpret_cast<std::uint8_t*>((reinterpret_cast<std::uintptr_t>(p) + 32) & ~std::uintptr_t{31});
+            for (; end - p >= 32; p += 32) _mm256_store_si256(reinterpret_cast<__m256i*>(p), fill);
+            if (p == end) continue;
+            if (chainEnd - p >= 32) {
+                _mm256_store_si256(reinterpret_cast<__m256i*>(p), fill);
+            } else {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(end - 32), fill);
+            }
+        } else if (chainEnd - p >= 32) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), fill);
         } else {
-            std::memset(row + x, run.colour, static_cast<std::size_t>(end - x));
+            std::memset(p, run.colour, static_cast<std::size_t>(end - p));
         }
     }
 }
@@ -239,7 +246,10 @@ void paintBands(double nx, double ny) {
             if (j + 1 < q && low[k] <= t[j] && t[j + 1] <= high[k]) between[j] = k;
         }
     }
-    const auto piece = [&](int j) { return j >= 0 && j < q ? between[j] : -1; };
+    // pieceAfter[j + 1]: the band of the open piece after t_j (j = -1: before t_0).
+    int pieceAfter[2 * HORIZON_BAND_SPANS_MAX + 1];
+    pieceAfter[0] = -1;
+    for (int j = 0; j < q; ++j) pieceAfter[j + 1] = j + 1 < q ? between[j] : -1;
     bool shown[HORIZON_BAND_SPANS_MAX] = {};
     RowRuns runs(colours, shown);
 
@@ -248,40 +258,56 @@ void paintBands(double nx, double ny) {
         for (std::int32_t y = top; y <= bottom; ++y) {
             const double s = ny * y;
             const int j = static_cast<int>(std::upper_bound(t, t + q, s) - t) - 1;  // t_j <= s
-            const int band = j < 0 ? -1 : (t[j] == s ? atPoint[j] : piece(j));
+            const int band = j < 0 ? -1 : (t[j] == s ? atPoint[j] : pieceAfter[j + 1]);
             runs.add(left, right, band);
             runs.finish(Logbase.buffer + Logbase.rowTable[y]);
         }
     } else {
-        // x_j(y) = t_j / nx - (ny / nx) y, increasing with j.
+        // x_j(y) = t_j / nx - (ny / nx) y, increasing with j. A pixel that
+        // holds one breakpoint alone takes the later of the piece before it
+        // (unless the breakpoint is the pixel's left edge), the breakpoint
+        // and the piece after it.
         double at[2 * HORIZON_BAND_SPANS_MAX];
-        for (int j = 0; j < q; ++j) at[j] = t[j] / nx;
+        int inside[2 * HORIZON_BAND_SPANS_MAX], onEdge[2 * HORIZON_BAND_SPANS_MAX];
+        for (int j = 0; j < q; ++j) {
+            at[j] = t[j] / nx;
+            onEdge[j] = std::max(atPoint[j], pieceAfter[j + 1]);
+            inside[j] = std::max(onEdge[j], pieceAfter[j]);
+        }
         const double slope = ny / nx;
         const double pastRight = static_cast<double>(right) + 1.0;
+        int first = 0;  // the first breakpoint at or right of the window's left edge
         for (std::int32_t y = top; y <= bottom; ++y) {
             const double shift = slope * y;
-            // The first breakpoint at or right of the window's left edge.
-            int j = static_cast<int>(std::lower_bound(at, at + q, left + shift) - at);
+            while (first < q && at[first] - shift < left) ++first;
+            while (first > 0 && at[first - 1] - shift >= left) --first;
+            int j = first;
             std::int32_t x = left;
-            while (x <= right) {
+            for (;;) {
                 const double xj = j < q ? at[j] - shift : pastRight;
                 if (xj >= pastRight) {
-                    runs.add(x, right, piece(j - 1));
+                    runs.add(x, right, pieceAfter[j]);
                     break;
                 }
-                // Rounding may put a breakpoint found at the left edge a hair left of it.
-                const std::int32_t pixel = std::max(x, static_cast<std::int32_t>(std::floor(xj)));
-                if (pixel > x) runs.add(x, pixel - 1, piece(j - 1));
-                // The pixel holding t_j (and any breakpoints after it in
-                // the same pixel): the piece before t_j unless t_j is the
-                // pixel's left edge, the breakpoints and the pieces after them.
-                int band = xj > pixel ? piece(j - 1) : -1;
-                do {
-                    band = std::max({band, atPoint[j], piece(j)});
+                // xj >= x >= 0 here, so truncation is the floor.
+                const std::int32_t pixel = std::max(x, static_cast<std::int32_t>(xj));
+                if (pixel > x) runs.add(x, pixel - 1, pieceAfter[j]);
+                int band;
+                if (j + 1 >= q || at[j + 1] - shift >= pixel + 1.0) {
+                    band = xj > pixel ? inside[j] : onEdge[j];
                     ++j;
-                } while (j < q && at[j] - shift < pixel + 1.0);
+                } else {
+                    // Several breakpoints in one pixel: every piece and
+                    // breakpoint it touches.
+                    band = xj > pixel ? pieceAfter[j] : -1;
+                    do {
+                        band = std::max({band, atPoint[j], pieceAfter[j + 1]});
+                        ++j;
+                    } while (j < q && at[j] - shift < pixel + 1.0);
+                }
                 runs.add(pixel, pixel, band);
                 x = pixel + 1;
+                if (x > right) break;
             }
             runs.finish(Logbase.buffer + Logbase.rowTable[y]);
         }
