@@ -1235,7 +1235,9 @@ TEST_F(DefaultMissionPlayOut, TheSeadFlightFindsAndStrikesTheAirDefenceSite) {
     EXPECT_TRUE(Strike.releasedElsewhere.empty());
     EXPECT_EQ(Strike.closeRun, Strike.extended) << "a run inside 1000 m did not extend";
     for (int i = 0; i < 2; ++i)
-        if (Strike.attacking[i]) EXPECT_GT(Strike.cruiseAfterAttack[i], Strike.attackFrame) << "plane " << 6 + i;
+        if (Strike.attacking[i]) {
+            EXPECT_GT(Strike.cruiseAfterAttack[i], Strike.attackFrame) << "plane " << 6 + i;
+        }
     EXPECT_FALSE(Strike.idleAtEnd) << "the flight cruised at the end with weapons and a standing site";
     EXPECT_FALSE(Strike.crashed) << "a plane of the flight crashed";
 }
@@ -1511,7 +1513,9 @@ TEST_F(DefaultMissionPlayOut, TheWingmanOrderedToEngageDownsBothSu27sAndTheMissi
     }
     ASSERT_GE(Fight.successFrame, 0) << "the mission's success was never met";
     // Its END_MISSION follows the message after the actions' delays.
-    if (Fight.failureFrame >= 0) EXPECT_LT(Fight.successFrame, Fight.failureFrame) << "the mission's time ran out first";
+    if (Fight.failureFrame >= 0) {
+        EXPECT_LT(Fight.successFrame, Fight.failureFrame) << "the mission's time ran out first";
+    }
     EXPECT_FALSE(Fight.notFinite);
     EXPECT_GT(Fight.lowest, 50.0) << "the wingman went down to the ground";
 }

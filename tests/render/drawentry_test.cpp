@@ -137,7 +137,7 @@ TEST_F(DrawEntries, AnUnshadedItemTakesTheNearRowAndLeavesTheRamp) {
     ColourPage = page;
     for (std::uint8_t unshaded : {0, 1, 0}) {
         DrawItem& it = *DrawListCurrent;
-        it = item(0, 0, (100 + unshaded) * UNIT);
+        it = item(0, 0, (100 + 200 * unshaded) * UNIT);
         DrawListQueueUnshaded = unshaded;
         AddDrawItem(it.depthWord);
     }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <set>
 #include <vector>
@@ -362,6 +363,29 @@ TEST_F(HorizonDrawTest, LevelFlightShowsSkyAboveGround) {
     EXPECT_LE(pixels_[5 * W + W / 2], 239);
 }
 
+// The band lines run across the way the projected ground rings move out:
+// the ring straight ahead at 19,250 lies from the one at 1,375 along the
+// bands' sky normal, banked or not, upright or rolled over.
+TEST_F(HorizonDrawTest, BandLinesLieAcrossTheRisingRings) {
+    const std::uint16_t cases[][2] = {{0, 0},      {0, 0x0800},      {0xF000, 0x2000}, {0x0400, 0x3000},
+                                      {0, 0xA000}, {0xF800, 0xE000}, {0xA000, 0x2000}, {0x1000, 0x8000}};
+    for (const auto& c : cases) {
+        draw(c[0], c[1]);
+        int count = 0;
+        double nx = 0, ny = 0;
+        HorizonBandSpans(&count, &nx, &ny);
+        EXPECT_GT(count, 0) << "pitch " << c[0] << " roll " << c[1];
+        const std::int32_t e = HorizonEyeTerm(HorizonCameraHeight);
+        std::int16_t nearRing[2], farRing[2];
+        ProjectHorizonPoint(nearRing, e, 1375);
+        ProjectHorizonPoint(farRing, e, 19250);
+        const double dx = farRing[0] - nearRing[0], dy = farRing[1] - nearRing[1];
+        const double length = std::hypot(dx, dy);
+        ASSERT_GT(length, 20.0) << "pitch " << c[0] << " roll " << c[1];
+        EXPECT_GT((nx * dx + ny * dy) / length, 0.999) << "pitch " << c[0] << " roll " << c[1];
+    }
+}
+
 // Every pixel of the software bands is the last band, in drawing order,
 // that touches the pixel's column range [x, x + 1) along the row's top edge,
 // worked out here pixel by pixel and band by band from the exact lines.
@@ -375,7 +399,7 @@ TEST_F(HorizonDrawTest, EachPixelTakesTheLastBandTouchingIt) {
         int count = 0;
         double nx = 0, ny = 0;
         const HorizonBandSpan* bands = HorizonBandSpans(&count, &nx, &ny);
-        ASSERT_GT(count, 0);
+        ASSERT_GT(count, 0) << "pitch " << pitch << " roll " << roll;
         // The sign of the normal does not change which band holds a point.
         double low[HORIZON_BAND_SPANS_MAX], high[HORIZON_BAND_SPANS_MAX];
         const bool turned = nx < 0.0;
