@@ -1,19 +1,11 @@
 #include "render/horizon.h"
 
-#include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "hwacl/hwacl.h"
 #include "render/drawlist.h"
-#include "render/logbase.h"
 #include "render/screenpoly.h"
-#include "render/simd.h"
 #include "render/viewclip.h"
-
-#ifdef Q71_RENDER_AVX2
-#include <immintrin.h>
-#endif
 
 HorizonBandRecord HorizonBand[HORIZON_BANDS] = {};
 std::int16_t HorizonGroundOffset = 0;
@@ -63,26 +55,12 @@ int clipHalf(const Point* in, int count, Point* out, double nx, double ny, doubl
     return n;
 }
 
-// The bands of one software frame, in drawing order: each the stretch of
-// the sky-side distance s = skyX x + skyY y between its two lines.
-HorizonBandSpan bandSpans[HORIZON_BAND_SPANS_MAX];
-int bandSpanCount = 0;
-// Set while a frame fills its bands straight into the software target.
-bool fillDirect = false;
+// The sky normal of the last DrawHorizon (tests).
 double lastNormal[2] = {0.0, -1.0};
 
 // Fills the region of the clip window between two lines: above `low` (on
-// its sky side) and below `high`. On the software target the band is kept
-// for paintBands; on the hardware set it goes out as a 2D polygon.
+// its sky side) and below `high`.
 void fillBetween(const Band& band, const Line& low, const Line& high, int colour) {
-    if (fillDirect) {
-        const double from = band.skyX * low.px + band.skyY * low.py;
-        const double to = band.skyX * high.px + band.skyY * high.py;
-        // A band whose upper line lies below its lower one covers nothing.
-        if (to < from || bandSpanCount >= HORIZON_BAND_SPANS_MAX) return;
-        bandSpans[bandSpanCount++] = {from, to, static_cast<std::uint8_t>(colour)};
-        return;
-    }
     Point window[4] = {{static_cast<double>(ClipWindow.left), static_cast<double>(ClipWindow.top)},
                        {static_cast<double>(ClipWindow.right + 1), static_cast<double>(ClipWindow.top)},
                        {static_cast<double>(ClipWindow.right + 1), static_cast<double>(ClipWindow.bottom + 1)},
@@ -99,220 +77,6 @@ void fillBetween(const Band& band, const Line& low, const Line& high, int colour
     }
     Draw2DPolygon(colour, n, points);
     ++HorizonPolygonsDrawn;
-}
-
-struct Run {
-    std::int32_t first, last;  // columns, both included
-    std::uint8_t colour;
-};
-
-// A row's runs, left to right, with no gaps between runs that touch. A
-// stretch of touching runs (a chain) is written with whole 32-byte stores:
-// a run's last store may run on over the runs after it in its chain, which
-// their own stores then overwrite, so each byte is stored about once
-// whatever the runs' lengths.
-#ifdef Q71_RENDER_AVX2
-__attribute__((target("avx2"))) void writeRunsWide(std::uint8_t* row, const Run* runs, int count) {
-    const std::uint8_t* chainEnd = nullptr;  // one past the last byte of the current chain
-    for (int i = 0; i < count; ++i) {
-        const Run& run = runs[i];
-        std::uint8_t* p = row + run.first;
-        std::uint8_t* const end = row + run.last + 1;
-        if (chainEnd == nullptr || p >= chainEnd) {
-            int j = i;
-            while (j + 1 < count && runs[j + 1].first == runs[j].last + 1) ++j;
-            chainEnd = row + runs[j].last + 1;
-        }
-        const __m256i fill = _mm256_set1_epi8(static_cast<char>(run.colour));
-        if (end - p >= 32) {
-            // One store at the start, then aligned ones; the tail as below.
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), fill);
-            p = reinterpret_cast<std::uint8_t*>((reinterpret_cast<std::uintptr_t>(p) + 32) & ~std::uintptr_t{31});
-            for (; end - p >= 32; p += 32) _mm256_store_si256(reinterpret_cast<__m256i*>(p), fill);
-            if (p == end) continue;
-            if (chainEnd - p >= 32) {
-                _mm256_store_si256(reinterpret_cast<__m256i*>(p), fill);
-            } else {
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(end - 32), fill);
-            }
-        } else if (chainEnd - p >= 32) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), fill);
-        } else {
-            std::memset(p, run.colour, static_cast<std::size_t>(end - p));
-        }
-    }
-}
-#endif
-
-void writeRuns(std::uint8_t* row, const Run* runs, int count) {
-#ifdef Q71_RENDER_AVX2
-    if (renderAvx2Available()) {
-        writeRunsWide(row, runs, count);
-        return;
-    }
-#endif
-    for (int i = 0; i < count; ++i)
-        std::memset(row + runs[i].first, runs[i].colour, static_cast<std::size_t>(runs[i].last - runs[i].first + 1));
-}
-
-// One row's runs as the walk finds them: a run goes on while the band stays
-// the same; band -1 writes nothing. finish() writes the row.
-class RowRuns {
-public:
-    static constexpr int CAPACITY = 4 * HORIZON_BAND_SPANS_MAX + 4;
-
-    RowRuns(const std::uint8_t* colours, bool* shown) : colours_(colours), shown_(shown) {}
-    void add(std::int32_t first, std::int32_t last, int band) {
-        if (band == band_ && first == last_ + 1) {
-            last_ = last;
-            return;
-        }
-        close();
-        first_ = first;
-        last_ = last;
-        band_ = band;
-    }
-    void finish(std::uint8_t* row) {
-        close();
-        writeRuns(row, runs_, count_);
-        count_ = 0;
-    }
-
-private:
-    void close() {
-        if (band_ >= 0 && count_ < CAPACITY) {
-            runs_[count_++] = {first_, last_, colours_[band_]};
-            shown_[band_] = true;
-        }
-        band_ = -1;
-    }
-
-    const std::uint8_t* colours_;
-    bool* shown_;
-    Run runs_[CAPACITY];
-    int count_ = 0;
-    std::int32_t first_ = 0, last_ = -2;
-    int band_ = -1;
-};
-
-// Paints the kept bands into the software target, each row once. A pixel
-// takes the last band in drawing order that touches it, where a band touches
-// the pixels whose column range [x, x + 1) meets the band's stretch of the
-// row's top edge (both lines included): what painting each band as a polygon
-// gives, taken on the exact lines rather than on corners rounded to whole
-// pixels. The bands are intervals of one distance s across the window, so
-// the drawing order is resolved once on s: at each breakpoint t_j (a band's
-// line) and in each open piece between two of them, the last band that
-// covers it; a row then walks its breakpoints left to right.
-void paintBands(double nx, double ny) {
-    const int m = bandSpanCount;
-    if (m == 0 || Logbase.buffer == nullptr) return;
-    const std::int32_t rows = Logbase.height < LOGBASE_MAX_ROWS ? Logbase.height : LOGBASE_MAX_ROWS;
-    const std::int32_t left = ClipWindow.left > 0 ? ClipWindow.left : 0;
-    const std::int32_t right = ClipWindow.right < Logbase.width - 1 ? ClipWindow.right : Logbase.width - 1;
-    const std::int32_t top = ClipWindow.top > 0 ? ClipWindow.top : 0;
-    const std::int32_t bottom = ClipWindow.bottom < rows - 1 ? ClipWindow.bottom : rows - 1;
-    if (left > right || top > bottom) return;
-
-    // Turned so that s grows with x (the sign does not change which band
-    // holds a point, both lines being included).
-    double low[HORIZON_BAND_SPANS_MAX], high[HORIZON_BAND_SPANS_MAX];
-    std::uint8_t colours[HORIZON_BAND_SPANS_MAX];
-    const bool turned = nx < 0.0;
-    if (turned) {
-        nx = -nx;
-        ny = -ny;
-    }
-    for (int k = 0; k < m; ++k) {
-        low[k] = turned ? -bandSpans[k].high : bandSpans[k].low;
-        high[k] = turned ? -bandSpans[k].low : bandSpans[k].high;
-        colours[k] = bandSpans[k].colour;
-    }
-    double t[2 * HORIZON_BAND_SPANS_MAX];
-    int q = 0;
-    for (int k = 0; k < m; ++k) {
-        t[q++] = low[k];
-        t[q++] = high[k];
-    }
-    std::sort(t, t + q);
-    q = static_cast<int>(std::unique(t, t + q) - t);
-    // atPoint[j]: the band at t_j; between[j]: the band in (t_j, t_j+1), -1
-    // before t_0 and from t_q-1 on. The later band overwrites.
-    int atPoint[2 * HORIZON_BAND_SPANS_MAX + 1], between[2 * HORIZON_BAND_SPANS_MAX + 1];
-    for (int j = 0; j < q; ++j) {
-        atPoint[j] = between[j] = -1;
-        for (int k = 0; k < m; ++k) {
-            if (low[k] <= t[j] && t[j] <= high[k]) atPoint[j] = k;
-            if (j + 1 < q && low[k] <= t[j] && t[j + 1] <= high[k]) between[j] = k;
-        }
-    }
-    // pieceAfter[j + 1]: the band of the open piece after t_j (j = -1: before t_0).
-    int pieceAfter[2 * HORIZON_BAND_SPANS_MAX + 1];
-    pieceAfter[0] = -1;
-    for (int j = 0; j < q; ++j) pieceAfter[j + 1] = j + 1 < q ? between[j] : -1;
-    bool shown[HORIZON_BAND_SPANS_MAX] = {};
-    RowRuns runs(colours, shown);
-
-    if (nx == 0.0) {
-        // Level lines: a row lies wholly in one place on s.
-        for (std::int32_t y = top; y <= bottom; ++y) {
-            const double s = ny * y;
-            const int j = static_cast<int>(std::upper_bound(t, t + q, s) - t) - 1;  // t_j <= s
-            const int band = j < 0 ? -1 : (t[j] == s ? atPoint[j] : pieceAfter[j + 1]);
-            runs.add(left, right, band);
-            runs.finish(Logbase.buffer + Logbase.rowTable[y]);
-        }
-    } else {
-        // x_j(y) = t_j / nx - (ny / nx) y, increasing with j. A pixel that
-        // holds one breakpoint alone takes the later of the piece before it
-        // (unless the breakpoint is the pixel's left edge), the breakpoint
-        // and the piece after it.
-        double at[2 * HORIZON_BAND_SPANS_MAX];
-        int inside[2 * HORIZON_BAND_SPANS_MAX], onEdge[2 * HORIZON_BAND_SPANS_MAX];
-        for (int j = 0; j < q; ++j) {
-            at[j] = t[j] / nx;
-            onEdge[j] = std::max(atPoint[j], pieceAfter[j + 1]);
-            inside[j] = std::max(onEdge[j], pieceAfter[j]);
-        }
-        const double slope = ny / nx;
-        const double pastRight = static_cast<double>(right) + 1.0;
-        int first = 0;  // the first breakpoint at or right of the window's left edge
-        for (std::int32_t y = top; y <= bottom; ++y) {
-            const double shift = slope * y;
-            while (first < q && at[first] - shift < left) ++first;
-            while (first > 0 && at[first - 1] - shift >= left) --first;
-            int j = first;
-            std::int32_t x = left;
-            for (;;) {
-                const double xj = j < q ? at[j] - shift : pastRight;
-                if (xj >= pastRight) {
-                    runs.add(x, right, pieceAfter[j]);
-                    break;
-                }
-                // xj >= x >= 0 here, so truncation is the floor.
-                const std::int32_t pixel = std::max(x, static_cast<std::int32_t>(xj));
-                if (pixel > x) runs.add(x, pixel - 1, pieceAfter[j]);
-                int band;
-                if (j + 1 >= q || at[j + 1] - shift >= pixel + 1.0) {
-                    band = xj > pixel ? inside[j] : onEdge[j];
-                    ++j;
-                } else {
-                    // Several breakpoints in one pixel: every piece and
-                    // breakpoint it touches.
-                    band = xj > pixel ? pieceAfter[j] : -1;
-                    do {
-                        band = std::max({band, atPoint[j], pieceAfter[j + 1]});
-                        ++j;
-                    } while (j < q && at[j] - shift < pixel + 1.0);
-                }
-                runs.add(pixel, pixel, band);
-                x = pixel + 1;
-                if (x > right) break;
-            }
-            runs.finish(Logbase.buffer + Logbase.rowTable[y]);
-        }
-    }
-    for (int k = 0; k < m; ++k) HorizonPolygonsDrawn += shown[k] ? 1 : 0;
 }
 
 Line project(const Band& band, std::int32_t height, std::int32_t distance) {
@@ -355,17 +119,14 @@ std::int32_t HorizonScroll(std::int32_t delta) {
 
 void SetSkyMatrix(Angle, Angle) {}
 
-const HorizonBandSpan* HorizonBandSpans(int* count, double* nx, double* ny) {
-    *count = bandSpanCount;
+void HorizonSkyNormal(double* nx, double* ny) {
     *nx = lastNormal[0];
     *ny = lastNormal[1];
-    return bandSpans;
 }
 
 void DrawHorizon(Angle pitch, Angle roll, std::int32_t) {
     HorizonDrawing = 1;
     HorizonPolygonsDrawn = 0;
-    bandSpanCount = 0;
     hwaclStartObject();
     std::int32_t p = signedAngle(pitch);
     if (p >= 0x4000 || p <= -0x4000) {
@@ -411,10 +172,6 @@ void DrawHorizon(Angle pitch, Angle roll, std::int32_t) {
     if (std::fabs(ny) < 1e-9) ny = 0.0;
     band.skyX = nx;
     band.skyY = ny;
-    // The software target takes the bands row by row; the hardware set
-    // draws them as polygons.
-    fillDirect = !hwaclHardwareDrawing();
-    bandSpanCount = 0;
     lastNormal[0] = nx;
     lastNormal[1] = ny;
 
@@ -457,8 +214,6 @@ void DrawHorizon(Angle pitch, Angle roll, std::int32_t) {
         }
         ring(band, e - 50, 22000, 239);
     }
-    if (fillDirect) paintBands(band.skyX, band.skyY);
-    fillDirect = false;
     hwaclEndObject();
     HorizonDrawing = 2;
 }

@@ -39,20 +39,8 @@ extern std::uint8_t HorizonDrawing;
 std::int32_t HorizonEyeTerm(std::int16_t h);
 // The camera height value the bands use (the view code sets it each frame).
 extern std::int16_t HorizonCameraHeight;
-// The bands the last DrawHorizon drew (on the software target, the bands
-// that show at least one pixel).
+// The polygons the last DrawHorizon drew.
 extern int HorizonPolygonsDrawn;
-
-// On the software target DrawHorizon keeps each band as the stretch of the
-// sky-side distance s = nx x + ny y (nx, ny the unit normal towards the sky
-// on screen, x and y pixels) between its two lines, both included, and then
-// paints every row once: a pixel takes the last band, in drawing order, that
-// touches its column range [x, x + 1) along the row's top edge.
-struct HorizonBandSpan {
-    double low, high;
-    std::uint8_t colour;
-};
-constexpr int HORIZON_BAND_SPANS_MAX = 48;
-// The bands of the last software DrawHorizon, in drawing order, and its
-// normal (tests).
-const HorizonBandSpan* HorizonBandSpans(int* count, double* nx, double* ny);
+// The unit normal towards the sky on screen that the last DrawHorizon's
+// band lines were drawn across (tests).
+void HorizonSkyNormal(double* nx, double* ny);

@@ -371,10 +371,9 @@ TEST_F(HorizonDrawTest, BandLinesLieAcrossTheRisingRings) {
                                       {0, 0xA000}, {0xF800, 0xE000}, {0xA000, 0x2000}, {0x1000, 0x8000}};
     for (const auto& c : cases) {
         draw(c[0], c[1]);
-        int count = 0;
         double nx = 0, ny = 0;
-        HorizonBandSpans(&count, &nx, &ny);
-        EXPECT_GT(count, 0) << "pitch " << c[0] << " roll " << c[1];
+        HorizonSkyNormal(&nx, &ny);
+        EXPECT_GT(HorizonPolygonsDrawn, 0) << "pitch " << c[0] << " roll " << c[1];
         const std::int32_t e = HorizonEyeTerm(HorizonCameraHeight);
         std::int16_t nearRing[2], farRing[2];
         ProjectHorizonPoint(nearRing, e, 1375);
@@ -383,50 +382,6 @@ TEST_F(HorizonDrawTest, BandLinesLieAcrossTheRisingRings) {
         const double length = std::hypot(dx, dy);
         ASSERT_GT(length, 20.0) << "pitch " << c[0] << " roll " << c[1];
         EXPECT_GT((nx * dx + ny * dy) / length, 0.999) << "pitch " << c[0] << " roll " << c[1];
-    }
-}
-
-// Every pixel of the software bands is the last band, in drawing order,
-// that touches the pixel's column range [x, x + 1) along the row's top edge,
-// worked out here pixel by pixel and band by band from the exact lines.
-TEST_F(HorizonDrawTest, EachPixelTakesTheLastBandTouchingIt) {
-    const std::uint16_t pitches[] = {0, 0xFE00, 0x0800, 0x2000, 0xE000, 0x3000, 0xA000};
-    const std::uint16_t rolls[] = {0, 1, 0x0800, 0x2000, 0x3FFF, 0x4000, 0x8000, 0xC000, 0xF123};
-    for (std::size_t i = 0; i < std::size(pitches) * 2; ++i) {
-        const std::uint16_t pitch = pitches[i % std::size(pitches)];
-        const std::uint16_t roll = rolls[(i * 5 + i / std::size(pitches)) % std::size(rolls)];
-        draw(pitch, roll);
-        int count = 0;
-        double nx = 0, ny = 0;
-        const HorizonBandSpan* bands = HorizonBandSpans(&count, &nx, &ny);
-        ASSERT_GT(count, 0) << "pitch " << pitch << " roll " << roll;
-        // The sign of the normal does not change which band holds a point.
-        double low[HORIZON_BAND_SPANS_MAX], high[HORIZON_BAND_SPANS_MAX];
-        const bool turned = nx < 0.0;
-        for (int k = 0; k < count; ++k) {
-            low[k] = turned ? -bands[k].high : bands[k].low;
-            high[k] = turned ? -bands[k].low : bands[k].high;
-        }
-        if (turned) nx = -nx, ny = -ny;
-        int wrong = 0;
-        for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x) {
-                int expected = 7;
-                for (int k = 0; k < count; ++k) {
-                    bool touched;
-                    if (nx == 0.0) {
-                        touched = low[k] <= ny * y && ny * y <= high[k];
-                    } else {
-                        const double a = low[k] / nx - ny / nx * y, b = high[k] / nx - ny / nx * y;
-                        touched = a < x + 1.0 && b >= x;
-                    }
-                    if (touched) expected = bands[k].colour;
-                }
-                if (pixels_[y * W + x] != expected && ++wrong <= 3)
-                    ADD_FAILURE() << "pitch " << pitch << " roll " << roll << " at (" << x << ", " << y << "): "
-                                  << int{pixels_[y * W + x]} << " for " << expected;
-            }
-        EXPECT_EQ(wrong, 0) << "pitch " << pitch << " roll " << roll;
     }
 }
 
