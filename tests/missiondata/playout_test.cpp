@@ -20,12 +20,14 @@
 
 #include "avionics/aid.h"
 #include "avionics/contacts.h"
+#include "avionics/pod.h"
 #include "avionics/target.h"
 #include "avionics/demo.h"
 #include "avionics/director.h"
 #include "avionics/views.h"
 #include "cockpit/campages.h"
 #include "cockpit/gamemsg.h"
+#include "cockpit/hudvars.h"
 #include "cockpit/mfdview.h"
 #include "cockpit/instman.h"
 #include "input/keyboard.h"
@@ -800,6 +802,29 @@ void drawCameraPages() {
     const std::vector<std::uint32_t> palette = dayPalette();
     std::vector<std::uint8_t> pixels(256 * 256, 0);
     const ObjectId savedTarget = CurrentTarget;
+    // The player 150 units over the airfield heading north-east, the wingman
+    // 200 units ahead and 30 to the right, both level; the pod looking
+    // ahead and down, not tracking: nothing left by the frames before counts.
+    const Plane savedPlayer = *player, savedWingman = *wingman;
+    player->pos = {AIRFIELD_X, -150 * FEET8, AIRFIELD_Z - 600 * FEET8};
+    player->pitch = player->roll = 0;
+    player->heading = 0x2000;
+    const double turn = player->heading * (2.0 * 3.141592653589793 / 65536.0);
+    const auto ahead = [&](std::int32_t forward, std::int32_t right, std::int32_t up) {
+        return IntVector{player->pos.x + static_cast<std::int32_t>(FEET8 * (forward * std::sin(turn) + right * std::cos(turn))),
+                         player->pos.y - up * FEET8,
+                         player->pos.z + static_cast<std::int32_t>(FEET8 * (forward * std::cos(turn) - right * std::sin(turn)))};
+    };
+    wingman->pos = ahead(200, 30, 0);
+    wingman->pitch = wingman->roll = 0;
+    wingman->heading = player->heading;
+    CameraPageRezShown = {};
+    TargetingPod = TargetingPodStart;
+    TargetingPod.position = player->pos;
+    TargetingPod.basePitch = TargetingPod.baseRoll = 0;
+    TargetingPod.baseHeading = player->heading;
+    TargetingPod.pitchOffset = static_cast<Angle>(-0x0600);
+    TargetingPod.trackState = POD_SLEWED;
     {
         SoftwareScreen screen(pixels.data(), 256, 256);
         SetClipWindow(0, 255, 0, 255);
@@ -815,23 +840,28 @@ void drawCameraPages() {
         ASSERT_NE(missile, nullptr);
         missile->type = 6;  // AIM120C
         missile->launcher = PlayerPlaneId;
-        const double turn = player->heading * (2.0 * 3.141592653589793 / 65536.0);
-        missile->pos = {player->pos.x + static_cast<std::int32_t>(40 * FEET8 * std::sin(turn)), player->pos.y,
-                        player->pos.z + static_cast<std::int32_t>(40 * FEET8 * std::cos(turn))};
+        missile->pos = ahead(40, 0, 0);
         missile->pitch = static_cast<Angle>(player->pitch - 0x0380);
         missile->heading = player->heading;
         missile->roll = 0;
         WeaponViewFollowed = -1;
-        CurrentTarget = 1;
-        AddContact(CONTACT_PLANES, 1, wingman, wingman->pos, 1, CONTACT_SHORT_RANGE);
         const auto keep = [&](int i) {
             CameraShot.rgb[i].resize(pixels.size());
             std::set<std::uint8_t> seen(pixels.begin(), pixels.end());
             CameraShot.colours[i] = seen.size();
             for (std::size_t p = 0; p < pixels.size(); ++p) CameraShot.rgb[i][p] = palette[pixels[p]];
         };
+        // The pod slaved, with nothing designated: it looks along its angles.
+        IntVector* const savedTargetObject = CurrentTargetObject;
+        const std::uint8_t savedPodMode = LANTIRNMODE;
+        CurrentTargetObject = nullptr;
+        LANTIRNMODE = 1;
         DrawPodPage(&page, 1);
         keep(0);
+        CurrentTargetObject = savedTargetObject;
+        LANTIRNMODE = savedPodMode;
+        CurrentTarget = 1;
+        AddContact(CONTACT_PLANES, 1, wingman, wingman->pos, 1, CONTACT_SHORT_RANGE);
         DrawWeaponViewPage(&page);
         keep(1);
         DrawIrstPage(&page);
@@ -842,6 +872,10 @@ void drawCameraPages() {
         mfdFreeViewport(viewport);
     }
     CurrentTarget = savedTarget;
+    *player = savedPlayer;
+    *wingman = savedWingman;
+    TargetingPod = TargetingPodStart;
+    CameraPageRezShown = {};
     FreeFont(font);
     CameraShot.drawn = true;
 }
