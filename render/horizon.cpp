@@ -166,8 +166,7 @@ void DrawHorizon(Angle pitch, Angle roll, std::int32_t) {
         nx = 0.0;
         ny = -1.0;
     }
-    // Whole quarter turns give exactly level or upright lines (a row that
-    // lies on a line would otherwise be cut where rounding puts it).
+    // Whole quarter turns give exactly level or upright lines.
     if (std::fabs(nx) < 1e-9) nx = 0.0;
     if (std::fabs(ny) < 1e-9) ny = 0.0;
     band.skyX = nx;
