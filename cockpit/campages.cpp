@@ -58,16 +58,23 @@ void scaleProjection(const MFD* mfd, std::uint8_t& remembered) {
     ShiftProjectionScale(0, 0);
 }
 
-// Step 2: the projection centre in the middle of the MFD, windows over all of it.
+// Step 2: the projection centre in the middle of the MFD, windows over all
+// of it. The horizon bands place their lines by the view rectangle's centre,
+// which the main view set for the whole screen: the MFD's pixels become the
+// rectangle (SubViewScope puts the main view's back), else the sub-view's
+// sky and ground were drawn around the screen's centre, off the MFD.
 void centreOnMfd() {
     mfdSetProjectionCentre(0, 0, 499, 499);
     mfdSetViewport(-500, 499, -500, 499);
     mfdSetClip(-500, 499, -500, 499);
+    SetViewRect(static_cast<std::int16_t>(ClipWindow.left), static_cast<std::int16_t>(ClipWindow.right),
+                static_cast<std::int16_t>(ClipWindow.top), static_cast<std::int16_t>(ClipWindow.bottom),
+                static_cast<std::int16_t>(ProjectionCentre.y));
 }
 
 // Steps 4 and 6 as a scope: the draw list emptied and the world sounds off
 // while the sub-view is drawn; the sounds back on when they were on, also
-// when a draw aborts. After an abort the projection, its centre and the
+// when a draw aborts; the main view's view rectangle back on every path. After an abort the projection, its centre and the
 // page's remembered resolution go back too, so that the main view is drawn
 // as before and the page scales afresh next time.
 class SubViewScope {
@@ -78,11 +85,13 @@ public:
           scaleY_(ProjectionScaleY),
           centre_(ProjectionCentre),
           clip_(ClipWindow),
+          viewRect_(ViewRect),
           exceptions_(std::uncaught_exceptions()) {}
     SubViewScope(const SubViewScope&) = delete;
     SubViewScope& operator=(const SubViewScope&) = delete;
     ~SubViewScope() {
         if (soundsWereOn_ && !worldSoundsOn) EnableWorldSounds();
+        ViewRect = viewRect_;
         if (std::uncaught_exceptions() <= exceptions_) return;
         if (remembered_ != nullptr) *remembered_ = 0;
         SetProjectionCentre(centre_.x, centre_.y);
@@ -106,6 +115,7 @@ private:
     std::int32_t scaleX_, scaleY_;
     ProjectionCentreRecord centre_;
     ClipWindowRecord clip_;
+    ViewRectRecord viewRect_;
     int exceptions_;
     bool soundsWereOn_ = false;
 };

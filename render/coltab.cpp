@@ -74,6 +74,13 @@ void ClearDepthFade() { std::memset(DepthFadeRamp, 0, sizeof DepthFadeRamp); }
 
 void RestoreDepthFade() { buildRamp(); }
 
+DepthFadeSuspended::DepthFadeSuspended() {
+    std::memcpy(saved_, DepthFadeRamp, sizeof saved_);
+    ClearDepthFade();
+}
+
+DepthFadeSuspended::~DepthFadeSuspended() { std::memcpy(DepthFadeRamp, saved_, sizeof saved_); }
+
 void ResetDepthFade() {
     DepthFadeStart = 0;
     DepthFadeEnd = 255;

@@ -46,3 +46,18 @@ void ClearDepthFade();
 void RestoreDepthFade();
 // Bounds 0 and 255 and an all-zero ramp: the state at start (tests).
 void ResetDepthFade();
+
+// For its lifetime every depth takes row 0 (ClearDepthFade); the ramp as it
+// was comes back afterwards, also when a draw aborts. The ramp is copied
+// rather than rebuilt from the bounds: before any accepted bounds it is all
+// zero, which a rebuild would not give back.
+class DepthFadeSuspended {
+public:
+    DepthFadeSuspended();
+    ~DepthFadeSuspended();
+    DepthFadeSuspended(const DepthFadeSuspended&) = delete;
+    DepthFadeSuspended& operator=(const DepthFadeSuspended&) = delete;
+
+private:
+    std::uint8_t saved_[256];
+};

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "cockpit/mfdview.h"
 #include "core/memory.h"
 #include "hwacl/hwacl.h"
+#include "render/coltab.h"
 #include "render/logbase.h"
 #include "render/services.h"
 #include "render/viewclip.h"
@@ -16,6 +18,8 @@ std::int16_t DrawListKeys[DRAW_LIST_CAPACITY];
 std::uint16_t DrawListIndex[DRAW_LIST_CAPACITY];
 std::int32_t DrawListCount = 0;
 DrawItem* DrawListCurrent = DrawListItems;
+std::uint8_t DrawListQueueUnshaded = 0;
+std::uint8_t DrawListUnshaded[DRAW_LIST_CAPACITY] = {};
 std::int32_t PolygonsDrawn = 0;
 std::int32_t DrawListFirstItem = 0;
 std::uint8_t DrawingLitKind = 0;
@@ -75,11 +79,14 @@ void drawCallbackItem(DrawItem& item) {
     callback(item.instance, item.x, item.y, fourth, item.variables);
 }
 
-void drawItem(DrawItem& item) {
+void drawItem(std::uint16_t index) {
+    DrawItem& item = DrawListItems[index];
     int kind = item.kind >> 2;
     if (kind >= DRAW_KIND_COUNT) return;
     DrawKindFn routine = kind == DRAW_KIND_CALLBACK ? drawCallbackItem : DrawListKindRoutines[kind];
     hwaclStartObject();
+    std::optional<DepthFadeSuspended> noFade;
+    if (DrawListUnshaded[index]) noFade.emplace();
     if (kind >= 13 && kind <= 15) {
         DrawingLitKind = 1;
         if (routine) routine(item);
@@ -156,6 +163,7 @@ void ClearDrawList() {
 }
 
 void AddDrawItem(std::int16_t key) {
+    DrawListUnshaded[DrawListCurrent - DrawListItems] = DrawListQueueUnshaded;
     std::int32_t n = DrawListCount;
     if (n < DRAW_LIST_CAPACITY) {
         DrawListCount = n + 1;
@@ -186,7 +194,7 @@ void FlushDrawList() {
     drawKeysSorted = false;
     DrawListFirstItem = DrawListFirstItem == 2 ? 0 : 1;
     for (std::int32_t position = count - 1; position >= 0; --position) {
-        drawItem(DrawListItems[DrawListIndex[position]]);
+        drawItem(DrawListIndex[position]);
         DrawListFirstItem = 0;
     }
 }
@@ -309,6 +317,7 @@ void ResetDrawList() {
     DrawListCount = 0;
     drawKeysSorted = false;
     DrawListCurrent = DrawListItems;
+    DrawListQueueUnshaded = 0;
     PolygonsDrawn = 0;
     DrawListFirstItem = 0;
     DrawingLitKind = DrawingPoolKind = 0;

@@ -59,13 +59,21 @@ extern HorizonPairRecord HorizonPair;
 // sets it.
 extern std::int32_t HorizonCopyFlag;
 
+// While 1, items added are marked to be drawn without the distance shading
+// (every depth takes colour row 0): the heavenly body sets it around its
+// draw, so that the sun and moon keep their colours however far away they
+// sit. The mark of item i is DrawListUnshaded[i].
+extern std::uint8_t DrawListQueueUnshaded;
+extern std::uint8_t DrawListUnshaded[DRAW_LIST_CAPACITY];
+
 // Empties the list for a new frame.
 void ClearDrawList();
 // Adds the filled current record with its key. From the 3000th item on, the
 // list is re-sorted by draw key at once and the current record becomes the
 // item with the largest draw key, which the next item overwrites.
 void AddDrawItem(std::int16_t key);
-// Sorts by key and draws every item, largest key first, by its kind.
+// Sorts by key and draws every item, largest key first, by its kind; a
+// marked item with the depth fade suspended (every depth row 0).
 void FlushDrawList();
 
 // ---- projection scales and the view rectangle -------------------------------

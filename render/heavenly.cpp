@@ -2,6 +2,7 @@
 
 #include "avionics/views.h"
 #include "core/datapath.h"
+#include "render/coltab.h"
 #include "render/drawlist.h"
 #include "render/hweffects_pending.h"
 #include "render/nightfx_pending.h"
@@ -31,7 +32,18 @@ void DrawHeavenlyBody() {
     for (int i = 0; i < 3; ++i)
         at[i] = static_cast<std::int32_t>(static_cast<std::uint32_t>(position[i]) * 256u -
                                           static_cast<std::uint32_t>(static_cast<std::int32_t>(HeavenlyBody.offset[i])) * 65536u);
+    // The body sits at a fixed offset, far out by design: it is drawn
+    // without the distance shading that fades the far ground, whether its
+    // parts are queued (marked for the flush) or drawn at once.
+    struct Unshaded {
+        Unshaded() { DrawListQueueUnshaded = 1; }
+        ~Unshaded() { DrawListQueueUnshaded = 0; }
+        Unshaded(const Unshaded&) = delete;
+        Unshaded& operator=(const Unshaded&) = delete;
+        DepthFadeSuspended noFade;
+    };
     if (HeavenlyBody.handle > 0 && HeavenlyBody.isInstance) {
+        Unshaded unshaded;
         ssDrawKind60(HeavenlyBody.handle, at[0], at[1], at[2]);
     } else if (HeavenlyBody.handle > 0) {
         // A plain shape ("heavenly_body") is queued as a shape at the same
@@ -50,6 +62,7 @@ void DrawHeavenlyBody() {
             item.scale = 1;
             item.kind = 0;
             item.instance = -1;
+            Unshaded unshaded;
             AddDrawItem(item.depthWord);
         }
     }

@@ -55,6 +55,9 @@ int clipHalf(const Point* in, int count, Point* out, double nx, double ny, doubl
     return n;
 }
 
+// The sky normal of the last DrawHorizon (tests).
+double lastNormal[2] = {0.0, -1.0};
+
 // Fills the region of the clip window between two lines: above `low` (on
 // its sky side) and below `high`.
 void fillBetween(const Band& band, const Line& low, const Line& high, int colour) {
@@ -116,6 +119,11 @@ std::int32_t HorizonScroll(std::int32_t delta) {
 
 void SetSkyMatrix(Angle, Angle) {}
 
+void HorizonSkyNormal(double* nx, double* ny) {
+    *nx = lastNormal[0];
+    *ny = lastNormal[1];
+}
+
 void DrawHorizon(Angle pitch, Angle roll, std::int32_t) {
     HorizonDrawing = 1;
     HorizonPolygonsDrawn = 0;
@@ -136,20 +144,35 @@ void DrawHorizon(Angle pitch, Angle roll, std::int32_t) {
         HorizonDrawing = 2;
         return;
     }
-    // The sky side on screen: across the roll's screen direction, towards
-    // where a point higher up at the same distance projects.
+    // The sky side on screen: where the point of the horizon straight ahead
+    // moves as it rises (a -> -a in ProjectHorizonPoint at a = 0, b = 1),
+    // worked out from the projection's terms; the band lines run across it.
+    // With the terms of SetHorizonProjection this is (-sin roll, -cos roll)
+    // for any pitch (each axis times its projection scale). Taking the
+    // roll's (sin, -cos) instead mirrored the lines of a banked view against
+    // the projected rings, and two projected points would not do either:
+    // looking steeply down, a point high up lies beside or behind the eye,
+    // where the projection's depth clamp puts it anywhere.
     Band band{};
-    const double angle = static_cast<double>(roll) * (2.0 * M_PI / 65536.0);
-    double nx = std::sin(angle), ny = -std::cos(angle);
-    std::int16_t a[2], b[2];
-    ProjectHorizonPoint(a, 0, 20000);
-    ProjectHorizonPoint(b, -20000, 20000);
-    if (nx * (b[0] - a[0]) + ny * (b[1] - a[1]) < 0) {
-        nx = -nx;
-        ny = -ny;
+    const double m1 = HorizonTerms[0], m2 = HorizonTerms[1], m3 = HorizonTerms[2];
+    const double m4 = HorizonTerms[3], m5 = HorizonTerms[4], m6 = HorizonTerms[5];
+    double nx = static_cast<double>(ProjectionScaleX) * (m4 * m1 - m3 * m2);
+    double ny = static_cast<double>(ProjectionScaleY) * (m6 * m1 - m5 * m2);
+    const double length = std::hypot(nx, ny);
+    if (length > 0.0) {
+        nx /= length;
+        ny /= length;
+    } else {
+        nx = 0.0;
+        ny = -1.0;
     }
+    // Whole quarter turns give exactly level or upright lines.
+    if (std::fabs(nx) < 1e-9) nx = 0.0;
+    if (std::fabs(ny) < 1e-9) ny = 0.0;
     band.skyX = nx;
     band.skyY = ny;
+    lastNormal[0] = nx;
+    lastNormal[1] = ny;
 
     const std::int32_t e = HorizonEyeTerm(HorizonCameraHeight);
     const std::int32_t offset = HorizonGroundOffset;

@@ -41,3 +41,6 @@ std::int32_t HorizonEyeTerm(std::int16_t h);
 extern std::int16_t HorizonCameraHeight;
 // The polygons the last DrawHorizon drew.
 extern int HorizonPolygonsDrawn;
+// The unit normal towards the sky on screen that the last DrawHorizon's
+// band lines were drawn across (tests).
+void HorizonSkyNormal(double* nx, double* ny);

@@ -149,6 +149,7 @@ TEST_F(CameraPagesTest, AnAbortedTerrainPassPutsTheViewStateBack) {
     CameraPageRezShown.targetView = 1;  // another REZ than now: the page rescales
     const std::int32_t scaleX = ProjectionScaleX, scaleY = ProjectionScaleY;
     const ProjectionCentreRecord centre = ProjectionCentre;
+    SetViewRect(0, 799, 0, 599, 299);  // the main view's, which the page's horizon must not keep
     TerrainDrawMode = 5;
     {
         ThrowingFatalScope fatal;
@@ -159,6 +160,9 @@ TEST_F(CameraPagesTest, AnAbortedTerrainPassPutsTheViewStateBack) {
     EXPECT_EQ(ProjectionScaleY, scaleY);
     EXPECT_EQ(ProjectionCentre.x, centre.x);
     EXPECT_EQ(ProjectionCentre.y, centre.y);
+    EXPECT_EQ(ViewRect.centreX, 399) << "the main view's horizon rectangle is put back";
+    EXPECT_EQ(ViewRect.centreY, 299);
+    EXPECT_EQ(ViewRect.lastRow, 599);
     EXPECT_EQ(CameraPageRezShown.targetView, 0) << "the page scales afresh next time";
     // The eye was placed before the terrain: 200 units beyond the unit, away from the player.
     EXPECT_NEAR(EyePosition.z / 256.0, 14000.0 * U + 200 * U, 2 * U);

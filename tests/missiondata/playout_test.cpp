@@ -19,10 +19,16 @@
 #include <vector>
 
 #include "avionics/aid.h"
+#include "avionics/contacts.h"
+#include "avionics/pod.h"
+#include "avionics/target.h"
 #include "avionics/demo.h"
 #include "avionics/director.h"
 #include "avionics/views.h"
+#include "cockpit/campages.h"
 #include "cockpit/gamemsg.h"
+#include "cockpit/hudvars.h"
+#include "cockpit/mfdview.h"
 #include "cockpit/instman.h"
 #include "input/keyboard.h"
 #include "core/datapath.h"
@@ -61,6 +67,8 @@
 #include "platform/window.h"
 #include "render/coltab.h"
 #include "render/drawlist.h"
+#include "render/font.h"
+#include "render/textwin.h"
 #include "render/logbase.h"
 #include "render/picture.h"
 #include "render/ss.h"
@@ -769,6 +777,128 @@ TEST_F(DefaultMissionPlayOut, TheSceneOverTheAirfieldShowsTerrainAndPlacedPlanes
     EXPECT_TRUE(matchesGolden("tests/missiondata/golden/airfield_scene.png", rgb.data(), 320, 200));
 }
 
+// The camera pages of the right-hand MFD at full detail over the default
+// mission's world (our terrain and shapes), each drawn into a 256 x 256 MFD
+// through the software set: the pod's picture with its marks (page 18), the
+// view from the player's AIM120C just off the rail (19), and the IRST page on
+// the wingman held by the short-range sensor (20: the one plane against the
+// cleared page).
+struct CameraPagesShot {
+    std::vector<std::uint32_t> rgb[3];
+    std::size_t colours[3] = {};
+    bool drawn = false;
+};
+CameraPagesShot CameraShot;
+
+void drawCameraPages() {
+    std::ifstream in(std::string(Q71_BINARY_DIR) + "/fonts/newhud/7.fnt", std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    BitmapFont* font = ReadFontImage(bytes.data(), bytes.size());
+    ASSERT_NE(font, nullptr);
+    Plane* player = GetPlane(PlayerPlaneId);
+    Plane* wingman = GetPlane(1);
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(wingman, nullptr);
+    const std::vector<std::uint32_t> palette = dayPalette();
+    std::vector<std::uint8_t> pixels(256 * 256, 0);
+    const ObjectId savedTarget = CurrentTarget;
+    // The player 150 units over the airfield heading north-east, the wingman
+    // 200 units ahead and 30 to the right, both level; the pod looking
+    // ahead and down, not tracking: nothing left by the frames before counts.
+    const Plane savedPlayer = *player, savedWingman = *wingman;
+    player->pos = {AIRFIELD_X, -150 * FEET8, AIRFIELD_Z - 600 * FEET8};
+    player->pitch = player->roll = 0;
+    player->heading = 0x2000;
+    const double turn = player->heading * (2.0 * 3.141592653589793 / 65536.0);
+    const auto ahead = [&](std::int32_t forward, std::int32_t right, std::int32_t up) {
+        return IntVector{player->pos.x + static_cast<std::int32_t>(FEET8 * (forward * std::sin(turn) + right * std::cos(turn))),
+                         player->pos.y - up * FEET8,
+                         player->pos.z + static_cast<std::int32_t>(FEET8 * (forward * std::cos(turn) - right * std::sin(turn)))};
+    };
+    wingman->pos = ahead(200, 30, 0);
+    wingman->pitch = wingman->roll = 0;
+    wingman->heading = player->heading;
+    CameraPageRezShown = {};
+    TargetingPod = TargetingPodStart;
+    TargetingPod.position = player->pos;
+    TargetingPod.basePitch = TargetingPod.baseRoll = 0;
+    TargetingPod.baseHeading = player->heading;
+    TargetingPod.pitchOffset = static_cast<Angle>(-0x0600);
+    TargetingPod.trackState = POD_SLEWED;
+    {
+        SoftwareScreen screen(pixels.data(), 256, 256);
+        SetClipWindow(0, 255, 0, 255);
+        SetTextWindow(0, 255, 0, 255);
+        MFDViewport* viewport = mfdCreateViewport(1000, 1000, 500, 500, 256, 256, 0, 0, font, 0);
+        mfdSelectViewport(viewport);
+        SetFont(font);
+        MFD page{};
+        page.detail = 2;
+        page.clearSlot = -1;
+        // A missile 40 units ahead of the player, nose 5 degrees down.
+        Weapon* missile = AllocWeapon();
+        ASSERT_NE(missile, nullptr);
+        missile->type = 6;  // AIM120C
+        missile->launcher = PlayerPlaneId;
+        missile->pos = ahead(40, 0, 0);
+        missile->pitch = static_cast<Angle>(player->pitch - 0x0380);
+        missile->heading = player->heading;
+        missile->roll = 0;
+        WeaponViewFollowed = -1;
+        const auto keep = [&](int i) {
+            CameraShot.rgb[i].resize(pixels.size());
+            std::set<std::uint8_t> seen(pixels.begin(), pixels.end());
+            CameraShot.colours[i] = seen.size();
+            for (std::size_t p = 0; p < pixels.size(); ++p) CameraShot.rgb[i][p] = palette[pixels[p]];
+        };
+        // The pod slaved, with nothing designated: it looks along its angles.
+        IntVector* const savedTargetObject = CurrentTargetObject;
+        const std::uint8_t savedPodMode = LANTIRNMODE;
+        CurrentTargetObject = nullptr;
+        LANTIRNMODE = 1;
+        DrawPodPage(&page, 1);
+        keep(0);
+        CurrentTargetObject = savedTargetObject;
+        LANTIRNMODE = savedPodMode;
+        CurrentTarget = 1;
+        AddContact(CONTACT_PLANES, 1, wingman, wingman->pos, 1, CONTACT_SHORT_RANGE);
+        DrawWeaponViewPage(&page);
+        keep(1);
+        DrawIrstPage(&page);
+        keep(2);
+        DeleteWeapon(missile);
+        WeaponViewFollowed = -1;
+        SetFont(nullptr);
+        mfdFreeViewport(viewport);
+    }
+    CurrentTarget = savedTarget;
+    *player = savedPlayer;
+    *wingman = savedWingman;
+    TargetingPod = TargetingPodStart;
+    CameraPageRezShown = {};
+    FreeFont(font);
+    CameraShot.drawn = true;
+}
+
+TEST_F(DefaultMissionPlayOut, TheCameraPagesShowThePodTheWeaponAndTheTarget) {
+    CameraShot = CameraPagesShot{};
+    Init3DStartupTables();
+    InstallPlanePartCallbacks();
+    Seen.endAfter = 3;
+    Seen.extra = [](int frame) {
+        if (frame == 3) drawCameraPages();
+    };
+    LaunchGame(0, nullptr);
+    ASSERT_TRUE(CameraShot.drawn) << "the level ended before the pages were drawn";
+    const char* names[3] = {"camera_pod", "camera_weapon", "camera_irst"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_GT(CameraShot.colours[i], 2u) << names[i] << ": more than the cleared page";
+        EXPECT_TRUE(matchesGolden(std::string("tests/missiondata/golden/") + names[i] + ".png", CameraShot.rgb[i].data(),
+                                  256, 256))
+            << names[i];
+    }
+}
+
 // The ground's colour seen from above on our theatre's tiles, through the
 // software set: the sea is water, the airfield concrete, the plain soft
 // ground; a shell's crater follows the class, and the player's plane that
@@ -1139,7 +1269,9 @@ TEST_F(DefaultMissionPlayOut, TheSeadFlightFindsAndStrikesTheAirDefenceSite) {
     EXPECT_TRUE(Strike.releasedElsewhere.empty());
     EXPECT_EQ(Strike.closeRun, Strike.extended) << "a run inside 1000 m did not extend";
     for (int i = 0; i < 2; ++i)
-        if (Strike.attacking[i]) EXPECT_GT(Strike.cruiseAfterAttack[i], Strike.attackFrame) << "plane " << 6 + i;
+        if (Strike.attacking[i]) {
+            EXPECT_GT(Strike.cruiseAfterAttack[i], Strike.attackFrame) << "plane " << 6 + i;
+        }
     EXPECT_FALSE(Strike.idleAtEnd) << "the flight cruised at the end with weapons and a standing site";
     EXPECT_FALSE(Strike.crashed) << "a plane of the flight crashed";
 }
@@ -1415,7 +1547,9 @@ TEST_F(DefaultMissionPlayOut, TheWingmanOrderedToEngageDownsBothSu27sAndTheMissi
     }
     ASSERT_GE(Fight.successFrame, 0) << "the mission's success was never met";
     // Its END_MISSION follows the message after the actions' delays.
-    if (Fight.failureFrame >= 0) EXPECT_LT(Fight.successFrame, Fight.failureFrame) << "the mission's time ran out first";
+    if (Fight.failureFrame >= 0) {
+        EXPECT_LT(Fight.successFrame, Fight.failureFrame) << "the mission's time ran out first";
+    }
     EXPECT_FALSE(Fight.notFinite);
     EXPECT_GT(Fight.lowest, 50.0) << "the wingman went down to the ground";
 }

@@ -125,6 +125,31 @@ TEST_F(DrawEntries, FadePageComesFromTheDepthWordInSteps0f32) {
     ColourPage = nullptr;
 }
 
+// Items added while the heavenly body draws are marked: however deep, they
+// take the near row, and the ramp the rest of the scene fades by stays.
+TEST_F(DrawEntries, AnUnshadedItemTakesTheNearRowAndLeavesTheRamp) {
+    static std::uint8_t page[COLTAB_ROW_BYTES * 64];
+    for (int row = 0; row < 64; ++row)
+        for (int c = 0; c < COLTAB_ROW_BYTES; ++c) page[row * COLTAB_ROW_BYTES + c] = static_cast<std::uint8_t>(c + row);
+    std::uint8_t savedRamp[256];
+    std::memcpy(savedRamp, DepthFadeRamp, sizeof savedRamp);
+    std::fill(std::begin(DepthFadeRamp), std::end(DepthFadeRamp), std::uint8_t{5});
+    ColourPage = page;
+    for (std::uint8_t unshaded : {0, 1, 0}) {
+        DrawItem& it = *DrawListCurrent;
+        it = item(0, 0, (100 + 200 * unshaded) * UNIT);
+        DrawListQueueUnshaded = unshaded;
+        AddDrawItem(it.depthWord);
+    }
+    DrawListQueueUnshaded = 0;
+    FlushDrawList();
+    EXPECT_EQ(colours(), (std::vector<int>{0x25, 0x25 + 5, 0x25 + 5})) << "the deepest, unshaded, first";
+    for (int i = 0; i < 256; ++i) ASSERT_EQ(DepthFadeRamp[i], 5) << i;
+    std::memcpy(DepthFadeRamp, savedRamp, sizeof savedRamp);
+    ColourPage = nullptr;
+    ClearDrawList();
+}
+
 TEST_F(DrawEntries, ModesColourPolygonsAndOnlyHeldModesOutliveTheObject) {
     DrawItem it = item();
     DrawEntryPlain(it);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <set>
 #include <vector>
@@ -261,6 +262,8 @@ TEST_F(FramePaletteTest, TheBodyStaysPutWhileTheCameraFliesStraight) {
         ASSERT_EQ(DrawListCount, 1);
         const DrawItem& item = DrawListItems[0];
         EXPECT_EQ(item.shape, 5);
+        EXPECT_EQ(DrawListUnshaded[0], 1) << "the body keeps its colours at any distance";
+        EXPECT_EQ(DrawListQueueUnshaded, 0);
         if (step == 0) {
             first[0] = item.x;
             first[1] = item.y;
@@ -358,6 +361,28 @@ TEST_F(HorizonDrawTest, LevelFlightShowsSkyAboveGround) {
     draw(0x8000, 0);
     EXPECT_GE(pixels_[5 * W + W / 2], 224) << "pitch 0x8000 is level flight upside down";
     EXPECT_LE(pixels_[5 * W + W / 2], 239);
+}
+
+// The band lines run across the way the projected ground rings move out:
+// the ring straight ahead at 19,250 lies from the one at 1,375 along the
+// bands' sky normal, banked or not, upright or rolled over.
+TEST_F(HorizonDrawTest, BandLinesLieAcrossTheRisingRings) {
+    const std::uint16_t cases[][2] = {{0, 0},      {0, 0x0800},      {0xF000, 0x2000}, {0x0400, 0x3000},
+                                      {0, 0xA000}, {0xF800, 0xE000}, {0xA000, 0x2000}, {0x1000, 0x8000}};
+    for (const auto& c : cases) {
+        draw(c[0], c[1]);
+        double nx = 0, ny = 0;
+        HorizonSkyNormal(&nx, &ny);
+        EXPECT_GT(HorizonPolygonsDrawn, 0) << "pitch " << c[0] << " roll " << c[1];
+        const std::int32_t e = HorizonEyeTerm(HorizonCameraHeight);
+        std::int16_t nearRing[2], farRing[2];
+        ProjectHorizonPoint(nearRing, e, 1375);
+        ProjectHorizonPoint(farRing, e, 19250);
+        const double dx = farRing[0] - nearRing[0], dy = farRing[1] - nearRing[1];
+        const double length = std::hypot(dx, dy);
+        ASSERT_GT(length, 20.0) << "pitch " << c[0] << " roll " << c[1];
+        EXPECT_GT((nx * dx + ny * dy) / length, 0.999) << "pitch " << c[0] << " roll " << c[1];
+    }
 }
 
 // ---- night vision -------------------------------------------------------------------------

@@ -103,11 +103,13 @@ TEST(LoadWorldTest, AllocatesTheStoresWithTheDummyPlaneAndFreesThemAtExit) {
     EXPECT_EQ(TerrainWorld, 0);
     EXPECT_EQ(CurrentWorldId, 0);
     EXPECT_EQ(CurrentWorldWidth, 400);
-    // Its cloud layer's world after it.
+    // Its cloud layer's world after it, and red1000's distance shading.
     EXPECT_EQ(WorldCount, 2);
     ASSERT_EQ(CloudLevelCount, 1);
     EXPECT_STREQ(CloudLevels[0].name, "redcloud");
     EXPECT_EQ(CloudLevels[0].world, 1);
+    EXPECT_EQ(DepthFadeStart, 32);
+    EXPECT_EQ(DepthFadeEnd, 255);
     // The level colour file of 10:00: its bands, its craters and its sun.
     EXPECT_EQ(PaletteTableA.bandCount, 2);
     EXPECT_EQ(PaletteTableB.bandCount, 1) << "the palette bands of 08:00";
