@@ -36,6 +36,7 @@ constexpr std::uint8_t RECORDER_MODE_RECORDING = 1;
 constexpr std::uint8_t RECORDER_MODE_PLAYING = 2;
 
 constexpr int TICKS_PER_SECOND = 50;
+constexpr int MS_PER_TICK = 1000 / TICKS_PER_SECOND;
 constexpr int TICKS_PER_MINUTE = 3000;
 constexpr int TICKS_PER_HOUR = 180000;
 constexpr int TICKS_PER_DAY = 4320000;
