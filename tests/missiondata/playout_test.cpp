@@ -1139,7 +1139,9 @@ TEST_F(DefaultMissionPlayOut, TheSeadFlightFindsAndStrikesTheAirDefenceSite) {
     EXPECT_TRUE(Strike.releasedElsewhere.empty());
     EXPECT_EQ(Strike.closeRun, Strike.extended) << "a run inside 1000 m did not extend";
     for (int i = 0; i < 2; ++i)
-        if (Strike.attacking[i]) EXPECT_GT(Strike.cruiseAfterAttack[i], Strike.attackFrame) << "plane " << 6 + i;
+        if (Strike.attacking[i]) {
+            EXPECT_GT(Strike.cruiseAfterAttack[i], Strike.attackFrame) << "plane " << 6 + i;
+        }
     EXPECT_FALSE(Strike.idleAtEnd) << "the flight cruised at the end with weapons and a standing site";
     EXPECT_FALSE(Strike.crashed) << "a plane of the flight crashed";
 }
@@ -1371,25 +1373,9 @@ void watchFight(int frame) {
 }  // namespace
 
 TEST_F(DefaultMissionPlayOut, TheWingmanOrderedToEngageDownsBothSu27sAndTheMissionSucceeds) {
-    // The fight is close-run, and the play-outs before it in this process
-    // leave the stores as a program's second mission finds them: it is flown
-    // as a fresh program flies it, in a child process of this test program.
-    if (!std::getenv("Q71_FIGHT_IN_CHILD")) {
-        const std::filesystem::path log = std::filesystem::temp_directory_path() /
-                                          ("q71_fight_" + std::to_string(static_cast<long>(::getpid())) + ".txt");
-        const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
-        const std::string command = "Q71_FIGHT_IN_CHILD=1 '" + self.string() +
-                                    "' --gtest_filter=DefaultMissionPlayOut."
-                                    "TheWingmanOrderedToEngageDownsBothSu27sAndTheMissionSucceeds > '" +
-                                    log.string() + "' 2>&1";
-        const int status = std::system(command.c_str());
-        std::ifstream in(log);
-        const std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::filesystem::remove(log);
-        EXPECT_EQ(status, 0) << output;
-        EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
-        return;
-    }
+    // Flown in this process after whatever play-outs ran before it: a second
+    // mission flies as the first (the level set-up restarts what the last one
+    // left), so the seed alone fixes the fight.
     Fight = FightSeen{};
     SetRandomSeed(71);  // the game's dice from one seed, whichever play-out ran before
     GameOptions[OPTION_INVULNERABLE] = 1;
@@ -1399,10 +1385,11 @@ TEST_F(DefaultMissionPlayOut, TheWingmanOrderedToEngageDownsBothSu27sAndTheMissi
     GameOptions[OPTION_INVULNERABLE] = 0;
     TimeWarp = 0;
     std::printf("%d orders, the first at frame %d; SU27s dead at %d and %d (last attackers %d, %d); success at %d; level ended "
-                "after %zu frames\nwingman modes: %s\nSU27 modes: %s / %s\n",
+                "after %zu frames; the wingman's least height %.0f m\nwingman modes: %s\nSU27 modes: %s / %s\n",
                 Fight.orders, Fight.orderFrame, Fight.deadFrame[0], Fight.deadFrame[1], Fight.lastAttacker[0],
-                Fight.lastAttacker[1], Fight.successFrame, Seen.wingman.size(), modeList(Fight.wingmanModes).c_str(),
-                modeList(Fight.su27Modes[0]).c_str(), modeList(Fight.su27Modes[1]).c_str());
+                Fight.lastAttacker[1], Fight.successFrame, Seen.wingman.size(), Fight.lowest,
+                modeList(Fight.wingmanModes).c_str(), modeList(Fight.su27Modes[0]).c_str(),
+                modeList(Fight.su27Modes[1]).c_str());
     ASSERT_GE(Fight.orderFrame, 0) << "the SU27s never came within 60 km of the wingman";
     EXPECT_TRUE(Fight.emconSet) << "the EMCON menu refused EMCON 4";
     EXPECT_TRUE(Fight.engagedAtOrder) << "the comms menu refused the engage";
@@ -1415,7 +1402,9 @@ TEST_F(DefaultMissionPlayOut, TheWingmanOrderedToEngageDownsBothSu27sAndTheMissi
     }
     ASSERT_GE(Fight.successFrame, 0) << "the mission's success was never met";
     // Its END_MISSION follows the message after the actions' delays.
-    if (Fight.failureFrame >= 0) EXPECT_LT(Fight.successFrame, Fight.failureFrame) << "the mission's time ran out first";
+    if (Fight.failureFrame >= 0) {
+        EXPECT_LT(Fight.successFrame, Fight.failureFrame) << "the mission's time ran out first";
+    }
     EXPECT_FALSE(Fight.notFinite);
     EXPECT_GT(Fight.lowest, 50.0) << "the wingman went down to the ground";
 }
