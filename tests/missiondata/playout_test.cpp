@@ -248,9 +248,9 @@ TEST_F(DefaultMissionPlayOut, PlanesArePlacedAndFlyTheirRoutes) {
     EXPECT_LT(last.x, first.x - 10000.0) << "the wingman did not fly south";
     EXPECT_NEAR(last.z, first.z, 500.0);
 
-    // The enemy flight starts on its waypoint 0 (square 120 north) and heads
-    // for its waypoint 1, 50 squares north.
-    EXPECT_NEAR(Seen.enemyFlight.front().x, 120.5 * square, square);
+    // The enemy flight starts on its waypoint 0 (square 135 north) and heads
+    // for its waypoint 1, 35 squares north.
+    EXPECT_NEAR(Seen.enemyFlight.front().x, 135.5 * square, square);
     EXPECT_GT(Seen.enemyFlight.back().x, Seen.enemyFlight.front().x + 15000.0);
     EXPECT_NEAR(Seen.enemyFlight.back().y, Seen.enemyFlight.front().y, 1.0);
     // Closed cleanly.
@@ -362,7 +362,7 @@ TEST_F(DefaultMissionPlayOut, TheSupplyFlightKeepsItsTimesAndItsStation) {
 }
 
 // The SU27 flight (flight 1) sent to intercept the supply flight (flight 2)
-// as soon as that one moves as a point, 477 km away, played at time warp with the
+// as soon as that one moves as a point, over 400 km away, played at time warp with the
 // player's plane invulnerable and kept 60 km south of the interceptors (so
 // that they are flown as planes all along, behind their radar):
 // - the range between the flights falls at every update of the interceptors;
