@@ -334,7 +334,9 @@ TEST_F(Receivers, OrderRowsChangeTheFlightAndAnswerInOrder) {
                 EXPECT_EQ(Outbox[i].av[0], flight->callsign);
                 EXPECT_EQ(Outbox[i].av[2], static_cast<int>(i)) << "its wing position";
             }
-        if (row.kind == 172) EXPECT_TRUE(flight->flags & FLIGHT_ATTACKING);
+        if (row.kind == 172) {
+            EXPECT_TRUE(flight->flags & FLIGHT_ATTACKING);
+        }
     }
 }
 
