@@ -472,6 +472,8 @@ void UpdateCommsMenuTimer() {
 }
 
 void ResetCommsMenu() {
+    // A flight ordered to engage in the last mission is not engaged in this one.
+    PlayerFlightEngaged = 0;
     CommsMenuShown = 0;
     CommsMenuTimer = 0;
     currentMenu = M_FREQ1;

@@ -57,5 +57,6 @@ void RunCommsMenuLine();
 void BuildCommsMenuList();
 // Per frame: the timer loses the frame's ticks; below 0 the menu closes.
 void UpdateCommsMenuTimer();
-// At each mission start: hidden, timer 0, numbered menu 1 current.
+// At each mission start: hidden, timer 0, numbered menu 1 current, the
+// player's flight not engaged.
 void ResetCommsMenu();

@@ -227,6 +227,9 @@ bool PlaneSubroutePosition(const Waypoint& waypoint, Vector3& position) {
 
 void SetFlightSubroutePoint(Flight* flight, double point) {
     if (!flight) return;
+    // The player's pattern is laid again on the approach to the point's waypoint.
+    for (ObjectId member : flight->members)
+        if (Plane* plane = GetPlane(member)) plane->subrouteFollow = 0;
     const Waypoint* waypoint = currentWaypointOf(flight);
     const WaypointSubrouteSet* set = waypoint ? WaypointSubroutes(*waypoint) : nullptr;
     if (!set) return;

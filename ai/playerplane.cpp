@@ -190,6 +190,9 @@ void keepMode(Plane& plane, Flight* flight) {
 // the waypoint from the plane, as the AI lays a strike pattern along the
 // line to its target. (Storing the bearing from the waypoint to the point,
 // which the angle itself turns, would spin the pattern a little every pass.)
+// Laying the pattern sets the follow byte: from then on the pattern stands
+// and the player's points are passed one by one. The flight's subroute
+// restart (a new waypoint, an order) clears the byte.
 void followSubroute(Plane& plane, Flight* flight) {
     if (plane.onGround || !flight || flight->currentWaypoint >= FLIGHT_WAYPOINTS) return;
     Waypoint& waypoint = flight->waypoints[flight->currentWaypoint];
@@ -205,8 +208,9 @@ void followSubroute(Plane& plane, Flight* flight) {
         return;
     }
     const double reach = Hypot(point.x - at.x, point.y - at.y) + SUBROUTE_APPROACH_MARGIN;
-    if (IsWithinRadiusXY(p.x, p.y, at.x, at.y, reach))
-        waypoint.work = static_cast<float>(std::atan2(at.y - p.y, at.x - p.x));  // the subroute angle
+    if (!IsWithinRadiusXY(p.x, p.y, at.x, at.y, reach)) return;
+    waypoint.work = static_cast<float>(std::atan2(at.y - p.y, at.x - p.x));  // the subroute angle
+    plane.subrouteFollow = 1;
 }
 
 }  // namespace
@@ -259,7 +263,12 @@ void UpdatePlayerPlane() {
         }
     }
     DecayRadarLockFlag(plane->id);
+    // The two count-downs: the player state's timer in ticks, and the hold
+    // on the AWACS's vectors to the player's flight, kept in milliseconds
+    // (20 a tick) as its 15 s hold is set.
     PlayerState.countdown = static_cast<std::int16_t>(std::max(0, PlayerState.countdown - FrameTicks));
+    PlayerState.replyTimer =
+        static_cast<std::int16_t>(std::max(0, PlayerState.replyTimer - FrameTicks * MS_PER_TICK));
     followSubroute(*plane, flight);
     if (!(PlayerState.flags & PLAYER_FLAG_AUTOPILOT)) keepMode(*plane, flight);
 }

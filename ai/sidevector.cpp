@@ -12,7 +12,6 @@
 #include "core/lists.h"
 #include "core/vecmath.h"
 #include "flight/planetype.h"
-#include "input/keycmds.h"
 #include "planner/awacs.h"
 #include "planner/visibility_pending.h"
 #include "sim/flights.h"
@@ -237,7 +236,7 @@ std::int16_t FindInterceptorFlight(const Flight& contact, std::uint8_t allegianc
                                if (candidate.members[0] == -1 ||
                                    !FindWeaponOfClass(candidate.members[0], AIR_TO_AIR_CLASS))
                                    return 0.0;
-                               if (candidate.id == PlayerFlightId && ReplyTimer != 0) return 0.0;
+                               if (candidate.id == PlayerFlightId && PlayerState.replyTimer != 0) return 0.0;
                                return contact.groundSpeed * std::cos((PI_ - contact.track) - std::atan2(de, dn)) +
                                       0.75 * GetPlaneMaxSpeed(&candidate);
                            });

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ai/radio.h"
@@ -161,6 +162,54 @@ BENCHMARK(BM_UpdatePlaneSensors)
 // A fixed 40 passes over the full store: its contacts_sum is the same from
 // run to run and from build to build while the sensing does not change.
 BENCHMARK(BM_UpdatePlaneSensors)->Arg(3998)->Iterations(40)->Unit(benchmark::kMicrosecond);
+
+// DetectPlane's cost per call, over the pairs a pass really asks about: each
+// plane of the 3998 against one plane of the other side, either the nearest
+// few within 40 km (contacts in reach: the radar sums run and, when the radar
+// or the receiver holds the target, the terrain test), or any plane of the
+// other side (mostly beyond reach). Counter "seen": the share of calls that
+// came back seen (radar or emissions), which is the share that paid for the
+// terrain test.
+std::vector<std::pair<ObjectId, ObjectId>> detectionPairs(int planes, bool near) {
+    std::vector<std::pair<ObjectId, ObjectId>> pairs;
+    std::mt19937 pick(7);
+    for (ObjectId id = 0; id < planes; ++id) {
+        const Plane* observer = GetPlane(id);
+        int found = 0;
+        for (int tries = 0; tries < 40000 && found < (near ? 4 : 1); ++tries) {
+            const auto other = static_cast<ObjectId>(near ? (id + 1 + tries) % planes : pick() % planes);
+            const Plane* target = GetPlane(other);
+            if (!target || target->allegiance == observer->allegiance) continue;
+            if (near && Distance2D(observer->fmPosition, target->fmPosition) > 40000.0) continue;
+            pairs.emplace_back(id, other);
+            ++found;
+        }
+    }
+    return pairs;
+}
+
+void BM_DetectPlane(benchmark::State& state) {
+    const bool near = state.range(0) != 0;
+    buildWorld(3998);
+    const auto pairs = detectionPairs(3998, near);
+    int seen = 0;
+    for (auto _ : state) {
+        seen = 0;
+        for (const auto& [observer, target] : pairs) {
+            const int result = DetectPlane(observer, target);
+            seen += result == DETECT_RADAR || result == DETECT_EMISSIONS;
+        }
+        benchmark::DoNotOptimize(seen);
+    }
+    state.counters["pairs"] = static_cast<double>(pairs.size());
+    state.counters["seen"] = pairs.empty() ? 0.0 : double(seen) / double(pairs.size());
+    state.counters["per_call"] = benchmark::Counter(static_cast<double>(pairs.size()),
+                                                   benchmark::Counter::kIsIterationInvariantRate |
+                                                       benchmark::Counter::kInvert);
+    tearDown();
+}
+BENCHMARK(BM_DetectPlane)->Arg(1)->ArgName("within_40km")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DetectPlane)->Arg(0)->ArgName("any_enemy")->Unit(benchmark::kMicrosecond);
 
 // The flight slice's zone work over 800 flights: the coverage swap, the C2
 // test of every flight and the marks of the 14 C2 flights.

@@ -193,6 +193,12 @@ void ResetFrameStamps() {
     std::uint32_t now = MsClock();
     lastFrameMs = now;
     measuredTicks = now / FRAME_MIN_MS;
+    // The single-play mean starts empty, as at program start: the last
+    // level's frames would otherwise set the first steps of this one, and a
+    // second mission would not fly as the first did.
+    for (double& share : frameRing) share = 0.0;
+    frameRingSum = 0.0;
+    frameRingIndex = 0;
 }
 
 int TicksSinceLastCall() {

@@ -36,6 +36,7 @@ constexpr std::uint8_t RECORDER_MODE_RECORDING = 1;
 constexpr std::uint8_t RECORDER_MODE_PLAYING = 2;
 
 constexpr int TICKS_PER_SECOND = 50;
+constexpr int MS_PER_TICK = 1000 / TICKS_PER_SECOND;
 constexpr int TICKS_PER_MINUTE = 3000;
 constexpr int TICKS_PER_HOUR = 180000;
 constexpr int TICKS_PER_DAY = 4320000;
@@ -129,8 +130,8 @@ extern FrameSleepFn FrameWaitSleep;
 // network frames are uncut; recording or playing back fixes 2 ticks and 0.04 s
 // (10 ticks and 0.2 s in fast playback).
 void UpdateFrameClock();
-// Makes the current MsClock reading the last frame's and the last measurement's
-// (level set-up).
+// Makes the current MsClock reading the last frame's and the last measurement's,
+// and empties the single-play mean of the last five frames (level set-up).
 void ResetFrameStamps();
 // 20 ms ticks since the last measurement, at least 2; the current reading
 // becomes the last measurement.

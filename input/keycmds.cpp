@@ -198,7 +198,7 @@ void reply(bool yes) {
     if (plane && plane->emconLevel == 1) return;
     AVM* newest = static_cast<AVM*>(pqPeek(GetAVMHistoryList(OBJECT_PLANE)));
     if (!newest || !newest->done) return;
-    if (newest->messageType == 9) ReplyTimer = 15000;
+    if (newest->messageType == 9) PlayerState.replyTimer = REPLY_HOLD_MS;
     // Receiver class 16: a flight asked the player.
     if (newest->messageData[2] != 16) return;
     if (yes) PerformFlightOrder(newest->messageType, newest->messageData);
@@ -206,8 +206,6 @@ void reply(bool yes) {
     newest->done = nullptr;
 }
 }  // namespace
-
-std::int32_t ReplyTimer = 0;
 
 void KeyReplyYes(std::uint8_t) { reply(true); }
 void KeyReplyNo(std::uint8_t) { reply(false); }

@@ -35,8 +35,9 @@ void SendCommsChoice();
 void KeyReplyYes(std::uint8_t);
 void KeyReplyNo(std::uint8_t);
 void KeyRepeatLastMessage(std::uint8_t);
-// The reply timer a reply to a message of type 9 sets (15000).
-extern std::int32_t ReplyTimer;
+// The hold a reply to a message of type 9 (a vector call) puts on the
+// player's flight (PlayerState.replyTimer, ms).
+constexpr std::int16_t REPLY_HOLD_MS = 15000;
 void KeyWingmanAttack(std::uint8_t);
 void KeyCommsMenu(std::uint8_t);
 void KeyWingmanMenu(std::uint8_t);

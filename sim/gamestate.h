@@ -43,6 +43,10 @@ struct PlayerStateRecord {
     std::int16_t parachute = -1;  // the player's parachute record after an ejection, -1 none
     double releaseAccum;        // accumulated release value of the weapon release
     std::int16_t countdown;     // ticks left on the player state's timer; a time skip step takes 1500
+    // ms the side's AWACS leaves the player's flight out of its intercept
+    // vectors: 15000 when the player answers a vector call (input/keycmds);
+    // the player plane's pass runs it down (ai/playerplane).
+    std::int16_t replyTimer;
     // The player flight model's control array (flight/fmshape shapes it, the
     // hand-over copies it into the model): sticks -1 to 1, brakes 0 to 1; the
     // pedals are PlayerControlState.rudder.

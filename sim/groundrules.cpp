@@ -567,6 +567,8 @@ namespace {
 bool knownGroupsReady = false;  // the free lists are built by the first reset
 }  // namespace
 
+void ResetGroundRules() { AbstractFightCountdown = 0; }
+
 void ResetKnownGroups() {
     knownGroupsReady = true;
     for (KnownGroupList& list : KnownGroups) {

@@ -31,6 +31,9 @@ extern std::uint8_t RuleGroupGroundAttack;
 // Abstract updates left before the next abstract fight exchange; shared by
 // every group, 40-59 after each exchange.
 extern std::int16_t AbstractFightCountdown;
+// Mission start: the first abstract exchange comes at the first meeting, as in
+// a fresh program, whatever the last mission left.
+void ResetGroundRules();
 
 // Checks the group ("Null group %d" when the id has no record, "Empty group
 // %d" without members), sets the flags above and runs its mode's row (a mode

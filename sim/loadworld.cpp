@@ -386,6 +386,7 @@ void LoadMissionData() {
     ResetSideC2Lists();
     ClearPlayerTrack();
     InitZones();
+    ResetGroundRules();
     LoadGroundWar();
     ClearFlightVisibility();
     ResetAwacsMapView();

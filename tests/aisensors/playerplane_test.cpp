@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ai/aimode.h"
+#include "ai/flightroute.h"
 #include "ai/playerplane.h"
 #include "ai/radio.h"
 #include "ai/tanker.h"
@@ -239,6 +240,31 @@ TEST_F(PlayerPlane, TheDesignatedPlaneIsMeasured) {
     EXPECT_EQ(GeneralFlight.targetPlane, nullptr);
 }
 
+// The pass runs both count-downs by its ticks, never below 0: the player
+// state's timer in ticks, and the hold a vector-call reply puts on the AWACS's
+// vectors to the player's flight in ms, which ends 15 s after the reply.
+TEST_F(PlayerPlane, CountDownsRunByThePassTicks) {
+    FrameTicks = 5;
+    PlayerState.countdown = 7;
+    PlayerState.replyTimer = 15000;
+    UpdatePlayerPlane();
+    EXPECT_EQ(PlayerState.countdown, 2);
+    EXPECT_EQ(PlayerState.replyTimer, 14900);
+    UpdatePlayerPlane();
+    EXPECT_EQ(PlayerState.countdown, 0) << "held at 0";
+    int passes = 2;
+    while (PlayerState.replyTimer > 0 && passes < 1000) {
+        UpdatePlayerPlane();
+        ++passes;
+    }
+    EXPECT_EQ(passes, 150) << "15 s of 5-tick passes";
+    EXPECT_EQ(PlayerState.replyTimer, 0);
+    UpdatePlayerPlane();
+    EXPECT_EQ(PlayerState.replyTimer, 0) << "held at 0";
+    EXPECT_EQ(PlayerState.countdown, 0);
+    FrameTicks = 1;
+}
+
 }  // namespace
 
 // The player's progress along its waypoint's subroute, airborne only. The
@@ -292,7 +318,30 @@ TEST_F(PlayerPlane, SubroutePointsPassedOrThePatternLaidAlongTheApproach) {
         UpdatePlayerPlane();
         EXPECT_EQ(player->subroutePoint, c.point);
         EXPECT_FLOAT_EQ(wp.work, c.laid ? static_cast<float>(std::atan2(-c.de, -c.dn)) : 0.0f);
+        EXPECT_EQ(player->subrouteFollow, c.follow || c.laid) << "laying the pattern starts following it";
     }
+    // Approaching from the west: the pattern is laid once, then stands while
+    // its points are passed; the flight's subroute restart ends the following.
+    Waypoint& wp = flight->waypoints[0];
+    wp.work = 0.0f;
+    const Vector3 at = WaypointPosition(wp);
+    player->onGround = 0;
+    player->subroutePoint = 0;
+    player->subrouteFollow = 0;
+    player->fmPosition = {at.x, at.y - 5000.0, -3000.0};
+    UpdatePlayerPlane();
+    ASSERT_EQ(player->subrouteFollow, 1);
+    const float laid = wp.work;
+    EXPECT_FLOAT_EQ(laid, static_cast<float>(std::atan2(5000.0, 0.0))) << "the waypoint lies east of the plane";
+    Vector3 point = at;
+    SubroutePointPosition(wp, 0, point, 0);
+    player->fmPosition = {point.x, point.y + 100.0, -3000.0};  // beside point 0
+    UpdatePlayerPlane();
+    EXPECT_EQ(player->subroutePoint, 1) << "point 0 passed";
+    EXPECT_FLOAT_EQ(wp.work, laid) << "the pattern stands";
+    SetFlightSubroutePoint(flight, 0.0);
+    EXPECT_EQ(player->subroutePoint, 0);
+    EXPECT_EQ(player->subrouteFollow, 0);
     player->onGround = 0;
     player->subrouteFollow = 0;
     SubrouteTaskTable[TASK] = savedSet;

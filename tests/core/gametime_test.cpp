@@ -352,6 +352,17 @@ TEST_F(FrameClockTest, LevelSetUpRestartsTheFrameFromNow) {
     EXPECT_NEAR(FrameSeconds, 0.025, 1e-9);
 }
 
+// A level starts its single-play mean afresh, whatever the last level's
+// frames were: its first frames count as a fresh program's do.
+TEST_F(FrameClockTest, LevelSetUpEmptiesTheMeanOfTheLastFrames) {
+    for (int i = 0; i < 5; ++i) frame(200);  // the last level's slow frames
+    ResetFrameStamps();
+    frame(20);
+    EXPECT_NEAR(FrameSeconds, 0.004, 1e-9) << "one 20 ms frame in an empty mean of five";
+    frame(40);
+    EXPECT_NEAR(FrameSeconds, 0.012, 1e-9);
+}
+
 // ---- wall clocks --------------------------------------------------------------------------------
 
 TEST(WallClock, MillisecondClockSaturatesAfterItsLastWholeSecond) {

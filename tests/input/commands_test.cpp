@@ -400,10 +400,11 @@ TEST_F(CommandTest, RepliesAnswerAFlightOnceAndRepeatQueuesACopy) {
     KeyReplyNo(49);
     KeyReplyYes(21);
     EXPECT_EQ(GetFlightRadioFrequency(1), 1) << "an answered message awaits no reply";
-    ReplyTimer = 0;
+    PlayerState.replyTimer = 0;
     ASSERT_EQ(AddAVMToHistory(9, 0, 0, 0, av, 0, done, toFlight, list), 1);
     KeyReplyNo(49);
-    EXPECT_EQ(ReplyTimer, 15000) << "message type 9 sets the reply timer";
+    EXPECT_EQ(PlayerState.replyTimer, 15000) << "message type 9 sets the reply timer";
+    PlayerState.replyTimer = 0;
     FreeFlightStore();
     // Repeating the newest message queues a copy that asks for no reply.
     static int radioCalls;

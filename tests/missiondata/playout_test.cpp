@@ -256,9 +256,9 @@ TEST_F(DefaultMissionPlayOut, PlanesArePlacedAndFlyTheirRoutes) {
     EXPECT_LT(last.x, first.x - 10000.0) << "the wingman did not fly south";
     EXPECT_NEAR(last.z, first.z, 500.0);
 
-    // The enemy flight starts on its waypoint 0 (square 120 north) and heads
-    // for its waypoint 1, 50 squares north.
-    EXPECT_NEAR(Seen.enemyFlight.front().x, 120.5 * square, square);
+    // The enemy flight starts on its waypoint 0 (square 135 north) and heads
+    // for its waypoint 1, 35 squares north.
+    EXPECT_NEAR(Seen.enemyFlight.front().x, 135.5 * square, square);
     EXPECT_GT(Seen.enemyFlight.back().x, Seen.enemyFlight.front().x + 15000.0);
     EXPECT_NEAR(Seen.enemyFlight.back().y, Seen.enemyFlight.front().y, 1.0);
     // Closed cleanly.
@@ -370,7 +370,7 @@ TEST_F(DefaultMissionPlayOut, TheSupplyFlightKeepsItsTimesAndItsStation) {
 }
 
 // The SU27 flight (flight 1) sent to intercept the supply flight (flight 2)
-// as soon as that one moves as a point, 477 km away, played at time warp with the
+// as soon as that one moves as a point, over 400 km away, played at time warp with the
 // player's plane invulnerable and kept 60 km south of the interceptors (so
 // that they are flown as planes all along, behind their radar):
 // - the range between the flights falls at every update of the interceptors;
@@ -1503,25 +1503,9 @@ void watchFight(int frame) {
 }  // namespace
 
 TEST_F(DefaultMissionPlayOut, TheWingmanOrderedToEngageDownsBothSu27sAndTheMissionSucceeds) {
-    // The fight is close-run, and the play-outs before it in this process
-    // leave the stores as a program's second mission finds them: it is flown
-    // as a fresh program flies it, in a child process of this test program.
-    if (!std::getenv("Q71_FIGHT_IN_CHILD")) {
-        const std::filesystem::path log = std::filesystem::temp_directory_path() /
-                                          ("q71_fight_" + std::to_string(static_cast<long>(::getpid())) + ".txt");
-        const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
-        const std::string command = "Q71_FIGHT_IN_CHILD=1 '" + self.string() +
-                                    "' --gtest_filter=DefaultMissionPlayOut."
-                                    "TheWingmanOrderedToEngageDownsBothSu27sAndTheMissionSucceeds > '" +
-                                    log.string() + "' 2>&1";
-        const int status = std::system(command.c_str());
-        std::ifstream in(log);
-        const std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::filesystem::remove(log);
-        EXPECT_EQ(status, 0) << output;
-        EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
-        return;
-    }
+    // Flown in this process after whatever play-outs ran before it: a second
+    // mission flies as the first (the level set-up restarts what the last one
+    // left), so the seed alone fixes the fight.
     Fight = FightSeen{};
     SetRandomSeed(71);  // the game's dice from one seed, whichever play-out ran before
     GameOptions[OPTION_INVULNERABLE] = 1;
@@ -1531,10 +1515,11 @@ TEST_F(DefaultMissionPlayOut, TheWingmanOrderedToEngageDownsBothSu27sAndTheMissi
     GameOptions[OPTION_INVULNERABLE] = 0;
     TimeWarp = 0;
     std::printf("%d orders, the first at frame %d; SU27s dead at %d and %d (last attackers %d, %d); success at %d; level ended "
-                "after %zu frames\nwingman modes: %s\nSU27 modes: %s / %s\n",
+                "after %zu frames; the wingman's least height %.0f m\nwingman modes: %s\nSU27 modes: %s / %s\n",
                 Fight.orders, Fight.orderFrame, Fight.deadFrame[0], Fight.deadFrame[1], Fight.lastAttacker[0],
-                Fight.lastAttacker[1], Fight.successFrame, Seen.wingman.size(), modeList(Fight.wingmanModes).c_str(),
-                modeList(Fight.su27Modes[0]).c_str(), modeList(Fight.su27Modes[1]).c_str());
+                Fight.lastAttacker[1], Fight.successFrame, Seen.wingman.size(), Fight.lowest,
+                modeList(Fight.wingmanModes).c_str(), modeList(Fight.su27Modes[0]).c_str(),
+                modeList(Fight.su27Modes[1]).c_str());
     ASSERT_GE(Fight.orderFrame, 0) << "the SU27s never came within 60 km of the wingman";
     EXPECT_TRUE(Fight.emconSet) << "the EMCON menu refused EMCON 4";
     EXPECT_TRUE(Fight.engagedAtOrder) << "the comms menu refused the engage";

@@ -18,13 +18,13 @@
 #include "ai/radio.h"
 #include "ai/radioawacs.h"
 #include "ai/radioflight.h"
+#include "ai/radiohist.h"
 #include "ai/waypoint.h"
 #include "ai/radioplane.h"
 #include "ai/radiotower.h"
 #include "ai/sideserv.h"
 #include "ai/zones.h"
 #include "core/bytes.h"
-#include "input/keycmds.h"
 #include "net/commain.h"
 #include "net/netmsg.h"
 #include "net/netradio.h"
@@ -334,7 +334,9 @@ TEST_F(Receivers, OrderRowsChangeTheFlightAndAnswerInOrder) {
                 EXPECT_EQ(Outbox[i].av[0], flight->callsign);
                 EXPECT_EQ(Outbox[i].av[2], static_cast<int>(i)) << "its wing position";
             }
-        if (row.kind == 172) EXPECT_TRUE(flight->flags & FLIGHT_ATTACKING);
+        if (row.kind == 172) {
+            EXPECT_TRUE(flight->flags & FLIGHT_ATTACKING);
+        }
     }
 }
 
@@ -834,7 +836,7 @@ protected:
         InitSideAwacs();
         ClearGameTime(&GameClock);
         GameClock.hour = 10;
-        ReplyTimer = 0;
+        PlayerState.replyTimer = 0;
         awacs = makeFlight(6, 1, 0, 300000.0, 300000.0);
         contact = makeFlight(120, 2, 1, 500000.0, 500000.0);
         contact->pos[2] = -6096.0;  // 20,000 ft
@@ -850,7 +852,7 @@ protected:
         SideMembership[0][0] = savedMembership;
         FreeMissionStore();
         InitSideAwacs();
-        ReplyTimer = 0;
+        PlayerState.replyTimer = 0;
         Receivers::TearDown();
     }
     // A CAP fighter flight south of the contact, armed or not.
@@ -908,7 +910,7 @@ TEST_F(AwacsService, PlayersHoldTimerAndThe900SecondCut) {
     Flight* far = fighter(50, 350000.0);
     zone();
     PlayerFlightId = near->id;
-    ReplyTimer = 5000;
+    PlayerState.replyTimer = 5000;
     AwacsVectorFlight(6);
     ASSERT_EQ(kinds(), (std::vector<int>{135, 172}));
     EXPECT_EQ(Outbox[1].m[3], far->id) << "the player's flight is held";
@@ -1149,6 +1151,16 @@ TEST_F(CommsMenu, EachLineSendsItsCall) {
         EXPECT_EQ(Outbox[i].kind, 293);
         EXPECT_EQ(Outbox[i].m[3], 10 + static_cast<int>(i));
     }
+}
+
+// The engage order holds for the mission it was given in: the next
+// mission's start (the radio's reset) finds the player's flight not engaged.
+TEST_F(CommsMenu, TheEngageOrderEndsWithTheMission) {
+    ShowCommsMenu();
+    ASSERT_TRUE(choose(10));  // ENGAGE
+    ASSERT_EQ(PlayerFlightEngaged, 1);
+    ResetRadioMessages();
+    EXPECT_EQ(PlayerFlightEngaged, 0);
 }
 
 TEST_F(CommsMenu, BackFollowsTheRadioFrequency) {
