@@ -1,0 +1,97 @@
+#include "planner/wepdesc.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/datapath.h"
+#include "core/dosfile.h"
+#include "core/parser.h"
+#include "gui/bitmaps.h"
+#include "gui/drawutil.h"
+#include "render/font.h"
+#include "render/logbase.h"
+#include "render/textwin.h"
+#include "render/viewclip.h"
+
+namespace {
+
+struct Description {
+    std::uint8_t weapon;
+    const char* file;
+};
+constexpr Description DESCRIPTIONS[] = {
+    {4, "wepsid.txt"},   {6, "wepamc.txt"},     {7, "wepamr.txt"},    {15, "wepmav.txt"},   {17, "wepharp.txt"},
+    {20, "wepharm.txt"}, {28, "wepjdam.txt"},   {29, "wepgbu24.txt"}, {36, "wepmk82r.txt"}, {37, "wepmk82f.txt"},
+    {38, "wepmk83f.txt"}, {43, "weplau68.txt"}, {46, "wepmk20.txt"},  {69, "wepfuel.txt"},  {70, "wepfuel.txt"},
+    {74, "wepdecoy.txt"},
+};
+
+constexpr int HEADING_COLOUR = 7, TEXT_COLOUR = 6;
+constexpr int TEXT_X = 8, HEADING_Y = 20, FIRST_TEXT_ROW = 25;
+constexpr int LINE_STEP = 10, WRAP_STEP = 12;
+
+int openDescription(const char* file) {
+    char relative[DataPathMax];
+    std::snprintf(relative, sizeof relative, "briefing\\%s", file);
+    char path[DataPathMax];
+    if (!MakeBasePath(path, relative)) return -1;
+    return dosOpen(path);
+}
+
+}  // namespace
+
+const char* WeaponDescriptionFile(std::uint8_t weapon) {
+    for (const Description& d : DESCRIPTIONS)
+        if (d.weapon == weapon) return d.file;
+    return nullptr;
+}
+
+void DrawBriefingFile(std::uint8_t weapon, BitmapRegion* region, std::int32_t scroll) {
+    // A language's own data set has no description pages.
+    if (LanguageFolder != nullptr && LanguageFolder[0] != '\0') return;
+    if (region == nullptr || region->pixels == nullptr) return;
+    const int width = region->width, height = region->height;
+    std::memset(region->pixels, 0, static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    const char* file = WeaponDescriptionFile(weapon);
+    if (weapon == NO_DESCRIPTION || file == nullptr) return;
+    ParserFile text{openDescription(file), nullptr};
+    if (text.file == -1) return;
+    text.parser = ParseNew(text.file);
+    BitmapFont* headingFont = LoadFont("HELVETIC", 20);
+    BitmapFont* bodyFont = LoadFont("TOPAZPRO", 20);
+    const TextWindowRecord textWindow = TextWindow;
+    const ClipWindowRecord clip = ClipWindow;
+    const ProjectionCentreRecord centre = ProjectionCentre;
+    PushLogbase();
+    SelectBitmapRegion(region);
+    std::int32_t y = 30 - scroll;
+    bool heading = true;
+    for (;;) {
+        ParseReadLine(text.parser);
+        if (text.parser->line[0] == '\0') break;
+        ParseNextToken(text.parser);
+        if (std::strcmp(text.parser->token, "END") == 0) break;
+        const char* line = text.parser->line;
+        while (*line == ' ' || *line == '\t') ++line;
+        if (std::strcmp(text.parser->token, "--") == 0) {
+            // a blank line
+        } else if (heading) {
+            heading = false;
+            if (headingFont) {
+                SetFont(headingFont);
+                PrintfAt(HEADING_COLOUR, TEXT_X, HEADING_Y, "%s", line);
+            }
+            SetTextWindow(0, width - 1, FIRST_TEXT_ROW, height - 1);
+        } else if (bodyFont) {
+            SetFont(bodyFont);
+            const std::int32_t gap = WRAP_STEP - bodyFont->height;
+            const int lines = PrintWrapped(width - 10, TEXT_COLOUR, TEXT_X, y, gap, "%s", line);
+            if (lines > 1) y += WRAP_STEP * (lines - 1);
+        }
+        y += LINE_STEP;
+    }
+    PopLogbase();
+    SetTextWindow(textWindow.left, textWindow.right, textWindow.top, textWindow.bottom);
+    SetClipWindow(clip.left, clip.right, clip.top, clip.bottom);
+    SetProjectionCentre(centre.x, centre.y);
+}
