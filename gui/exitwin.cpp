@@ -106,6 +106,7 @@ void CreateExitWindow() {
     AddWinfoWindow(&ExitWindow);
     titleBar.gadgetId = EXIT_TITLEBAR;
     AddWinfoBitmapRegion(&titleBar, &ExitWindow);
+    ShowBitmapRegion(&titleBar);
     AddWinfoFrame(&frame1, &ExitWindow, 0, EXIT_FRAME1);
     AddWinfoFrame(&frame, &ExitWindow, 0, EXIT_FRAME);
     titleText.gadgetId = EXIT_TITLE;
@@ -143,6 +144,10 @@ void CloseExitWindow() {
     ResumeAllSounds();
     if (built) ConcealWindow(&ExitWindow);
     ExitWindowShown = 0;
+}
+
+void EndMissionExitWindow() {
+    if (ExitWindowShown) CloseExitWindow();
 }
 
 int ExitAwacEvent(GuiEvent* event) {
