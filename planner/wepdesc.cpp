@@ -38,6 +38,30 @@ int openDescription(const char* file) {
     return dosOpen(path);
 }
 
+// The region as the drawing target; the target, the windows and the
+// projection centre come back on every way out (a fatal report unwinding
+// through a reader in tests and fuzzing included).
+class RegionTarget {
+public:
+    explicit RegionTarget(BitmapRegion* region) : text_(TextWindow), clip_(ClipWindow), centre_(ProjectionCentre) {
+        PushLogbase();
+        SelectBitmapRegion(region);
+    }
+    ~RegionTarget() {
+        PopLogbase();
+        SetTextWindow(text_.left, text_.right, text_.top, text_.bottom);
+        SetClipWindow(clip_.left, clip_.right, clip_.top, clip_.bottom);
+        SetProjectionCentre(centre_.x, centre_.y);
+    }
+    RegionTarget(const RegionTarget&) = delete;
+    RegionTarget& operator=(const RegionTarget&) = delete;
+
+private:
+    TextWindowRecord text_;
+    ClipWindowRecord clip_;
+    ProjectionCentreRecord centre_;
+};
+
 }  // namespace
 
 const char* WeaponDescriptionFile(std::uint8_t weapon) {
@@ -59,11 +83,7 @@ void DrawBriefingFile(std::uint8_t weapon, BitmapRegion* region, std::int32_t sc
     text.parser = ParseNew(text.file);
     BitmapFont* headingFont = LoadFont("HELVETIC", 20);
     BitmapFont* bodyFont = LoadFont("TOPAZPRO", 20);
-    const TextWindowRecord textWindow = TextWindow;
-    const ClipWindowRecord clip = ClipWindow;
-    const ProjectionCentreRecord centre = ProjectionCentre;
-    PushLogbase();
-    SelectBitmapRegion(region);
+    RegionTarget target(region);
     std::int32_t y = 30 - scroll;
     bool heading = true;
     for (;;) {
@@ -90,8 +110,4 @@ void DrawBriefingFile(std::uint8_t weapon, BitmapRegion* region, std::int32_t sc
         }
         y += LINE_STEP;
     }
-    PopLogbase();
-    SetTextWindow(textWindow.left, textWindow.right, textWindow.top, textWindow.bottom);
-    SetClipWindow(clip.left, clip.right, clip.top, clip.bottom);
-    SetProjectionCentre(centre.x, centre.y);
 }
