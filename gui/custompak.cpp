@@ -117,12 +117,6 @@ void drawList() {
     DrawPackageList(PackageScreen.selectedRow, PackageScreen.planeType, &PackageListRegion, PackageLabels);
 }
 
-// The shape of count weapons of the type on a station; -1 for none.
-std::int32_t storeShapeFor(std::uint8_t weapon, int count) {
-    const WeaponType* row = GetWeaponTypeRow(weapon);
-    if (!row || count < 1 || count > 3) return -1;
-    return row->ownShapes[count - 1];
-}
 
 void releaseButton(std::uint8_t weapon, int station) {
     if (PylonButtonRow(weapon) == NO_BUTTON_ROW)
@@ -144,7 +138,7 @@ void ShowPackageOnPlayerModel(int entry) {
             // Stations 14-19 and weapons without a row have no button to light.
             SetPylonButton(t, i, true);
             if (i < 4) SetLoadoutModelSlot(14 + i, Q71PylonShape);
-            if (p.counts[i] >= 1 && p.counts[i] <= 3) SetLoadoutModelSlot(i, storeShapeFor(t, p.counts[i]));
+            if (p.counts[i] >= 1 && p.counts[i] <= 3) SetLoadoutModelSlot(i, PlayerStoreShape(t, i, p.counts[i]));
         } else {
             if (i < 4) SetLoadoutModelSlot(14 + i, -1);
             SetLoadoutModelSlot(i, -1);
@@ -317,6 +311,7 @@ void PakPylonButtonPressed(std::uint8_t weapon, int station, int count) {
         UpdateDescriptionScrollBar();
         PackageWorkingLoadout.types[station] = 0;
         PackageTable[0].types[station] = 0;
+        SetPylonButton(weapon, station, false);
         if (station < 4) SetLoadoutModelSlot(14 + station, -1);
         UpdateBayDoors(PackageTable[0].types);
         return;
@@ -331,11 +326,13 @@ void PakPylonButtonPressed(std::uint8_t weapon, int station, int count) {
     }
     PackageWorkingLoadout.types[station] = weapon;
     PackageWorkingLoadout.counts[station] = static_cast<std::uint8_t>(count);
+    // The pressed button lit itself; its state follows the station's.
+    SetPylonButton(weapon, station, true);
     PackageScreen.selectedWeapon = weapon;
     drawDescription(weapon != 0 ? weapon : 255);
     UpdateDescriptionScrollBar();
     if (station < 4) SetLoadoutModelSlot(14 + station, Q71PylonShape);
-    if (count >= 1 && count <= 3) SetLoadoutModelSlot(station, storeShapeFor(weapon, count));
+    if (count >= 1 && count <= 3) SetLoadoutModelSlot(station, PlayerStoreShape(weapon, station, count));
     PackageTable[0] = PackageWorkingLoadout;
     UpdateBayDoors(PackageTable[0].types);
 }

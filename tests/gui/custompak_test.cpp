@@ -269,6 +269,7 @@ class PackageEdits : public ::testing::Test {
 protected:
     void SetUp() override {
         SsCallRedirect = &recordingModel;
+        Q71PylonShape = 42;  // the launcher's shape, as if loaded
         modelSequences.clear();
         ResetCustomPakWindow();
         ResetWepLoadWindow();
@@ -292,12 +293,14 @@ protected:
         ResetLoadoutViews();
         for (std::uint8_t& flag : LoadoutBayFlags) flag = 0;
         SsCallRedirect = savedRedirect_;
+        Q71PylonShape = savedPylon_;
     }
     static std::vector<int> sequences() { return modelSequences; }
     static bool lit(std::uint8_t weapon, int station) {
         return PylonButtonStates[PylonButtonRow(weapon) - 1][station] != 0;
     }
     const SuperShapeCallRedirect* savedRedirect_ = SsCallRedirect;
+    const std::int16_t savedPylon_ = Q71PylonShape;
 };
 
 TEST_F(PackageEdits, AnEditOnAnotherRowCopiesItIntoTheFirstRow) {
@@ -317,7 +320,7 @@ TEST_F(PackageEdits, AnEditOnAnotherRowCopiesItIntoTheFirstRow) {
 TEST_F(PackageEdits, TheSameWeaponAgainEmptiesTheStationAndClearsTheDescription) {
     PakPylonButtonPressed(GBU24, 2, 1);
     EXPECT_EQ(PackageTable[0].types[2], GBU24);
-    EXPECT_NE(LoadoutModelSlots[14 + 2], -1) << "a bay station shows its launcher";
+    EXPECT_EQ(LoadoutModelSlots[14 + 2], 42) << "a bay station shows its launcher";
     PakPylonButtonPressed(GBU24, 2, 1);
     EXPECT_EQ(PackageTable[0].types[2], 0);
     EXPECT_EQ(PackageWorkingLoadout.types[2], 0);
@@ -398,11 +401,8 @@ TEST_F(PackageEdits, AShownPackageLightsItsStoresButtons) {
     PackageTable[1].types[2] = JSOW_AS;
     PackageTable[1].types[15] = AIM9X;
     PackageTable[1].counts[0] = PackageTable[1].counts[1] = PackageTable[1].counts[2] = PackageTable[1].counts[15] = 1;
-    const std::int16_t savedPylon = Q71PylonShape;
-    Q71PylonShape = 42;
     PakPylonButtonPressed(AIM9X, 5, 1);  // lit before the package is shown
     ShowPackageOnPlayerModel(1);
-    Q71PylonShape = savedPylon;
     EXPECT_EQ(PylonButtonStates[9 - 1][0], 1) << "the centre tank on the wing tank's row";
     EXPECT_EQ(PylonButtonStates[8 - 1][1], 1) << "the designator pod on the laser pod's row";
     int litCount = 0;
