@@ -132,10 +132,12 @@ void ShowPackageOnPlayerModel(int entry) {
     UpdateDescriptionScrollBar();
     ReleaseAllPylonButtons();
     const WeaponPackage& p = PackageTable[entry];
-    for (int i = 0; i < PACKAGE_STATIONS; ++i) {
+    // Only stations 0-13 show on the model: its slots 14-17 hold the
+    // launchers of stations 0-3, which an empty station 14-17 must not clear.
+    for (int i = 0; i < LOADOUT_SHOWN_STATIONS; ++i) {
         const std::uint8_t t = p.types[i];
         if (t != 0) {
-            // Stations 14-19 and weapons without a row have no button to light.
+            // A weapon without a row has no button to light.
             SetPylonButton(t, i, true);
             if (i < 4) SetLoadoutModelSlot(14 + i, Q71PylonShape);
             if (p.counts[i] >= 1 && p.counts[i] <= 3) SetLoadoutModelSlot(i, PlayerStoreShape(t, i, p.counts[i]));
@@ -293,7 +295,7 @@ int CustomPakEvent(GuiEvent* event) {
 }
 
 void PakPylonButtonPressed(std::uint8_t weapon, int station, int count) {
-    if (station < 0 || station >= PACKAGE_STATIONS) return;
+    if (station < 0 || station >= PYLON_COLUMNS) return;  // the grid's stations
     const int highlighted = PackageScreen.selectedRow - 1;
     const std::uint8_t onStation = PackageTable[highlighted].types[station];
     if (onStation != 0) releaseButton(onStation, station);

@@ -106,7 +106,6 @@ void CreateExitWindow() {
     AddWinfoWindow(&ExitWindow);
     titleBar.gadgetId = EXIT_TITLEBAR;
     AddWinfoBitmapRegion(&titleBar, &ExitWindow);
-    ShowBitmapRegion(&titleBar);
     AddWinfoFrame(&frame1, &ExitWindow, 0, EXIT_FRAME1);
     AddWinfoFrame(&frame, &ExitWindow, 0, EXIT_FRAME);
     titleText.gadgetId = EXIT_TITLE;

@@ -63,7 +63,6 @@ void CreateIconMessageWindow() {
     AddWinfoWindow(&IconMessageWindow);
     titleBar.gadgetId = ICON_MESSAGE_TITLEBAR;
     AddWinfoBitmapRegion(&titleBar, &IconMessageWindow);
-    ShowBitmapRegion(&titleBar);
     AddWinfoFrame(&frame, &IconMessageWindow, 0, ICON_MESSAGE_FRAME);
     titleText.gadgetId = ICON_MESSAGE_TITLE;
     AddWinfoText(&titleText, &IconMessageWindow);

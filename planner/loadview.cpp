@@ -35,12 +35,18 @@ namespace {
 
 constexpr std::int32_t SPEED_LIMIT = 1200;
 constexpr std::int32_t SPIN_STEP = 600;
+// The views' distances are laid out for aircraft of about ten units; our
+// shapes are drawn SHAPE_SCALE times as large, so every distance of the
+// views grows with them and each view shows the same picture.
+constexpr std::int32_t SHAPE_SCALE = 8;
 // The camera 12.5 units up, looking along z; the models ahead of it at its height.
 constexpr std::int32_t CAMERA_Y = 0xC8000;
-constexpr std::int32_t MODEL_Z = 0xB4000;
-constexpr std::int32_t LARGE_MODEL_Z = 0x168000;
-constexpr std::int32_t WEAPON_X = -65536, WEAPON_Y = 105 << 13, WEAPON_Z = 0x3C000;
-constexpr std::int32_t STORES_CAMERA_Z = -614400;
+constexpr std::int32_t MODEL_Z = 0xB4000 * SHAPE_SCALE;
+constexpr std::int32_t LARGE_MODEL_Z = 0x168000 * SHAPE_SCALE;
+constexpr std::int32_t WEAPON_X = -65536 * SHAPE_SCALE, WEAPON_Y = CAMERA_Y + ((105 << 13) - CAMERA_Y) * SHAPE_SCALE,
+                       WEAPON_Z = 0x3C000 * SHAPE_SCALE;
+constexpr std::int32_t STORES_CAMERA_Z = -614400 * SHAPE_SCALE;
+constexpr std::int32_t STORES_STEP = 40960 * SHAPE_SCALE;
 constexpr std::uint8_t STORES_BACKGROUND = 115;
 constexpr std::int16_t STORE_HEADING = 0x6000, STORE_ROLL = -32767;
 constexpr int NAME_COLOUR = 254, SHADOW_COLOUR = 0;
@@ -249,7 +255,7 @@ void DrawStoresOverview(const std::uint8_t (&types)[LOADOUT_MODEL_SLOTS]) {
             for (int i = 0; i < LOADOUT_MODEL_SLOTS; ++i) {
                 const WeaponType* row = types[i] != 0 ? GetWeaponTypeRow(types[i]) : nullptr;
                 if (!row) continue;
-                std::int32_t x = step(i) * 40960;
+                std::int32_t x = step(i) * STORES_STEP;
                 if (i & 1) x = -x;
                 if (types[i] == WEAPON_TYPE_CENTRE_FUEL) x = 0;
                 queueShape(row->closeUpShape, x, 0, 0, STORE_HEADING, 0, STORE_ROLL);

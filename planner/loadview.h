@@ -14,7 +14,9 @@ struct BitmapRegion;
 struct GuiWindow;
 
 constexpr int LOADOUT_MODEL_SLOTS = 20;
-// Local globals 14-17 of the player's model hold the launchers of stations 0-3.
+// Stations 0-13 show their stores on the player's model; its local globals
+// 14-17 hold the launchers of stations 0-3.
+constexpr int LOADOUT_SHOWN_STATIONS = 14;
 constexpr int LOADOUT_PYLON_SLOT = 14;
 
 struct LoadoutViewState {

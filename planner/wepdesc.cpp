@@ -1,5 +1,6 @@
 #include "planner/wepdesc.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -84,6 +85,11 @@ void DrawBriefingFile(std::uint8_t weapon, BitmapRegion* region, std::int32_t sc
     BitmapFont* headingFont = LoadFont("HELVETIC", 20);
     BitmapFont* bodyFont = LoadFont("TOPAZPRO", 20);
     RegionTarget target(region);
+    // The steps are set for a font of 10 rows; a taller one takes its height,
+    // so lines never overlap.
+    const std::int32_t fontHeight = bodyFont ? bodyFont->height : 0;
+    const std::int32_t lineStep = std::max<std::int32_t>(LINE_STEP, fontHeight);
+    const std::int32_t wrapStep = std::max<std::int32_t>(WRAP_STEP, fontHeight);
     std::int32_t y = 30 - scroll;
     bool heading = true;
     for (;;) {
@@ -104,10 +110,9 @@ void DrawBriefingFile(std::uint8_t weapon, BitmapRegion* region, std::int32_t sc
             SetTextWindow(0, width - 1, FIRST_TEXT_ROW, height - 1);
         } else if (bodyFont) {
             SetFont(bodyFont);
-            const std::int32_t gap = WRAP_STEP - bodyFont->height;
-            const int lines = PrintWrapped(width - 10, TEXT_COLOUR, TEXT_X, y, gap, "%s", line);
-            if (lines > 1) y += WRAP_STEP * (lines - 1);
+            const int lines = PrintWrapped(width - 10, TEXT_COLOUR, TEXT_X, y, wrapStep - bodyFont->height, "%s", line);
+            if (lines > 1) y += wrapStep * (lines - 1);
         }
-        y += LINE_STEP;
+        y += lineStep;
     }
 }

@@ -20,5 +20,5 @@ const char* WeaponDescriptionFile(std::uint8_t weapon);
 // line) as the heading at (8, 20) in HELVETIC 20, colour 7; every later line
 // below row 25, word-wrapped within the region's width less 10, in TOPAZPRO
 // 20, colour 6, from y 30 - scroll, 10 down for each line read and 12 more
-// for each line its wrapping adds.
+// for each line its wrapping adds (the font's height where that is more).
 void DrawBriefingFile(std::uint8_t weapon, BitmapRegion* region, std::int32_t scroll);

@@ -34,6 +34,7 @@
 #include "render/drawlist.h"
 #include "render/font.h"
 #include "render/logbase.h"
+#include "render/mappal.h"
 #include "render/ss.h"
 #include "render/swdraw.h"
 #include "sim/gamemain.h"
@@ -57,6 +58,9 @@ protected:
         ResetFrontEndConfig();
         ReadFrontEndConfig(configPath);
         LoadWindowDescriptions(FrontEndConfig.windowsDesc, nullptr);
+        // The list's and the description's colours are the tree palette's.
+        std::memcpy(savedTree_, TreePalette, sizeof savedTree_);
+        LoadMapPalettes();
         savedDraw_ = CurrentDrawTable;
         savedFrame_ = CurrentFrameTable;
         savedLogbase_ = Logbase;
@@ -100,6 +104,7 @@ protected:
         CurrentDrawTable = savedDraw_;
         CurrentFrameTable = savedFrame_;
         ResetFrontEndConfig();
+        std::memcpy(TreePalette, savedTree_, sizeof savedTree_);
         unsetenv("KBT");
         resetBaseDir();
         GuiThreadTest::TearDown();
@@ -123,6 +128,7 @@ protected:
     const SuperShapeCallRedirect* savedRedirect_ = nullptr;
     std::uint8_t savedCode_ = 0;
     void (*savedScreenMode_)(int) = nullptr;
+    std::uint8_t savedTree_[768] = {};
 };
 
 // The Q-71: its packages listed, the weapons window beside the list with the

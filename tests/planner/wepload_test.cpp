@@ -219,12 +219,13 @@ TEST_F(DescriptionPages, AScrollMovesTheTextUpAndClipsItAtRow25) {
     std::vector<int> moved;
     for (int row : still) moved.push_back(row - 20);
     EXPECT_EQ(rowsOf(draw(AIM120C, 20), 6), moved) << "every text row 20 higher";
-    // Scrolled by 60 the first line lies above row 25: it is not drawn there.
-    const std::vector<int> far = rowsOf(draw(AIM120C, 60), 6);
+    // Scrolled by its own top the first line lies above row 25: it is not
+    // drawn there; the second still is.
+    const std::vector<int> far = rowsOf(draw(AIM120C, still.front()), 6);
     ASSERT_FALSE(far.empty()) << "the second line is still in view";
     EXPECT_GE(far.front(), 25);
     EXPECT_LT(far.size(), still.size());
-    EXPECT_FALSE(rowsOf(draw(AIM120C, 60), 7).empty()) << "the heading stays";
+    EXPECT_FALSE(rowsOf(draw(AIM120C, still.front()), 7).empty()) << "the heading stays";
 }
 
 TEST_F(DescriptionPages, NoPageClearsTheRegionAndALanguageFolderDrawsNothing) {
