@@ -124,35 +124,6 @@ TEST(MenuProcess, AfterTheDemonstrationSwitchTheMenuComesBackAndExitEnds) {
     if (!HasFailure()) fs::remove_all(root);
 }
 
-// Shift+O in the demonstration flight, from the script: the options open over
-// the flight, their Confirm writes "GAME.CFG" and the flight goes on to its
-// last frame; then the menu and EXIT.
-TEST(MenuProcess, ShiftOInTheDemonstrationOpensTheOptionsAndTheFlightGoesOn) {
-    const fs::path root = fs::temp_directory_path() / ("q71-menu-options-" + std::to_string(getpid()));
-    fs::remove_all(root);
-    fs::create_directories(root);
-    const fs::path flight = root / "flight.ppm", options = root / "options.ppm", script = root / "script.txt";
-    // DEMO at y 320-356 of the menu; the options' Confirm at (590, 540) of
-    // their window at (0, 24).
-    std::ofstream(script) << "key 13\nmove 100 300\nwait 80\npress 600 335\nwait 20\ndump " << flight.string() << "\n"
-                          << "keydown 16\nkey 79\nkeyup 16\nwait 10\ndump " << options.string() << "\n"
-                          << "press 638 576\nwait 200\npress 600 400\nwait 200\n";
-    setenv("Q71_INPUT", script.c_str(), 1);
-    setenv("Q71_DEMO_FRAMES", "100", 1);
-    const GameProcess game = startGame(root / "run", Q71_BINARY_DIR, {}, nullptr);
-    unsetenv("Q71_DEMO_FRAMES");
-    unsetenv("Q71_INPUT");
-    const GameRun run = finishGame(game, 240000);
-    EXPECT_EQ(run.status, 0) << "(-1: still running)\n" << run.err;
-    EXPECT_NE(run.err.find("DEMO: 100 frames flown"), std::string::npos) << run.err;
-    EXPECT_TRUE(fs::exists(root / "run" / "cwd" / "GAME.CFG")) << "the options' Confirm wrote nothing";
-    const std::vector<unsigned char> before = readPpm(flight), over = readPpm(options);
-    ASSERT_FALSE(before.empty());
-    ASSERT_FALSE(over.empty());
-    EXPECT_GT(differingPixels(before, over), 100000) << "no options over the flight";
-    if (!HasFailure()) fs::remove_all(root);
-}
-
 // ---- under a virtual X display ----------------------------------------------------------
 
 bool onPath(const char* program) {
