@@ -23,6 +23,8 @@ set(seed_files
   gbfmtn data/q71data/gbfmtn.txt
   gbvtypes data/q71data/gbvtypes.txt
   wptasks data/q71data/wptasks.txt
+  wepdesc data/base/briefing/wepsid.txt
+  wepdesc data/base/briefing/wepjdam.txt
   hudcomp data/huddle/q71hud.hud
   icondesc q71data/icondesc.txt
   vfont q71data/fontdesc.txt

@@ -22,11 +22,17 @@
 #include "gui/winfo.h"
 #include "missions/custom.h"
 #include "missions/customscreen.h"
-#include "planner/loadview_pending.h"
+#include "planner/loadview.h"
+#include "planner/pakload.h"
 #include "planner/skyback.h"
+#include "planner/wepdesc.h"
+#include "planner/wepload.h"
 #include "planner/wint.h"
 #include "render/drawlist.h"
+#include "render/init3d.h"
+#include "render/shapetab.h"
 #include "sim/gamemain.h"
+#include "sim/loadout.h"
 #include "sim/weapontypes.h"
 
 WeaponPackage PackageTable[PACKAGE_TABLE_ENTRIES];
@@ -103,7 +109,7 @@ std::int32_t descScroll() { return descriptionBuilt ? WeaponDescBar.position : 0
 // The weapon's description (255 clears it) into its region, shown.
 void drawDescription(std::uint8_t weapon) {
     if (!descriptionBuilt) return;
-    DrawBriefingFile(weapon, descScroll());
+    DrawBriefingFile(weapon, &WeaponDescRegion, descScroll());
     ShowBitmapRegion(&WeaponDescRegion);
 }
 
@@ -111,42 +117,38 @@ void drawList() {
     DrawPackageList(PackageScreen.selectedRow, PackageScreen.planeType, &PackageListRegion, PackageLabels);
 }
 
-// The shape of count weapons of the type on a station; -1 for none.
-std::int32_t storeShapeFor(std::uint8_t weapon, int count) {
-    const WeaponType* row = GetWeaponTypeRow(weapon);
-    if (!row || count < 1 || count > 3) return -1;
-    return row->ownShapes[count - 1];
-}
-
-// PENDING: the "q71pylon" launcher shape of stations 0-3 is loaded with the
-// planner's loadout model; until then the model stand-in records this handle.
-constexpr std::int32_t PYLON_SHAPE = 0;
 
 void releaseButton(std::uint8_t weapon, int station) {
-    if (PylonButtonRow(weapon) == 0xFF)
+    if (PylonButtonRow(weapon) == NO_BUTTON_ROW)
         FatalError("weapon etype - button xlate error: high=%d, pylon=%d", PackageScreen.selectedRow, station);
     SetPylonButton(weapon, station, false);
 }
 
-void showPackageOnPlayerModel(int entry) {
+}  // namespace
+
+void ShowPackageOnPlayerModel(int entry) {
     PackageScreen.selectedWeapon = 0;
     drawDescription(255);
     UpdateDescriptionScrollBar();
     ReleaseAllPylonButtons();
     const WeaponPackage& p = PackageTable[entry];
-    for (int i = 0; i < PACKAGE_STATIONS; ++i) {
+    // Only stations 0-13 show on the model: its slots 14-17 hold the
+    // launchers of stations 0-3, which an empty station 14-17 must not clear.
+    for (int i = 0; i < LOADOUT_SHOWN_STATIONS; ++i) {
         const std::uint8_t t = p.types[i];
         if (t != 0) {
-            // Stations 14-19 and weapons without a row have no button to light.
-            if (i < 14 && PylonButtonRow(t) != 0xFF) SetPylonButton(t, i, true);
-            if (i < 4) SetLoadoutModelSlot(14 + i, PYLON_SHAPE);
-            if (p.counts[i] >= 1 && p.counts[i] <= 3) SetLoadoutModelSlot(i, storeShapeFor(t, p.counts[i]));
+            // A weapon without a row has no button to light.
+            SetPylonButton(t, i, true);
+            if (i < 4) SetLoadoutModelSlot(14 + i, Q71PylonShape);
+            if (p.counts[i] >= 1 && p.counts[i] <= 3) SetLoadoutModelSlot(i, PlayerStoreShape(t, i, p.counts[i]));
         } else {
             if (i < 4) SetLoadoutModelSlot(14 + i, -1);
             SetLoadoutModelSlot(i, -1);
         }
     }
 }
+
+namespace {
 
 // Empties a station another one excludes.
 void clearStation(int station) {
@@ -161,8 +163,9 @@ void showChosenRow() {
     const int entry = PackageScreen.selectedRow - 1;
     if (playerType()) {
         UpdateBayDoors(PackageTable[entry].types);
-        showPackageOnPlayerModel(entry);
+        ShowPackageOnPlayerModel(entry);
     } else {
+        SetTypeModelStores(PackageScreen.planeType, PackageTable[entry].types);
         DrawStoresOverview(PackageTable[entry].types);
     }
 }
@@ -223,22 +226,27 @@ void OpenPackageSelection(int sky, CustomEntry* entry) {
     CurrentGuiWindowCode = CUSTOM_PAK_WINDOW_ID;
     PackageScreen.selectedWeapon = 0;
     PackageScreen.planeType = static_cast<std::uint8_t>(entry ? entry->type : 0);
-    PackageScreen.heading = static_cast<std::uint16_t>(-4096);
-    PackageScreen.pitch = 0x7FFF;
+    // The launchers of stations 0-3, loaded once (a level's engine start forgets it).
+    if (Q71PylonShape == -1 && EngineState == ENGINE_OPEN) Q71PylonShape = LoadShape("q71pylon");
+    LoadoutView.heading = static_cast<std::uint16_t>(-4096);
+    LoadoutView.pitch = 0x7FFF;
     // The engine's screen goes to 640 x 400 with doubled projection scales
     // for the model views; the desktop stays 800 x 600.
     if (FlightWindow.setScreenMode) FlightWindow.setScreenMode(2);
     ShiftProjectionScale(1, 1);
-    LoadSkyBackdrop(nullptr, sky);
+    LoadSkyBackdrop(playerType() ? &WepLoadView : &PakLoadView, sky);
     LoadPlanePackages(PackageScreen.planeType);
     PackageScreen.selectedRow = 1;
     if (playerType()) {
-        showPackageOnPlayerModel(0);
+        ShowWepLoadWindow();
+        ShowPackageOnPlayerModel(0);
         UpdateBayDoors(PackageTable[0].types);
         DrawWeaponModelView(0);
     } else {
-        DrawPlaneModel();
+        SetTypeModelStores(PackageScreen.planeType, PackageTable[0].types);
+        DrawPlaneModel(PackageScreen.planeType);
         DrawStoresOverview(PackageTable[0].types);
+        ShowPakLoadWindow();
     }
     drawList();
     drawDescription(255);
@@ -254,14 +262,20 @@ void CustomPakFrame() {
             showChosenRow();
         }
     }
-    if (playerType()) DrawWeaponModelView(PackageScreen.selectedWeapon);
-    else DrawPlaneModel();
+    if (playerType()) {
+        DrawWeaponModelView(PackageScreen.selectedWeapon);
+    } else {
+        SetTypeModelStores(PackageScreen.planeType, PackageTable[PackageScreen.selectedRow - 1].types);
+        DrawPlaneModel(PackageScreen.planeType);
+    }
 }
 
 int CustomPakEvent(GuiEvent* event) {
     switch (event->kind) {
     case DM_BUTTONPRESSED:
         if (event->b != PAK_OKAY) return 0;
+        if (playerType()) HideWepLoadWindow();
+        else HidePakLoadWindow();
         if (built) ConcealWindow(&CustomPakWindow);
         WritePackageToFlight(PackageScreen.selectedRow - 1, CustomPakFlight);
         ResetGuiAlloc();
@@ -281,7 +295,7 @@ int CustomPakEvent(GuiEvent* event) {
 }
 
 void PakPylonButtonPressed(std::uint8_t weapon, int station, int count) {
-    if (station < 0 || station >= PACKAGE_STATIONS) return;
+    if (station < 0 || station >= PYLON_COLUMNS) return;  // the grid's stations
     const int highlighted = PackageScreen.selectedRow - 1;
     const std::uint8_t onStation = PackageTable[highlighted].types[station];
     if (onStation != 0) releaseButton(onStation, station);
@@ -299,6 +313,7 @@ void PakPylonButtonPressed(std::uint8_t weapon, int station, int count) {
         UpdateDescriptionScrollBar();
         PackageWorkingLoadout.types[station] = 0;
         PackageTable[0].types[station] = 0;
+        SetPylonButton(weapon, station, false);
         if (station < 4) SetLoadoutModelSlot(14 + station, -1);
         UpdateBayDoors(PackageTable[0].types);
         return;
@@ -313,11 +328,13 @@ void PakPylonButtonPressed(std::uint8_t weapon, int station, int count) {
     }
     PackageWorkingLoadout.types[station] = weapon;
     PackageWorkingLoadout.counts[station] = static_cast<std::uint8_t>(count);
+    // The pressed button lit itself; its state follows the station's.
+    SetPylonButton(weapon, station, true);
     PackageScreen.selectedWeapon = weapon;
     drawDescription(weapon != 0 ? weapon : 255);
     UpdateDescriptionScrollBar();
-    if (station < 4) SetLoadoutModelSlot(14 + station, PYLON_SHAPE);
-    if (count >= 1 && count <= 3) SetLoadoutModelSlot(station, storeShapeFor(weapon, count));
+    if (station < 4) SetLoadoutModelSlot(14 + station, Q71PylonShape);
+    if (count >= 1 && count <= 3) SetLoadoutModelSlot(station, PlayerStoreShape(weapon, station, count));
     PackageTable[0] = PackageWorkingLoadout;
     UpdateBayDoors(PackageTable[0].types);
 }

@@ -56,8 +56,6 @@ struct PackageScreenState {
     std::uint8_t planeType = 0;
     std::int32_t selectedRow = 1;     // 1-based; row r shows PackageTable entry r - 1
     std::uint8_t selectedWeapon = 0;  // the weapon whose description is shown, 0 none
-    std::uint16_t heading = 0;        // the loadout model's angles (16-bit, wrapping)
-    std::uint16_t pitch = 0;
 };
 extern PackageScreenState PackageScreen;
 extern GuiWindow CustomPakWindow;
@@ -82,6 +80,10 @@ void CustomPakFrame();
 // Fatal "weapon etype - button xlate error: high=%d, pylon=%d" when a weapon
 // to be released has no button row.
 void PakPylonButtonPressed(std::uint8_t weapon, int station, int count);
+// Shows a table entry on the player's model and the pylon grid: the stores
+// on their slots (the launchers on stations 0-3), the buttons of the stores
+// on stations 0-13 lit, every other button out; the description cleared.
+void ShowPackageOnPlayerModel(int entry);
 // The description bar's range: 0-400 in steps of 100 with a weapon, 0 without.
 void UpdateDescriptionScrollBar();
 // Forgets the built window and the screen state (tests).

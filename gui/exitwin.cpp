@@ -145,6 +145,10 @@ void CloseExitWindow() {
     ExitWindowShown = 0;
 }
 
+void EndMissionExitWindow() {
+    if (ExitWindowShown) CloseExitWindow();
+}
+
 int ExitAwacEvent(GuiEvent* event) {
     switch (event->kind) {
     case DM_BUTTONPRESSED:

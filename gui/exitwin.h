@@ -50,6 +50,9 @@ void CreateExitWindow();
 // confirm or cancel.
 void ShowMissionExitScreen(int kind);
 void CloseExitWindow();
+// The mission has ended (the player lost, the level stopped): an exit window
+// still up is closed, so the next mission can show its own.
+void EndMissionExitWindow();
 int ExitAwacEvent(GuiEvent* event);
 // Forgets the built window (tests, after the interface registry was reset).
 void ResetExitWindow();

@@ -17,6 +17,8 @@
 #include "missions/customscreen.h"
 #include "planner/awacs.h"
 #include "planner/mapwin.h"
+#include "planner/pakload.h"
+#include "planner/wepload.h"
 
 ScreenTableRow ScreenTable[SCREEN_TABLE_ROWS + 1] = {
     {"WND_MAP", 0, MapGetGagetId},
@@ -47,9 +49,9 @@ ScreenTableRow ScreenTable[SCREEN_TABLE_ROWS + 1] = {
     {"WND_HEIGHT", 25, nullptr},
     {"atc_cont", 26, nullptr},
     {"WND_ATC_PROF", 27, nullptr},
-    {"wep_load", 28, nullptr},
+    {"wep_load", 28, WepLoadGetGagetId},
     {"wep_cont", 29, nullptr},
-    {"WND_PAK_LOAD", 30, nullptr},
+    {"WND_PAK_LOAD", 30, PakLoadGetGagetId},
     {"briefing", 31, nullptr},
     {"Options", 32, OptionsGetGagetId},
     {"WND_GUIEDIT", 33, UpdateGetGagetId},

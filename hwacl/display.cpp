@@ -389,6 +389,10 @@ void Enter3DView(plat::Hwnd frontEnd) {
         // realises the game's palette only once the 3D window is entered.
         Display.entered = 1;
     }
+    // The flight takes the keyboard: keys go to the game window's handlers,
+    // not to the front-end window that had the focus (given back on leaving).
+    plat::SetActiveWindow(GameWindow);
+    plat::SetFocus(GameWindow);
     --Display.suppress;
 }
 

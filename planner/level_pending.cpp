@@ -14,7 +14,5 @@ __attribute__((weak)) void ResetAwacsMarkers() {}
 __attribute__((weak)) void CloseGameMap() {}
 void NullWindowCallback() {}
 __attribute__((weak)) void DrawTargetView() {}
-__attribute__((weak)) void PackageScreenFrame() {}
-__attribute__((weak)) void FlightScreenFrame() {}
 __attribute__((weak)) void RedrawGameMap() {}
 __attribute__((weak)) void DrawAwacsInfoPanel() {}

@@ -1,7 +1,7 @@
 // PENDING: the planner services that the level loaders and the main loop
 // call, under their owners' names, until the planner issues build them: the
 // map's markers and hex grid, the AWACS map's view reset, markers and info
-// panel, the in-flight map and the planner's screen frames. Each does
+// panel, the in-flight map and the planner's target view. Each does
 // nothing. The AWACS command mode and the flat shapes are built: their
 // headers are included for these callers.
 #pragma once
@@ -22,11 +22,9 @@ void CloseGameMap();
 void NullWindowCallback();
 // The AWACS map's per-time-slice window callback (NullWindowCallback outside the map).
 extern void (*AwacsMapWindowCallback)();
-// The planner's screen mode: 3 the target view, 5 the package screen, 6 the flight screen.
+// The planner's screen mode: 3 the target view, 5 the Q-71's loadout, 6 another type's package.
 extern std::uint8_t PlannerMode;
 void DrawTargetView();
-void PackageScreenFrame();
-void FlightScreenFrame();
 // 1 while the in-flight map is open; RedrawInFlightMap redraws it.
 extern std::uint8_t InFlightMapOpen;
 void RedrawGameMap();

@@ -6,7 +6,7 @@
 #include "gui/drawutil.h"
 #include "gui/frontloop.h"
 #include "missions/mdlwords.h"
-#include "planner/loadview_pending.h"
+#include "planner/loadview.h"
 #include "planner/wint.h"
 #include "render/font.h"
 #include "render/logbase.h"

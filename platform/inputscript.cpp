@@ -42,6 +42,8 @@ void post(InputKind kind, int button = 0, unsigned key = 0) {
     event.y = pointerY;
     event.button = button;
     event.virtualKey = key;
+    // The flight's keys are read by scan code: give the key the one it has.
+    if (kind == InputKind::KeyDown || kind == InputKind::KeyUp) scanCodeOfVirtualKey(key, &event.scanCode, &event.extended);
     postInputEvent(event);
 }
 

@@ -268,6 +268,20 @@ constexpr KeyMapping keyTable[] = {
     {SDL_SCANCODE_APPLICATION, VK_APPS, 0x5D, true},
 };
 
+}  // namespace
+
+bool scanCodeOfVirtualKey(unsigned virtualKey, unsigned* scanCode, bool* extended) {
+    for (const KeyMapping& mapping : keyTable) {
+        if (mapping.virtualKey != virtualKey) continue;
+        *scanCode = mapping.scanCode;
+        *extended = mapping.extended;
+        return true;
+    }
+    return false;
+}
+
+namespace {
+
 bool keyFor(const SDL_Keysym& key, InputEvent* event) {
     for (const KeyMapping& mapping : keyTable) {
         if (mapping.scancode != key.scancode) continue;

@@ -811,6 +811,12 @@ struct InputEvent {
     std::uint32_t time = 0;    // ms clock of the event
 };
 bool postInputEvent(const InputEvent& event);
+// The PC set-1 scan code and extended flag of a virtual key as the
+// presenter's keyboard gives it (the main block's key where two keys share
+// the virtual key: left Shift, left Ctrl, the main Enter); false for a
+// virtual key no key gives. Input fed by a script names keys by virtual key
+// only, and the flight's key table reads scan codes.
+bool scanCodeOfVirtualKey(unsigned virtualKey, unsigned* scanCode, bool* extended);
 // The pointer's position on the desktop as of the last mouse input event.
 bool GetCursorPos(Point* point);
 

@@ -21,6 +21,7 @@
 #include "core/fixmath.h"
 #include "core/gametime.h"
 #include "core/startup.h"
+#include "gui/exitwin.h"
 #include "gui/guievent.h"
 #include "gui/level_pending.h"
 #include "input/controls.h"
@@ -181,6 +182,9 @@ void PlayLevel(int count, char** words) {
     LevelWordCount = count;
     LevelWords = words;
     MainLoop();
+    // Only confirm and cancel close the exit window; a flight that ended
+    // another way closes it here, or no later mission could show one.
+    EndMissionExitWindow();
     RestoreMusicVolume();
     if (IsNvgMode()) ToggleNightVision();
     PlayerState = PlayerStateRecord{};

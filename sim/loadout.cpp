@@ -108,6 +108,15 @@ void RearmPlayerFlight() {
     PlayerState.releaseAccum = 0.0;
 }
 
+std::int16_t PlayerStoreShape(std::uint8_t weaponType, int station, int count) {
+    const WeaponType* row = GetWeaponTypeRow(weaponType);
+    if (!row || count <= 0) return -1;
+    if (station >= 4) return ownShape(row, 3);
+    if (weaponType == ROCKET_POD_30 || count >= 3) return ownShape(row, 7);
+    if (count == 2) return ownShape(row, 6);
+    return ownShape(row, 2);
+}
+
 void SetStoreShapes(Plane* plane) {
     if (!GameOptions[OPTION_SHOW_WEAPONS] || !plane || (plane->status & PLANE_FREE)) return;
     const bool player = plane->type == PLAYER_PLANE_TYPE;
@@ -122,18 +131,8 @@ void SetStoreShapes(Plane* plane) {
             ssSetLocalGlobal(plane->shape, row->storeShape, station);
             continue;
         }
-        std::int16_t shape = -1;
-        if (station < 4) {
-            ssSetLocalGlobal(plane->shape, Q71PylonShape, 14 + station);
-            if (s.weaponType == ROCKET_POD_30 || s.count >= 3)
-                shape = ownShape(row, 7);
-            else if (s.count == 2)
-                shape = ownShape(row, 6);
-            else if (s.count == 1)
-                shape = ownShape(row, 2);
-        } else {
-            shape = ownShape(row, 3);
-        }
+        if (station < 4) ssSetLocalGlobal(plane->shape, Q71PylonShape, 14 + station);
+        const std::int16_t shape = PlayerStoreShape(s.weaponType, station, s.count);
         if (shape != -1) ssSetLocalGlobal(plane->shape, shape, station);
     }
 }

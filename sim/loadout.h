@@ -23,6 +23,10 @@ void RearmPlayerFlight();
 void SelectPlayerStation(std::uint8_t station);
 // Shows the plane's stores on its shape (SHOW WEAPONS option).
 void SetStoreShapes(Plane* plane);
+// The shape the player's aircraft shows for count stores of the type on a
+// station (-1 none): on the bay pylons 0-3 the single, double or triple
+// rack (a rocket pod always the triple), inside the bays the single store.
+std::int16_t PlayerStoreShape(std::uint8_t weaponType, int station, int count);
 // Takes a released store's shape off (station 20 and above ignored) and
 // counts the weapon fired.
 void UpdateStationShapeAfterRelease(std::int16_t plane, int station);

@@ -31,6 +31,8 @@
 #include "net/level_pending.h"
 #include "net/netmsg.h"
 #include "planner/level_pending.h"
+#include "planner/loadview.h"
+#include "planner/pylon_pending.h"
 #include "platform/inputscript.h"
 #include "render/drawlist.h"
 #include "render/sseffects.h"
@@ -165,8 +167,8 @@ void AwacsFrameStep() {
     RedrawInFlightMap();
     switch (PlannerMode) {
         case 3: DrawTargetView(); break;
-        case 5: PackageScreenFrame(); break;
-        case 6: FlightScreenFrame(); break;
+        case 5: DrawWeaponModelView(PlannerChosenWeapon); break;
+        case 6: DrawPlaneModel(PlannerFlightType); break;
         default: break;
     }
 }

@@ -15,7 +15,12 @@
 #include "core/datapath.h"
 #include "core/parser.h"
 #include "gui/custompak.h"
-#include "planner/loadview_pending.h"
+#include "planner/loadmodel_pending.h"
+#include "planner/loadview.h"
+#include "planner/wepload.h"
+#include "render/ss.h"
+#include "sim/loadout.h"
+#include "tests/support/fatal_throw.h"
 #include "planner/paklist.h"
 #include "planner/wint.h"
 #include "gui/bitmaps.h"
@@ -246,14 +251,28 @@ TEST_F(PackageFiles, ShippedLoadFilesGiveEveryStationItsLine) {
 
 namespace {
 
-constexpr std::uint8_t GBU24 = 30;
+constexpr std::uint8_t GBU24 = 29;
+
+// The loadout model's instance calls, recorded: the sequences run on it.
+std::vector<int> modelSequences;
+const SuperShapeCallRedirect recordingModel = {
+    [](const char*) -> std::int16_t { return 7; },
+    [](std::int16_t) {},
+    [](std::int16_t) {},
+    [](std::int16_t, int n) { modelSequences.push_back(n); },
+};
 
 // The package screen over a table set by hand, for the player's aircraft: no
-// window (the edits and the bays work on the table and the model's records).
+// window (the edits and the bays work on the table, the pylon buttons' states
+// and the loadout model, whose instance calls are recorded).
 class PackageEdits : public ::testing::Test {
 protected:
     void SetUp() override {
+        SsCallRedirect = &recordingModel;
+        Q71PylonShape = 42;  // the launcher's shape, as if loaded
+        modelSequences.clear();
         ResetCustomPakWindow();
+        ResetWepLoadWindow();
         ResetLoadoutViews();
         for (std::uint8_t& flag : LoadoutBayFlags) flag = 0;
         std::memset(PackageTable, 0, sizeof PackageTable);
@@ -270,12 +289,18 @@ protected:
     }
     void TearDown() override {
         ResetCustomPakWindow();
+        ResetWepLoadWindow();
         ResetLoadoutViews();
         for (std::uint8_t& flag : LoadoutBayFlags) flag = 0;
+        SsCallRedirect = savedRedirect_;
+        Q71PylonShape = savedPylon_;
     }
-    static std::vector<int> sequences() {
-        return std::vector<int>(LoadoutSequences, LoadoutSequences + std::min(LoadoutSequenceCount, LOADOUT_SEQUENCE_LOG));
+    static std::vector<int> sequences() { return modelSequences; }
+    static bool lit(std::uint8_t weapon, int station) {
+        return PylonButtonStates[PylonButtonRow(weapon) - 1][station] != 0;
     }
+    const SuperShapeCallRedirect* savedRedirect_ = SsCallRedirect;
+    const std::int16_t savedPylon_ = Q71PylonShape;
 };
 
 TEST_F(PackageEdits, AnEditOnAnotherRowCopiesItIntoTheFirstRow) {
@@ -295,7 +320,7 @@ TEST_F(PackageEdits, AnEditOnAnotherRowCopiesItIntoTheFirstRow) {
 TEST_F(PackageEdits, TheSameWeaponAgainEmptiesTheStationAndClearsTheDescription) {
     PakPylonButtonPressed(GBU24, 2, 1);
     EXPECT_EQ(PackageTable[0].types[2], GBU24);
-    EXPECT_NE(LoadoutModelSlots[14 + 2], -1) << "a bay station shows its launcher";
+    EXPECT_EQ(LoadoutModelSlots[14 + 2], 42) << "a bay station shows its launcher";
     PakPylonButtonPressed(GBU24, 2, 1);
     EXPECT_EQ(PackageTable[0].types[2], 0);
     EXPECT_EQ(PackageWorkingLoadout.types[2], 0);
@@ -328,6 +353,64 @@ TEST_F(PackageEdits, StationsSharingBaySpaceExcludeEachOther) {
         }
         EXPECT_EQ(PackageTable[0].types[c.station], JDAM);
     }
+}
+
+// The grid's buttons follow the first row: a lit button for each weapon put
+// on, the excluded station's button put out, none for a weapon taken off.
+TEST_F(PackageEdits, TheGridsButtonsFollowTheEdits) {
+    PakPylonButtonPressed(JDAM, 12, 1);
+    EXPECT_TRUE(lit(JDAM, 12));
+    PakPylonButtonPressed(AIM120C, 8, 1);
+    EXPECT_EQ(PackageTable[0].types[12], 0) << "the AMRAAM on 8 empties 12";
+    EXPECT_FALSE(lit(JDAM, 12)) << "and puts its button out";
+    EXPECT_EQ(LoadoutModelSlots[12], -1);
+    PakPylonButtonPressed(JDAM, 13, 1);
+    PakPylonButtonPressed(AIM120C, 9, 1);
+    PakPylonButtonPressed(AIM120C, 11, 1);
+    EXPECT_FALSE(lit(JDAM, 13));
+    PakPylonButtonPressed(JDAM, 13, 1);
+    EXPECT_EQ(PackageTable[0].types[9], 0);
+    EXPECT_EQ(PackageTable[0].types[11], 0);
+    EXPECT_FALSE(lit(AIM120C, 9));
+    EXPECT_FALSE(lit(AIM120C, 11));
+    EXPECT_TRUE(lit(AIM120C, 8)) << "station 8 does not share 13's space";
+}
+
+// A weapon with no button row on a station the edit changes cannot be put
+// out: fatal, naming the chosen row and the station.
+TEST_F(PackageEdits, AWeaponWithoutAButtonRowIsFatalWhenReleased) {
+    ThrowingFatalScope fatal;
+    constexpr std::uint8_t JSOW_AS = 30;
+    PackageTable[2].types[3] = JSOW_AS;
+    PackageScreen.selectedRow = 3;
+    try {
+        PakPylonButtonPressed(AIM120C, 3, 2);
+        ADD_FAILURE() << "no fatal";
+    } catch (const FatalErrorRaised& e) {
+        EXPECT_STREQ(e.what(), "weapon etype - button xlate error: high=3, pylon=3");
+    }
+}
+
+// Showing a package lights the buttons of its stores on stations 0-13, the
+// centre tank and the pods on their shared rows; stores on 14-19 and weapons
+// without a row light nothing.
+TEST_F(PackageEdits, AShownPackageLightsItsStoresButtons) {
+    constexpr std::uint8_t CENTRE_FUEL = 70, TIALD = 72, JSOW_AS = 30;
+    PackageTable[1].types[0] = CENTRE_FUEL;
+    PackageTable[1].types[1] = TIALD;
+    PackageTable[1].types[2] = JSOW_AS;
+    PackageTable[1].types[15] = AIM9X;
+    PackageTable[1].counts[0] = PackageTable[1].counts[1] = PackageTable[1].counts[2] = PackageTable[1].counts[15] = 1;
+    PakPylonButtonPressed(AIM9X, 5, 1);  // lit before the package is shown
+    ShowPackageOnPlayerModel(1);
+    EXPECT_EQ(PylonButtonStates[9 - 1][0], 1) << "the centre tank on the wing tank's row";
+    EXPECT_EQ(PylonButtonStates[8 - 1][1], 1) << "the designator pod on the laser pod's row";
+    int litCount = 0;
+    for (const auto& row : PylonButtonStates)
+        for (std::uint8_t state : row) litCount += state;
+    EXPECT_EQ(litCount, 2) << "the side bay's button went out, nothing else lit";
+    EXPECT_EQ(LoadoutModelSlots[LOADOUT_PYLON_SLOT + 2], 42) << "a bay station shows its launcher";
+    EXPECT_EQ(LoadoutModelSlots[LOADOUT_PYLON_SLOT + 3], -1);
 }
 
 TEST_F(PackageEdits, TheBaysOpenAndCloseOnceForAChange) {

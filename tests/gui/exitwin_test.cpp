@@ -100,6 +100,25 @@ TEST_F(ExitWindowTest, ASecondRequestWhileUpChangesNothing) {
     EXPECT_TRUE(cancelShown());
 }
 
+// A flight that ends with the window still up (neither confirm nor cancel
+// pressed) closes it: the next mission's request shows the window again.
+TEST_F(ExitWindowTest, AMissionEndingUnderTheWindowClosesItForTheNext) {
+    CreateExitWindow();
+    ShowMissionExitScreen(MISSION_EXIT_WAR_ROOM);
+    EndMissionExitWindow();
+    plat::pumpUntilIdle();
+    EXPECT_EQ(ExitWindowShown, 0);
+    EXPECT_FALSE(shown());
+    ShowMissionExitScreen(MISSION_EXIT_FAILED);
+    plat::pumpUntilIdle();
+    EXPECT_EQ(ExitWindowKind, MISSION_EXIT_FAILED);
+    EXPECT_TRUE(shown());
+    EXPECT_FALSE(cancelShown());
+    EndMissionExitWindow();
+    EndMissionExitWindow();  // nothing up: nothing to close
+    EXPECT_EQ(ExitWindowShown, 0);
+}
+
 TEST_F(ExitWindowTest, TheWindowPausesAndCancelGivesBackThePauseItFound) {
     CreateExitWindow();
     // The game window takes no input while the window asks.

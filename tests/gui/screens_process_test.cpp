@@ -115,9 +115,11 @@ std::vector<std::string> dataLines(const fs::path& path) {
 }
 
 // Custom combat: the weapons button opens the package screen for the Q-71
-// entry, a click chooses the type's first package, Confirm goes back and Fly
-// flies the fight: the written "custom.mdl" carries that package's stores.
-// The package screen leaves the desktop at 800 x 600.
+// entry, a click chooses the type's first package, a pylon button of the
+// weapons window beside it adds a JDAM on station 12 (the chosen package
+// copied into the first row with it), Confirm goes back and Fly flies the
+// fight: the written "custom.mdl" carries that package's stores and the
+// JDAM. The package screen leaves the desktop at 800 x 600.
 TEST(ScreensProcess, ACustomFlightFliesThePackageChosen) {
     const fs::path root = fs::temp_directory_path() / ("q71-package-" + std::to_string(getpid()));
     fs::remove_all(root);
@@ -138,15 +140,19 @@ TEST(ScreensProcess, ACustomFlightFliesThePackageChosen) {
         if (name != "NO_WEAPON" && name != "DURANDAL") stores.push_back("PYLON " + station + " " + name + " ");
     }
     ASSERT_FALSE(stores.empty()) << file << " loads nothing";
+    for (const std::string& store : stores) ASSERT_EQ(store.rfind("PYLON 12 ", 0), std::string::npos) << file;
+    stores.push_back("PYLON 12 JDAM ");
 
     const fs::path script = root / "script.txt", package = root / "package.ppm";
     // CUSTOM at (540, 500) of the menu; the weapons button of the custom
-    // window (at (0, 24)) at (356, 236); the package list at (16, 36) of the
-    // package window (at (0, 24)), its second row at y 43; Confirm at (296,
-    // 540); Fly at (694, 540).
+    // window (at (0, 24)) at (356, 236); the package list at (8, 32) of the
+    // package window (at (0, 24)), its second row at y 43; the JDAM button of
+    // station 12 at (478, 447) of the weapons window (at (264, 24)), 20 x 15;
+    // Confirm at (160, 542) of the package window; Fly at (694, 540).
     std::ofstream(script) << "key 13\nmove 100 300\nwait 80\npress 600 515\nwait 10\n"
-                          << "press 395 272\nwait 10\npress 100 99\nwait 5\ndump " << package.string() << "\n"
-                          << "press 344 576\nwait 10\npress 742 576\nwait 100\nclose\nwait 200\n";
+                          << "press 395 272\nwait 10\npress 100 99\nwait 5\npress 752 478\nwait 5\n"
+                          << "dump " << package.string() << "\n"
+                          << "press 208 578\nwait 10\npress 742 576\nwait 100\nclose\nwait 200\n";
     setenv("Q71_INPUT", script.c_str(), 1);
     const GameRun run = runGameHeadless(root, Q71_BINARY_DIR);
     unsetenv("Q71_INPUT");

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -74,6 +76,40 @@ TEST(InputScript, KeydownHoldsAKeyUntilItsKeyup) {
     EXPECT_EQ(plat::GetAsyncKeyState(16) & 0x8000, 0) << "released by keyup";
     while (plat::inputScriptFrame()) {
     }
+    plat::resetWindowSystem();
+}
+
+// A script names keys by virtual key; the window gets each key with the
+// scan code the keyboard gives it (the flight's key table reads scan codes):
+// O is 0x18, Shift the left one (0x2A), an arrow key extended.
+std::vector<std::pair<unsigned, plat::LPARAM>> keyMessages;
+TEST(InputScript, KeysCarryTheirScanCodes) {
+    plat::resetWindowSystem();
+    keyMessages.clear();
+    const plat::Hwnd window = plat::CreateWindow("STATIC", "", plat::WS_POPUP | plat::WS_VISIBLE, 0, 0, 10, 10, 0, 0);
+    plat::SetWindowProc(window, [](plat::Hwnd, unsigned m, plat::WPARAM wp, plat::LPARAM lp) -> plat::LRESULT {
+        if (m == plat::WM_KEYDOWN) keyMessages.push_back({static_cast<unsigned>(wp), lp});
+        return 0;
+    });
+    plat::SetActiveWindow(window);
+    plat::SetFocus(window);
+    ASSERT_TRUE(plat::loadInputScript("keydown 16\nkey 79\nkeyup 16\nkey 38\n", nullptr));
+    while (plat::inputScriptFrame()) {
+    }
+    plat::pumpUntilIdle();
+    ASSERT_EQ(keyMessages.size(), 3u);
+    const auto scan = [](plat::LPARAM lp) { return (static_cast<std::uint32_t>(lp) >> 16) & 0xFF; };
+    const auto extended = [](plat::LPARAM lp) { return (static_cast<std::uint32_t>(lp) & plat::KF_EXTENDED_BIT) != 0; };
+    EXPECT_EQ(keyMessages[0].first, 16u);
+    EXPECT_EQ(scan(keyMessages[0].second), 0x2Au);
+    EXPECT_EQ(keyMessages[1].first, 79u);
+    EXPECT_EQ(scan(keyMessages[1].second), 0x18u);
+    EXPECT_FALSE(extended(keyMessages[1].second));
+    EXPECT_EQ(scan(keyMessages[2].second), 0x48u);
+    EXPECT_TRUE(extended(keyMessages[2].second));
+    unsigned code = 0;
+    bool ext = false;
+    EXPECT_FALSE(plat::scanCodeOfVirtualKey(0xE8, &code, &ext)) << "no key gives an unassigned virtual key";
     plat::resetWindowSystem();
 }
 
