@@ -1,5 +1,6 @@
 #include "planner/paklist.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "gui/bitmaps.h"
@@ -18,10 +19,32 @@ namespace {
 
 constexpr int LABEL_COLOUR = 6, NAME_COLOUR = 9, TITLE_COLOUR = 7, BAR_COLOUR = 16, CHOSEN_COLOUR = 17;
 
-void row(int y, bool chosen, const char* name, int width) {
-    if (chosen) FillRectClipped(BAR_COLOUR, 0, y - 10, width - 1, y + 1);
+// Where the list's texts go. The rows are 13 pixels apart with the names at
+// x 80 for a font of up to 10 pixels; a taller or wider font moves the rows
+// apart and the names and the type name right, so no text runs into another.
+struct ListLayout {
+    int step = PACKAGE_LIST_ROW;   // baseline to baseline
+    int firstY = PACKAGE_LIST_FIRST_Y;
+    int nameX = 80;
+    int typeX = 100;
+    int barUp() const { return step - 3; }  // the bar and hot band above the baseline
+};
+
+ListLayout layoutForFont(const BitmapFont* font) {
+    ListLayout layout;
+    if (font == nullptr) return layout;
+    const int space = GetFontTextWidth(font, " ");
+    layout.step = std::max(layout.step, GetFontHeight(font) + 3);
+    layout.firstY = std::max(layout.firstY, 15 + layout.step);
+    layout.nameX = std::max(layout.nameX, 20 + GetFontTextWidth(font, "PACKAGE:") + space);
+    layout.typeX = std::max(layout.typeX, 10 + GetFontTextWidth(font, "PLANE TYPE:") + space);
+    return layout;
+}
+
+void row(const ListLayout& layout, int y, bool chosen, const char* name, int width) {
+    if (chosen) FillRectClipped(BAR_COLOUR, 0, y - layout.barUp(), width - 1, y + 1);
     PrintfAt(chosen ? CHOSEN_COLOUR : LABEL_COLOUR, 20, y, "%s:", "PACKAGE");
-    PrintfAt(chosen ? CHOSEN_COLOUR : NAME_COLOUR, 80, y, "%s", name);
+    PrintfAt(chosen ? CHOSEN_COLOUR : NAME_COLOUR, layout.nameX, y, "%s", name);
 }
 
 }  // namespace
@@ -44,21 +67,22 @@ void DrawPackageList(int selectedRow, int planeType, BitmapRegion* region,
     wintResetList(region);
     std::memset(region->pixels, 0, static_cast<std::size_t>(width) * static_cast<std::size_t>(region->height));
     if (GuiBitmapFonts[1]) SetFont(GuiBitmapFonts[1]);
+    const ListLayout layout = layoutForFont(GuiBitmapFonts[1]);
     PrintfAt(TITLE_COLOUR, 10, 15, "%s:", "PLANE TYPE");
-    PrintfAt(LABEL_COLOUR, 100, 15, "%s",
+    PrintfAt(LABEL_COLOUR, layout.typeX, 15, "%s",
              planeType >= 0 && planeType < PLANE_TYPE_NAME_COUNT ? PlaneTypeNames[planeType] : "");
     if (labels[0] == 0) {
-        const int y = PACKAGE_LIST_FIRST_Y;
-        if (selectedRow == 1) FillRectClipped(BAR_COLOUR, 0, y - 10, width - 1, y + 1);
+        const int y = layout.firstY;
+        if (selectedRow == 1) FillRectClipped(BAR_COLOUR, 0, y - layout.barUp(), width - 1, y + 1);
         PrintfAt(selectedRow == 1 ? CHOSEN_COLOUR : LABEL_COLOUR, 20, y, "%s:", "PACKAGE   N/A");
     } else {
         int k = 0;
         for (int entry = 0; entry < PACKAGE_LIST_ENTRIES; ++entry) {
             if (entry > 0 && labels[entry] == 0) continue;
-            const int y = PACKAGE_LIST_FIRST_Y + PACKAGE_LIST_ROW * k++;
-            row(y, entry == selectedRow - 1, PackageLabelName(labels[entry]), width);
-            const std::int16_t rect[4] = {0, static_cast<std::int16_t>(y - 10), static_cast<std::int16_t>(width - 1),
-                                          static_cast<std::int16_t>(y + 1)};
+            const int y = layout.firstY + layout.step * k++;
+            row(layout, y, entry == selectedRow - 1, PackageLabelName(labels[entry]), width);
+            const std::int16_t rect[4] = {0, static_cast<std::int16_t>(y - layout.barUp()),
+                                          static_cast<std::int16_t>(width - 1), static_cast<std::int16_t>(y + 1)};
             wintAddClipped(entry + 1, rect, nullptr, nullptr, region);
         }
     }

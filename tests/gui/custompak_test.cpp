@@ -485,16 +485,23 @@ TEST_F(PackageListDrawing, ListedEntriesTakeRowsInTableOrderWithTheirHotRegions)
     std::uint8_t labels[PACKAGE_TABLE_ENTRIES] = {PACKAGE_LABEL_CUSTOM, 1, 0, 6, 0, 32};
     DrawPackageList(2, Q71, &region_, labels);
     EXPECT_EQ(wintCount(&region_), 4) << "entry 0 and the three labelled packages";
-    // Rows at y 30, 43, 56, 69: entries 0, 1, 3, 5; a row's band runs 10 up and 1 down.
-    EXPECT_EQ(hotAt(100, 30), 1);
-    EXPECT_EQ(hotAt(100, 43), 2);
-    EXPECT_EQ(hotAt(5, 56 - 10), 4);
-    EXPECT_EQ(hotAt(300, 69 + 1), 6);
-    EXPECT_EQ(hotAt(100, 80), 0);
+    // Rows 13 apart from y 30 for a small font; this font is taller, so its
+    // rows are its height and three more apart, the first a row below the title.
+    const int step = std::max(13, GetFontHeight(GuiBitmapFonts[1]) + 3);
+    const int first = std::max(30, 15 + step);
+    const int up = step - 3;
+    ASSERT_GT(step, 13) << "the test font is the tall one";
+    // Entries 0, 1, 3, 5 take rows 0-3; a row's band runs `up` above its baseline and 1 below.
+    EXPECT_EQ(hotAt(100, first), 1);
+    EXPECT_EQ(hotAt(100, first + step), 2);
+    EXPECT_EQ(hotAt(5, first + 2 * step - up), 4);
+    EXPECT_EQ(hotAt(300, first + 3 * step + 1), 6);
+    EXPECT_EQ(hotAt(100, first + 3 * step + 2), 0);
+    EXPECT_EQ(hotAt(100, first - up - 1), 0) << "the title line has no hot region";
     // The chosen row (entry 1) sits on the bar; the region's rest was cleared.
-    EXPECT_EQ(pixels_[static_cast<std::size_t>(43 - 10) * 368 + 360], 16);
-    EXPECT_EQ(pixels_[static_cast<std::size_t>(30 - 10) * 368 + 360], 0);
-    EXPECT_EQ(pixels_[static_cast<std::size_t>(200) * 368 + 200], 0);
+    EXPECT_EQ(pixels_[static_cast<std::size_t>(first + step - up) * 368 + 360], 16);
+    EXPECT_EQ(pixels_[static_cast<std::size_t>(first - up) * 368 + 360], 0);
+    EXPECT_EQ(pixels_[static_cast<std::size_t>(first + 5 * step) * 368 + 200], 0);
     EXPECT_STREQ(PackageLabelName(PACKAGE_LABEL_ORIGINAL), "Original");
     EXPECT_STREQ(PackageLabelName(PACKAGE_LABEL_NONE), "None");
     EXPECT_STREQ(PackageLabelName(6), "Airfield Denial");
@@ -504,8 +511,10 @@ TEST_F(PackageListDrawing, ATypeWithoutPackagesShowsOneRowAndNoHotRegion) {
     const std::uint8_t labels[PACKAGE_TABLE_ENTRIES] = {};
     DrawPackageList(1, F16, &region_, labels);
     EXPECT_EQ(wintCount(&region_), 0);
-    EXPECT_EQ(pixels_[static_cast<std::size_t>(30 - 10) * 368 + 360], 16) << "the N/A row is chosen";
-    EXPECT_EQ(hotAt(100, 30), 0);
+    const int step = std::max(13, GetFontHeight(GuiBitmapFonts[1]) + 3);
+    const int first = std::max(30, 15 + step);
+    EXPECT_EQ(pixels_[static_cast<std::size_t>(first - (step - 3)) * 368 + 360], 16) << "the N/A row is chosen";
+    EXPECT_EQ(hotAt(100, first), 0);
 }
 
 }  // namespace
