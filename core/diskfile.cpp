@@ -160,6 +160,19 @@ int LoadDiskFile(const char* name, void* destination, std::uint32_t capacity) {
     return result;
 }
 
+bool CopyHeldDiskFile(const char* name, std::uint8_t** bytes, std::uint32_t* size) {
+    std::lock_guard<std::mutex> lock(measuredMutex);
+    const std::vector<std::uint8_t>* held = heldBytes(name);
+    if (held == nullptr) return false;
+    auto* copy = static_cast<std::uint8_t*>(std::malloc(held->size()));
+    if (copy == nullptr) return false;
+    std::memcpy(copy, held->data(), held->size());
+    NoteDataFileRead(name);
+    *bytes = copy;
+    *size = static_cast<std::uint32_t>(held->size());
+    return true;
+}
+
 bool TrySaveDiskFile(const char* name, const void* buffer, long count) {
     const std::size_t bytes = count > 0 ? static_cast<std::size_t>(count) : 0;
     return plat::replaceFile(plat::hostPath(name, true), buffer, bytes) == plat::ReplaceResult::Done;

@@ -129,11 +129,15 @@ void fileClose(std::int32_t handle, DatFile* archive);
 
 // DosHandle values: 100-104 loose disk files; DosArchive1 or DosArchive2 |
 // MemberInMemory | slot for members; DosUnpackedFile | n for the loose file held
-// unpacked; -1 not found.
+// unpacked; DosHeldFile | slot for a loose plain file read from the bytes its
+// measure (dosFileSize) had just read; -1 not found.
 using DosHandle = std::int32_t;
 constexpr std::int32_t DosArchive1 = 0x10000;
 constexpr std::int32_t DosArchive2 = 0x20000;
 constexpr std::int32_t DosUnpackedFile = 0x40000;
+constexpr std::int32_t DosHeldFile = 0x100000;
+// Loose files open at once from held bytes; past this, dosOpen opens the disk.
+constexpr int DosHeldFileSlots = 5;
 
 // The two archives (null when missing or closed).
 extern DatFile* DatFile1;  // "kbt1st.dat", current directory
@@ -146,6 +150,9 @@ void dosInit();
 // Closes archive 2, then archive 1.
 void dosShutdown();
 
+// A member of a searched archive, else the loose file. A loose plain file
+// that the last measure of the same name read whole, and that is still as it
+// was then, is served from those bytes without opening it again.
 DosHandle dosOpen(const char* name);
 // Bytes delivered; past the end the rest of buffer is filled with 0xFF.
 std::uint32_t dosRead(void* buffer, std::uint32_t count, DosHandle handle);
