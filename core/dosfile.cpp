@@ -818,6 +818,25 @@ int dosLoadRaw(const char* name, void* destination, std::uint32_t capacity) {
     return whole ? 1 : 0;
 }
 
+bool dosFileStamp(const char* name, DataFileStamp* out) {
+    *out = DataFileStamp{};
+    for (int i = 0; i < 2; ++i) {
+        DatFile* archive = searchedArchive(i);
+        if (archive == nullptr) continue;
+        if (const DirEntry* entry = datfileFind(name, archive)) {
+            out->archive = i + 1;
+            out->offset = entry->offset;
+            out->size = entry->size;
+            if (!FileHandleIdentity(archive->handle, &out->identity)) return false;
+            out->settled = FileIdentitySettled(out->identity);
+            return true;
+        }
+    }
+    if (!FileIdentityOf(name, &out->identity)) return false;
+    out->settled = FileIdentitySettled(out->identity);
+    return true;
+}
+
 std::uint32_t dosSetSearch(std::uint32_t mask) {
     std::uint32_t previous = ArchiveSearchMask;
     ArchiveSearchMask = mask;

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/files.h"
+
 // ---- archive format ---------------------------------------------------------
 
 // Scrambling key shared by the archive builder and this reader: header words
@@ -167,6 +169,22 @@ std::uint32_t dosStoredSize(const char* name);
 // The stored bytes without unpacking, into a destination of capacity bytes;
 // 0 when absent or when they do not fit.
 int dosLoadRaw(const char* name, void* destination, std::uint32_t capacity);
+
+// What tells one state of a data file from another, for the caches of what
+// was made from a file: the place dosOpen reads it from (an archive member is
+// its archive file's identity and the member's place in it; a loose file its
+// own identity). settled false: the file changed too recently for its times
+// to tell the next change (FileIdentitySettled), and a cache reads it anew.
+struct DataFileStamp {
+    int archive = 0;  // 1 or 2: a member of DatFile1 or DatFile2; 0 a loose file
+    std::uint32_t offset = 0;
+    std::uint32_t size = 0;
+    FileIdentity identity;
+    bool settled = false;
+    bool operator==(const DataFileStamp&) const = default;
+};
+// false when the file is not found (or no identity can be had).
+bool dosFileStamp(const char* name, DataFileStamp* out);
 
 std::uint32_t dosSetSearch(std::uint32_t mask);
 // With a non-empty sub-path, dosFileSize and dosLoadFile try
