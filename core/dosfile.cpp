@@ -792,8 +792,10 @@ std::uint32_t dosStoredSize(const char* name) {
             return size;
         }
     }
-    long length = FileLength(name);
-    return length > 0 && static_cast<unsigned long>(length) <= 0xFFFFFFFFul ? static_cast<std::uint32_t>(length) : 0;
+    // A loose file is measured by its directory entry, without an open.
+    FileIdentity identity;
+    const std::int64_t length = FileIdentityOf(name, &identity) ? identity.size : FileLength(name);
+    return length > 0 && length <= 0xFFFFFFFFll ? static_cast<std::uint32_t>(length) : 0;
 }
 
 int dosLoadRaw(const char* name, void* destination, std::uint32_t capacity) {
