@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "core/bytes.h"
 #include "core/datapath.h"
@@ -76,6 +77,15 @@ bool memberPath(const Clump* clump, const char* name, char (&path)[DataPathMax])
     std::strcat(path, name);
     std::strcat(path, clump->extension);
     return true;
+}
+
+// Whether an "RA" member unpacks whole: a size its stream could produce, the
+// stream not cut short, the checksum right.
+bool packedMemberUnpacks(const std::uint8_t* data, std::uint32_t stored) {
+    const PackedInfo info = inspectPacked(data, stored < 8 ? stored : 8, stored);
+    if (info.loadSize == 0 && info.unpackedSize != 0) return false;
+    std::vector<std::uint8_t> scratch(info.loadSize);
+    return unpackRA(scratch.data(), scratch.size(), data, stored) == 1;
 }
 
 // Everything the open has built so far, freed before a fatal report.
@@ -191,9 +201,16 @@ int ClumpOpen(Clump* clump) {
                 return 0;
             }
             if (magic == RA_MAGIC) {
-                // An RA member cut before its size field unpacks to nothing.
                 head.skip(2);
                 entry.size = head.u32le();
+                // Unpacked once here, so that a member cut short or damaged
+                // stops the start naming its file, rather than only when a
+                // scene first asks for it (or never, with the game running on).
+                if (!packedMemberUnpacks(next, entry.storedSize)) {
+                    state.abandon();
+                    FatalError("clump: ra '%s'", path);
+                    return 0;
+                }
             }
         }
         entry.hash = NameHashFn(name);

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -20,16 +19,14 @@ namespace {
 // which follows a measure (and the measures that loaders repeat) reads
 // memory instead of opening the file again. A hit needs the file as it was
 // read: the same identity (core/files.h) under the same game path, so any
-// write or replace in between is seen and the file read anew. A file changed
-// less than FileSettleSeconds before it was read is not kept: a change in the
-// same tick of the file system's clock could leave its times as they were.
+// write or replace in between is seen and the file read anew. Only a file
+// whose identity is settled (core/files.h) is kept.
 struct MeasuredFile {
     bool held = false;
     std::string name;
     FileIdentity identity;
     std::vector<std::uint8_t> bytes;
 };
-constexpr std::int64_t FileSettleSeconds = 2;
 // Larger files are measured and loaded from the disk each time.
 constexpr long MeasuredFileMax = 4 << 20;
 MeasuredFile measured;
@@ -52,10 +49,7 @@ void holdFile(const char* name, int handle, long length) {
     measured = MeasuredFile{};
     FileIdentity identity;
     if (length > MeasuredFileMax || !FileHandleIdentity(handle, &identity)) return;
-    if (identity.size != length) return;
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    if (identity.modifiedSeconds + FileSettleSeconds >= static_cast<std::int64_t>(now.tv_sec)) return;
+    if (identity.size != length || !FileIdentitySettled(identity)) return;
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
     std::uint8_t more = 0;
     FileSeekStart(0, handle);
@@ -158,6 +152,19 @@ int LoadDiskFile(const char* name, void* destination, std::uint32_t capacity) {
     }
     FileClose(handle);
     return result;
+}
+
+bool CopyHeldDiskFile(const char* name, std::uint8_t** bytes, std::uint32_t* size) {
+    std::lock_guard<std::mutex> lock(measuredMutex);
+    const std::vector<std::uint8_t>* held = heldBytes(name);
+    if (held == nullptr) return false;
+    auto* copy = static_cast<std::uint8_t*>(std::malloc(held->size()));
+    if (copy == nullptr) return false;
+    std::memcpy(copy, held->data(), held->size());
+    NoteDataFileRead(name);
+    *bytes = copy;
+    *size = static_cast<std::uint32_t>(held->size());
+    return true;
 }
 
 bool TrySaveDiskFile(const char* name, const void* buffer, long count) {

@@ -26,6 +26,11 @@ std::uint32_t GetDiskFileSize(const char* name);
 // scratch block from MemoryHeapAlloc; when that fails it is unpacked in place
 // at the end of the destination.
 int LoadDiskFile(const char* name, void* destination, std::uint32_t capacity);
+// A copy of the plain file the last GetDiskFileSize of this same game path
+// read and holds, when the file is still as it was read: malloc'd bytes (the
+// caller frees them) and their count. false when it holds no such file; the
+// data-file layer then opens the file itself.
+bool CopyHeldDiskFile(const char* name, std::uint8_t** bytes, std::uint32_t* size);
 // Writes the buffer as the whole file: written beside it and renamed over it,
 // so the old contents survive a failure half-way. Returns 0; failure is fatal
 // "unable to create %s" or "unable to write %s".

@@ -40,6 +40,23 @@ struct UnpackedLooseFile {
     std::int32_t handle = -1;  // the DosHandle handed out
 } UnpackedFile;
 
+// Loose plain files opened from the bytes their measure held (DosHeldFile).
+struct HeldLooseFile {
+    std::uint8_t* block = nullptr;  // null: the slot is free
+    std::uint32_t position = 0;
+    std::uint32_t end = 0;
+};
+HeldLooseFile HeldFiles[DosHeldFileSlots];
+constexpr std::int32_t HeldSlotMask = 0xFF;
+
+// The open held file of a handle, or null.
+HeldLooseFile* heldFileOf(DosHandle handle) {
+    const std::int32_t slot = handle & HeldSlotMask;
+    if ((handle & ~HeldSlotMask) != DosHeldFile || slot >= DosHeldFileSlots || HeldFiles[slot].block == nullptr)
+        return nullptr;
+    return &HeldFiles[slot];
+}
+
 // Redirect sub-path of dosSetRedirect; empty: none.
 char RedirectPath[DatFilePathMax];
 
@@ -622,6 +639,10 @@ void dosShutdown() {
     DatFile1 = nullptr;
     std::free(UnpackedFile.block);
     UnpackedFile = UnpackedLooseFile{};
+    for (HeldLooseFile& held : HeldFiles) {
+        std::free(held.block);
+        held = HeldLooseFile{};
+    }
 }
 
 namespace {
@@ -634,6 +655,15 @@ DosHandle openData(const char* name) {
                 return handle | (i == 0 ? DosArchive1 : DosArchive2);
             }
         }
+    }
+
+    // Loaders measure a file and then open it: the measure read it whole.
+    for (int slot = 0; slot < DosHeldFileSlots; ++slot) {
+        HeldLooseFile& held = HeldFiles[slot];
+        if (held.block != nullptr) continue;
+        if (!CopyHeldDiskFile(name, &held.block, &held.end)) break;
+        held.position = 0;
+        return DosHeldFile | slot;
     }
 
     int handle = FileOpenRead(name);
@@ -690,6 +720,14 @@ std::uint32_t dosRead(void* buffer, std::uint32_t count, DosHandle handle) {
         DatFile* archive = (handle & DosArchive1) != 0 ? DatFile1 : (handle & DosArchive2) != 0 ? DatFile2 : nullptr;
         return fileRead(buffer, count, handle & (MemberHandleBit | SlotMask), archive);
     }
+    if ((handle & DosHeldFile) != 0) {
+        HeldLooseFile* held = heldFileOf(handle);
+        if (held == nullptr) {
+            FatalError("datfile: invalid handle");
+            return 0;
+        }
+        return readFromMemory(buffer, count, held->block, held->position, held->end);
+    }
     if ((handle & DosUnpackedFile) != 0) {
         if (UnpackedFile.block == nullptr || handle != UnpackedFile.handle) {
             FatalError("datfile: invalid handle");
@@ -706,6 +744,16 @@ void dosClose(DosHandle handle) {
     if ((handle & MemberHandleBit) != 0) {
         DatFile* archive = (handle & DosArchive1) != 0 ? DatFile1 : (handle & DosArchive2) != 0 ? DatFile2 : nullptr;
         fileClose(handle & (MemberHandleBit | SlotMask), archive);
+        return;
+    }
+    if ((handle & DosHeldFile) != 0) {
+        HeldLooseFile* held = heldFileOf(handle);
+        if (held == nullptr) {
+            FatalError("datfile: invalid handle");
+            return;
+        }
+        std::free(held->block);
+        *held = HeldLooseFile{};
         return;
     }
     if ((handle & DosUnpackedFile) != 0) {
@@ -744,8 +792,10 @@ std::uint32_t dosStoredSize(const char* name) {
             return size;
         }
     }
-    long length = FileLength(name);
-    return length > 0 && static_cast<unsigned long>(length) <= 0xFFFFFFFFul ? static_cast<std::uint32_t>(length) : 0;
+    // A loose file is measured by its directory entry, without an open.
+    FileIdentity identity;
+    const std::int64_t length = FileIdentityOf(name, &identity) ? identity.size : FileLength(name);
+    return length > 0 && length <= 0xFFFFFFFFll ? static_cast<std::uint32_t>(length) : 0;
 }
 
 int dosLoadRaw(const char* name, void* destination, std::uint32_t capacity) {
@@ -768,6 +818,25 @@ int dosLoadRaw(const char* name, void* destination, std::uint32_t capacity) {
                  readExactly(destination, length, handle);
     FileClose(handle);
     return whole ? 1 : 0;
+}
+
+bool dosFileStamp(const char* name, DataFileStamp* out) {
+    *out = DataFileStamp{};
+    for (int i = 0; i < 2; ++i) {
+        DatFile* archive = searchedArchive(i);
+        if (archive == nullptr) continue;
+        if (const DirEntry* entry = datfileFind(name, archive)) {
+            out->archive = i + 1;
+            out->offset = entry->offset;
+            out->size = entry->size;
+            if (!FileHandleIdentity(archive->handle, &out->identity)) return false;
+            out->settled = FileIdentitySettled(out->identity);
+            return true;
+        }
+    }
+    if (!FileIdentityOf(name, &out->identity)) return false;
+    out->settled = FileIdentitySettled(out->identity);
+    return true;
 }
 
 std::uint32_t dosSetSearch(std::uint32_t mask) {

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/files.h"
+
 // ---- archive format ---------------------------------------------------------
 
 // Scrambling key shared by the archive builder and this reader: header words
@@ -129,11 +131,15 @@ void fileClose(std::int32_t handle, DatFile* archive);
 
 // DosHandle values: 100-104 loose disk files; DosArchive1 or DosArchive2 |
 // MemberInMemory | slot for members; DosUnpackedFile | n for the loose file held
-// unpacked; -1 not found.
+// unpacked; DosHeldFile | slot for a loose plain file read from the bytes its
+// measure (dosFileSize) had just read; -1 not found.
 using DosHandle = std::int32_t;
 constexpr std::int32_t DosArchive1 = 0x10000;
 constexpr std::int32_t DosArchive2 = 0x20000;
 constexpr std::int32_t DosUnpackedFile = 0x40000;
+constexpr std::int32_t DosHeldFile = 0x100000;
+// Loose files open at once from held bytes; past this, dosOpen opens the disk.
+constexpr int DosHeldFileSlots = 5;
 
 // The two archives (null when missing or closed).
 extern DatFile* DatFile1;  // "kbt1st.dat", current directory
@@ -146,6 +152,9 @@ void dosInit();
 // Closes archive 2, then archive 1.
 void dosShutdown();
 
+// A member of a searched archive, else the loose file. A loose plain file
+// that the last measure of the same name read whole, and that is still as it
+// was then, is served from those bytes without opening it again.
 DosHandle dosOpen(const char* name);
 // Bytes delivered; past the end the rest of buffer is filled with 0xFF.
 std::uint32_t dosRead(void* buffer, std::uint32_t count, DosHandle handle);
@@ -160,6 +169,22 @@ std::uint32_t dosStoredSize(const char* name);
 // The stored bytes without unpacking, into a destination of capacity bytes;
 // 0 when absent or when they do not fit.
 int dosLoadRaw(const char* name, void* destination, std::uint32_t capacity);
+
+// What tells one state of a data file from another, for the caches of what
+// was made from a file: the place dosOpen reads it from (an archive member is
+// its archive file's identity and the member's place in it; a loose file its
+// own identity). settled false: the file changed too recently for its times
+// to tell the next change (FileIdentitySettled), and a cache reads it anew.
+struct DataFileStamp {
+    int archive = 0;  // 1 or 2: a member of DatFile1 or DatFile2; 0 a loose file
+    std::uint32_t offset = 0;
+    std::uint32_t size = 0;
+    FileIdentity identity;
+    bool settled = false;
+    bool operator==(const DataFileStamp&) const = default;
+};
+// false when the file is not found (or no identity can be had).
+bool dosFileStamp(const char* name, DataFileStamp* out);
 
 std::uint32_t dosSetSearch(std::uint32_t mask);
 // With a non-empty sub-path, dosFileSize and dosLoadFile try

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <sys/stat.h>
 
@@ -165,6 +166,12 @@ bool FileHandleIdentity(int handle, FileIdentity* out) {
     if (readSource || !stream) return false;
     struct stat info;
     return ::fstat(::fileno(stream), &info) == 0 && identityOf(info, out);
+}
+
+bool FileIdentitySettled(const FileIdentity& identity) {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return identity.modifiedSeconds + FileSettleSeconds < static_cast<std::int64_t>(now.tv_sec);
 }
 
 void FileSetReadSource(FileReadSource source) { readSource = source; }

@@ -67,6 +67,12 @@ struct FileIdentity {
 // source is installed (its streams are not disk files).
 bool FileIdentityOf(const char* name, FileIdentity* out);
 bool FileHandleIdentity(int handle, FileIdentity* out);
+// Whether an identity can tell the next change of its file: true when the
+// file was last modified more than FileSettleSeconds before now. A change in the
+// same tick of the file system's clock as the last one could leave the times
+// as they were, so a cache keeps what it read from a file only when this holds.
+constexpr std::int64_t FileSettleSeconds = 2;
+bool FileIdentitySettled(const FileIdentity& identity);
 
 // Where FileOpenRead takes its streams from instead of the disk, for harnesses
 // that run a reader thousands of times a second (the fuzz targets): the source

@@ -343,7 +343,11 @@ void vaRelease() {
 // ---- interface and campaign blocks ------------------------------------------------
 
 void* cgMalloc(std::size_t bytes, const char* format, ...) {
-    void* block = heapBlock(bytes);
+    // From the system's heap the block comes zeroed from calloc, which maps
+    // a large block's pages as zero pages instead of writing every one (the
+    // interface's arena is 1.8 MB); a heap a test installed is zeroed below.
+    const bool systemHeap = MemoryHeapAlloc == std::malloc;
+    void* block = systemHeap ? std::calloc(bytes == 0 ? 1 : bytes, 1) : heapBlock(bytes);
     if (block == nullptr) {
         char message[128];
         if (format != nullptr) {
@@ -357,7 +361,7 @@ void* cgMalloc(std::size_t bytes, const char* format, ...) {
         FatalError("%s", message);
         return nullptr;
     }
-    std::memset(block, 0, bytes);
+    if (!systemHeap) std::memset(block, 0, bytes);
     return block;
 }
 

@@ -52,7 +52,8 @@ void ResetGuiAlloc() {
     for (GuiBlock& block : pool.blocks) block = GuiBlock{};
     pool.count = 0;
     pool.spare = GUI_ARENA_BYTES;
-    if (pool.arena) std::memset(pool.arena, 0, GUI_ARENA_BYTES);
+    // The arena's bytes are not cleared here: every block is zeroed as it is
+    // handed out, so no caller sees what an earlier screen left.
 }
 
 void* AllocMemoryBlock(std::uint32_t size) {

@@ -26,7 +26,7 @@ extern GuiPool GuiBlockPool;
 // Makes the arena the first time (fatal "InitGuiAlloc: \n Failed to allocate
 // %d bytes"), then ResetGuiAlloc.
 void InitGuiAlloc();
-// Forgets every block and zero-fills the arena.
+// Forgets every block (each block is zero-filled when it is handed out).
 void ResetGuiAlloc();
 // A zero-filled block of size bytes: the first free block that holds it (its
 // upper bytes, the rest split off below it while descriptors remain), else

@@ -36,10 +36,18 @@ struct SoftBoard {
     std::uint32_t fogColour = 0;
     std::uint32_t sourceStart = 0;
     GlideTexInfo source{};
-    std::vector<std::uint8_t> textureMemory = std::vector<std::uint8_t>(SOFT_GLIDE_TEXTURE_BYTES);
+    // SOFT_GLIDE_TEXTURE_BYTES zeroed bytes, made at their first use
+    // (boardTextureMemory): most runs never draw through this board, and
+    // every run would pay for touching 4 MB at its start.
+    std::vector<std::uint8_t> textureMemory;
 };
 
 SoftBoard board;
+
+std::vector<std::uint8_t>& boardTextureMemory() {
+    if (board.textureMemory.empty()) board.textureMemory.assign(SOFT_GLIDE_TEXTURE_BYTES, 0);
+    return board.textureMemory;
+}
 
 // Points the rasteriser at the texture source's largest level: nothing when
 // its description is unknown or its texels would pass the end of texture memory.
@@ -54,8 +62,9 @@ void updateTextureSource() {
     GlideLevelSize(info.largeLevel, info.aspect, &width, &height);
     const std::uint64_t bytes = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) *
                                 static_cast<std::uint64_t>(texel);
-    if (static_cast<std::uint64_t>(board.sourceStart) + bytes > board.textureMemory.size()) return;
-    r.texels = board.textureMemory.data() + board.sourceStart;
+    std::vector<std::uint8_t>& memory = boardTextureMemory();
+    if (static_cast<std::uint64_t>(board.sourceStart) + bytes > memory.size()) return;
+    r.texels = memory.data() + board.sourceStart;
     r.texFormat = info.format;
     r.texWidth = width;
     r.texHeight = height;
@@ -295,10 +304,11 @@ void softDownloadPartial(std::int32_t, std::uint32_t start, std::int32_t level, 
     if (!data || texel == 0 || firstRow < 0 || lastRow >= height || firstRow > lastRow) return;
     const std::uint64_t rowBytes = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(texel);
     const auto* source = static_cast<const std::uint8_t*>(data);
+    std::vector<std::uint8_t>& memory = boardTextureMemory();
     for (std::int32_t row = firstRow; row <= lastRow; ++row) {
         const std::uint64_t at = start + static_cast<std::uint64_t>(row) * rowBytes;
-        if (at + rowBytes > board.textureMemory.size()) break;
-        std::memcpy(board.textureMemory.data() + at, source + static_cast<std::uint64_t>(row - firstRow) * rowBytes,
+        if (at + rowBytes > memory.size()) break;
+        std::memcpy(memory.data() + at, source + static_cast<std::uint64_t>(row - firstRow) * rowBytes,
                     rowBytes);
     }
 }
@@ -471,7 +481,7 @@ SoftGlideView SoftGlideState() {
     view.chromakeyValue = board.raster.chromakeyValue;
     view.gamma = board.gamma;
     view.locked = board.locked;
-    view.textureMemory = board.textureMemory.data();
+    view.textureMemory = boardTextureMemory().data();
     view.sourceStart = board.sourceStart;
     std::memcpy(view.texturePalette, board.texturePalette, sizeof view.texturePalette);
     view.fogColour = board.raster.fogColour;

@@ -17,7 +17,21 @@ Palette PicturePalette = {};
 
 namespace {
 
-Picture cache = {};
+// Pictures kept decoded, by full path, so that screens which cut many
+// regions out of a few pictures (a menu's items and glows, in turns) decode
+// each once. An entry is used again only while its file is as it was when it
+// was read (DataFileStamp), so a changed file is read anew where the game
+// loads it again. The least recently used entries go once the kept pixels
+// pass PictureCacheBytes; the picture handed out last is always kept.
+struct CachedPicture {
+    Picture picture;       // name empty: a free entry
+    DataFileStamp stamp;   // the file's state, taken before it was read
+    std::uint64_t lastUse; // PictureUses at the last hand-out
+};
+constexpr int PictureCacheEntries = 16;
+constexpr std::size_t PictureCacheBytes = 4u << 20;
+CachedPicture pictureCache[PictureCacheEntries] = {};
+std::uint64_t PictureUses = 0;
 char pictureDrive[DataPathMax] = {};
 char pictureDirectory[DataPathMax] = {};
 bool pictureDirectorySet = false;
@@ -278,7 +292,12 @@ void ClearPicture(Picture& picture) {
 }
 
 void ResetPictures() {
-    ClearPicture(cache);
+    for (CachedPicture& entry : pictureCache) {
+        ClearPicture(entry.picture);
+        entry.stamp = DataFileStamp{};
+        entry.lastUse = 0;
+    }
+    PictureUses = 0;
     pictureDirectorySet = false;
     pictureDrive[0] = pictureDirectory[0] = '\0';
 }
@@ -312,13 +331,64 @@ void MakePicturePath(char (&out)[DataPathMax], const char* name) {
     out[0] = '\0';
 }
 
+namespace {
+
+std::size_t pixelBytes(const Picture& picture) {
+    return picture.pixels != nullptr
+               ? static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height)
+               : 0;
+}
+
+// Frees the least recently used entries other than `kept` while the kept
+// pixels pass the budget.
+void trimPictureCache(const CachedPicture& kept) {
+    for (;;) {
+        std::size_t total = 0;
+        CachedPicture* oldest = nullptr;
+        for (CachedPicture& entry : pictureCache) {
+            if (entry.picture.name[0] == '\0') continue;
+            total += pixelBytes(entry.picture);
+            if (&entry != &kept && (oldest == nullptr || entry.lastUse < oldest->lastUse)) oldest = &entry;
+        }
+        if (total <= PictureCacheBytes || oldest == nullptr) return;
+        ClearPicture(oldest->picture);
+    }
+}
+
+}  // namespace
+
 Picture* GetPicture(const char* name) {
     char path[DataPathMax];
     MakePicturePath(path, name);
     if (path[0] == '\0') return nullptr;
-    if (std::strcmp(path, cache.name) == 0) return &cache;
-    if (dosFileSize(path) != 0 && loadPictureFile(cache, path)) return &cache;
-    return nullptr;
+    DataFileStamp stamp;
+    const bool stamped = dosFileStamp(path, &stamp);
+    CachedPicture* entry = nullptr;
+    for (CachedPicture& candidate : pictureCache)
+        if (std::strcmp(path, candidate.picture.name) == 0) entry = &candidate;
+    if (entry != nullptr && stamped && stamp.settled && stamp == entry->stamp) {
+        entry->lastUse = ++PictureUses;
+        return &entry->picture;
+    }
+    if (entry != nullptr) {
+        // The file changed (or cannot tell a change): its picture is made anew.
+        ClearPicture(entry->picture);
+    } else {
+        // A free entry, else the least recently used one; a failed load
+        // leaves it as it was.
+        for (CachedPicture& candidate : pictureCache) {
+            if (candidate.picture.name[0] == '\0') {
+                entry = &candidate;
+                break;
+            }
+            if (entry == nullptr || candidate.lastUse < entry->lastUse) entry = &candidate;
+        }
+    }
+    if (dosFileSize(path) == 0 || !loadPictureFile(entry->picture, path)) return nullptr;
+    entry->stamp = stamp;
+    entry->lastUse = ++PictureUses;
+    trimPictureCache(*entry);
+    return &entry->picture;
 }
 
 int GetPictureSize(const char* name, std::int16_t* width, std::int16_t* height) {

@@ -1,6 +1,6 @@
 // Picture readers and picture loading: 8-bit IFF ILBM/PBM and PCX pictures
-// read through the data-file layer, the last one kept in a one-entry cache,
-// and handed out as size, palette, a region copied into a buffer or the whole
+// read through the data-file layer, kept decoded by file while the file stays
+// as it was read, and handed out as size, palette, a region copied into a buffer or the whole
 // picture scaled over the drawing target. Bare names are looked for in
 // "IFF\256" below the base directory; names without an extension are tried
 // as ".lbm", ".iff", ".pcx". Game thread only.
@@ -43,13 +43,14 @@ int LoadPicturePalette(const char* name);
 // PicturePalette. Nothing is presented.
 int ShowPicture(const char* name);
 
-// The cached picture for the name, or null (the cache then keeps the last).
+// The cached picture for the name (read anew when its file changed since),
+// or null; the pointer holds until the next GetPicture.
 Picture* GetPicture(const char* name);
 // The full path of the name; empty when no file was found.
 void MakePicturePath(char (&out)[DataPathMax], const char* name);
 // Frees the picture's pixels and clears it.
 void ClearPicture(Picture& picture);
-// Forgets the cache and the picture directory (tests).
+// Forgets the kept pictures and the picture directory (tests).
 void ResetPictures();
 
 // The readers on a file image in memory: 1 with the picture filled (pixels

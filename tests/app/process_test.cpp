@@ -278,6 +278,7 @@ TEST_F(Q71Process, EmptyOrHalfDataFilesAreSaidNotAccepted) {
         {"q71data/seq4.dat", true, "Cannot open seq4.dat"},
         {"q71data/seq4.dat", false, "No END to sequence"},
         {"q71data/smoke.dat", true, "Unable to find file smoke.dat"},
+        {"3/hangar.3", false, "\\3\\hangar.3'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + (c.empty ? " emptied" : " cut to half"));

@@ -184,23 +184,38 @@ TEST_F(ClumpTest, OpenErrors) {
     }
 }
 
-// A damaged or cut "RA" member stops the copy with a message that names its path.
-TEST_F(ClumpTest, DamagedRaDataIsFatalOnCopy) {
+// A damaged or cut "RA" member stops the open with a message that names its
+// path, though no scene has asked for it yet; the clump is left closed.
+TEST_F(ClumpTest, DamagedRaDataIsFatalOnOpen) {
     Bytes data = shapeBytes(800, 5);
-    Bytes flipped = packRA(data.data(), data.size());
+    const Bytes whole = packRA(data.data(), data.size());
+    Bytes flipped = whole;
     flipped[flipped.size() - 2] ^= 0x5A;
-    Bytes cut = packRA(data.data(), data.size());
-    cut.resize(cut.size() / 2);
-    write("3/bad.3", flipped);
-    write("3/cut.3", cut);
-    write("clump_t.txt", bytesOf("bad\r\ncut\r\n"));
-    ASSERT_NE(ClumpOpen(&clump_), 0);
+    Bytes claims = whole;
+    claims[7] = 0x40;  // an unpacked size of about 1 GB from a stream of a few hundred bytes
+    const struct {
+        const char* name;
+        Bytes bytes;
+    } cases[] = {
+        {"flipped", flipped},
+        {"half", Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2))},
+        {"lastbyte", Bytes(whole.begin(), whole.end() - 1)},
+        {"header", Bytes(whole.begin(), whole.begin() + 10)},
+        {"claims", claims},
+    };
+    write("3/good.3", whole);
     const std::string base = dir_.string() + "\\";
-    for (const char* name : {"bad", "cut"}) {
-        ASSERT_EQ(ClumpFindEntry(&clump_, name), 1);
-        Bytes out(ClumpEntrySize());
-        EXPECT_FATAL(ClumpReadEntry(out.data()), "clump: ra '" + base + "3\\" + name + ".3'");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(std::string("3/") + c.name + ".3", c.bytes);
+        write("clump_t.txt", bytesOf(std::string("good\r\n") + c.name + "\r\n"));
+        EXPECT_FATAL(ClumpOpen(&clump_), "clump: ra '" + base + "3\\" + c.name + ".3'");
+        EXPECT_EQ(clump_.count, 0u) << "a failed open leaves the clump closed";
     }
+    write("clump_t.txt", bytesOf("good\r\n"));
+    ASSERT_EQ(ClumpOpen(&clump_), 1);
+    ASSERT_EQ(ClumpFindEntry(&clump_, "good"), 1);
+    EXPECT_EQ(readEntry("good"), data);
 }
 
 // The built data tree holds both start-up lists, and every name they list opens.

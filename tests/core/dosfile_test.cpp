@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include <cstdlib>
 #include <cstring>
@@ -388,6 +389,72 @@ TEST_F(DosFileTest, OneLoosePackedFileAtATime) {
 
     EXPECT_EQ(readThrough(two.c_str(), 300, 64), second);
     EXPECT_EQ(dosFileSize(two.c_str()), 316u);
+}
+
+// A loader measures a file, then opens it: the open reads the bytes the
+// measure read, without a handle of the disk's (all five are taken here), as
+// often as it is opened while the file stays as it was. A file changed in
+// any way after its measure is opened from the disk and read anew. The file
+// is made to look long unchanged, as the game's data files are, so that the
+// measure holds it at all.
+TEST_F(DosFileTest, AMeasuredFileIsOpenedFromItsBytesUntilItChanges) {
+    const fs::path host = dir_ / "held.txt";
+    const std::string name = host.string();
+    const auto settle = [&] {
+        fs::last_write_time(host, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    };
+    const Bytes before = sampleText(700, 50);
+    const struct Case {
+        const char* what;
+        Bytes after;  // empty: the file is removed
+        bool replace;
+    } cases[] = {
+        {"rewritten in place, same size", sampleText(700, 51), false},
+        {"rewritten in place, other size", sampleText(650, 52), false},
+        {"replaced by another file", sampleText(700, 53), true},
+        {"removed", Bytes(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeHostFile(host, before);
+        settle();
+        ASSERT_EQ(dosFileSize(name.c_str()), before.size());
+
+        int disk[FILE_TABLE_SLOTS];
+        for (int& handle : disk) handle = FileOpenRead(name.c_str());
+        ASSERT_EQ(FileOpenRead(name.c_str()), -1) << "the five disk handles are taken";
+        const DosHandle first = dosOpen(name.c_str());
+        const DosHandle second = dosOpen(name.c_str());
+        ASSERT_NE(first, -1);
+        ASSERT_NE(second, -1);
+        EXPECT_NE(first, second);
+        Bytes read(800);
+        EXPECT_EQ(dosRead(read.data(), 300, first), 300u);
+        EXPECT_EQ(dosRead(read.data() + 300, 500, first), 400u) << "the read stops at the file's end";
+        EXPECT_EQ(Bytes(read.begin(), read.begin() + 700), before);
+        EXPECT_EQ(readThrough(name.c_str(), 700, 128), before) << "a third open, while two are open";
+        dosClose(first);
+        Bytes again(before.size());
+        EXPECT_EQ(dosRead(again.data(), 700, second), 700u);
+        EXPECT_EQ(again, before);
+        dosClose(second);
+        for (int handle : disk) FileClose(handle);
+
+        if (c.replace) {
+            writeHostFile(dir_ / "new.txt", c.after);
+            fs::last_write_time(dir_ / "new.txt", fs::last_write_time(host));
+            fs::rename(dir_ / "new.txt", host);
+        } else if (c.after.empty()) {
+            fs::remove(host);
+        } else {
+            writeHostFile(host, c.after);
+        }
+        if (c.after.empty()) {
+            EXPECT_EQ(dosOpen(name.c_str()), -1);
+            continue;
+        }
+        EXPECT_EQ(readThrough(name.c_str(), static_cast<std::uint32_t>(c.after.size()), 256), c.after);
+    }
 }
 
 TEST_F(DosFileTest, RedirectTriesTheSubPathFirst) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "core/datapath.h"
+#include "core/fatal.h"
 #include "core/ilbm.h"
 #include "core/memory.h"
 #include "render/logbase.h"
@@ -257,19 +259,70 @@ TEST_F(PictureFileTest, ExtensionsSearchOrderCacheAndFailures) {
     write("sky.lbm", pbm(6, 5, 0));
     EXPECT_EQ(GetPictureSize("sky", &w, &h), 1);
     EXPECT_EQ(w, 6);  // lbm first
-    // The same name again is served from the cache: the file may change.
+    // A file changed since it was read is read anew.
     write("sky.lbm", pbm(8, 5, 0));
     EXPECT_EQ(GetPictureSize("sky", &w, &h), 1);
-    EXPECT_EQ(w, 6);
-    // A failed load keeps the cached picture.
+    EXPECT_EQ(w, 8);
+    // A failed load keeps the cached pictures.
     write("bad.lbm", Bytes(40, 0));
     EXPECT_EQ(GetPictureSize("bad", &w, &h), 0);
     EXPECT_EQ(GetPictureSize("sky.lbm", &w, &h), 1);
-    EXPECT_EQ(w, 6);
+    EXPECT_EQ(w, 8);
     // A name with a directory is taken as given.
     const std::string full = (dir_ / "iff" / "256" / "sky.iff").string();
     EXPECT_EQ(GetPictureSize(full.c_str(), &w, &h), 1);
     EXPECT_EQ(w, 4);
+}
+
+// Screens cut regions out of a few pictures in turns: each picture is read
+// once while its file stays as it was (here made to look long unchanged, as
+// the game's data files are), and read anew once the file changes in any way.
+TEST_F(PictureFileTest, PicturesAreKeptUntilTheirFileChanges) {
+    const std::filesystem::path host = dir_ / "iff" / "256" / "items.lbm";
+    const auto settle = [&] {
+        std::filesystem::last_write_time(host,
+                                         std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    };
+    const auto region = [](const char* name) {
+        Bytes pixels(4, 0xEE);
+        return LoadPictureRegion(name, 0, 0, 2, 2, pixels.data()) ? pixels : Bytes();
+    };
+    write("glow.lbm", pbm(2, 2, 100));
+    const struct Case {
+        const char* what;
+        Bytes after;  // empty: the file is removed
+        bool replace;
+        Bytes pixels;  // the 2 x 2 region read after the change
+    } cases[] = {
+        {"rewritten in place, same size", pbm(4, 4, 50), false, {50, 51, 54, 55}},
+        {"rewritten in place, other size", pbm(3, 2, 60), false, {60, 61, 63, 64}},
+        {"replaced by another file", pbm(4, 4, 70), true, {70, 71, 74, 75}},
+        {"removed", Bytes(), false, Bytes()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write("items.lbm", pbm(4, 4, 10));
+        settle();
+        for (int turn = 0; turn < 3; ++turn) {
+            NoteDataFileRead("");
+            EXPECT_EQ(region("items.lbm"), (Bytes{10, 11, 14, 15}));
+            if (turn > 0) EXPECT_STREQ(LastDataFileRead(), "") << "the kept picture is read again";
+            EXPECT_EQ(region("glow.lbm"), (Bytes{100, 101, 102, 103}));
+        }
+        if (c.replace) {
+            write("new.lbm", c.after);
+            const std::filesystem::path fresh = dir_ / "iff" / "256" / "new.lbm";
+            std::filesystem::last_write_time(fresh, std::filesystem::last_write_time(host));
+            std::filesystem::rename(fresh, host);
+        } else if (c.after.empty()) {
+            std::filesystem::remove(host);
+        } else {
+            write("items.lbm", c.after);
+        }
+        EXPECT_EQ(region("items.lbm"), c.pixels);
+        std::int16_t w = 0, h = 0;
+        EXPECT_EQ(GetPictureSize("items.lbm", &w, &h), c.after.empty() ? 0 : 1);
+    }
 }
 
 TEST_F(PictureFileTest, RegionsPalettesAndShow) {
