@@ -50,6 +50,20 @@ void placeEye() {
     SetViewAngles(static_cast<Angle>(-0x0400), 0, 0);
 }
 
+// Queues the airfield scene and the two planes placed in front of the eye.
+void queueScene(const Plane* const (&planes)[2]) {
+    placeEye();
+    DrawScene();
+    if (planes[0]) {
+        ssSetAngles(planes[0]->shape, 0, 0x2000, 0);
+        ssDraw(planes[0]->shape, (AIRFIELD_X - 30 * FEET8) << 8, (-60 * FEET8) << 8, (AIRFIELD_Z - 450 * FEET8) << 8);
+    }
+    if (planes[1]) {
+        ssSetAngles(planes[1]->shape, 0x0800, -0x1800, 0x1800);
+        ssDraw(planes[1]->shape, (AIRFIELD_X + 60 * FEET8) << 8, (-110 * FEET8) << 8, (AIRFIELD_Z - 350 * FEET8) << 8);
+    }
+}
+
 // The timed loop, run inside the level's third frame.
 void timeScene(benchmark::State& state) {
     std::vector<std::uint8_t> pixels(WIDTH * HEIGHT, 0);
@@ -60,16 +74,7 @@ void timeScene(benchmark::State& state) {
     const Plane* planes[2] = {GetPlaneSlot(0), GetPlaneSlot(1)};
     std::int64_t polygons = 0, items = 0;
     for (auto _ : state) {
-        placeEye();
-        DrawScene();
-        if (planes[0]) {
-            ssSetAngles(planes[0]->shape, 0, 0x2000, 0);
-            ssDraw(planes[0]->shape, (AIRFIELD_X - 30 * FEET8) << 8, (-60 * FEET8) << 8, (AIRFIELD_Z - 450 * FEET8) << 8);
-        }
-        if (planes[1]) {
-            ssSetAngles(planes[1]->shape, 0x0800, -0x1800, 0x1800);
-            ssDraw(planes[1]->shape, (AIRFIELD_X + 60 * FEET8) << 8, (-110 * FEET8) << 8, (AIRFIELD_Z - 350 * FEET8) << 8);
-        }
+        queueScene(planes);
         items += DrawListCount;
         FlushDrawList();
         polygons += PolygonsDrawn;
@@ -108,16 +113,7 @@ void timeSceneHardware(benchmark::State& state) {
     std::int64_t triangles = 0, items = 0;
     for (auto _ : state) {
         const std::int32_t before = GlideTriangles;
-        placeEye();
-        DrawScene();
-        if (planes[0]) {
-            ssSetAngles(planes[0]->shape, 0, 0x2000, 0);
-            ssDraw(planes[0]->shape, (AIRFIELD_X - 30 * FEET8) << 8, (-60 * FEET8) << 8, (AIRFIELD_Z - 450 * FEET8) << 8);
-        }
-        if (planes[1]) {
-            ssSetAngles(planes[1]->shape, 0x0800, -0x1800, 0x1800);
-            ssDraw(planes[1]->shape, (AIRFIELD_X + 60 * FEET8) << 8, (-110 * FEET8) << 8, (AIRFIELD_Z - 350 * FEET8) << 8);
-        }
+        queueScene(planes);
         items += DrawListCount;
         FlushDrawList();
         CurrentDrawTable->showFrameDouble();
