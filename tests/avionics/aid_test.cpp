@@ -86,7 +86,9 @@ TEST_F(AidDataTest, OurFileReadsWhole) {
     // Every step of every set names a view of our view file (0-69).
     for (const auto& block : StepRecords)
         for (const StepRecord& step : block)
-            if (step.View != AID_END) EXPECT_LT(step.View, 70);
+            if (step.View != AID_END) {
+                EXPECT_LT(step.View, 70);
+            }
 }
 
 TEST_F(AidDataTest, StepKeywords) {

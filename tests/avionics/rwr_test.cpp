@@ -131,7 +131,9 @@ TEST_F(RWRTest, TheFiftyFirstReportIsDroppedAndFreedEntriesAreReusedNewestFirst)
     // The used list stays a proper chain both ways.
     int n = 0;
     for (RWREntry* e = RWRUsed; e != nullptr; e = e->next, ++n)
-        if (e->next != nullptr) EXPECT_EQ(e->next->prev, e);
+        if (e->next != nullptr) {
+            EXPECT_EQ(e->next->prev, e);
+        }
     EXPECT_EQ(n, 50);
 }
 
@@ -207,7 +209,9 @@ TEST_F(RWRTest, FlareBurstFramesAndTheHeldEdge) {
         const std::uint8_t before = FlareDispenser.burst;
         UpdateRWR();
         if (FlareDispenser.burst != before) releases.push_back(frame);
-        if (frame == 50) EXPECT_EQ(FlareDispenser.accumulator, 50);
+        if (frame == 50) {
+            EXPECT_EQ(FlareDispenser.accumulator, 50);
+        }
     }
     EXPECT_EQ(releases, (std::vector<int>{51}));
     // No threat: the burst restarts.

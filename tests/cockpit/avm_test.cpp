@@ -208,7 +208,9 @@ TEST_F(AVMTest, ALongTextBreaksAtBlanksThatFitAndALineWithoutOneAtTheFitPoint) {
             EXPECT_EQ(line.shadow, 1);
             EXPECT_EQ(line.y, 30 + i * (GetFontHeight(font) + 2)) << "one font height + 2 lower";
             EXPECT_LE(GetFontTextWidth(font, line.text), 320 - 10) << line.text;
-            if (i + 1 < GamePrintCount) EXPECT_NE(line.text[std::strlen(line.text) - 1], ' ');
+            if (i + 1 < GamePrintCount) {
+                EXPECT_NE(line.text[std::strlen(line.text) - 1], ' ');
+            }
             joined += (i && text == words ? " " : "") + std::string(line.text);
         }
         EXPECT_EQ(joined, text) << "nothing lost or doubled at the breaks";

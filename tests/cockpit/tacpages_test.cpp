@@ -358,7 +358,9 @@ TEST_F(RadarPageTest, TheDefencePagePlacesAtFourHundredFromTheCentre) {
     std::vector<int> ids = areaIds();
     EXPECT_EQ(ids, (std::vector<int>{3, 4}));
     for (HotArea* area = mfd.hotAreas; area != nullptr; area = area->next)
-        if (area->id == 3) EXPECT_NEAR(area->y1 + 25, -200, 1);
+        if (area->id == 3) {
+            EXPECT_NEAR(area->y1 + 25, -200, 1);
+        }
     radarRange = 0;
     radarRangeScale = 0;
     mfdClearHotAreas(&mfd);
