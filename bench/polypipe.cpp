@@ -95,16 +95,23 @@ void BM_ClipPolygon(benchmark::State& state) {
 }
 BENCHMARK(BM_ClipPolygon);
 
-void BM_SceneFrame800x600(benchmark::State& state) {
-    startEngine();
+// Sets the 3,000-polygon frame up from our built icosahedron; false (the
+// benchmark skipped) when the shape is not built.
+bool loadSceneFrame(benchmark::State& state, SceneFrame& frame) {
     std::ifstream in(std::string(Q71_BINARY_DIR) + "/3/icosa.3", std::ios::binary);
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (bytes.empty()) {
         state.SkipWithError("3/icosa.3 is not built");
-        return;
+        return false;
     }
-    SceneFrame frame;
     setUpSceneFrame(frame, bytes);
+    return true;
+}
+
+void BM_SceneFrame800x600(benchmark::State& state) {
+    startEngine();
+    SceneFrame frame;
+    if (!loadSceneFrame(state, frame)) return;
     std::int64_t polygons = 0;
     for (auto _ : state) {
         drawSceneFrame(frame);
@@ -117,14 +124,8 @@ BENCHMARK(BM_SceneFrame800x600)->Unit(benchmark::kMillisecond);
 
 void BM_SceneFrameHardware800x600(benchmark::State& state) {
     startEngine();
-    std::ifstream in(std::string(Q71_BINARY_DIR) + "/3/icosa.3", std::ios::binary);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.empty()) {
-        state.SkipWithError("3/icosa.3 is not built");
-        return;
-    }
     SceneFrame frame;
-    setUpSceneFrame(frame, bytes);
+    if (!loadSceneFrame(state, frame)) return;
     plat::SetGlideLibraryOverride(plat::SoftGlideLibrary());
     if (glideProbe() != 1) {
         state.SkipWithError("the software card did not answer");
